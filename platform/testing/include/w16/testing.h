@@ -1,0 +1,46 @@
+// The in-process test support of the platform.
+#ifndef W16_TESTING_H
+#define W16_TESTING_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace w16::testing {
+
+// A folder that exists for the life of the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Base fixture for tests of the kernel layer: every test gets a fresh C:
+// drive in a temporary folder (PEXAL_C_DRIVE), set before the platform first
+// looks at its drives. CTest runs each test in its own process, so the
+// platform's state starts fresh too.
+class KernelTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // The host folder that is drive C:.
+  const std::string& cDrive() const { return cdrive_->path(); }
+
+ private:
+  TempDir* cdrive_ = nullptr;
+};
+
+// Writes a host file (test set-up only).
+void WriteHostFile(const std::string& path, const std::string& content);
+// Reads a host file; empty when it does not exist.
+std::string ReadHostFile(const std::string& path);
+
+}  // namespace w16::testing
+
+#endif  // W16_TESTING_H

@@ -1,0 +1,18 @@
+// The Windows 3.1 API as this platform provides it. Each area has its own
+// sub-header; constants are #defines so that the resource compiler can read
+// them, and declarations sit under #ifndef RC_INVOKED.
+#ifndef W16_WINDOWS_H
+#define W16_WINDOWS_H
+
+#include <w16/types.h>
+#include <w16/module.h>
+#include <w16/kernel_memory.h>
+#include <w16/atoms.h>
+#include <w16/modules.h>
+#include <w16/profile.h>
+#include <w16/files.h>
+#include <w16/strings.h>
+#include <w16/rect.h>
+#include <w16/system.h>
+
+#endif  // W16_WINDOWS_H
