@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -144,21 +145,67 @@ TEST(GlobalMemory, UnlockedBlockMovesOnReAllocAndKeepsItsContents) {
 }
 
 TEST(GlobalMemory, LockedBlockGrowsInPlaceWithinSlackOrFails) {
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 1000);
-  void* p = GlobalLock(h);
-  Fill(p, 1000);
-  ASSERT_EQ(GlobalReAlloc(h, 1100, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
-  EXPECT_EQ(GlobalLock(h), p) << "a locked block never moves";
-  GlobalUnlock(h);
-  EXPECT_TRUE(HasPattern(p, 1000));
-  EXPECT_TRUE(AllZero(static_cast<char*>(p) + 1000, 100));
-  EXPECT_EQ(GlobalPtrHandle(static_cast<char*>(p) + 1050), h) << "the grown part is inside";
-  EXPECT_EQ(GlobalReAlloc(h, 100000, GMEM_MOVEABLE), HGLOBAL()) << "beyond the slack it fails";
-  EXPECT_EQ(GlobalSize(h), 1100u);
-  ASSERT_EQ(GlobalReAlloc(h, 10, GMEM_MOVEABLE), h) << "shrinking works in place";
-  EXPECT_EQ(GlobalLock(h), p);
-  EXPECT_EQ(LOWORD(GlobalHandle(static_cast<char*>(p) + 10)), 0) << "past the new end";
-  GlobalFree(h);
+  // A small block and one large enough to be indexed apart.
+  for (DWORD size : {1000u, 200000u}) {
+    SCOPED_TRACE(size);
+    DWORD grown = size + size / 10;
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size);
+    auto* p = static_cast<char*>(GlobalLock(h));
+    Fill(p, size);
+    ASSERT_EQ(GlobalReAlloc(h, grown, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
+    EXPECT_EQ(GlobalLock(h), p) << "a locked block never moves";
+    GlobalUnlock(h);
+    EXPECT_TRUE(HasPattern(p, size));
+    EXPECT_TRUE(AllZero(p + size, grown - size));
+    EXPECT_EQ(GlobalPtrHandle(p + grown - 1), h) << "the grown part is inside";
+    EXPECT_EQ(GlobalReAlloc(h, size * 4, GMEM_MOVEABLE), HGLOBAL()) << "beyond the slack it fails";
+    EXPECT_EQ(GlobalSize(h), grown);
+    ASSERT_EQ(GlobalReAlloc(h, 10, GMEM_MOVEABLE), h) << "shrinking works in place";
+    EXPECT_EQ(GlobalLock(h), p);
+    EXPECT_EQ(LOWORD(GlobalHandle(p + 10)), 0) << "past the new end";
+    EXPECT_EQ(GlobalPtrHandle(p + 9), h);
+    GlobalFree(h);
+  }
+}
+
+// Random allocations, reallocations and frees of small and large blocks,
+// then every live block is looked up at its edges.
+TEST(GlobalMemory, HandleLookupStaysExactThroughChurn) {
+  std::mt19937 rng(7);
+  struct Live {
+    HGLOBAL h;
+    bool locked;
+  };
+  std::vector<Live> live;
+  auto randomSize = [&] { return rng() % 8 == 0 ? 70000 + rng() % 100000 : 1 + rng() % 3000; };
+  for (int step = 0; step < 3000; ++step) {
+    unsigned op = rng() % 4;
+    if (live.empty() || op == 0) {
+      HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, randomSize());
+      ASSERT_TRUE(h);
+      bool lock = rng() % 2;
+      if (lock) GlobalLock(h);
+      live.push_back({h, lock});
+      continue;
+    }
+    size_t i = rng() % live.size();
+    if (op == 1) {
+      GlobalReAlloc(live[i].h, randomSize(), GMEM_MOVEABLE);  // may fail when locked
+    } else if (op == 2 && rng() % 2) {
+      EXPECT_EQ(GlobalFree(live[i].h), HGLOBAL());
+      live[i] = live.back();
+      live.pop_back();
+    }
+  }
+  for (const Live& l : live) {
+    auto* p = static_cast<char*>(GlobalLock(l.h));
+    DWORD n = GlobalSize(l.h);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(GlobalPtrHandle(p), l.h);
+    EXPECT_EQ(GlobalPtrHandle(p + n - 1), l.h);
+    EXPECT_NE(GlobalPtrHandle(p + n), l.h);
+    GlobalFree(l.h);
+  }
 }
 
 TEST(GlobalMemory, FixedBlockMovesOnlyWhenAllowed) {

@@ -9,6 +9,18 @@
 
 namespace w16 {
 
+// Host memory for a block: more than the block's size, so that a locked
+// block can grow a little in place.
+struct BlockStorage {
+  std::byte* data = nullptr;
+  size_t capacity = 0;
+
+  // Storage for size bytes (size > 0), zero-filled when asked; data is null
+  // when the host has no memory.
+  static BlockStorage For(size_t size, bool zero);
+  void Release();
+};
+
 class MemoryBlock {
  public:
   // The largest block the kernel hands out.
@@ -21,24 +33,21 @@ class MemoryBlock {
   MemoryBlock& operator=(const MemoryBlock&) = delete;
   ~MemoryBlock();
 
-  // Storage for size bytes (none for 0), zero-filled when asked. False when
-  // the host has no memory; the block is then unchanged.
-  bool Allocate(size_t size, bool zero);
-
-  // Changes the size. In place when the new size fits the storage (blocks
-  // keep slack for that); otherwise, only when mayMove, on fresh storage with
-  // the contents copied. Bytes gained are zeroed when asked. False leaves the
-  // block as it was.
-  bool Resize(size_t size, bool mayMove, bool zero);
-
+  // Changes the size within the storage; false when it does not fit (or the
+  // block has none). Bytes gained are zeroed when asked.
+  bool ResizeInPlace(size_t size, bool zero);
+  // Moves the contents (as many as fit) into fresh storage, which the block
+  // then owns, and frees the old one. Bytes gained are zeroed when asked.
+  void MoveTo(BlockStorage fresh, size_t size, bool zero);
   // Drops the storage: the block keeps its handle but has size 0.
   void Discard();
 
-  std::byte* data() const { return data_; }
+  std::byte* data() const { return storage_.data; }
   size_t size() const { return size_; }
+  size_t capacity() const { return storage_.capacity; }
   bool Contains(const void* p) const {
     auto* b = static_cast<const std::byte*>(p);
-    return data_ && b >= data_ && b < data_ + size_;
+    return storage_.data && b >= storage_.data && b < storage_.data + size_;
   }
 
   unsigned lockCount() const { return locks_; }
@@ -54,11 +63,8 @@ class MemoryBlock {
   bool discardable = false;  // reported by GlobalFlags; never discarded here
 
  private:
-  static size_t CapacityFor(size_t size);
-
-  std::byte* data_ = nullptr;
+  BlockStorage storage_;
   size_t size_ = 0;
-  size_t capacity_ = 0;
   unsigned locks_ = 0;
 };
 

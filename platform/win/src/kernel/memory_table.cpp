@@ -19,73 +19,70 @@ bool KernelMemory::ShouldFail(MemoryKind kind, size_t size) const {
 
 WORD KernelMemory::Allocate(MemoryKind kind, size_t size, bool moveable, bool zero) {
   if (size > MemoryBlock::kMaxSize || ShouldFail(kind, size)) return 0;
+  MemoryEntry entry{kind, MemoryBlock(), nullptr};
+  entry.block.moveable = moveable;
+  if (size) {
+    BlockStorage fresh = BlockStorage::For(size, zero);
+    if (!fresh.data) return 0;
+    entry.block.MoveTo(fresh, size, false);
+  }
+  std::byte* data = entry.block.data();
+  size_t capacity = entry.block.capacity();
+  size_t used = entry.block.size();
+  WORD h = 0;
   try {
-    MemoryEntry entry{kind, MemoryBlock(), nullptr};
-    entry.block.moveable = moveable;
-    if (!entry.block.Allocate(size, zero)) return 0;
-    auto key = reinterpret_cast<uintptr_t>(entry.block.data());
-    WORD h = table_.Add(std::move(entry));
-    if (!h) return 0;
-    if (key) {
-      try {
-        Addresses(kind).emplace(key, h);
-      } catch (...) {
-        table_.Remove(h);
-        return 0;
-      }
-    }
-    return h;
+    h = table_.Add(std::move(entry));
+    if (h && data) Addresses(kind).Insert(data, capacity, used, h);
   } catch (const std::bad_alloc&) {
+    if (h) table_.Remove(h);
     return 0;
   }
+  return h;
 }
 
 bool KernelMemory::Reallocate(WORD h, MemoryKind kind, size_t size, bool mayMove, bool zero) {
   MemoryBlock* b = Block(h, kind);
   if (!b || size > MemoryBlock::kMaxSize) return false;
   if (size > b->size() && ShouldFail(kind, size)) return false;
-  bool move = b->lockCount() == 0 && (b->moveable || mayMove);
-  auto& at = Addresses(kind);
-  auto oldKey = reinterpret_cast<uintptr_t>(b->data());
+  AddressIndex& at = Addresses(kind);
+  std::byte* oldData = b->data();
+  size_t oldCapacity = b->capacity();
   if (size == 0) {
     if (b->lockCount()) return false;
-    if (oldKey) at.erase(oldKey);
+    if (oldData) at.Erase(oldData, oldCapacity, h);
     b->Discard();
     return true;
   }
-  if (!b->Resize(size, move, zero)) return false;
-  auto newKey = reinterpret_cast<uintptr_t>(b->data());
-  if (newKey == oldKey) return true;
-  if (oldKey) {
-    // Re-keying the existing node cannot run out of memory.
-    auto node = at.extract(oldKey);
-    node.key() = newKey;
-    at.insert(std::move(node));
+  // An unlocked block always moves, so that code which keeps a pointer
+  // across the reallocation fails at once instead of by chance.
+  bool move = !oldData || (b->lockCount() == 0 && (b->moveable || mayMove));
+  if (!move) {
+    if (!b->ResizeInPlace(size, zero)) return false;
+    at.Resize(oldData, oldCapacity, h, size);
     return true;
   }
+  BlockStorage fresh = BlockStorage::For(size, false);
+  if (!fresh.data) return false;
   try {
-    at.emplace(newKey, h);
+    at.Insert(fresh.data, fresh.capacity, size, h);
   } catch (const std::bad_alloc&) {
-    b->Discard();
+    fresh.Release();
     return false;
   }
+  b->MoveTo(fresh, size, zero);
+  if (oldData) at.Erase(oldData, oldCapacity, h);
   return true;
 }
 
 bool KernelMemory::Free(WORD h, MemoryKind kind) {
   MemoryBlock* b = Block(h, kind);
   if (!b) return false;
-  if (b->data()) Addresses(kind).erase(reinterpret_cast<uintptr_t>(b->data()));
+  if (b->data()) Addresses(kind).Erase(b->data(), b->capacity(), h);
   return table_.Remove(h);
 }
 
 WORD KernelMemory::HandleAt(const void* p, MemoryKind kind) const {
-  const auto& at = Addresses(kind);
-  auto it = at.upper_bound(reinterpret_cast<uintptr_t>(p));
-  if (it == at.begin()) return 0;
-  --it;
-  const MemoryEntry* e = table_.Get(it->second);
-  return e && e->kind == kind && e->block.Contains(p) ? it->second : 0;
+  return Addresses(kind).Find(p);
 }
 
 WORD KernelMemory::AddObject(MemoryKind kind, void* object) {

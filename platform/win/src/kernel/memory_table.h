@@ -7,11 +7,10 @@
 
 #include <w16/handle_table.h>
 
+#include "kernel/memory_address_index.h"
 #include "kernel/memory_block.h"
 #include "kernel/memory_hooks.h"
 
-#include <cstdint>
-#include <map>
 #include <optional>
 
 namespace w16 {
@@ -72,17 +71,17 @@ class KernelMemory {
  private:
   KernelMemory() : table_(0x10, 0xFFFE) {}
   bool ShouldFail(MemoryKind kind, size_t size) const;
-  std::map<uintptr_t, WORD>& Addresses(MemoryKind kind) {
+  AddressIndex& Addresses(MemoryKind kind) {
     return kind == MemoryKind::Global ? globalAt_ : localAt_;
   }
-  const std::map<uintptr_t, WORD>& Addresses(MemoryKind kind) const {
+  const AddressIndex& Addresses(MemoryKind kind) const {
     return kind == MemoryKind::Global ? globalAt_ : localAt_;
   }
 
   HandleTable<MemoryEntry> table_;
-  // Blocks with storage by start address, for HandleAt.
-  std::map<uintptr_t, WORD> globalAt_;
-  std::map<uintptr_t, WORD> localAt_;
+  // The storage of every block that has some, for HandleAt.
+  AddressIndex globalAt_;
+  AddressIndex localAt_;
   AllocationFaultHook faultHook_ = nullptr;
   std::optional<DWORD> freeSpace_;
 };
