@@ -9,9 +9,10 @@
 
 namespace memcheck {
 
+// Never destroyed: modules free their blocks as late as their WEP.
 BlockTracker& BlockTracker::Instance() {
-  static BlockTracker tracker;
-  return tracker;
+  static BlockTracker* tracker = new BlockTracker();
+  return *tracker;
 }
 
 void BlockTracker::Add(void* p, Heap heap, size_t size, LPCSTR file, DWORD line) {

@@ -17,7 +17,7 @@ struct Allocation {
   size_t size;
   std::string file;  // copied: the caller's module may be unloaded first
   DWORD line;
-  DWORD serial;      // 1 for the first allocation
+  DWORD serial;  // 1 for the first allocation
 };
 
 class BlockTracker {

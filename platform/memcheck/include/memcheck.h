@@ -9,7 +9,7 @@
 #ifndef RC_INVOKED
 
 // Receives each message of the checker as one line of text.
-typedef void (CALLBACK* MCMESSAGEPROC)(LPCSTR lpszMessage);
+typedef void(CALLBACK* MCMESSAGEPROC)(LPCSTR lpszMessage);
 
 extern "C" {
 

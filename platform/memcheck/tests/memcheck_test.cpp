@@ -59,9 +59,9 @@ TEST_F(MemCheck, FreeOfAnUnknownPointerIsReportedAndFreesNothing) {
     void* ptr;
   };
   const Case cases[] = {
-      {MCGLOBALFREEPTR, plain},                                  // not from the checker
-      {MCGLOBALFREEPTR, static_cast<char*>(tracked) + 1},        // not its start
-      {MCGLOBALFREEPTR, local},                                  // the other heap
+      {MCGLOBALFREEPTR, plain},                            // not from the checker
+      {MCGLOBALFREEPTR, static_cast<char*>(tracked) + 1},  // not its start
+      {MCGLOBALFREEPTR, local},                            // the other heap
       {MCLOCALFREEPTR, tracked},
       {MCGLOBALFREEPTR, onStack},
   };

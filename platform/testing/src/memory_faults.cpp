@@ -27,10 +27,17 @@ bool ShouldFail(Heap heap, size_t bytes) {
   ++s.seen;
   bool fail = false;
   switch (s.rule) {
-    case Rule::None: break;
-    case Rule::Nth: fail = s.seen == s.n; break;
-    case Rule::From: fail = s.seen >= s.n; break;
-    case Rule::Above: fail = bytes > s.bytes; break;
+    case Rule::None:
+      break;
+    case Rule::Nth:
+      fail = s.seen == s.n;
+      break;
+    case Rule::From:
+      fail = s.seen >= s.n;
+      break;
+    case Rule::Above:
+      fail = bytes > s.bytes;
+      break;
   }
   if (fail) ++s.failed;
   return fail;

@@ -9,9 +9,8 @@
 #define GlobalLockPtr(lp) ((BOOL)(GlobalLock(GlobalPtrHandle(lp)) != NULL))
 #define GlobalUnlockPtr(lp) GlobalUnlock(GlobalPtrHandle(lp))
 #define GlobalAllocPtr(flags, cb) (GlobalLock(GlobalAlloc((flags), (cb))))
-#define GlobalReAllocPtr(lp, cbNew, flags)                                         \
-  (GlobalUnlockPtr(lp),                                                          \
-   GlobalLock(GlobalReAlloc(GlobalPtrHandle(lp), (cbNew), (flags))))
+#define GlobalReAllocPtr(lp, cbNew, flags) \
+  (GlobalUnlockPtr(lp), GlobalLock(GlobalReAlloc(GlobalPtrHandle(lp), (cbNew), (flags))))
 #define GlobalFreePtr(lp) (GlobalUnlockPtr(lp), (BOOL)(WORD)GlobalFree(GlobalPtrHandle(lp)))
 
 #endif  // W16_WINDOWSX_H

@@ -40,9 +40,16 @@ TEST(Atoms, IntegerAtomsAreTheirOwnValue) {
     ATOM atom;
   };
   const Case cases[] = {
-      {"#1", 1},           {"#123", 123},      {"#0049", 49},       {"#49151", 0xBFFF},
-      {"#49152", 0},       {"#0", 0},          {"#99999999999", 0}, {MAKEINTATOM(7), 7},
-      {MAKEINTATOM(0xBFFF), 0xBFFF},           {MAKEINTATOM(0xC000), 0},
+      {"#1", 1},
+      {"#123", 123},
+      {"#0049", 49},
+      {"#49151", 0xBFFF},
+      {"#49152", 0},
+      {"#0", 0},
+      {"#99999999999", 0},
+      {MAKEINTATOM(7), 7},
+      {MAKEINTATOM(0xBFFF), 0xBFFF},
+      {MAKEINTATOM(0xC000), 0},
       {MAKEINTATOM(0), 0},
   };
   for (const Case& c : cases) {

@@ -68,8 +68,7 @@ TEST(GlobalMemory, StaleAndForeignHandlesFailSoftly) {
   ASSERT_EQ(GlobalFree(h), HGLOBAL());
   HLOCAL local = LocalAlloc(LHND, 16);
   ASSERT_TRUE(local);
-  for (HGLOBAL bad : {h, HGLOBAL(WORD(local)), HGLOBAL(0xFFFFu), HGLOBAL(0x3u),
-                      HGLOBAL()}) {
+  for (HGLOBAL bad : {h, HGLOBAL(WORD(local)), HGLOBAL(0xFFFFu), HGLOBAL(0x3u), HGLOBAL()}) {
     SCOPED_TRACE(WORD(bad));
     EXPECT_EQ(GlobalLock(bad), nullptr);
     EXPECT_FALSE(GlobalUnlock(bad));
@@ -241,7 +240,8 @@ TEST(GlobalMemory, SharedMemoryIsOrdinaryMoveableMemory) {
 
 TEST(GlobalMemory, GlobalHandleFindsInteriorPointers) {
   std::vector<HGLOBAL> blocks;
-  for (DWORD size : {1u, 7u, 64u, 4096u, 100000u}) blocks.push_back(GlobalAlloc(GMEM_MOVEABLE, size));
+  for (DWORD size : {1u, 7u, 64u, 4096u, 100000u})
+    blocks.push_back(GlobalAlloc(GMEM_MOVEABLE, size));
   for (HGLOBAL h : blocks) {
     auto* p = static_cast<char*>(GlobalLock(h));
     DWORD n = GlobalSize(h);

@@ -12,24 +12,30 @@ char FoldCase(char c) {
   if (u >= 'a' && u <= 'z') return char(u - 32);
   if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return char(u - 32);
   switch (u) {
-    case 0x9A: return char(0x8A);  // s caron
-    case 0x9C: return char(0x8C);  // oe
-    case 0x9E: return char(0x8E);  // z caron
-    case 0xFF: return char(0x9F);  // y diaeresis
-    default: return c;
+    case 0x9A:
+      return char(0x8A);  // s caron
+    case 0x9C:
+      return char(0x8C);  // oe
+    case 0x9E:
+      return char(0x8E);  // z caron
+    case 0xFF:
+      return char(0x9F);  // y diaeresis
+    default:
+      return c;
   }
 }
 
 }  // namespace
 
+// Never destroyed, so that code running at exit can still delete its atoms.
 AtomTable& AtomTable::Local() {
-  static AtomTable table;
-  return table;
+  static AtomTable* table = new AtomTable();
+  return *table;
 }
 
 AtomTable& AtomTable::Global() {
-  static AtomTable table;
-  return table;
+  static AtomTable* table = new AtomTable();
+  return *table;
 }
 
 AtomTable::Parsed AtomTable::Parse(LPCSTR name) {
@@ -43,7 +49,8 @@ AtomTable::Parsed AtomTable::Parse(LPCSTR name) {
   }
   std::string_view s(name);
   if (s.empty() || s.size() > kMaxName) return p;
-  if (s[0] == '#' && s.size() > 1 && s.find_first_not_of("0123456789", 1) == std::string_view::npos) {
+  if (s[0] == '#' && s.size() > 1 &&
+      s.find_first_not_of("0123456789", 1) == std::string_view::npos) {
     unsigned long n = 0;
     for (char c : s.substr(1)) {
       n = n * 10 + unsigned(c - '0');

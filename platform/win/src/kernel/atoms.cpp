@@ -38,7 +38,8 @@ ATOM DeleteAtom(ATOM atm) {
 }
 
 UINT GetAtomName(ATOM atm, LPSTR lpszBuffer, int cbBuffer) {
-  return GuardedCall(UINT(0), [&] { return CopyName(AtomTable::Local(), atm, lpszBuffer, cbBuffer); });
+  return GuardedCall(UINT(0),
+                     [&] { return CopyName(AtomTable::Local(), atm, lpszBuffer, cbBuffer); });
 }
 
 ATOM GlobalAddAtom(LPCSTR lpszName) {
@@ -54,7 +55,8 @@ ATOM GlobalDeleteAtom(ATOM atm) {
 }
 
 UINT GlobalGetAtomName(ATOM atm, LPSTR lpszBuffer, int cbBuffer) {
-  return GuardedCall(UINT(0), [&] { return CopyName(AtomTable::Global(), atm, lpszBuffer, cbBuffer); });
+  return GuardedCall(UINT(0),
+                     [&] { return CopyName(AtomTable::Global(), atm, lpszBuffer, cbBuffer); });
 }
 
 }  // extern "C"

@@ -75,7 +75,9 @@ DWORD GlobalHandle(const void* p) {
   return MAKELONG(h, h);
 }
 
-DWORD GetFreeSpace(UINT) { return GuardedCall(DWORD(0), [] { return Memory().FreeSpace(); }); }
+DWORD GetFreeSpace(UINT) {
+  return GuardedCall(DWORD(0), [] { return Memory().FreeSpace(); });
+}
 
 void hmemcpy(void* hpvDest, const void* hpvSource, LONG cbCopy) {
   if (cbCopy > 0 && hpvDest && hpvSource) std::memmove(hpvDest, hpvSource, size_t(cbCopy));

@@ -60,8 +60,6 @@ UINT LocalSize(HLOCAL hloc) {
   return b ? UINT(b->size()) : 0;
 }
 
-HLOCAL LocalHandle(const void* p) {
-  return HLOCAL(p ? Memory().HandleAt(p, kLocal) : WORD(0));
-}
+HLOCAL LocalHandle(const void* p) { return HLOCAL(p ? Memory().HandleAt(p, kLocal) : WORD(0)); }
 
 }  // extern "C"

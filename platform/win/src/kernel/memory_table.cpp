@@ -7,9 +7,11 @@
 
 namespace w16 {
 
+// Never destroyed: objects that free their blocks in static destructors
+// (other modules' at exit) must still find the table.
 KernelMemory& KernelMemory::Instance() {
-  static KernelMemory memory;
-  return memory;
+  static KernelMemory* memory = new KernelMemory();
+  return *memory;
 }
 
 bool KernelMemory::ShouldFail(MemoryKind kind, size_t size) const {
@@ -127,7 +129,9 @@ DWORD KernelMemory::FreeSpace() const {
   return bytes > 0x7FFFFFFF ? 0x7FFFFFFF : DWORD(bytes);
 }
 
-void SetAllocationFaultHook(AllocationFaultHook hook) { KernelMemory::Instance().SetFaultHook(hook); }
+void SetAllocationFaultHook(AllocationFaultHook hook) {
+  KernelMemory::Instance().SetFaultHook(hook);
+}
 
 void SetFreeSpaceOverride(std::optional<DWORD> bytes) {
   KernelMemory::Instance().SetFreeSpaceOverride(bytes);
