@@ -74,6 +74,33 @@ std::optional<std::string> CurrentDirectory(int drive = 0);
 // stays); a DOS error code, kErrNone on success.
 int ChangeDirectory(std::string_view path);
 
+// DOS file attributes.
+enum : BYTE {
+  kAttrReadOnly = 0x01,
+  kAttrHidden = 0x02,
+  kAttrSystem = 0x04,
+  kAttrDirectory = 0x10,
+  kAttrArchive = 0x20,
+};
+
+// One entry of a DOS folder.
+struct DirEntry {
+  std::string name;  // Windows-1252
+  DWORD size = 0;    // bytes, held to 0xFFFFFFFF; 0 for a folder
+  BYTE attributes = 0;
+  WORD date = 0;  // DOS packed date and time of the last write
+  WORD time = 0;
+};
+
+// The entries of a DOS folder whose names match a DOS wildcard, in byte
+// order of their names; "." and ".." are not listed, nor host names that
+// have no DOS form. Names starting with '.' are hidden, files without write
+// permission read-only. nullopt with *error (kErrPathNotFound) when the
+// folder cannot be read.
+std::optional<std::vector<DirEntry>> ListDirectory(std::string_view folder,
+                                                   std::string_view pattern = "*.*",
+                                                   int* error = nullptr);
+
 // DOS wildcard match without case ('*' and '?', "*.*" matches names without
 // an extension).
 bool MatchWildcard(std::string_view pattern, std::string_view name);
