@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -154,6 +155,31 @@ TEST_F(DosPathTest, ToHostTable) {
       EXPECT_EQ(host, std::nullopt) << c.in;
     EXPECT_EQ(error, c.error) << c.in;
   }
+}
+
+// Folder listings are reused while a folder stays as it was; a change to
+// its names is seen at once.
+TEST_F(DosPathTest, LookupWithoutCaseSeesChangesToTheFolder) {
+  const std::string mixed = root_ + "/Mixed";
+  auto age = [&] {
+    std::filesystem::last_write_time(
+        mixed, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  };
+  const char* dos = "C:\\mixed\\readme.txT";
+  age();
+  EXPECT_EQ(ToHost(dos), mixed + "/README.txt");
+  EXPECT_EQ(ToHost(dos), mixed + "/README.txt");
+  WriteHostFile(mixed + "/README.TXT", "5");  // now first in byte order
+  EXPECT_EQ(ToHost(dos), mixed + "/README.TXT");
+  age();
+  EXPECT_EQ(ToHost(dos), mixed + "/README.TXT");
+  std::filesystem::remove(mixed + "/README.TXT");
+  std::filesystem::remove(mixed + "/README.txt");
+  EXPECT_EQ(ToHost(dos), mixed + "/ReadMe.txt");
+  age();
+  std::filesystem::remove(mixed + "/ReadMe.txt");
+  std::filesystem::remove(mixed + "/readme.TXT");
+  EXPECT_EQ(ToHost(dos), mixed + "/readme.txT");  // none left: the name as given
 }
 
 TEST_F(DosPathTest, DriveZIsTheHostRoot) {

@@ -9,8 +9,8 @@
 
 #include "kernel/dos_chars.h"
 #include "kernel/dos_drives.h"
+#include "kernel/dos_folder_cache.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -63,26 +63,6 @@ bool IsDirectory(const std::string& host) {
 bool Exists(const std::string& host) {
   struct stat st;
   return lstat(host.c_str(), &st) == 0;
-}
-
-// The host name in `folder` that equals the DOS name without case, the first
-// in byte order when several do; empty when none does.
-std::string FindNoCase(const std::string& folder, std::string_view dosName) {
-  DIR* dir = opendir(folder.empty() ? "/" : folder.c_str());
-  if (!dir) return {};
-  std::string best;
-  while (const dirent* e = readdir(dir)) {
-    size_t len = std::strlen(e->d_name);
-    // A Windows-1252 character takes one to three bytes of UTF-8.
-    if (len < dosName.size() || len > 3 * dosName.size()) continue;
-    std::string_view name(e->d_name, len);
-    if (name == "." || name == "..") continue;
-    std::string asDos = FromUtf8(name);
-    if (!EqualNoCase(asDos, dosName) || ToUtf8(asDos) != name) continue;
-    if (best.empty() || name < best) best = name;
-  }
-  closedir(dir);
-  return best;
 }
 
 }  // namespace
@@ -143,9 +123,10 @@ std::optional<std::string> ToHostOn(const Drives& drives, std::string_view path,
     std::string exact = host + '/' + ToUtf8(parts[i]);
     if (Exists(exact)) {
       host = std::move(exact);
-    } else if (std::string found = FindNoCase(host, parts[i]); !found.empty()) {
+    } else if (FolderCache::Match found = FolderCache::Get().FindNoCase(host, parts[i]); !found.name.empty()) {
       host += '/';
-      host += found;
+      host += found.name;
+      if (found.directory) continue;
     } else if (last) {
       host = std::move(exact);  // a new name keeps the case it was given
       break;
