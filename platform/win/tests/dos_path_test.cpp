@@ -247,8 +247,10 @@ TEST_F(DosPathTest, EachDriveKeepsItsCurrentDirectory) {
 }
 
 TEST(DosFolders, ModuleFoldersSplitOnColons) {
-  setenv("PEXAL_MODULE_PATH", "/opt/a::/opt/b/:", 1);
-  EXPECT_EQ(ModuleFoldersHost(), (std::vector<std::string>{"/opt/a", "/opt/b"}));
+  setenv("PEXAL_MODULE_PATH", "/opt/a::/opt/b/:rel/x", 1);
+  EXPECT_EQ(ModuleFoldersHost(),
+            (std::vector<std::string>{"/opt/a", "/opt/b",
+                                      std::filesystem::current_path().string() + "/rel/x"}));
   unsetenv("PEXAL_MODULE_PATH");
   EXPECT_TRUE(ModuleFoldersHost().empty());
   EXPECT_EQ(ProgramFolderHost(),

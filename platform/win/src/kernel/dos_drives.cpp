@@ -117,7 +117,13 @@ std::vector<std::string> ModuleFoldersHost() {
   while (start <= list.size()) {
     size_t end = list.find(':', start);
     if (end == std::string::npos) end = list.size();
-    if (end > start) folders.push_back(StripTrailingSlash(list.substr(start, end - start)));
+    if (end > start) {
+      // A relative entry is taken from the host's current directory.
+      std::error_code ec;
+      std::filesystem::path p = std::filesystem::absolute(list.substr(start, end - start), ec);
+      folders.push_back(StripTrailingSlash(ec ? list.substr(start, end - start)
+                                              : p.lexically_normal().string()));
+    }
     start = end + 1;
   }
   return folders;
