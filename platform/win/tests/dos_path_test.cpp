@@ -307,6 +307,7 @@ TEST(DosCodePage, EveryByteSurvivesTheRoundTrip) {
       {"\xC0\xAF", "??"},                // overlong
       {"\xED\xA0\x80", "???"},           // a surrogate
       {"\xFF", "?"},
+      {"\xF8\x80\x80x", "???x"},        // no such lead byte: each byte on its own
   };
   for (const Case& c : cases) EXPECT_EQ(FromUtf8(c.utf8), c.cp1252) << c.utf8;
 }
