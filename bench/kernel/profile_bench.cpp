@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -18,6 +19,11 @@ void MakeDrive() {
     std::string templ = (std::filesystem::temp_directory_path() / "w16bench.XXXXXX").string();
     if (!mkdtemp(templ.data())) std::abort();
     setenv("PEXAL_C_DRIVE", templ.c_str(), 1);
+    static std::string root = templ;
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(root, ec);
+    });
     std::filesystem::create_directories(templ + "/WINDOWS");
     std::ofstream out(templ + "/WINDOWS/BENCH.INI", std::ios::binary);
     for (int s = 0; s < 20; ++s) {

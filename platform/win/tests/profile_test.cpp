@@ -1,6 +1,7 @@
 #include "kernel/profile_store.h"
 
 #include <windows.h>
+#include <w16/dos.h>
 #include <w16/hooks.h>
 
 #include <w16/testing.h>
@@ -155,6 +156,20 @@ TEST_F(ProfileApi, ReadsPrivateProfilesByBareNameOrDosPath) {
   char buf[16];
   EXPECT_EQ(GetPrivateProfileString("Intl", "sLanguage", "none", buf, 16, "NOFILE.INI"), 4);
   EXPECT_STREQ(buf, "none");
+}
+
+TEST_F(ProfileApi, NameWithAFolderIsFoundFromTheCurrentDirectory) {
+  WriteHostFile(cDrive() + "/DATA/SUB/X.INI", CrLf({"[a]", "k=sub"}));
+  WriteIni("X.INI", CrLf({"[a]", "k=windows"}));
+  ASSERT_TRUE(w16::dos::SetCurrentDrive(3));
+  ASSERT_EQ(w16::dos::ChangeDirectory("C:\\DATA"), w16::dos::kErrNone);
+  char buf[16];
+  GetPrivateProfileString("a", "k", "", buf, sizeof buf, "SUB\\X.INI");
+  EXPECT_STREQ(buf, "sub");
+  GetPrivateProfileString("a", "k", "", buf, sizeof buf, "X.INI");
+  EXPECT_STREQ(buf, "windows");
+  EXPECT_TRUE(WritePrivateProfileString("a", "j", "1", ".\\SUB\\X.INI"));
+  EXPECT_EQ(ReadHostFile(cDrive() + "/DATA/SUB/X.INI"), CrLf({"[a]", "k=sub", "j=1"}));
 }
 
 TEST_F(ProfileApi, ListsKeyNamesCutAtAWholeName) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -19,6 +20,16 @@ constexpr std::string_view kWinIni = "WIN.INI";
 // A value as the caller sees it: a C string ends at the first NUL.
 std::string_view AsCString(std::string_view s) { return s.substr(0, s.find('\0')); }
 
+// A caller's text for a diagnostic line, control characters shown as '?'
+// so that the line stays one line.
+std::string Printable(LPCSTR text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return out;
+}
+
 int CopyOut(std::string_view text, LPSTR buf, int size) {
   if (!buf || size <= 0) return 0;
   size_t n = std::min(text.size(), size_t(size) - 1);
@@ -28,8 +39,8 @@ int CopyOut(std::string_view text, LPSTR buf, int size) {
 }
 
 // Key names, each NUL-terminated, and a final NUL. Names that do not fit are
-// left out whole, so the list never ends in half a name; the target then
-// answers size - 2.
+// left out whole, so the list never ends in half a name; the call then
+// answers size - 2 as Windows does.
 int CopyNames(const std::vector<std::string_view>& names, LPSTR buf, int size) {
   if (!buf || size <= 0) return 0;
   size_t cap = size_t(size);
@@ -93,15 +104,17 @@ BOOL WriteString(LPCSTR section, LPCSTR key, LPCSTR value, std::string_view file
   try {
     if (!section) return !key && !value;  // a flush: everything is on disk already
     if (!w16::ini::IsWritableSection(section)) {
-      w16::Log("profile write refused: section \"%s\"", section);
+      w16::Log("profile write refused: section \"%s\"", Printable(section).c_str());
       return FALSE;
     }
     if (key && !w16::ini::IsWritableKey(key)) {
-      w16::Log("profile write refused: key \"%s\" in [%s]", key, section);
+      w16::Log("profile write refused: key \"%s\" in [%s]", Printable(key).c_str(),
+               section);
       return FALSE;
     }
     if (key && value && !w16::ini::IsWritableValue(value)) {
-      w16::Log("profile write refused: a line break in the value of %s in [%s]", key, section);
+      w16::Log("profile write refused: a line break in the value of %s in [%s]", key,
+               section);
       return FALSE;
     }
     auto host = w16::ini::ProfileHostPath(file);
