@@ -47,8 +47,8 @@ TEST(ProfileDocument, ReadsTrimmedUnquotedValuesWithoutCase) {
   for (const ReadCase& c : cases) {
     Document doc = Document::Parse(c.text);
     auto got = doc.Get(c.section, c.key);
-    std::optional<std::string> have = got ? std::optional<std::string>(std::string(*got))
-                                          : std::nullopt;
+    std::optional<std::string> have =
+        got ? std::optional<std::string>(std::string(*got)) : std::nullopt;
     EXPECT_EQ(have, c.want) << "text: " << c.text << " [" << c.section << "] " << c.key;
   }
 }
@@ -74,7 +74,8 @@ TEST(ProfileDocument, MalformedLinesAreKeptAndIgnored) {
 
 TEST(ProfileDocument, ListsKeysOnceInFileOrderAsSpelled) {
   Document doc = Document::Parse(
-      "[s]\r\nZeta=1\r\nalpha=2\r\n;gamma=3\r\nZETA=4\r\nbeta=5\r\n[t]\r\nx=1\r\n[S]\r\nlate=1\r\n");
+      "[s]\r\nZeta=1\r\nalpha=2\r\n;gamma=3\r\nZETA=4\r\nbeta=5\r\n"
+      "[t]\r\nx=1\r\n[S]\r\nlate=1\r\n");
   EXPECT_EQ(doc.Keys("S"), (std::vector<std::string_view>{"Zeta", "alpha", "beta"}));
   EXPECT_TRUE(doc.Keys("missing").empty());
   EXPECT_EQ(doc.Sections(), (std::vector<std::string_view>{"s", "t"}));
@@ -92,25 +93,21 @@ struct EditCase {
 TEST(ProfileDocument, EditsRewriteOnlyWhatChanges) {
   const EditCase cases[] = {
       {"replace keeps spelling, comments and order",
-       "; top\r\n[a]\r\nKey = old ; still the value\r\nj=1\r\n",
-       "A", "key", "new",
+       "; top\r\n[a]\r\nKey = old ; still the value\r\nj=1\r\n", "A", "key", "new",
        "; top\r\n[a]\r\nKey =new\r\nj=1\r\n"},
       {"new key goes after the last key, before what leads to the next section",
-       "[a]\r\nk=1\r\n\r\n; b follows\r\n[b]\r\nx=1\r\n",
-       "a", "j", "2",
+       "[a]\r\nk=1\r\n\r\n; b follows\r\n[b]\r\nx=1\r\n", "a", "j", "2",
        "[a]\r\nk=1\r\nj=2\r\n\r\n; b follows\r\n[b]\r\nx=1\r\n"},
-      {"new key in an empty section",
-       "[a]\r\n[b]\r\n", "a", "k", "1", "[a]\r\nk=1\r\n[b]\r\n"},
-      {"new section at the end after a blank line",
-       "[a]\r\nk=1\r\n", "b", "k", "2", "[a]\r\nk=1\r\n\r\n[b]\r\nk=2\r\n"},
+      {"new key in an empty section", "[a]\r\n[b]\r\n", "a", "k", "1", "[a]\r\nk=1\r\n[b]\r\n"},
+      {"new section at the end after a blank line", "[a]\r\nk=1\r\n", "b", "k", "2",
+       "[a]\r\nk=1\r\n\r\n[b]\r\nk=2\r\n"},
       {"new section in an empty file", "", "b", "k", "2", "[b]\r\nk=2\r\n"},
       {"names are written trimmed", "", " b ", " k ", " v ", "[b]\r\nk= v \r\n"},
       {"LF lines come back as CR LF", "[a]\nk=1\n", "a", "k", "2", "[a]\r\nk=2\r\n"},
-      {"malformed lines stay where they were",
-       "junk\r\n[a]\r\n???\r\nk=1\r\n", "a", "j", "2",
+      {"malformed lines stay where they were", "junk\r\n[a]\r\n???\r\nk=1\r\n", "a", "j", "2",
        "junk\r\n[a]\r\n???\r\nk=1\r\nj=2\r\n"},
-      {"the first of duplicate sections is written",
-       "[a]\r\nk=1\r\n[A]\r\nk=2\r\n", "a", "k", "3", "[a]\r\nk=3\r\n[A]\r\nk=2\r\n"},
+      {"the first of duplicate sections is written", "[a]\r\nk=1\r\n[A]\r\nk=2\r\n", "a", "k", "3",
+       "[a]\r\nk=3\r\n[A]\r\nk=2\r\n"},
       {"deleting a key removes all its lines in the section",
        "[a]\r\nk=1\r\n;c\r\nK=2\r\nj=3\r\n[b]\r\nk=4\r\n", "a", "k", nullptr,
        "[a]\r\n;c\r\nj=3\r\n[b]\r\nk=4\r\n"},
@@ -151,22 +148,14 @@ TEST(ProfileDocument, RefusesTextsThatWouldBreakTheFile) {
     bool section, key, value;
   };
   const Case cases[] = {
-      {"plain", true, true, true},
-      {"with blanks = and ;", true, false, true},
-      {"a[b", false, true, true},
-      {"a]b", false, true, true},
-      {"tab\there", false, false, true},
-      {"bell\x07", false, false, true},
-      {"del\x7F", false, false, true},
-      {"line\nbreak", false, false, false},
-      {"cr\rhere", false, false, false},
-      {";comment", true, false, true},
-      {"  ;comment", true, false, true},
-      {"[bracket", false, false, true},
-      {"a=b", true, false, true},
-      {"", true, false, true},
-      {"   ", true, false, true},
-      {"\xE9t\xE9", true, true, true},
+      {"plain", true, true, true},       {"with blanks = and ;", true, false, true},
+      {"a[b", false, true, true},        {"a]b", false, true, true},
+      {"tab\there", false, false, true}, {"bell\x07", false, false, true},
+      {"del\x7F", false, false, true},   {"line\nbreak", false, false, false},
+      {"cr\rhere", false, false, false}, {";comment", true, false, true},
+      {"  ;comment", true, false, true}, {"[bracket", false, false, true},
+      {"a=b", true, false, true},        {"", true, false, true},
+      {"   ", true, false, true},        {"\xE9t\xE9", true, true, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(w16::ini::IsWritableSection(c.text), c.section) << c.text;

@@ -119,8 +119,8 @@ using w16::testing::WriteIni;
 
 TEST_F(ProfileApi, ReadsPrivateProfilesByBareNameOrDosPath) {
   WriteIni("quorel.ini", CrLf({"[Intl]", "sLanguage=deu", "Model=\"[--]\""}));
-  for (const char* file : {"QUOREL.INI", "quorel.ini", "C:\\WINDOWS\\QUOREL.INI",
-                           "c:/windows/Quorel.Ini"}) {
+  for (const char* file :
+       {"QUOREL.INI", "quorel.ini", "C:\\WINDOWS\\QUOREL.INI", "c:/windows/Quorel.Ini"}) {
     char buf[32] = "?";
     EXPECT_EQ(GetPrivateProfileString("intl", "SLANGUAGE", "x", buf, sizeof buf, file), 3) << file;
     EXPECT_STREQ(buf, "deu") << file;
@@ -145,8 +145,7 @@ TEST_F(ProfileApi, ReadsPrivateProfilesByBareNameOrDosPath) {
   for (const Case& c : cases) {
     char buf[32];
     std::memset(buf, '#', sizeof buf);
-    EXPECT_EQ(GetPrivateProfileString(c.section, c.key, c.def, buf, c.size, "QUOREL.INI"),
-              c.result)
+    EXPECT_EQ(GetPrivateProfileString(c.section, c.key, c.def, buf, c.size, "QUOREL.INI"), c.result)
         << c.section << "/" << c.key << " size " << c.size;
     EXPECT_STREQ(buf, c.want) << c.section << "/" << c.key << " size " << c.size;
   }
@@ -205,17 +204,16 @@ TEST_F(ProfileApi, ListsKeyNamesCutAtAWholeName) {
 }
 
 TEST_F(ProfileApi, ReadsIntegersByWindowsRules) {
-  WriteIni("WIN.INI", CrLf({"[n]", "plain=12", "neg=-5", "lead=12abc", "word=abc", "empty=",
-                            "dash=-", "quoted=\"7\"", "big=65535", "blank=  42  "}));
+  WriteIni("WIN.INI", CrLf({"[n]", "plain=12", "neg=-5", "lead=12abc", "word=abc",
+                            "empty=", "dash=-", "quoted=\"7\"", "big=65535", "blank=  42  "}));
   struct Case {
     const char* key;
     int def;
     int want;
   };
   const Case cases[] = {
-      {"plain", 9, 12}, {"neg", 9, -5},       {"lead", 9, 12},     {"word", 9, 9},
-      {"empty", -1, -1}, {"dash", 3, 3},      {"quoted", 0, 7},    {"big", 0, 65535},
-      {"blank", 0, 42},  {"missing", -1, -1},
+      {"plain", 9, 12}, {"neg", 9, -5},   {"lead", 9, 12},   {"word", 9, 9},   {"empty", -1, -1},
+      {"dash", 3, 3},   {"quoted", 0, 7}, {"big", 0, 65535}, {"blank", 0, 42}, {"missing", -1, -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(int(GetProfileInt("N", c.key, c.def)), c.want) << c.key;
@@ -224,15 +222,14 @@ TEST_F(ProfileApi, ReadsIntegersByWindowsRules) {
 }
 
 TEST_F(ProfileApi, WritesKeepCommentsAndOrderOnDisk) {
-  WriteIni("WIN.INI", CrLf({"; settings", "[windows]", "device=PDF Printer,PDFPRINT,PDF:",
-                            "", "; the language", "[intl]", "sDecimal=.", "iMeasure=1"}));
+  WriteIni("WIN.INI", CrLf({"; settings", "[windows]", "device=PDF Printer,PDFPRINT,PDF:", "",
+                            "; the language", "[intl]", "sDecimal=.", "iMeasure=1"}));
   EXPECT_TRUE(WriteProfileString("Intl", "sDecimal", ","));
   EXPECT_TRUE(WriteProfileString("intl", "sThousand", "."));
   EXPECT_TRUE(WriteProfileString("extensions", "bmp", "pexal.exe ^.bmp"));
-  EXPECT_EQ(ReadIni("WIN.INI"),
-            CrLf({"; settings", "[windows]", "device=PDF Printer,PDFPRINT,PDF:", "",
-                  "; the language", "[intl]", "sDecimal=,", "iMeasure=1", "sThousand=.", "",
-                  "[extensions]", "bmp=pexal.exe ^.bmp"}));
+  EXPECT_EQ(ReadIni("WIN.INI"), CrLf({"; settings", "[windows]", "device=PDF Printer,PDFPRINT,PDF:",
+                                      "", "; the language", "[intl]", "sDecimal=,", "iMeasure=1",
+                                      "sThousand=.", "", "[extensions]", "bmp=pexal.exe ^.bmp"}));
   char buf[32];
   EXPECT_EQ(GetProfileString("EXTENSIONS", "BMP", "", buf, sizeof buf), 15);
   EXPECT_STREQ(buf, "pexal.exe ^.bmp");
@@ -267,10 +264,10 @@ TEST_F(ProfileApi, RefusesTextsThatWouldBreakTheFile) {
     const char* value;
   };
   const Case cases[] = {
-      {"a]b", "k", "v"},          {"[a", "k", "v"},          {"a\tb", "k", "v"},
-      {"a\nb", nullptr, nullptr}, {"a", "k=x", "v"},         {"a", ";k", "v"},
-      {"a", "[k", "v"},           {"a", "k\x01", "v"},       {"a", "  ", "v"},
-      {"a", "k", "two\r\nlines"}, {"a", "k", "line\n[b]"},   {"a", "k\n", nullptr},
+      {"a]b", "k", "v"},          {"[a", "k", "v"},        {"a\tb", "k", "v"},
+      {"a\nb", nullptr, nullptr}, {"a", "k=x", "v"},       {"a", ";k", "v"},
+      {"a", "[k", "v"},           {"a", "k\x01", "v"},     {"a", "  ", "v"},
+      {"a", "k", "two\r\nlines"}, {"a", "k", "line\n[b]"}, {"a", "k\n", nullptr},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, "P.INI"))
@@ -326,8 +323,8 @@ TEST_F(ProfileApi, FirstRunSeedsTheWindowsDirectoryOnce) {
   EXPECT_EQ(ReadIni("WIN.INI"),
             CrLf({"[windows]", "device=PDF Printer,PDFPRINT,PDF:", "", "[devices]",
                   "PDF Printer=PDFPRINT,PDF:", "", "[intl]", "sLanguage=enu", "sDecimal=.",
-                  "sThousand=,", "iDate=0", "sDate=/", "iTime=0", "sTime=:", "s1159=AM",
-                  "s2359=PM", "iTLZero=0", "iMeasure=1"}));
+                  "sThousand=,", "iDate=0", "sDate=/", "iTime=0", "sTime=:", "s1159=AM", "s2359=PM",
+                  "iTLZero=0", "iMeasure=1"}));
   char buf[64];
   EXPECT_EQ(GetProfileString("windows", "device", ",,,", buf, sizeof buf), 25);
   EXPECT_STREQ(buf, "PDF Printer,PDFPRINT,PDF:");

@@ -62,8 +62,7 @@ int CopyNames(const std::vector<std::string_view>& names, LPSTR buf, int size) {
   return int(at);
 }
 
-int GetString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buf, int size,
-              std::string_view file) {
+int GetString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buf, int size, std::string_view file) {
   try {
     std::string_view fallback = def ? def : "";
     if (!section) return CopyOut(key ? fallback : "", buf, size);
@@ -108,20 +107,18 @@ BOOL WriteString(LPCSTR section, LPCSTR key, LPCSTR value, std::string_view file
       return FALSE;
     }
     if (key && !w16::ini::IsWritableKey(key)) {
-      w16::Log("profile write refused: key \"%s\" in [%s]", Printable(key).c_str(),
-               section);
+      w16::Log("profile write refused: key \"%s\" in [%s]", Printable(key).c_str(), section);
       return FALSE;
     }
     if (key && value && !w16::ini::IsWritableValue(value)) {
-      w16::Log("profile write refused: a line break in the value of %s in [%s]", key,
-               section);
+      w16::Log("profile write refused: a line break in the value of %s in [%s]", key, section);
       return FALSE;
     }
     auto host = w16::ini::ProfileHostPath(file);
     if (!host) return FALSE;
     ProfileStore& store = ProfileStore::Instance();
     Document doc = *store.Load(*host);
-    bool changed = !key ? doc.DeleteSection(section)
+    bool changed = !key     ? doc.DeleteSection(section)
                    : !value ? doc.DeleteKey(section, key)
                             : doc.Set(section, key, value);
     if (!changed) return TRUE;
@@ -131,7 +128,9 @@ BOOL WriteString(LPCSTR section, LPCSTR key, LPCSTR value, std::string_view file
   }
 }
 
-std::string_view FileName(LPCSTR file) { return file ? std::string_view(file) : std::string_view(); }
+std::string_view FileName(LPCSTR file) {
+  return file ? std::string_view(file) : std::string_view();
+}
 
 }  // namespace
 
@@ -139,8 +138,7 @@ extern "C" {
 
 int GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault,
                      LPSTR lpszReturnBuffer, int cbReturnBuffer) {
-  return GetString(lpszSection, lpszEntry, lpszDefault, lpszReturnBuffer, cbReturnBuffer,
-                   kWinIni);
+  return GetString(lpszSection, lpszEntry, lpszDefault, lpszReturnBuffer, cbReturnBuffer, kWinIni);
 }
 
 UINT GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault) {
@@ -157,8 +155,7 @@ int GetPrivateProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDef
                    FileName(lpszFilename));
 }
 
-UINT GetPrivateProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault,
-                          LPCSTR lpszFilename) {
+UINT GetPrivateProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault, LPCSTR lpszFilename) {
   return GetInt(lpszSection, lpszEntry, nDefault, FileName(lpszFilename));
 }
 

@@ -15,11 +15,16 @@ char FoldChar(unsigned char c) {
   if (c >= 'a' && c <= 'z') return char(c - 0x20);
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return char(c - 0x20);
   switch (c) {
-    case 0x9A: return char(0x8A);
-    case 0x9C: return char(0x8C);
-    case 0x9E: return char(0x8E);
-    case 0xFF: return char(0x9F);
-    default: return char(c);
+    case 0x9A:
+      return char(0x8A);
+    case 0x9C:
+      return char(0x8C);
+    case 0x9E:
+      return char(0x8E);
+    case 0xFF:
+      return char(0x9F);
+    default:
+      return char(c);
   }
 }
 
@@ -197,8 +202,7 @@ bool Document::Set(std::string_view section, std::string_view key, std::string_v
     for (size_t i = s->header + 1; i < s->end; ++i) {
       if (lines_[i].kind == Kind::Key) at = i + 1;
     }
-    lines_.insert(lines_.begin() + long(at),
-                  Classify(std::string(key) + "=" + std::string(value)));
+    lines_.insert(lines_.begin() + long(at), Classify(std::string(key) + "=" + std::string(value)));
   }
   Reindex();
   return true;
@@ -211,10 +215,9 @@ bool Document::DeleteKey(std::string_view section, std::string_view key) {
   if (!s->byKey.contains(folded)) return false;
   size_t begin = s->header + 1, end = s->end;
   auto first = lines_.begin() + long(begin), last = lines_.begin() + long(end);
-  lines_.erase(std::remove_if(first, last,
-                              [&](const Line& l) {
-                                return l.kind == Kind::Key && Fold(l.Name()) == folded;
-                              }),
+  lines_.erase(std::remove_if(
+                   first, last,
+                   [&](const Line& l) { return l.kind == Kind::Key && Fold(l.Name()) == folded; }),
                last);
   Reindex();
   return true;

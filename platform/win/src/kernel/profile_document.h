@@ -69,9 +69,9 @@ class Document {
     std::string_view Value() const { return std::string_view(text).substr(valueAt, valueLen); }
   };
   struct SectionIndex {
-    size_t header = 0;           // line of the first header of that name
-    size_t end = 0;              // the line after its last line
-    std::vector<size_t> keys;    // the first line of each key, in file order
+    size_t header = 0;                              // line of the first header of that name
+    size_t end = 0;                                 // the line after its last line
+    std::vector<size_t> keys;                       // the first line of each key, in file order
     std::unordered_map<std::string, size_t> byKey;  // folded key -> line
   };
 
