@@ -122,24 +122,29 @@ TEST_F(Float87, HandlerIsNeverBoundToTheHostSignal) {
   EXPECT_NE(reinterpret_cast<void*>(after.sa_handler), reinterpret_cast<void*>(&Record));
 }
 
-void ReturnAtOnce(int, int) {}
+// Were the handler bound to the host signal, the child would end here with
+// status 0 (instead of looping on the faulting division), failing the test.
+void ExitCleanly(int, int) { _exit(0); }
 
-[[gnu::noinline, gnu::no_sanitize("integer-divide-by-zero")]] int Divide(int a, int b) {
+[[gnu::noipa, gnu::no_sanitize("integer-divide-by-zero")]] int Divide(int a, int b) {
   return a / b;
+}
+
+void DivideByZeroWithHandler() {
+  _fpsignal(ExitCleanly);
+  volatile int one = 1;
+  volatile int zero = 0;
+  volatile int result = Divide(one, zero);
+  std::exit(result & 0);
 }
 
 using Float87DeathTest = Float87;
 
-// With the handler bound to the host signal, returning from it would re-run
-// the faulting division for ever; here the process simply ends.
+// The integer division traps as on any host; the handler of the
+// floating-point signal never sees it, so nothing returns into the faulting
+// instruction and the process ends.
 TEST_F(Float87DeathTest, IntegerDivisionByZeroEndsTheProgramInsteadOfLooping) {
-  EXPECT_DEATH(
-      {
-        _fpsignal(ReturnAtOnce);
-        volatile int zero = 0;
-        std::exit(Divide(1, zero) == 12345 ? 0 : 0);
-      },
-      "");
+  EXPECT_DEATH(DivideByZeroWithHandler(), "");
 }
 
 }  // namespace
