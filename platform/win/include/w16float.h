@@ -76,7 +76,7 @@ extern "C" {
 // Sets the bits of mask to those of value and returns the new control word;
 // _control87(0, 0) reads it.
 unsigned int _control87(unsigned int value, unsigned int mask);
-// The status word.
+// The status word (denormal operands are not reported).
 unsigned int _status87(void);
 // Returns the status word and clears it.
 unsigned int _clear87(void);

@@ -4,6 +4,7 @@
 #include <w16/diag.h>
 #include <w16/testing/clock.h>
 #include <w16/testing/debug_capture.h>
+#include <w16/testing.h>
 
 #include "kernel/system_heaps.h"
 
@@ -11,7 +12,10 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -92,6 +96,28 @@ TEST(DebugSink, LongLogLineIsCutNotOverrun) {
   EXPECT_EQ(capture.text().back(), '\n');
   EXPECT_LT(capture.text().size(), 2048u);
   EXPECT_EQ(capture.text().rfind("w16: yyy", 0), 0u);
+}
+
+// The log file of a test child, named after the test process that reads it.
+std::string DebugLogPath(long owner) {
+  return ::testing::TempDir() + "w16_debug_log_" + std::to_string(owner) + ".txt";
+}
+
+void WriteToTheNamedLog() {
+  setenv("PEXAL_DEBUG_LOG", DebugLogPath(getppid()).c_str(), 1);
+  OutputDebugString("hello\r\n");
+  w16::Log("n=%d", 5);
+  std::_Exit(0);
+}
+
+TEST(DebugSinkDeathTest, WritesToTheFileNamedByPexalDebugLog) {
+  // A fresh process, so that the sink is chosen after the variable is set.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string path = DebugLogPath(getpid());
+  std::remove(path.c_str());
+  EXPECT_EXIT(WriteToTheNamedLog(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(w16::testing::ReadHostFile(path), "hello\r\nw16: n=5\n");
+  std::remove(path.c_str());
 }
 
 TEST(FatalExitDeathTest, LogsAndAborts) {
