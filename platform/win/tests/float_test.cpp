@@ -71,9 +71,9 @@ TEST_F(Float87, RoundingAndPrecisionReachTheHardware) {
   volatile long double lpos = 2.5L;
   for (const Row& r : rows) {
     EXPECT_EQ(_control87(r.rc, MCW_RC) & MCW_RC, r.rc);
-    EXPECT_EQ(std::llrint(pos), r.expected) << r.rc;         // SSE unit
+    EXPECT_EQ(std::llrint(pos), r.expected) << r.rc;  // SSE unit
     EXPECT_EQ(std::llrint(neg), r.expected_negative) << r.rc;
-    EXPECT_EQ(std::llrintl(lpos), r.expected) << r.rc;       // 80-bit unit
+    EXPECT_EQ(std::llrintl(lpos), r.expected) << r.rc;  // 80-bit unit
   }
   _control87(RC_NEAR, MCW_RC);
 
@@ -114,7 +114,8 @@ TEST_F(Float87, RaiseCallsTheStoredHandler) {
 }
 
 TEST_F(Float87, HandlerIsNeverBoundToTheHostSignal) {
-  struct sigaction before {}, after {};
+  struct sigaction before {
+  }, after{};
   sigaction(SIGFPE, nullptr, &before);
   _fpsignal(Record);
   sigaction(SIGFPE, nullptr, &after);

@@ -29,11 +29,12 @@ TEST(Rect, SetCopyEmptyAndEqual) {
   EXPECT_TRUE(Same(r, R(0, 0, 0, 0)));
 
   const std::vector<std::pair<RECT, bool>> emptiness = {
-      {R(0, 0, 1, 1), false}, {R(0, 0, 0, 5), true}, {R(0, 0, 5, 0), true},
-      {R(5, 0, 1, 5), true},  // inverted
+      {R(0, 0, 1, 1), false},     {R(0, 0, 0, 5), true},
+      {R(0, 0, 5, 0), true},      {R(5, 0, 1, 5), true},  // inverted
       {R(-3, -3, -1, -1), false},
   };
-  for (const auto& [rect, empty] : emptiness) EXPECT_EQ(bool(IsRectEmpty(&rect)), empty) << Show(rect);
+  for (const auto& [rect, empty] : emptiness)
+    EXPECT_EQ(bool(IsRectEmpty(&rect)), empty) << Show(rect);
 }
 
 TEST(Rect, PointInsideExcludesRightAndBottomEdges) {
@@ -57,7 +58,7 @@ TEST(Rect, IntersectGivesEmptyAndFalseWhenDisjoint) {
       {R(0, 0, 10, 10), R(2, 2, 4, 4), R(2, 2, 4, 4), true},
       {R(0, 0, 10, 10), R(10, 0, 20, 10), R(0, 0, 0, 0), false},  // only touching
       {R(0, 0, 10, 10), R(20, 20, 30, 30), R(0, 0, 0, 0), false},
-      {R(0, 0, 10, 10), R(3, 3, 3, 8), R(0, 0, 0, 0), false},     // empty operand
+      {R(0, 0, 10, 10), R(3, 3, 3, 8), R(0, 0, 0, 0), false},  // empty operand
   };
   for (const Row& row : rows) {
     RECT out = R(99, 99, 99, 99);

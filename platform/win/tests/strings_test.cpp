@@ -47,6 +47,7 @@ struct CompareCase {
 };
 
 TEST(Lstr, CompareIgnoresCaseThenPutsLowerCaseFirst) {
+  // clang-format off
   const std::vector<CompareCase> cases = {
       {"abc", "abc", 0, 0},
       {"abc", "ABC", 0, -1},
@@ -61,6 +62,7 @@ TEST(Lstr, CompareIgnoresCaseThenPutsLowerCaseFirst) {
       {"\x8A", "\x9A", 0, 1},            // S caron
       {"_", "a", -1, -1},                // compared lower-cased
   };
+  // clang-format on
   for (const CompareCase& c : cases) {
     EXPECT_EQ(Sign(lstrcmpi(c.a, c.b)), c.cmpi) << c.a << " / " << c.b;
     EXPECT_EQ(Sign(lstrcmp(c.a, c.b)), c.cmp) << c.a << " / " << c.b;
@@ -104,10 +106,10 @@ TEST(CharClass, FollowsWindows1252) {
   const std::vector<Row> rows = {
       {'A', true, true, false, true},     {'z', true, false, true, true},
       {'5', false, false, false, true},   {' ', false, false, false, false},
-      {'_', false, false, false, false},  {0xC9, true, true, false, true},   // E acute
-      {0xE9, true, false, true, true},    {0xDF, true, false, true, true},   // sharp s
+      {'_', false, false, false, false},  {0xC9, true, true, false, true},     // E acute
+      {0xE9, true, false, true, true},    {0xDF, true, false, true, true},     // sharp s
       {0xD7, false, false, false, false}, {0xF7, false, false, false, false},  // signs
-      {0x8A, true, true, false, true},    {0x9F, true, true, false, true},   // S caron, Y umlaut
+      {0x8A, true, true, false, true},    {0x9F, true, true, false, true},     // S caron, Y umlaut
       {0xAA, true, false, false, true},   {0xA9, false, false, false, false},  // ordinal, (c)
   };
   for (const Row& r : rows) {
@@ -123,6 +125,7 @@ TEST(MulDiv, RoundsHalfAwayFromZeroAndReportsOverflow) {
   struct Row {
     int a, b, c, expected;
   };
+  // clang-format off
   const std::vector<Row> rows = {
       {10, 3, 4, 8},      // 7.5
       {-10, 3, 4, -8},    // -7.5
@@ -136,6 +139,7 @@ TEST(MulDiv, RoundsHalfAwayFromZeroAndReportsOverflow) {
       {0x40000000, 4, 1, -1},            // result beyond an int
       {-0x40000000, 2, 1, -0x7FFFFFFF - 1},
   };
+  // clang-format on
   for (const Row& r : rows)
     EXPECT_EQ(MulDiv(r.a, r.b, r.c), r.expected) << r.a << "*" << r.b << "/" << r.c;
 }

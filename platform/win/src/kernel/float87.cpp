@@ -61,8 +61,8 @@ class FloatUnit {
     std::fegetenv(&env);
     // Both units round as asked; precision is the 80-bit unit's alone. All
     // exceptions stay masked in both.
-    env.__control_word = static_cast<unsigned short>((env.__control_word & ~kHardwareBits) |
-                                                     bits | MCW_EM);
+    env.__control_word =
+        static_cast<unsigned short>((env.__control_word & ~kHardwareBits) | bits | MCW_EM);
     constexpr unsigned kMxcsrRounding = 0x6000;
     constexpr unsigned kMxcsrMasks = 0x1F80;
     env.__mxcsr = (env.__mxcsr & ~kMxcsrRounding) | ((bits & MCW_RC) << 3) | kMxcsrMasks;

@@ -64,8 +64,8 @@ BOOL UnionRect(LPRECT dest, LPCRECT a, LPCRECT b) {
   } else if (!use_b) {
     *dest = *a;
   } else {
-    *dest = RECT{std::min(a->left, b->left), std::min(a->top, b->top),
-                 std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
+    *dest = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+                 std::max(a->bottom, b->bottom)};
   }
   return TRUE;
 }

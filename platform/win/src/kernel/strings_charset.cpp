@@ -24,13 +24,13 @@ constexpr Tables MakeTables() {
   };
   for (int c = 'A'; c <= 'Z'; ++c) pair(c, c + 0x20);
   for (int c = 0xC0; c <= 0xDE; ++c)
-    if (c != 0xD7) pair(c, c + 0x20);  // 0xD7 is the multiplication sign
-  pair(0x8A, 0x9A);  // S caron
-  pair(0x8C, 0x9C);  // OE
-  pair(0x8E, 0x9E);  // Z caron
-  pair(0x9F, 0xFF);  // Y diaeresis
+    if (c != 0xD7) pair(c, c + 0x20);                            // 0xD7 is the multiplication sign
+  pair(0x8A, 0x9A);                                              // S caron
+  pair(0x8C, 0x9C);                                              // OE
+  pair(0x8E, 0x9E);                                              // Z caron
+  pair(0x9F, 0xFF);                                              // Y diaeresis
   for (int c : {0x83, 0xB5, 0xDF}) t.kind[c] = kLower | kAlpha;  // f hook, micro, sharp s
-  for (int c : {0xAA, 0xBA}) t.kind[c] = kAlpha;                  // ordinal indicators
+  for (int c : {0xAA, 0xBA}) t.kind[c] = kAlpha;                 // ordinal indicators
   for (int c = '0'; c <= '9'; ++c) t.kind[c] = kDigit;
   return t;
 }

@@ -34,9 +34,9 @@ class Output {
 };
 
 struct Spec {
-  bool left = false;   // '-'
-  bool zero = false;   // '0'
-  bool prefix = false; // '#': 0x or 0X before a hexadecimal value
+  bool left = false;    // '-'
+  bool zero = false;    // '0'
+  bool prefix = false;  // '#': 0x or 0X before a hexadecimal value
   int width = 0;
   int precision = -1;  // -1: none
   bool is_long = false;
@@ -106,10 +106,14 @@ int wvsprintf(LPSTR buf, LPCSTR format, va_list args) {
     ++f;
     Spec spec;
     for (;; ++f) {
-      if (*f == '-') spec.left = true;
-      else if (*f == '0') spec.zero = true;
-      else if (*f == '#') spec.prefix = true;
-      else break;
+      if (*f == '-')
+        spec.left = true;
+      else if (*f == '0')
+        spec.zero = true;
+      else if (*f == '#')
+        spec.prefix = true;
+      else
+        break;
     }
     spec.width = ReadNumber(f);
     if (*f == '.') {
