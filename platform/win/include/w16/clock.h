@@ -14,6 +14,8 @@ DWORD Now();
 void UseVirtual(DWORD start = 0);
 void Advance(DWORD ms);
 bool IsVirtual();
+// Back to the real clock (the end of a test's virtual time).
+void UseReal();
 
 }  // namespace w16::clock
 
