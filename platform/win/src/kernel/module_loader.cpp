@@ -26,6 +26,7 @@ enum : WORD {
   kErrOutOfMemory = 8,
   kErrNotAModule = 11,
   kErrInitFailed = 20,
+  kLowestHandle = 32,
 };
 
 std::string Upper(std::string_view s) {
@@ -99,8 +100,14 @@ const std::string& ModuleLoader::ExecutablePath() {
 }
 
 Module* ModuleLoader::Add(std::unique_ptr<Module> m) {
-  WORD h = ModuleFileTable().Add({KernelKind::Module, m.get()});
+  // A module handle must be 32 or more, since smaller values are load
+  // errors; the table shares its low values with files, so those that come
+  // our way are kept as empty entries and never handed out.
+  WORD h = 0;
+  while ((h = ModuleFileTable().Add({KernelKind::Module, nullptr})) != 0 && h < kLowestHandle) {
+  }
   if (!h) return nullptr;
+  ModuleFileTable().Get(h)->object = m.get();
   m->handle = HINSTANCE(h);
   modules_.push_back(std::move(m));
   return modules_.back().get();
