@@ -5,11 +5,29 @@
 
 #include "events.h"
 
+#include <w16/hooks.h>
+
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" int LINKEDVALUE();
 extern "C" int PROBEEXPORT() { return 33; }
+
+// With W16TEST_STARTUP_EXIT set, a start-up hook ends the program with that
+// code before WinMain.
+namespace {
+struct StartupHook {
+  StartupHook() {
+    w16::OnStartup([] {
+      const char* code = getenv("W16TEST_STARTUP_EXIT");
+      if (!code) return 0;
+      RecordEvent("startup hook");
+      return atoi(code);
+    });
+  }
+} startupHook;
+}  // namespace
 
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int nCmdShow) {
   RecordEvent("WinMain prev=%04X show=%d linked=%d", (unsigned)(WORD)hPrevInstance, nCmdShow,
