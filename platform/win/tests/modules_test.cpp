@@ -152,6 +152,33 @@ TEST_F(ModulesTest, DependencyLoadedByItselfOutlivesTheModuleThatBroughtIt) {
   EXPECT_EQ(e[3], "ALPHA WEP 0");
 }
 
+TEST_F(ModulesTest, ModuleLoadedEarlierGainsAUseFromTheModuleThatNeedsIt) {
+  HINSTANCE alpha = LoadLibrary("alpha");
+  ASSERT_GE(Value(alpha), 32);
+  HINSTANCE beta = LoadLibrary("beta");
+  ASSERT_GE(Value(beta), 32);
+  EXPECT_EQ(GetModuleUsage(alpha), 2);
+  FreeLibrary(alpha);
+  EXPECT_EQ(GetModuleUsage(alpha), 1) << "BETA still holds it";
+  EXPECT_EQ(GetProcAddress(beta, "BETAVALUE")(), 102);
+  FreeLibrary(beta);
+  EXPECT_EQ(GetModuleHandle("ALPHA"), HMODULE());
+  EventList e = Events();
+  ASSERT_EQ(e.size(), 4u);
+  EXPECT_EQ(e[1], "BETA LibMain");
+  EXPECT_EQ(e[2], "BETA WEP 0");
+  EXPECT_EQ(e[3], "ALPHA WEP 0") << "ended only once nothing needs it";
+}
+
+TEST_F(ModulesTest, FailedLibMainGivesBackTheUsesItTook) {
+  HINSTANCE alpha = LoadLibrary("alpha");
+  ASSERT_GE(Value(alpha), 32);
+  EXPECT_EQ(Value(LoadLibrary("failinit")), 20);
+  EXPECT_EQ(GetModuleUsage(alpha), 1);
+  FreeLibrary(alpha);
+  EXPECT_EQ(GetModuleHandle("ALPHA"), HMODULE());
+}
+
 TEST_F(ModulesTest, StaticStateIsKeptPerModule) {
   HINSTANCE beta = LoadLibrary("beta");
   HINSTANCE alpha = LoadLibrary("alpha");

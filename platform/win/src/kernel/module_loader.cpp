@@ -66,6 +66,34 @@ WORD ClassifyDlError(const char* text) {
   return kErrNotAModule;
 }
 
+// The files of the objects a mapped object names as its dependencies and
+// that are mapped.
+std::vector<std::string> NeededFiles(void* dl) {
+  std::vector<std::string> out;
+  link_map* map = nullptr;
+  if (!dl || dlinfo(dl, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_ld) return out;
+  const char* strtab = nullptr;
+  for (const ElfW(Dyn)* d = map->l_ld; d->d_tag != DT_NULL; ++d) {
+    if (d->d_tag != DT_STRTAB) continue;
+    ElfW(Addr) a = d->d_un.d_ptr;
+    // The host loader relocates a writable dynamic section in place; a
+    // read-only one still holds the unrelocated address.
+    if (a < map->l_addr) a += map->l_addr;
+    strtab = reinterpret_cast<const char*>(a);
+  }
+  if (!strtab) return out;
+  for (const ElfW(Dyn)* d = map->l_ld; d->d_tag != DT_NULL; ++d) {
+    if (d->d_tag != DT_NEEDED) continue;
+    void* h = dlopen(strtab + d->d_un.d_val, RTLD_LAZY | RTLD_NOLOAD);
+    if (!h) continue;
+    link_map* dep = nullptr;
+    if (dlinfo(h, RTLD_DI_LINKMAP, &dep) == 0 && dep && dep->l_name && *dep->l_name)
+      out.emplace_back(dep->l_name);
+    dlclose(h);
+  }
+  return out;
+}
+
 }  // namespace
 
 bool Module::Answers(std::string_view upperName) const {
@@ -259,6 +287,18 @@ WORD ModuleLoader::Load(std::string_view name) {
   }
   self->deps = added;
   added.push_back(self);
+  // A module that a new one needs and that was loaded before gains a use,
+  // so that it is not ended while the new one still calls it.
+  std::vector<Module*> heldOld;
+  for (Module* m : added) {
+    for (const std::string& file : NeededFiles(m->dl)) {
+      Module* dep = FindByFile(file);
+      if (!dep || std::find(added.begin(), added.end(), dep) != added.end()) continue;
+      ++dep->uses;
+      m->deps.push_back(dep);
+      heldOld.push_back(dep);
+    }
+  }
 
   char empty[] = "";
   for (size_t i = 0; i < added.size(); ++i) {
@@ -272,6 +312,7 @@ WORD ModuleLoader::Load(std::string_view name) {
       RunModuleUnloadHooks(added[j]->handle);
       if (added[j]->descriptor->wep) added[j]->descriptor->wep(WEP_FREE_DLL);
     }
+    for (Module* dep : heldOld) --dep->uses;
     std::vector<void*> handles;
     for (auto it = added.rbegin(); it != added.rend(); ++it) {
       if ((*it)->dl) handles.push_back((*it)->dl);
