@@ -132,7 +132,7 @@ TEST_F(ModulesTest, DependenciesStartFirstAndEndLast) {
   FreeLibrary(beta);
   EXPECT_EQ(GetModuleHandle("ALPHA"), HMODULE());
   EXPECT_EQ(Events(), EventList({"ALPHA LibMain " + std::to_string(Value(alpha)), "BETA LibMain",
-                              "BETA WEP 0", "ALPHA WEP 0"}));
+                                 "BETA WEP 0", "ALPHA WEP 0"}));
 }
 
 TEST_F(ModulesTest, DependencyLoadedByItselfOutlivesTheModuleThatBroughtIt) {
@@ -233,7 +233,8 @@ TEST_F(ModulesTest, LoadErrors) {
   std::string junk = work_.path() + "/junk.dll";
   WriteHostFile(junk, "MZ this is not a module at all");
   std::string truncated = work_.path() + "/cut.dll";
-  WriteHostFile(truncated, ReadHostFile(std::string(W16_TEST_MODULE_DIR) + "/alpha.dll").substr(0, 300));
+  WriteHostFile(truncated,
+                ReadHostFile(std::string(W16_TEST_MODULE_DIR) + "/alpha.dll").substr(0, 300));
   fs::create_directories(cDrive() + "/LIBS");
   std::string junkDos = DosOf(junk);
   std::string truncatedDos = DosOf(truncated);

@@ -47,8 +47,8 @@ FARPROC GetProcAddress(HINSTANCE hModule, LPCSTR lpProcName) {
     w16::Module* m = w16::ModuleLoader::Get().Find(hModule);
     if (!m || !lpProcName) return nullptr;
     auto value = reinterpret_cast<uintptr_t>(lpProcName);
-    void (*address)() = value < 0x10000 ? m->Export({}, static_cast<WORD>(value))
-                                        : m->Export(Upper(lpProcName), 0);
+    void (*address)() =
+        value < 0x10000 ? m->Export({}, static_cast<WORD>(value)) : m->Export(Upper(lpProcName), 0);
     return reinterpret_cast<FARPROC>(address);
   } catch (...) {
     return nullptr;

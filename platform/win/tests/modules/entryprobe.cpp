@@ -35,7 +35,8 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int
   RecordEvent("cmd=[%s]", lpszCmdLine);
   FARPROC byName = GetProcAddress(hInstance, "probeExport");
   FARPROC byOrdinal = GetProcAddress(hInstance, MAKEINTRESOURCE(3));
-  RecordEvent("self export %s", byName && byName == byOrdinal && byName() == 33 ? "found" : "missing");
+  RecordEvent("self export %s",
+              byName && byName == byOrdinal && byName() == 33 ? "found" : "missing");
   char path[260];
   if (GetModuleFileName(hInstance, path, sizeof path) > 0) RecordEvent("file=[%s]", path);
   if (const char* hold = getenv("W16TEST_HOLD")) {
