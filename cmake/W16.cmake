@@ -26,9 +26,10 @@ function(_w16_folder_label out)
   set(${out} ${rel} PARENT_SCOPE)
 endfunction()
 
-# Reads a .def file: LIBRARY <NAME>, optional ALIASES <name>..., then EXPORTS
-# lines "<NAME> [@ordinal] [keywords]". Sets <prefix>_NAME, <prefix>_ALIASES,
-# <prefix>_EXPORTS (names) and <prefix>_ORDINALS (0 where none was given).
+# Reads a .def file: LIBRARY <NAME> (NAME <NAME> for a program), optional
+# ALIASES <name>..., then EXPORTS lines "<NAME> [@ordinal] [keywords]". Sets
+# <prefix>_NAME, <prefix>_ALIASES, <prefix>_EXPORTS (names) and
+# <prefix>_ORDINALS (0 where none was given).
 function(_w16_parse_def def prefix)
   file(STRINGS ${def} lines)
   set(name "")
@@ -42,15 +43,15 @@ function(_w16_parse_def def prefix)
     if(line STREQUAL "")
       continue()
     endif()
-    if(line MATCHES "^LIBRARY[ \t]+([A-Za-z0-9_.$]+)")
-      set(name ${CMAKE_MATCH_1})
+    if(line MATCHES "^(LIBRARY|NAME)[ \t]+([A-Za-z0-9_.$]+)")
+      set(name ${CMAKE_MATCH_2})
       set(in_exports FALSE)
     elseif(line MATCHES "^ALIASES[ \t]+(.*)$")
       string(REGEX REPLACE "[ \t]+" ";" more "${CMAKE_MATCH_1}")
       list(APPEND aliases ${more})
     elseif(line MATCHES "^EXPORTS$")
       set(in_exports TRUE)
-    elseif(line MATCHES "^(DESCRIPTION|EXETYPE|CODE|DATA|HEAPSIZE|STACKSIZE|NAME)([ \t]|$)")
+    elseif(line MATCHES "^(DESCRIPTION|EXETYPE|CODE|DATA|HEAPSIZE|STACKSIZE)([ \t]|$)")
       set(in_exports FALSE)
     elseif(in_exports)
       if(line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)([ \t]+@([0-9]+))?")
@@ -66,7 +67,7 @@ function(_w16_parse_def def prefix)
     endif()
   endforeach()
   if(name STREQUAL "")
-    message(FATAL_ERROR "${def}: no LIBRARY line")
+    message(FATAL_ERROR "${def}: no LIBRARY or NAME line")
   endif()
   set(${prefix}_NAME ${name} PARENT_SCOPE)
   set(${prefix}_ALIASES "${aliases}" PARENT_SCOPE)
@@ -163,12 +164,13 @@ function(w16_add_module target)
   target_link_options(${target} PRIVATE
     -Wl,--version-script=${map_file} -Wl,-Bsymbolic-functions -Wl,--no-undefined
     -Wl,-soname,${M_FILE})
-  # One file may answer to more module names: each alias gets a file name.
+  # One file may answer to more module names: each alias gets a file name
+  # beside the module, wherever its output folder is set.
   foreach(a IN LISTS aliases)
     string(TOLOWER "${a}.dll" alias_file)
     if(NOT alias_file STREQUAL M_FILE)
       add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND ${CMAKE_COMMAND} -E create_symlink ${M_FILE} ${W16_BIN_DIR}/${alias_file}
+        COMMAND ${CMAKE_COMMAND} -E create_symlink ${M_FILE} $<TARGET_FILE_DIR:${target}>/${alias_file}
         VERBATIM)
     endif()
   endforeach()

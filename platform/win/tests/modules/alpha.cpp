@@ -1,0 +1,18 @@
+#include <windows.h>
+
+#include "counter.h"
+#include "events.h"
+
+extern "C" int ALPHAVALUE() { return 101; }
+extern "C" int ALPHABUMP() { return BumpCounter(); }
+extern "C" int AlphaNoOrdinal() { return 7; }
+
+int LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
+  RecordEvent("ALPHA LibMain %u", (unsigned)(WORD)hInstance);
+  return 1;
+}
+
+int WEP(int nExitType) {
+  RecordEvent("ALPHA WEP %d", nExitType);
+  return 1;
+}

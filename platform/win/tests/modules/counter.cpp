@@ -1,0 +1,7 @@
+#include "counter.h"
+
+namespace {
+int count = 0;
+}
+
+int BumpCounter() { return ++count; }

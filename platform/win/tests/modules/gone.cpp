@@ -1,0 +1,1 @@
+extern "C" int GONEVALUE() { return 3; }

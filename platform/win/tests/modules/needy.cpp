@@ -1,0 +1,2 @@
+extern "C" int GONEVALUE();
+extern "C" int NEEDYVALUE() { return GONEVALUE(); }
