@@ -246,11 +246,10 @@ TEST_F(DosPathTest, EachDriveKeepsItsCurrentDirectory) {
   EXPECT_EQ(CurrentDirectory(4), std::nullopt);
 }
 
-TEST(DosFolders, ModuleFoldersSplitOnColons) {
-  setenv("PEXAL_MODULE_PATH", "/opt/a::/opt/b/:rel/x", 1);
-  EXPECT_EQ(ModuleFoldersHost(),
-            (std::vector<std::string>{"/opt/a", "/opt/b",
-                                      std::filesystem::current_path().string() + "/rel/x"}));
+TEST(DosFolders, ModuleFoldersSplitOnColonsAndSkipRelativeEntries) {
+  // A relative entry would name the current directory, which is never searched.
+  setenv("PEXAL_MODULE_PATH", "/opt/a::/opt/b/:rel/x:.", 1);
+  EXPECT_EQ(ModuleFoldersHost(), (std::vector<std::string>{"/opt/a", "/opt/b"}));
   unsetenv("PEXAL_MODULE_PATH");
   EXPECT_TRUE(ModuleFoldersHost().empty());
   EXPECT_EQ(ProgramFolderHost(),

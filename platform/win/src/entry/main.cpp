@@ -8,6 +8,7 @@
 
 #include <w16/diag.h>
 #include <w16/dos.h>
+#include <w16/hooks.h>
 #include <w16/module.h>
 
 #include <cctype>
@@ -39,6 +40,7 @@ void EndLinked(const std::vector<w16::Module*>& started) {
 
 int Run(int argc, char** argv) {
   w16::dos::CDriveHost();  // the drives, C:\WINDOWS and C:\WINDOWS\SYSTEM
+  w16::SeedWindowsDirectory();
   w16::ModuleLoader& loader = w16::ModuleLoader::Get();
   loader.AdoptLinked();
   if (int code = w16::RunStartupHooks()) return code;

@@ -118,11 +118,13 @@ std::vector<std::string> ModuleFoldersHost() {
     size_t end = list.find(':', start);
     if (end == std::string::npos) end = list.size();
     if (end > start) {
-      // A relative entry is taken from the host's current directory.
-      std::error_code ec;
-      std::filesystem::path p = std::filesystem::absolute(list.substr(start, end - start), ec);
-      folders.push_back(StripTrailingSlash(ec ? list.substr(start, end - start)
-                                              : p.lexically_normal().string()));
+      // A relative entry would be the current directory, which is never
+      // searched for modules or data: it is skipped.
+      std::string entry = list.substr(start, end - start);
+      if (entry[0] == '/')
+        folders.push_back(StripTrailingSlash(std::filesystem::path(entry).lexically_normal().string()));
+      else
+        Log("module folder '%s' is not absolute and is not searched", entry.c_str());
     }
     start = end + 1;
   }

@@ -44,12 +44,7 @@ std::string ModuleNameOf(std::string_view bareName) {
 std::vector<std::string> ModuleSearchFolders() {
   std::vector<std::string> folders;
   if (!dos::ProgramFolderHost().empty()) folders.push_back(dos::ProgramFolderHost());
-  for (std::string& f : dos::ModuleFoldersHost()) {
-    if (!f.empty() && f[0] == '/')
-      folders.push_back(std::move(f));
-    else
-      Log("module folder '%s' is not absolute and is not searched", f.c_str());
-  }
+  for (std::string& f : dos::ModuleFoldersHost()) folders.push_back(std::move(f));
   return folders;
 }
 
