@@ -300,6 +300,9 @@ GlyphMaskPtr RealizedFont::Render(BYTE b) const {
       for (int x = 0; x < mask->width; ++x)
         if (bm.buffer[size_t(y) * size_t(bm.pitch) + size_t(x)] >= 128) mask->Set(x, y);
   }
+  // A blank glyph (the space) may come back as a pixel-sized empty bitmap.
+  if (std::all_of(mask->bits.begin(), mask->bits.end(), [](uint8_t v) { return v == 0; }))
+    return std::make_shared<GlyphMask>(GlyphMask::Blank(0, 0, 0, 0));
   return mask;
 }
 
