@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -43,6 +44,13 @@ FontSource Without(std::initializer_list<std::string_view> hidden) {
       if (x == family) return std::vector<FontFile>{};
     return fc(family);
   };
+}
+
+// How often a line occurs in the captured log.
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
 }
 
 // The box of the pixels a layout sets, relative to the pen's start.
@@ -364,7 +372,13 @@ TEST(FontEngineTest, SymbolCharsetUsesTheSymbolEncoding) {
 
 TEST(FontEngineTest, MissingFamiliesFallBackToDejaVu) {
   FontEngine e(Without({"Liberation Sans", "Liberation Serif", "Liberation Mono"}));
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(FileName(*e.Realize(Font("Arial", -16), FontScale{})), "DejaVuSans.ttf");
+  EXPECT_EQ(FileName(*e.Realize(Font("Helv", -12, FW_BOLD), FontScale{})), "DejaVuSans-Bold.ttf");
+  std::string log = ::testing::internal::GetCapturedStderr();
+  if (!std::getenv("PEXAL_DEBUG_LOG")) {
+    EXPECT_EQ(Count(log, "font family Liberation Sans not found, using DejaVu Sans"), 1u) << log;
+  }
   EXPECT_EQ(FileName(*e.Realize(Font("Times New Roman", -16, FW_BOLD), FontScale{})),
             "DejaVuSerif-Bold.ttf");
   EXPECT_EQ(FileName(*e.Realize(Font("Courier", -16), FontScale{})), "DejaVuSansMono.ttf");
@@ -374,7 +388,14 @@ TEST(FontEngineTest, MissingFamiliesFallBackToDejaVu) {
 
 TEST(FontEngineTest, WithoutFontsTextIsMeasuredWithSystemMetricsAndNotDrawn) {
   FontEngine e([](std::string_view) { return std::vector<FontFile>{}; });
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(e.HasFonts());
+  e.Realize(Font("Courier", -20), FontScale{});
+  e.RealizeStock(SYSTEM_FIXED_FONT);
+  std::string log = ::testing::internal::GetCapturedStderr();
+  if (!std::getenv("PEXAL_DEBUG_LOG")) {
+    EXPECT_EQ(Count(log, "w16: no font files found"), 1u) << "logged once: " << log;
+  }
   for (auto f : {e.Realize(Font("Arial", -40, FW_NORMAL, ANSI_CHARSET, 900), FontScale{}),
                  e.RealizeStock(SYSTEM_FONT), e.RealizeStock(ANSI_VAR_FONT)}) {
     ASSERT_TRUE(f);
