@@ -44,6 +44,17 @@ std::string FontKey(const LOGFONT& lf, const FontScale& s, RealizedFont::Kind ki
 
 }  // namespace
 
+POINT AlignmentOffset(const RealizedFont& font, UINT align, int width) noexcept {
+  // TA_CENTER holds TA_RIGHT's bit and TA_BASELINE holds TA_BOTTOM's.
+  int along = 0;
+  if ((align & TA_CENTER) == TA_CENTER) along = -width / 2;
+  else if (align & TA_RIGHT) along = -width;
+  int across = font.Metrics().tmAscent;
+  if ((align & TA_BASELINE) == TA_BASELINE) across = 0;
+  else if (align & TA_BOTTOM) across = -font.Metrics().tmDescent;
+  return font.Rotate(along, across);
+}
+
 FontEngine::FontEngine(FontSource source, size_t glyphBudget)
     : source_(std::move(source)), lib_(std::make_shared<FtLibrary>()), glyphs_(glyphBudget) {}
 

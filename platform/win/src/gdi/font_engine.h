@@ -44,6 +44,11 @@ struct TextLayout {
   POINT end{0, 0};
 };
 
+// From a text call's reference point to the pen's start on the baseline, in
+// device pixels, for the TA_ horizontal and vertical alignment bits and the
+// string's unturned width; turned with the baseline.
+POINT AlignmentOffset(const RealizedFont& font, UINT align, int width) noexcept;
+
 class FontEngine {
  public:
   // `source` finds font files; tests give their own (an empty one for a

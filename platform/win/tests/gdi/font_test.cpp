@@ -309,6 +309,33 @@ TEST(FontEngineTest, EscapementTurnsTheBaselineFromPlusXTowardMinusY) {
   EXPECT_NEAR(l.end.y, -flat.cx * 0.5, 1);
 }
 
+TEST(FontEngineTest, AlignmentMovesThePenFromTheReferencePoint) {
+  FontEngine e;
+  auto flat = e.RealizeStock(SYSTEM_FONT);  // ascent 13, descent 3
+  auto up = e.Realize(Font("Arial", 16, FW_NORMAL, ANSI_CHARSET, 900), FontScale{});  // 13, 3
+  ASSERT_EQ(up->Metrics().tmAscent, 13);
+  ASSERT_EQ(up->Metrics().tmDescent, 3);
+  struct {
+    UINT align;
+    POINT flat, up;
+  } cases[] = {
+      {TA_LEFT | TA_TOP, {0, 13}, {13, 0}},
+      {TA_RIGHT | TA_TOP, {-40, 13}, {13, 40}},
+      {TA_CENTER | TA_TOP, {-20, 13}, {13, 20}},
+      {TA_LEFT | TA_BASELINE, {0, 0}, {0, 0}},
+      {TA_CENTER | TA_BASELINE, {-20, 0}, {0, 20}},
+      {TA_RIGHT | TA_BOTTOM, {-40, -3}, {-3, 40}},
+      {TA_LEFT | TA_BOTTOM | TA_UPDATECP, {0, -3}, {-3, 0}},
+  };
+  for (const auto& c : cases) {
+    POINT f = AlignmentOffset(*flat, c.align, 40), u = AlignmentOffset(*up, c.align, 40);
+    EXPECT_EQ(f.x, c.flat.x) << c.align;
+    EXPECT_EQ(f.y, c.flat.y) << c.align;
+    EXPECT_EQ(u.x, c.up.x) << c.align;
+    EXPECT_EQ(u.y, c.up.y) << c.align;
+  }
+}
+
 TEST(FontEngineTest, UnderlineAndStrikeoutAreLinesOfAtLeastOnePixel) {
   FontEngine e;
   for (int esc : {0, 900, 450}) {
