@@ -15,5 +15,6 @@
 #include <w16/rect.h>
 #include <w16/system.h>
 #include <w16/gdi_palette.h>
+#include <w16/gdi_text.h>
 
 #endif  // W16_WINDOWS_H
