@@ -20,20 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using w16::testing::ReadHostFile;
+using w16::testing::SplitLines;
 using w16::testing::TempDir;
 using w16::testing::WriteHostFile;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return out;
-}
 
 struct Launch {
   std::vector<std::string> args;
@@ -69,7 +58,7 @@ class EntryTest : public w16::testing::KernelTest {
  protected:
   std::string EventFile(const std::string& name) const { return work_.path() + "/" + name; }
   std::vector<std::string> Events(const std::string& name) const {
-    return Lines(ReadHostFile(EventFile(name)));
+    return SplitLines(ReadHostFile(EventFile(name)));
   }
   Launch Probe(const std::string& events, std::vector<std::string> args = {}) const {
     return Launch{std::move(args), {{"W16TEST_EVENTS", EventFile(events)}}, work_.path()};

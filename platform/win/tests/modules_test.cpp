@@ -21,20 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using w16::testing::ReadHostFile;
+using w16::testing::SplitLines;
 using w16::testing::TempDir;
 using w16::testing::WriteHostFile;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return out;
-}
 
 std::string DosOf(const std::string& host) {
   auto dos = w16::dos::FromHost(host);
@@ -53,7 +42,7 @@ class ModulesTest : public w16::testing::KernelTest {
     unsetenv("W16TEST_EVENTS");
     KernelTest::TearDown();
   }
-  std::vector<std::string> Events() const { return Lines(ReadHostFile(events_)); }
+  std::vector<std::string> Events() const { return SplitLines(ReadHostFile(events_)); }
   static WORD Value(HINSTANCE h) { return static_cast<WORD>(h); }
 
   TempDir work_;

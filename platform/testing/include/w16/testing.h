@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace w16::testing {
 
@@ -40,6 +41,8 @@ class KernelTest : public ::testing::Test {
 void WriteHostFile(const std::string& path, const std::string& content);
 // Reads a host file; empty when it does not exist.
 std::string ReadHostFile(const std::string& path);
+// The lines of a text, without their '\n'; a last line without one counts.
+std::vector<std::string> SplitLines(const std::string& text);
 
 }  // namespace w16::testing
 

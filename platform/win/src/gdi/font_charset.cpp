@@ -1,17 +1,11 @@
 #include "gdi/font_charset.h"
+#include "kernel/strings_charset.h"
 
 #include <array>
 
 namespace w16::gdi {
 
 namespace {
-
-// 0x80..0x9F of Windows-1252; 0 marks the unassigned bytes.
-constexpr std::array<char16_t, 32> kAnsiHigh = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // 0x20..0x7F of the Symbol encoding: ASCII punctuation and digits, with Greek
 // in place of the letters and mathematical signs in a few places.
@@ -46,13 +40,7 @@ constexpr std::array<char16_t, 96> kSymbolHigh = {
 
 }  // namespace
 
-char32_t AnsiToUnicode(BYTE b) noexcept {
-  if (b >= 0x80 && b < 0xA0) {
-    char16_t u = kAnsiHigh[b - 0x80];
-    return u ? char32_t(u) : char32_t(b);
-  }
-  return b;
-}
+char32_t AnsiToUnicode(BYTE b) noexcept { return cp1252::ToUnicode(b); }
 
 char32_t SymbolToUnicode(BYTE b) noexcept {
   if (b >= 0x20 && b < 0x80) return kSymbolLow[b - 0x20];

@@ -1,6 +1,8 @@
 // Windows-1252 <-> UTF-8. The five bytes Windows-1252 leaves undefined map to
 // the C1 control code points of the same value, so every byte string
 // survives a round trip.
+#include "kernel/strings_charset.h"
+
 #include <w16/dos.h>
 
 #include <array>
@@ -8,13 +10,6 @@
 
 namespace w16::dos {
 namespace {
-
-// Code points of 0x80..0x9F.
-constexpr std::array<char32_t, 32> kHigh = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -29,14 +24,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-// The Windows-1252 byte of a code point, or -1.
-int ByteOf(char32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
-  for (size_t i = 0; i < kHigh.size(); ++i)
-    if (kHigh[i] == cp) return static_cast<int>(0x80 + i);
-  return -1;
-}
-
 }  // namespace
 
 std::string ToUtf8(std::string_view cp1252) {
@@ -46,10 +33,8 @@ std::string ToUtf8(std::string_view cp1252) {
     auto c = static_cast<unsigned char>(ch);
     if (c < 0x80)
       out += ch;
-    else if (c < 0xA0)
-      AppendUtf8(out, kHigh[c - 0x80]);
     else
-      AppendUtf8(out, c);
+      AppendUtf8(out, cp1252::ToUnicode(c));
   }
   return out;
 }
@@ -90,7 +75,7 @@ std::string FromUtf8(std::string_view utf8) {
       ++i;
       continue;
     }
-    int b = ByteOf(cp);
+    int b = cp1252::FromUnicode(cp);
     out += b < 0 ? '?' : static_cast<char>(b);
     i += len;
   }

@@ -19,6 +19,13 @@ bool IsDigit(unsigned char c);
 unsigned char ToUpper(unsigned char c);
 unsigned char ToLower(unsigned char c);
 
+// The Unicode code point of a byte. The five bytes Windows-1252 leaves
+// undefined map to the C1 control code points of the same value, so every
+// byte string survives a round trip.
+char32_t ToUnicode(unsigned char c);
+// The byte of a code point, or -1 when Windows-1252 has none.
+int FromUnicode(char32_t cp);
+
 // -1, 0 or 1: a and b compared character by character, lower-cased.
 int CompareNoCase(std::string_view a, std::string_view b);
 
