@@ -14,5 +14,6 @@
 #include <w16/strings.h>
 #include <w16/rect.h>
 #include <w16/system.h>
+#include <w16/gdi.h>
 
 #endif  // W16_WINDOWS_H
