@@ -33,7 +33,7 @@ int crossing(const Edge& e, int64_t y) {
 }  // namespace
 
 void scanPolygon(std::span<const Point> points, int fillMode,
-                 const std::function<void(int, std::span<const XSpan>)>& row, int yFrom,
+                 const std::function<void(int, int, std::span<const XSpan>)>& band, int yFrom,
                  int yTo) {
   if (points.size() < 3) return;
   std::vector<Edge> edges;
@@ -91,7 +91,16 @@ void scanPolygon(std::span<const Point> points, int fillMode,
       else
         spans.push_back(XSpan{xs[k].x, xs[k + 1].x});
     }
-    if (!spans.empty()) row(static_cast<int>(y), spans);
+    // While every active edge is vertical the rows repeat until the next
+    // edge starts or ends.
+    int64_t until = y + 1;
+    if (std::all_of(active.begin(), active.end(), [](const Edge* e) { return e->x0 == e->x1; })) {
+      until = yMax;
+      for (const Edge* e : active) until = std::min(until, e->y1);
+      if (next < edges.size()) until = std::min(until, std::max(edges[next].y0, y + 1));
+    }
+    if (!spans.empty()) band(static_cast<int>(y), static_cast<int>(until), spans);
+    y = until - 1;
   }
 }
 

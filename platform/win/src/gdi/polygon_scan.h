@@ -14,12 +14,13 @@
 
 namespace w16::gdi {
 
-// Calls row(y, spans) for each row from yFrom to yTo - 1 that holds pixels,
-// top to bottom, with sorted disjoint spans. The polygon is closed
+// Calls band(top, bottom, spans) for the rows top..bottom-1 that share the
+// same pixels, within yFrom..yTo-1, top to bottom, with sorted disjoint
+// spans; rows without pixels are left out. The polygon is closed
 // implicitly. fillMode is WINDING or (anything else) ALTERNATE. Points are
 // taken within +-2^27, the device coordinate range.
 void scanPolygon(std::span<const Point> points, int fillMode,
-                 const std::function<void(int, std::span<const XSpan>)>& row,
+                 const std::function<void(int, int, std::span<const XSpan>)>& band,
                  int yFrom = INT32_MIN, int yTo = INT32_MAX);
 
 }  // namespace w16::gdi

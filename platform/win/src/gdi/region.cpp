@@ -249,8 +249,8 @@ namespace w16::gdi {
 Region Region::fromPolygon(std::span<const Point> points, int fillMode, int yFrom, int yTo) {
   Region r;
   Builder out(r);
-  scanPolygon(points, fillMode, [&](int y, std::span<const XSpan> spans) {
-    out.band(y, y + 1, spans.data(), spans.size());
+  scanPolygon(points, fillMode, [&](int top, int bottom, std::span<const XSpan> spans) {
+    out.band(top, bottom, spans.data(), spans.size());
   }, yFrom, yTo);
   out.finish();
   return r;

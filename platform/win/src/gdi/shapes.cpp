@@ -21,8 +21,10 @@ struct RowRange {
 // Row y of the ellipse inscribed in r, r non-empty. With w = r.width() and
 // h = r.height(), pixel x is inside when
 //   (2x + 1 - (l + r))^2 h^2 + (2y + 1 - (t + b))^2 w^2 <= w^2 h^2,
-// exactly in integers. u = 2x + 1 - (l + r) has the parity of w + 1; the
-// narrowest row keeps its middle pixel (u = 0) or pair (u = +-1).
+// exactly in integers. u = 2x + 1 - (l + r) has the parity of w + 1. So
+// that the figure touches all four sides, the narrowest rows keep their
+// middle pixel (u = 0) or pair (u = +-1), and the middle row or pair of rows
+// runs from side to side.
 RowRange ellipseRow(const Rect& r, int y) {
   int64_t w = r.width(), h = r.height();
   int64_t v = 2 * int64_t(y) + 1 - (int64_t(r.top) + r.bottom);
@@ -37,6 +39,7 @@ RowRange ellipseRow(const Rect& r, int y) {
   int64_t parity = (w + 1) & 1;
   if ((k & 1) != parity) --k;
   if (k < parity) k = parity;
+  if (v >= -1 && v <= 1) k = w - 1;
   int64_t lr = int64_t(r.left) + r.right;
   return RowRange{int((-k + lr - 1) / 2), int((k + lr - 1) / 2)};
 }
