@@ -59,6 +59,24 @@ class Converter {
   }
   bool identity() const { return kind_ == Kind::Same; }
 
+  void convertRow(uint32_t* v, size_t n) {
+    switch (kind_) {
+      case Kind::Same: return;
+      case Kind::Lut: {
+        const uint32_t* lut = lut_.data();
+        const uint32_t last = uint32_t(lut_.size() - 1);
+        for (size_t i = 0; i < n; ++i) v[i] = lut[v[i] & last];
+        return;
+      }
+      case Kind::ToMono:
+        for (size_t i = 0; i < n; ++i) v[i] = v[i] == c_.sourceBackground ? 1u : 0u;
+        return;
+      case Kind::Rgb:
+        for (size_t i = 0; i < n; ++i) v[i] = (*this)(v[i]);
+        return;
+    }
+  }
+
  private:
   enum class Kind { Same, Lut, ToMono, Rgb };
   COLORREF colorOf(const Surface& src, uint32_t v) const {
@@ -109,6 +127,17 @@ AxisMap mapAxis(int from, int to, int64_t n, int64_t ns, int s0, bool mirror, bo
     }
   }
   return m;
+}
+
+// The common source-and-destination operations straight on 8-bit pixels;
+// false for the others.
+bool combine8(uint8_t idx, uint8_t* d, const uint32_t* s, size_t n) {
+  switch (idx) {
+    case 0x88: for (size_t i = 0; i < n; ++i) d[i] = uint8_t(d[i] & s[i]); return true;   // SRCAND
+    case 0xEE: for (size_t i = 0; i < n; ++i) d[i] = uint8_t(d[i] | s[i]); return true;   // SRCPAINT
+    case 0x66: for (size_t i = 0; i < n; ++i) d[i] = uint8_t(d[i] ^ s[i]); return true;   // SRCINVERT
+    default: return false;
+  }
 }
 
 // A copy of part of a surface, for blits whose source and destination share
@@ -202,60 +231,101 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
   const int mode = st_.stretchMode;
   const bool combine = mode == BLACKONWHITE || mode == WHITEONBLACK;
   const bool useAnd = mode == BLACKONWHITE;
+  const int vw = vis.width();
   AxisMap cols = mapAxis(vis.left - dst.left, vis.right - dst.left, W, WS, srcRect.left, mirrorX, combine, src.width());
   AxisMap rows = mapAxis(vis.top - dst.top, vis.bottom - dst.top, H, HS, srcRect.top, mirrorY, combine, src.height());
 
   int cmin = INT32_MAX, cmax = INT32_MIN;
+  bool singleCols = true;
   for (size_t i = 0; i < cols.first.size(); ++i)
     if (cols.first[i] >= 0) {
       cmin = std::min(cmin, cols.first[i]);
       cmax = std::max(cmax, cols.first[i] + cols.count[i]);
+      singleCols = singleCols && cols.count[i] == 1;
     }
   if (cmin >= cmax) return;
-  std::vector<uint32_t> acc(size_t(cmax - cmin)), line(size_t(cmax - cmin));
+  // Columns one to one (no horizontal stretch): a row reads straight in.
+  const bool straight = W == WS && !mirrorX;
+  // Source values over cmin..cmax-1 of the rows in play, when rows or
+  // columns are combined or read in a run.
+  std::vector<uint32_t> acc, line;
+  // The converted source of the current destination row, one per visible
+  // column, and whether that column has a source pixel.
+  std::vector<uint32_t> srow(static_cast<size_t>(vw));
+  std::vector<uint8_t> have(static_cast<size_t>(vw));
+  bool haveAll = true;
+  size_t firstHave = size_t(vw), lastHave = 0;
+  for (int i = 0; i < vw; ++i) {
+    have[size_t(i)] = cols.first[size_t(i)] >= 0;
+    haveAll = haveAll && have[size_t(i)];
+    if (have[size_t(i)]) {
+      firstHave = std::min(firstHave, size_t(i));
+      lastHave = size_t(i) + 1;
+    }
+  }
 
   int lastRow = -1, lastCount = 0;
   for (int yy = vis.top; yy < vis.bottom; ++yy) {
     size_t ri = size_t(yy - vis.top);
     int sr = rows.first[ri];
     if (sr < 0) continue;
+    // Rows repeat when enlarging: convert each source row once.
     if (sr != lastRow || rows.count[ri] != lastCount) {
-      src.readRow(cmin, sr, cmax - cmin, acc.data());
-      for (int k = 1; k < rows.count[ri]; ++k) {
-        src.readRow(cmin, sr + k, cmax - cmin, line.data());
-        for (size_t i = 0; i < acc.size(); ++i) acc[i] = useAnd ? acc[i] & line[i] : acc[i] | line[i];
-      }
       lastRow = sr;
       lastCount = rows.count[ri];
-    }
-    forSpans(yy, vis.left, vis.right, [&](int a, int b) {
-      uint32_t s[kChunk], pat[kChunk], d[kChunk] = {};
-      uint8_t have[kChunk];
-      for (int xx = a; xx < b; xx += kChunk) {
-        int n = std::min(kChunk, b - xx);
-        bool all = true;
-        for (int i = 0; i < n; ++i) {
-          size_t ci = size_t(xx + i - vis.left);
-          int c = cols.first[ci];
-          have[i] = c >= 0;
+      if (rows.count[ri] == 1 && straight) {
+        // One source pixel per destination pixel: the run reads in as it is.
+        src.readRow(cmin, sr, cmax - cmin, srow.data() + firstHave);
+      } else if (rows.count[ri] == 1 && singleCols) {
+        // Gather the columns from the row as it stands.
+        for (int i = 0; i < vw; ++i) srow[size_t(i)] = have[size_t(i)] ? src.pixel(cols.first[size_t(i)], sr) : 0;
+      } else {
+        acc.resize(size_t(cmax - cmin));
+        src.readRow(cmin, sr, cmax - cmin, acc.data());
+        if (rows.count[ri] > 1) {
+          line.resize(acc.size());
+          for (int k = 1; k < rows.count[ri]; ++k) {
+            src.readRow(cmin, sr + k, cmax - cmin, line.data());
+            if (useAnd)
+              for (size_t i = 0; i < acc.size(); ++i) acc[i] &= line[i];
+            else
+              for (size_t i = 0; i < acc.size(); ++i) acc[i] |= line[i];
+          }
+        }
+        for (int i = 0; i < vw; ++i) {
+          int c = cols.first[size_t(i)];
           if (c < 0) {
-            all = false;
-            s[i] = 0;
+            srow[size_t(i)] = 0;
             continue;
           }
           uint32_t v = acc[size_t(c - cmin)];
-          for (int k = 1; k < cols.count[ci]; ++k)
+          for (int k = 1; k < cols.count[size_t(i)]; ++k)
             v = useAnd ? v & acc[size_t(c - cmin + k)] : v | acc[size_t(c - cmin + k)];
-          s[i] = convert(v);
+          srow[size_t(i)] = v;
         }
+      }
+      convert.convertRow(srow.data() + firstHave, lastHave - firstHave);
+    }
+    forSpans(yy, vis.left, vis.right, [&](int a, int b) {
+      uint32_t pat[kChunk], out[kChunk];
+      for (int xx = a; xx < b; xx += kChunk) {
+        int n = std::min(kChunk, b - xx);
+        size_t off = size_t(xx - vis.left);
+        const uint32_t* sv = srow.data() + off;
+        if (idx == 0xCC && haveAll) {
+          surface_.writeRow(xx, yy, n, sv);
+          continue;
+        }
+        if (haveAll && surface_.bpp() == 8 && combine8(idx, surface_.row(yy) + xx, sv, size_t(n))) continue;
         if (useP) st_.brush.row(xx, yy, n, st_.brushOrg, pat);
-        if (useD || !all) surface_.readRow(xx, yy, n, d);
-        uint32_t out[kChunk];
-        std::memcpy(out, d, sizeof(uint32_t) * size_t(n));
-        applyRop3(idx, useP ? pat : nullptr, s, out, size_t(n), mask);
-        if (!all)
+        if (useD || !haveAll)
+          surface_.readRow(xx, yy, n, out);
+        else
+          std::fill_n(out, n, 0u);
+        applyRop3(idx, useP ? pat : nullptr, sv, out, size_t(n), mask);
+        if (!haveAll)
           for (int i = 0; i < n; ++i)
-            if (!have[i]) out[i] = d[i];
+            if (!have[off + size_t(i)]) out[i] = surface_.pixel(xx + i, yy);
         surface_.writeRow(xx, yy, n, out);
       }
     });

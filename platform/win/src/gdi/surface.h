@@ -97,6 +97,56 @@ class Surface {
   int tableCount_ = 0;
 };
 
+// Inline: these sit in the inner loops of the rasteriser.
+inline uint32_t Surface::pixel(int x, int y) const {
+  const uint8_t* r = row(y);
+  switch (bpp_) {
+    case 1: return (r[x >> 3] >> (7 - (x & 7))) & 1u;
+    case 4: return (x & 1) ? r[x >> 1] & 0x0Fu : r[x >> 1] >> 4;
+    case 8: return r[x];
+    case 24: {
+      const uint8_t* p = r + size_t(x) * 3;
+      return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    }
+    default: {
+      const uint8_t* p = r + size_t(x) * 4;
+      return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    }
+  }
+}
+
+inline void Surface::setPixel(int x, int y, uint32_t v) {
+  uint8_t* r = row(y);
+  switch (bpp_) {
+    case 1: {
+      uint8_t bit = uint8_t(0x80u >> (x & 7));
+      r[x >> 3] = (v & 1) ? (r[x >> 3] | bit) : (r[x >> 3] & ~bit);
+      break;
+    }
+    case 4: {
+      uint8_t& b = r[x >> 1];
+      b = (x & 1) ? uint8_t((b & 0xF0) | (v & 0x0F)) : uint8_t((b & 0x0F) | (v & 0x0F) << 4);
+      break;
+    }
+    case 8: r[x] = uint8_t(v); break;
+    case 24: {
+      uint8_t* p = r + size_t(x) * 3;
+      p[0] = uint8_t(v);
+      p[1] = uint8_t(v >> 8);
+      p[2] = uint8_t(v >> 16);
+      break;
+    }
+    default: {
+      uint8_t* p = r + size_t(x) * 4;
+      p[0] = uint8_t(v);
+      p[1] = uint8_t(v >> 8);
+      p[2] = uint8_t(v >> 16);
+      p[3] = 0;
+      break;
+    }
+  }
+}
+
 }  // namespace w16::gdi
 
 #endif  // W16_GDI_SURFACE_H
