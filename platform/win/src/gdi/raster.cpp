@@ -136,30 +136,37 @@ void Rasterizer::polyline(std::span<const Point> pts) {
     return;
   }
   std::span<const int> runs = pen.isDashed() ? dashRuns(pen.style) : std::span<const int>();
-  size_t run = 0;
-  int left = runs.empty() ? 0 : runs[0];  // pixels left in the current run
-  bool opaqueGaps = st_.bkMode == OPAQUE;
+  int cycle = 0;
+  for (int r : runs) cycle += r;
+  // Whether the pixel at a dash position is on: even runs are dashes.
+  auto dashOn = [&](int64_t pos) {
+    int p = int(pos % cycle);
+    for (size_t k = 0; k < runs.size(); ++k) {
+      if (p < runs[k]) return k % 2 == 0;
+      p -= runs[k];
+    }
+    return true;
+  };
+  const bool opaqueGaps = st_.bkMode == OPAQUE;
+  int64_t pos = 0;  // the dash position runs on across segments
   for (size_t i = 0; i + 1 < pts.size(); ++i) {
     Point a = pts[i], b = pts[i + 1];
-    Rect box = Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
-    bool seen = box.intersects(clipBox_);
+    // Only the steps that can reach the clip box are walked, so a line far
+    // longer than the surface costs no more than one across it.
+    int64_t from, to;
+    lineStepsWithin(a, b, clipBox_, from, to);
     if (runs.empty()) {
-      if (seen) walkLine(a, b, [&](int x, int y) { plot(x, y, pen.value); });
-      continue;
-    }
-    walkLine(a, b, [&](int x, int y) {
-      bool on = (run & 1) == 0;
-      if (seen) {
-        if (on)
+      walkLineSteps(a, b, from, to, [&](int x, int y) { plot(x, y, pen.value); });
+    } else {
+      int64_t start = pos + from;
+      walkLineSteps(a, b, from, to, [&](int x, int y) {
+        if (dashOn(start++))
           plot(x, y, pen.value);
         else if (opaqueGaps)
           plot(x, y, st_.bkValue);
-      }
-      if (--left == 0) {
-        run = (run + 1) % runs.size();
-        left = runs[run];
-      }
-    });
+      });
+    }
+    pos += lineSteps(a, b);
   }
 }
 

@@ -51,6 +51,46 @@ TEST(Raster, LineSetsTheWalkedPixelsAndLeavesOutTheEnd) {
   }
 }
 
+TEST(Raster, WalkCanStartAtAnyStep) {
+  const Point ends[][2] = {{{0, 0}, {37, 11}}, {{5, 40}, {-20, 3}}, {{3, 3}, {4, 90}}, {{9, 9}, {-9, -9}}, {{0, 0}, {7, -7000}}};
+  for (const auto& e : ends) {
+    std::vector<Point> all = walk(e[0], e[1]);
+    for (int64_t from : {int64_t(0), int64_t(1), int64_t(5), int64_t(all.size() / 2), int64_t(all.size() - 1)}) {
+      std::vector<Point> tail;
+      walkLineSteps(e[0], e[1], from, lineSteps(e[0], e[1]), [&](int x, int y) { tail.push_back(Point{x, y}); });
+      ASSERT_EQ(tail.size(), all.size() - size_t(from));
+      for (size_t i = 0; i < tail.size(); ++i) ASSERT_EQ(tail[i], all[size_t(from) + i]) << from << " " << i;
+    }
+  }
+}
+
+TEST(Raster, LongLinesAreClippedWithoutChangingTheirPixels) {
+  const Point ends[][2] = {{{-5000, -3150}, {6000, 3850}}, {{70, -900}, {-30, 1000}}, {{-2000, 31}, {3000, 33}}};
+  for (const auto& e : ends) {
+    Canvas cv;
+    cv.state.pen = Pen{PS_DASHDOT, 1, 1};
+    cv.state.bkMode = OPAQUE;
+    cv.state.bkValue = 2;
+    cv.raster().line(e[0], e[1]);
+    Canvas ref;
+    int64_t i = 0;
+    walkLine(e[0], e[1], [&](int x, int y) {
+      int q = int(i++ % 24);  // 9 on, 6 off, 3 on, 6 off
+      if (Rect{0, 0, 64, 64}.contains(Point{x, y})) {
+        ref.surface.setPixel(x, y, (q < 9 || (q >= 15 && q < 18)) ? 1 : 2);
+      }
+    });
+    EXPECT_FALSE(ref.without(0).empty());
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) ASSERT_EQ(cv.at(x, y), ref.at(x, y)) << x << "," << y;
+  }
+  // A line across the whole coordinate range ends at once.
+  Canvas across;
+  across.state.pen = Pen{PS_SOLID, 1, 1};
+  across.raster().line({-(1 << 27), -(1 << 27)}, {1 << 27, 1 << 27});
+  EXPECT_EQ(across.at(10, 10), 1u);
+}
+
 TEST(Raster, PolylineSetsEachPixelOnceAcrossJoints) {
   Canvas cv;
   cv.state.rop2 = R2_XORPEN;
@@ -261,6 +301,25 @@ TEST(Raster, PieRunsCounterClockwiseFromTheFirstRadial) {
   cv.raster().pie(r, {0, 30}, {60, 30});
   EXPECT_EQ(cv.at(30, 45), 2u);
   EXPECT_EQ(cv.at(30, 15), 0u);
+}
+
+TEST(Raster, WidePiesAndArcsStayInsideAnInsideFrame) {
+  const Rect r{6, 8, 58, 50};
+  for (int w : {2, 5, 8}) {
+    SCOPED_TRACE(w);
+    Canvas pie;
+    pie.state.pen = Pen{PS_INSIDEFRAME, w, 1};
+    pie.state.brush = Brush::solid(2);
+    pie.state.rop2 = R2_XORPEN;
+    pie.raster().pie(r, {0, 0}, {64, 64});
+    EXPECT_TRUE(r.contains(pie.without(0).bounds()));
+    EXPECT_TRUE(pie.with(3).empty()) << "outline and inside overlap";
+    EXPECT_FALSE(pie.with(2).empty());
+    Canvas arc;
+    arc.state.pen = Pen{PS_INSIDEFRAME, w, 1};
+    arc.raster().arc(r, {0, 0}, {64, 64});
+    EXPECT_TRUE(arc.with(1).subtracted(pie.with(1)).empty());
+  }
 }
 
 TEST(Raster, ArcIsPartOfTheEllipseOutline) {
