@@ -47,15 +47,16 @@ struct BlitColors {
   // it, colours pack into 24-bit values.
   std::function<uint32_t(COLORREF)> toDevice;
   // The colour of a value of a source without a colour table (the screen
-  // and its compatible bitmaps); without it such a source reads through the
-  // destination's nothing and gives black.
+  // and its compatible bitmaps, when drawn onto another format); without it
+  // such a source gives black.
   std::function<COLORREF(uint32_t)> sourceColor;
 };
 
 class Rasterizer {
  public:
   // clip may be null for the whole surface; it is used as given and
-  // intersected with the surface's bounds on the fly.
+  // intersected with the surface's bounds on the fly. The surface, the clip
+  // and the state must outlive the rasteriser.
   Rasterizer(Surface& surface, const Region* clip, const RasterState& state);
 
   const Surface& surface() const { return surface_; }

@@ -78,6 +78,13 @@ Region Region::fromSpans(std::vector<RowSpan> spans) {
   return r;
 }
 
+Region Region::unionOf(std::span<const Rect> rects) {
+  if (rects.empty()) return Region();
+  if (rects.size() == 1) return Region(rects[0]);
+  size_t half = rects.size() / 2;
+  return unionOf(rects.first(half)).united(unionOf(rects.subspan(half)));
+}
+
 int Region::kind() const {
   if (bands_.empty()) return NULLREGION;
   return spans_.size() == 1 ? SIMPLEREGION : COMPLEXREGION;

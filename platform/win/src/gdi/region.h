@@ -32,6 +32,9 @@ class Region {
   Region() = default;
   explicit Region(const Rect& r);
 
+  // The union of any rectangles, merged pairwise so that many of them cost
+  // n log n rather than n squared.
+  static Region unionOf(std::span<const Rect> rects);
   // The union of any spans, in any order; empty and overlapping spans are fine.
   static Region fromSpans(std::vector<RowSpan> spans);
   // The pixels whose centres lie inside the polygon under ALTERNATE or

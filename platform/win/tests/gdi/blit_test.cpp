@@ -263,6 +263,21 @@ TEST(Surface, DibViewReadsBottomUpRowsAndTheTableInPlace) {
   EXPECT_EQ(d[bits + 4 + 1], 42);
 }
 
+TEST(Surface, DrawingOnAOneBitDibWritesItsBottomUpBits) {
+  std::vector<uint8_t> d = dib(16, 4, 1, 2);
+  size_t bits = 40 + 2 * 4;
+  std::fill(d.begin() + long(bits), d.end(), 0xFF);  // every pixel set
+  auto s = Surface::viewDib(d.data(), d.size());
+  ASSERT_TRUE(s);
+  RasterState st;
+  st.pen = Pen{PS_SOLID, 1, 0};  // black: table index 0
+  Rasterizer(*s, nullptr, st).line({0, 0}, {8, 0});
+  // Row 0 of the surface is the last row stored.
+  EXPECT_EQ(d[bits + 3 * 4 + 0], 0x00);
+  EXPECT_EQ(d[bits + 3 * 4 + 1], 0xFF);
+  EXPECT_EQ(d[bits + 0], 0xFF);
+}
+
 TEST(Surface, DibViewRefusesBadHeaders) {
   struct Case {
     const char* name;

@@ -99,6 +99,24 @@ TEST(Region, SetOperationsMatchPixelModel) {
   }
 }
 
+TEST(Region, UnionOfManyRectanglesMatchesOneByOne) {
+  std::mt19937 rng(11);
+  std::vector<Rect> rects;
+  Model m;
+  Region oneByOne;
+  for (int i = 0; i < 57; ++i) {
+    int l = int(rng() % 40) - 4, t = int(rng() % 40) - 4;
+    Rect r = Rect{l, t, l + int(rng() % 9), t + int(rng() % 9)}.intersected(Rect{kLo, kLo, kHi, kHi});
+    rects.push_back(r);
+    m.addRect(r);
+    oneByOne = oneByOne.united(Region(r));
+  }
+  Region all = Region::unionOf(rects);
+  expectMatches(all, m);
+  EXPECT_EQ(all, oneByOne);
+  EXPECT_TRUE(Region::unionOf({}).empty());
+}
+
 TEST(Region, EqualSetsHaveEqualRepresentations) {
   // An L built two ways, and a rectangle built from pieces.
   Region l1 = Region(Rect{0, 0, 10, 5}).united(Region(Rect{0, 5, 5, 10}));
