@@ -5,7 +5,9 @@
 #include "gdi/shapes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 namespace w16::gdi {
@@ -172,6 +174,51 @@ void Rasterizer::polyline(std::span<const Point> pts) {
 
 void Rasterizer::outlineRegion(const Region& rgn) { paintRegion(rgn, st_.pen.value); }
 
+// Dashes along pixels in drawing order, the first at dash position startPos.
+void Rasterizer::dashRun(std::span<const Point> pixels, int64_t pos) {
+  std::span<const int> runs = dashRuns(st_.pen.style);
+  int cycle = 0;
+  for (int r : runs) cycle += r;
+  if (cycle == 0) return;
+  for (Point p : pixels) {
+    int phase = int(pos++ % cycle);
+    size_t k = 0;
+    while (phase >= runs[k]) phase -= runs[k++];
+    if (k % 2 == 0)
+      plot(p.x, p.y, st_.pen.value);
+    else if (st_.bkMode == OPAQUE)
+      plot(p.x, p.y, st_.bkValue);
+  }
+}
+
+// A dashed ellipse outline (or part of one): its pixels in counter-clockwise
+// order around the centre of box, starting at the radial through from.
+void Rasterizer::dashedCurve(const Region& outline, const Rect& box, Point from) {
+  double cx = (double(box.left) + box.right) / 2, cy = (double(box.top) + box.bottom) / 2;
+  double a0 = std::atan2(cy - from.y, from.x - cx);
+  if (from.x == cx && from.y == cy) a0 = 0;
+  struct Item {
+    double angle;
+    Point p;
+  };
+  std::vector<Item> items;
+  Region o = fitsWhole(box) ? outline : outline.intersected(clipBox_);
+  o.forEachRect([&](const Rect& r) {
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        double a = std::atan2(cy - (y + 0.5), (x + 0.5) - cx) - a0;
+        while (a < 0) a += 2 * std::numbers::pi;
+        while (a >= 2 * std::numbers::pi) a -= 2 * std::numbers::pi;
+        items.push_back(Item{a, Point{x, y}});
+      }
+  });
+  std::sort(items.begin(), items.end(), [](const Item& l, const Item& r) { return l.angle < r.angle; });
+  std::vector<Point> pts;
+  pts.reserve(items.size());
+  for (const Item& i : items) pts.push_back(i.p);
+  dashRun(pts, 0);
+}
+
 void Rasterizer::rectangle(const Rect& given) {
   Rect r = given.normalized();
   if (r.empty()) return;
@@ -216,19 +263,34 @@ EllipseParts ellipseParts(const Rect& r, const Pen& pen, const Rect& limit) {
 
 }  // namespace
 
+// A dashed curve needs its whole outline, so that the dashes do not move
+// with the clip; only figures far larger than any surface are cut to it.
+bool Rasterizer::fitsWhole(const Rect& r) {
+  return int64_t(r.width()) <= 65536 && int64_t(r.height()) <= 65536;
+}
+Rect Rasterizer::curveLimit(const Rect& r) const { return fitsWhole(r) ? r : rowLimit(); }
+
 void Rasterizer::ellipse(const Rect& given) {
   Rect r = given.normalized();
   if (r.empty()) return;
-  EllipseParts p = ellipseParts(r, st_.pen, rowLimit());
+  const Pen& pen = st_.pen;
+  EllipseParts p = ellipseParts(r, pen, pen.isDashed() ? curveLimit(r) : rowLimit());
   fillRegion(p.inside);
-  outlineRegion(p.outline);
+  if (pen.isDashed())
+    dashedCurve(p.outline, r, Point{r.right, (r.top + r.bottom) / 2});
+  else
+    outlineRegion(p.outline);
 }
 
 void Rasterizer::arc(const Rect& given, Point start, Point end) {
   Rect r = given.normalized();
   if (r.empty() || st_.pen.isNull()) return;
-  EllipseParts p = ellipseParts(r, st_.pen, rowLimit());
-  outlineRegion(sectorOf(p.outline, r, start, end));
+  EllipseParts p = ellipseParts(r, st_.pen, st_.pen.isDashed() ? curveLimit(r) : rowLimit());
+  Region part = sectorOf(p.outline, r, start, end);
+  if (st_.pen.isDashed())
+    dashedCurve(part, r, start);
+  else
+    outlineRegion(part);
 }
 
 void Rasterizer::pie(const Rect& given, Point start, Point end) {

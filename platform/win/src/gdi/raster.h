@@ -114,7 +114,11 @@ class Rasterizer {
   void fillSpanBrush(int y, int x0, int x1, const Brush& brush, int rop2);
   void fillSpanValue(int y, int x0, int x1, uint32_t value, int rop2);
   void outlineRegion(const Region& rgn);
+  void dashedCurve(const Region& outline, const Rect& box, Point from);
+  void dashRun(std::span<const Point> pixels, int64_t startPos);
   Rect rowLimit() const;
+  Rect curveLimit(const Rect& r) const;
+  static bool fitsWhole(const Rect& r);
 
   Surface& surface_;
   const Region* clip_;

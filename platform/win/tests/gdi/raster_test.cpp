@@ -322,6 +322,44 @@ TEST(Raster, WidePiesAndArcsStayInsideAnInsideFrame) {
   }
 }
 
+TEST(Raster, DottedEllipseDashesItsOutlineWhateverTheClip) {
+  const Rect r{4, 4, 60, 44};
+  Canvas solid;
+  solid.state.pen = Pen{PS_SOLID, 1, 1};
+  solid.state.brush = Brush::hollow();
+  solid.raster().ellipse(r);
+  Canvas dotted;
+  dotted.state.pen = Pen{PS_DOT, 1, 1};
+  dotted.state.brush = Brush::hollow();
+  dotted.state.bkMode = OPAQUE;
+  dotted.state.bkValue = 2;
+  dotted.raster().ellipse(r);
+  // Every outline pixel is a dot or a gap, about half each.
+  EXPECT_EQ(dotted.without(0), solid.with(1));
+  size_t on = 0, off = 0;
+  dotted.with(1).forEachRect([&](const Rect& x) { on += size_t(x.width() * x.height()); });
+  dotted.with(2).forEachRect([&](const Rect& x) { off += size_t(x.width() * x.height()); });
+  EXPECT_GT(on, off * 8 / 10);
+  EXPECT_GT(off, on * 8 / 10);
+  // XOR twice (the dotted rubber outline) removes it again.
+  Canvas x(64, 64, 8, 0x40);
+  x.state.pen = Pen{PS_DOT, 1, 0xFF};
+  x.state.brush = Brush::hollow();
+  x.state.rop2 = R2_XORPEN;
+  x.state.bkMode = TRANSPARENT;
+  x.raster().ellipse(r);
+  EXPECT_FALSE(x.without(0x40).empty());
+  x.raster().ellipse(r);
+  EXPECT_TRUE(x.without(0x40).empty());
+  // A clip does not move the dots.
+  Canvas clipped;
+  clipped.state = dotted.state;
+  clipped.setClip(Region(Rect{0, 20, 64, 64}));
+  clipped.raster().ellipse(r);
+  for (int y = 20; y < 64; ++y)
+    for (int xx = 0; xx < 64; ++xx) ASSERT_EQ(clipped.at(xx, y), dotted.at(xx, y));
+}
+
 TEST(Raster, ArcIsPartOfTheEllipseOutline) {
   const Rect r{4, 6, 58, 50};
   Canvas full;
