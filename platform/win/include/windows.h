@@ -14,6 +14,7 @@
 #include <w16/strings.h>
 #include <w16/rect.h>
 #include <w16/system.h>
+#include <w16/gdi.h>
 #include <w16/gdi_palette.h>
 #include <w16/gdi_text.h>
 

@@ -4,8 +4,6 @@
 
 #define FAR
 #define NEAR
-#define far
-#define near
 #define PASCAL
 #define _pascal
 #define CDECL
@@ -16,7 +14,6 @@
 #define _export
 #define _loadds
 #define _huge
-#define huge
 
 #define FALSE 0
 #define TRUE 1

@@ -1,0 +1,335 @@
+// PatBlt, BitBlt and StretchBlt. The source is read in its own values,
+// shrunk by the stretch mode, then converted to destination values and
+// combined with the pattern and the destination by the ROP3.
+#include "gdi/raster.h"
+
+#include "gdi/rop.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+namespace w16::gdi {
+
+namespace {
+
+constexpr int kChunk = 256;
+
+bool isMono(const Surface& s) { return s.bpp() == 1 && !s.hasTable(); }
+
+uint32_t packRgb(COLORREF c) {
+  return (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+}
+
+// Source values to destination values, decided once per blit.
+class Converter {
+ public:
+  Converter(const Surface& src, const Surface& dst, const BlitColors& c) : c_(c), dstMask_(dst.valueMask()) {
+    if (src.sameFormat(dst)) {
+      kind_ = Kind::Same;
+    } else if (isMono(src)) {
+      kind_ = Kind::Lut;
+      lut_ = {c.zeroValue & dstMask_, c.oneValue & dstMask_};
+    } else if (isMono(dst)) {
+      kind_ = Kind::ToMono;
+    } else if (src.bpp() <= 8) {
+      kind_ = Kind::Lut;
+      lut_.resize(size_t(1) << src.bpp());
+      for (uint32_t v = 0; v < lut_.size(); ++v) lut_[v] = toDevice(colorOf(src, v));
+    } else {
+      kind_ = Kind::Rgb;
+    }
+  }
+
+  uint32_t operator()(uint32_t v) {
+    switch (kind_) {
+      case Kind::Same: return v;
+      case Kind::Lut: return lut_[v];
+      case Kind::ToMono: return v == c_.sourceBackground ? 1u : 0u;
+      case Kind::Rgb: {
+        auto it = cache_.find(v);
+        if (it != cache_.end()) return it->second;
+        if (cache_.size() > 65536) cache_.clear();
+        COLORREF c = COLORREF(v >> 16 & 0xFF) | (v & 0xFF00) | COLORREF(v & 0xFF) << 16;
+        return cache_[v] = toDevice(c);
+      }
+    }
+    return v;
+  }
+  bool identity() const { return kind_ == Kind::Same; }
+
+  void convertRow(uint32_t* v, size_t n) {
+    switch (kind_) {
+      case Kind::Same: return;
+      case Kind::Lut: {
+        const uint32_t* lut = lut_.data();
+        const uint32_t last = uint32_t(lut_.size() - 1);
+        for (size_t i = 0; i < n; ++i) v[i] = lut[v[i] & last];
+        return;
+      }
+      case Kind::ToMono:
+        for (size_t i = 0; i < n; ++i) v[i] = v[i] == c_.sourceBackground ? 1u : 0u;
+        return;
+      case Kind::Rgb:
+        for (size_t i = 0; i < n; ++i) v[i] = (*this)(v[i]);
+        return;
+    }
+  }
+
+ private:
+  enum class Kind { Same, Lut, ToMono, Rgb };
+  COLORREF colorOf(const Surface& src, uint32_t v) const {
+    if (!src.hasTable() && c_.sourceColor) return c_.sourceColor(v);
+    return toColorref(src.colorOf(v));
+  }
+  uint32_t toDevice(COLORREF c) const { return (c_.toDevice ? c_.toDevice(c) : packRgb(c)) & dstMask_; }
+
+  const BlitColors& c_;
+  uint32_t dstMask_;
+  Kind kind_ = Kind::Same;
+  std::vector<uint32_t> lut_;
+  std::unordered_map<uint32_t, uint32_t> cache_;
+};
+
+// Which source pixels feed each destination pixel along one axis: first is
+// the source coordinate (or -1 when the destination pixel has no source),
+// count how many are combined.
+struct AxisMap {
+  std::vector<int> first;
+  std::vector<int> count;
+};
+
+// Destination pixels from..to-1 (counted from the destination's start) of
+// an axis of n destination pixels fed by ns source pixels starting at s0.
+AxisMap mapAxis(int from, int to, int64_t n, int64_t ns, int s0, bool mirror, bool combine, int srcLimit) {
+  AxisMap m;
+  m.first.resize(size_t(to - from));
+  m.count.resize(size_t(to - from));
+  for (int i = from; i < to; ++i) {
+    int64_t j0 = int64_t(i) * ns / n, j1 = (int64_t(i) + 1) * ns / n;
+    if (j1 <= j0 || !combine) j1 = j0 + 1;
+    int64_t a = mirror ? ns - j1 : j0, b = mirror ? ns - j0 : j1;  // source offsets a..b-1
+    a += s0;
+    b += s0;
+    a = std::max<int64_t>(a, 0);
+    b = std::min<int64_t>(b, srcLimit);
+    size_t k = size_t(i - from);
+    if (a >= b) {
+      m.first[k] = -1;
+      m.count[k] = 0;
+    } else {
+      // Without combining a mirrored pixel takes the source pixel nearest its
+      // own start, as the unmirrored one does.
+      m.first[k] = int(a);
+      m.count[k] = int(b - a);
+      if (!combine && mirror) m.first[k] = int(b - 1), m.count[k] = 1;
+    }
+  }
+  return m;
+}
+
+// The common source-and-destination operations straight on 8-bit pixels;
+// false for the others.
+bool combine8(uint8_t idx, uint8_t* d, const uint32_t* s, size_t n) {
+  switch (idx) {
+    case 0x88: for (size_t i = 0; i < n; ++i) d[i] = uint8_t(d[i] & s[i]); return true;   // SRCAND
+    case 0xEE: for (size_t i = 0; i < n; ++i) d[i] = uint8_t(d[i] | s[i]); return true;   // SRCPAINT
+    case 0x66: for (size_t i = 0; i < n; ++i) d[i] = uint8_t(d[i] ^ s[i]); return true;   // SRCINVERT
+    default: return false;
+  }
+}
+
+// A copy of part of a surface, for blits whose source and destination share
+// pixels.
+std::optional<Surface> copyArea(const Surface& src, const Rect& area) {
+  std::optional<Surface> c = Surface::create(area.width(), area.height(), src.bpp());
+  if (!c) return std::nullopt;
+  std::vector<uint32_t> row(size_t(area.width()));
+  for (int y = 0; y < area.height(); ++y) {
+    src.readRow(area.left, area.top + y, area.width(), row.data());
+    c->writeRow(0, y, area.width(), row.data());
+  }
+  if (src.hasTable()) {
+    std::vector<Rgb> t(size_t(src.tableSize()));
+    for (int i = 0; i < src.tableSize(); ++i) t[size_t(i)] = src.tableEntry(i);
+    c->setTable(std::move(t));
+  }
+  return c;
+}
+
+}  // namespace
+
+void Rasterizer::patBlt(int x, int y, int w, int h, uint32_t rop) {
+  uint8_t idx = rop3Index(rop);
+  bool useP = rop3UsesPattern(idx), useD = rop3UsesDest(idx);
+  if (useP && st_.brush.isHollow()) return;
+  Rect d = Rect{x, y, int(int64_t(x) + w), int(int64_t(y) + h)}.normalized().intersected(clipBox_);
+  const uint32_t mask = surface_.valueMask();
+  for (int yy = d.top; yy < d.bottom; ++yy)
+    forSpans(yy, d.left, d.right, [&](int a, int b) {
+      uint32_t pat[kChunk], dst[kChunk] = {};
+      for (int xx = a; xx < b; xx += kChunk) {
+        int n = std::min(kChunk, b - xx);
+        if (useP) st_.brush.row(xx, yy, n, st_.brushOrg, pat);
+        if (useD) surface_.readRow(xx, yy, n, dst);
+        applyRop3(idx, useP ? pat : nullptr, nullptr, dst, size_t(n), mask);
+        surface_.writeRow(xx, yy, n, dst);
+      }
+    });
+}
+
+void Rasterizer::bitBlt(int x, int y, int w, int h, const Surface& src, int xs, int ys, uint32_t rop,
+                        const BlitColors& colors) {
+  stretchBlt(x, y, w, h, src, xs, ys, w, h, rop, colors);
+}
+
+void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int xs, int ys, int ws, int hs,
+                            uint32_t rop, const BlitColors& colors) {
+  uint8_t idx = rop3Index(rop);
+  if (!rop3UsesSource(idx)) return patBlt(x, y, w, h, rop);
+  bool useP = rop3UsesPattern(idx), useD = rop3UsesDest(idx);
+  if (w == 0 || h == 0 || ws == 0 || hs == 0) return;
+  if (useP && st_.brush.isHollow()) return;
+
+  Rect dst = Rect{x, y, int(int64_t(x) + w), int(int64_t(y) + h)}.normalized();
+  Rect srcRect = Rect{xs, ys, int(int64_t(xs) + ws), int(int64_t(ys) + hs)}.normalized();
+  Rect vis = dst.intersected(clipBox_);
+  if (vis.empty()) return;
+
+  if (src.sharesMemoryWith(surface_)) {
+    Rect area = srcRect.intersected(src.bounds());
+    if (area.empty()) return;
+    std::optional<Surface> copy = copyArea(src, area);
+    if (!copy) return;
+    int nxs = xs - area.left, nys = ys - area.top;
+    return stretchBlt(x, y, w, h, *copy, nxs, nys, ws, hs, rop, colors);
+  }
+
+  const int W = dst.width(), H = dst.height(), WS = srcRect.width(), HS = srcRect.height();
+  const bool mirrorX = (w < 0) != (ws < 0), mirrorY = (h < 0) != (hs < 0);
+  const uint32_t mask = surface_.valueMask();
+  Converter convert(src, surface_, colors);
+
+  // The plain copy: row by row with memmove.
+  if (idx == 0xCC && convert.identity() && W == WS && H == HS && !mirrorX && !mirrorY && src.bpp() >= 8) {
+    const size_t bytes = size_t(src.bpp() / 8);
+    for (int yy = vis.top; yy < vis.bottom; ++yy) {
+      int sy = srcRect.top + (yy - dst.top);
+      if (sy < 0 || sy >= src.height()) continue;
+      forSpans(yy, vis.left, vis.right, [&](int a, int b) {
+        int sa = srcRect.left + (a - dst.left), sb = sa + (b - a);
+        int ca = std::max(sa, 0), cb = std::min(sb, src.width());
+        if (ca >= cb) return;
+        std::memmove(surface_.row(yy) + size_t(a + (ca - sa)) * bytes, src.row(sy) + size_t(ca) * bytes,
+                     size_t(cb - ca) * bytes);
+      });
+    }
+    return;
+  }
+
+  const int mode = st_.stretchMode;
+  const bool combine = mode == BLACKONWHITE || mode == WHITEONBLACK;
+  const bool useAnd = mode == BLACKONWHITE;
+  const int vw = vis.width();
+  AxisMap cols = mapAxis(vis.left - dst.left, vis.right - dst.left, W, WS, srcRect.left, mirrorX, combine, src.width());
+  AxisMap rows = mapAxis(vis.top - dst.top, vis.bottom - dst.top, H, HS, srcRect.top, mirrorY, combine, src.height());
+
+  int cmin = INT32_MAX, cmax = INT32_MIN;
+  bool singleCols = true;
+  for (size_t i = 0; i < cols.first.size(); ++i)
+    if (cols.first[i] >= 0) {
+      cmin = std::min(cmin, cols.first[i]);
+      cmax = std::max(cmax, cols.first[i] + cols.count[i]);
+      singleCols = singleCols && cols.count[i] == 1;
+    }
+  if (cmin >= cmax) return;
+  // Columns one to one (no horizontal stretch): a row reads straight in.
+  const bool straight = W == WS && !mirrorX;
+  // Source values over cmin..cmax-1 of the rows in play, when rows or
+  // columns are combined or read in a run.
+  std::vector<uint32_t> acc, line;
+  // The converted source of the current destination row, one per visible
+  // column, and whether that column has a source pixel.
+  std::vector<uint32_t> srow(static_cast<size_t>(vw));
+  std::vector<uint8_t> have(static_cast<size_t>(vw));
+  bool haveAll = true;
+  size_t firstHave = size_t(vw), lastHave = 0;
+  for (int i = 0; i < vw; ++i) {
+    have[size_t(i)] = cols.first[size_t(i)] >= 0;
+    haveAll = haveAll && have[size_t(i)];
+    if (have[size_t(i)]) {
+      firstHave = std::min(firstHave, size_t(i));
+      lastHave = size_t(i) + 1;
+    }
+  }
+
+  int lastRow = -1, lastCount = 0;
+  for (int yy = vis.top; yy < vis.bottom; ++yy) {
+    size_t ri = size_t(yy - vis.top);
+    int sr = rows.first[ri];
+    if (sr < 0) continue;
+    // Rows repeat when enlarging: convert each source row once.
+    if (sr != lastRow || rows.count[ri] != lastCount) {
+      lastRow = sr;
+      lastCount = rows.count[ri];
+      if (rows.count[ri] == 1 && straight) {
+        // One source pixel per destination pixel: the run reads in as it is.
+        src.readRow(cmin, sr, cmax - cmin, srow.data() + firstHave);
+      } else if (rows.count[ri] == 1 && singleCols) {
+        // Gather the columns from the row as it stands.
+        for (int i = 0; i < vw; ++i) srow[size_t(i)] = have[size_t(i)] ? src.pixel(cols.first[size_t(i)], sr) : 0;
+      } else {
+        acc.resize(size_t(cmax - cmin));
+        src.readRow(cmin, sr, cmax - cmin, acc.data());
+        if (rows.count[ri] > 1) {
+          line.resize(acc.size());
+          for (int k = 1; k < rows.count[ri]; ++k) {
+            src.readRow(cmin, sr + k, cmax - cmin, line.data());
+            if (useAnd)
+              for (size_t i = 0; i < acc.size(); ++i) acc[i] &= line[i];
+            else
+              for (size_t i = 0; i < acc.size(); ++i) acc[i] |= line[i];
+          }
+        }
+        for (int i = 0; i < vw; ++i) {
+          int c = cols.first[size_t(i)];
+          if (c < 0) {
+            srow[size_t(i)] = 0;
+            continue;
+          }
+          uint32_t v = acc[size_t(c - cmin)];
+          for (int k = 1; k < cols.count[size_t(i)]; ++k)
+            v = useAnd ? v & acc[size_t(c - cmin + k)] : v | acc[size_t(c - cmin + k)];
+          srow[size_t(i)] = v;
+        }
+      }
+      convert.convertRow(srow.data() + firstHave, lastHave - firstHave);
+    }
+    forSpans(yy, vis.left, vis.right, [&](int a, int b) {
+      uint32_t pat[kChunk], out[kChunk];
+      for (int xx = a; xx < b; xx += kChunk) {
+        int n = std::min(kChunk, b - xx);
+        size_t off = size_t(xx - vis.left);
+        const uint32_t* sv = srow.data() + off;
+        if (idx == 0xCC && haveAll) {
+          surface_.writeRow(xx, yy, n, sv);
+          continue;
+        }
+        if (haveAll && surface_.bpp() == 8 && combine8(idx, surface_.row(yy) + xx, sv, size_t(n))) continue;
+        if (useP) st_.brush.row(xx, yy, n, st_.brushOrg, pat);
+        if (useD || !haveAll)
+          surface_.readRow(xx, yy, n, out);
+        else
+          std::fill_n(out, n, 0u);
+        applyRop3(idx, useP ? pat : nullptr, sv, out, size_t(n), mask);
+        if (!haveAll)
+          for (int i = 0; i < n; ++i)
+            if (!have[off + size_t(i)]) out[i] = surface_.pixel(xx + i, yy);
+        surface_.writeRow(xx, yy, n, out);
+      }
+    });
+  }
+}
+
+}  // namespace w16::gdi
