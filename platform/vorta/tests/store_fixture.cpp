@@ -2,6 +2,8 @@
 
 #include <vorta/cell_budget.h>
 
+#include <algorithm>
+
 namespace vorta_test {
 
 Cell MakeCell(unsigned seed) {
@@ -26,9 +28,14 @@ Cell BlankCell() {
 }
 
 std::vector<Cell> ReadColumn(WORD matrix, WORD column) {
-  std::vector<Cell> cells(VORTA_ROW_CAPACITY);
+  WORD length = 0;
+  VORTACOLUMNLENGTH(matrix, column, &length);
+  // One more than the column holds, to see that no more comes back.
+  std::vector<Cell> cells(std::min(length + 1, VORTA_ROW_CAPACITY));
   WORD read = 0xFFFF;
-  EXPECT_EQ(VORTAGET(matrix, column, 0, VORTA_ROW_CAPACITY, cells.data(), &read), VORTA_OK);
+  EXPECT_EQ(VORTAGET(matrix, column, 0, static_cast<WORD>(cells.size()), cells.data(), &read),
+            VORTA_OK);
+  EXPECT_EQ(read, length);
   cells.resize(read);
   return cells;
 }
