@@ -36,6 +36,7 @@ WORD Store::Start() {
 WORD Store::Stop() {
   if (starts_ == 0) return VORTA_OK;
   if (--starts_ == 0) {
+    Forget(0);
     matrices_.clear();
     budget_.Give(budget_.used());
   }
@@ -47,13 +48,23 @@ Matrix* Store::Find(WORD matrix, WORD& answer) {
     answer = VORTA_ERR_NOTSTARTED;
     return nullptr;
   }
+  answer = VORTA_OK;
+  if (matrix != 0 && matrix == foundHandle_) return found_;
   auto it = matrices_.find(matrix);
   if (it == matrices_.end()) {
     answer = VORTA_ERR_HANDLE;
     return nullptr;
   }
-  answer = VORTA_OK;
-  return it->second.get();
+  foundHandle_ = matrix;
+  found_ = it->second.get();
+  return found_;
+}
+
+void Store::Forget(WORD matrix) {
+  if (matrix == 0 || matrix == foundHandle_) {
+    foundHandle_ = 0;
+    found_ = nullptr;
+  }
 }
 
 Matrix* Store::FindForChange(WORD matrix, WORD owner, WORD& answer) {
@@ -106,6 +117,7 @@ WORD Store::Close(WORD matrix, WORD owner) {
   m->DropOpening();
   if (m->openings() != 0) return VORTA_INFO_OTHEROPENINGS;
   budget_.Give(m->cells());
+  Forget(matrix);
   matrices_.erase(matrix);
   return VORTA_OK;
 }

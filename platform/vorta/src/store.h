@@ -45,6 +45,8 @@ class Store {
   Matrix* Find(WORD matrix, WORD& answer);
   // The same for a call that changes the matrix on behalf of owner.
   Matrix* FindForChange(WORD matrix, WORD owner, WORD& answer);
+  // Drops the matrix (0: every matrix) from the last-found entry.
+  void Forget(WORD matrix);
   // The open matrix of that name (without case), its handle through handle.
   Matrix* FindByName(LPCSTR name, WORD* handle = nullptr);
   // A handle no open matrix has, counting on from the last one issued so a
@@ -54,6 +56,9 @@ class Store {
   unsigned starts_ = 0;
   std::unordered_map<WORD, std::unique_ptr<Matrix>> matrices_;
   WORD lastHandle_ = 0;
+  // The matrix found last: calls come in long runs on one matrix.
+  WORD foundHandle_ = 0;
+  Matrix* found_ = nullptr;
   CellBudgetCounter budget_;
 };
 
