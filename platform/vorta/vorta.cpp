@@ -58,7 +58,8 @@ VORTAANSWER VORTANEXTCOLUMN(WORD matrix, WORD column, WORD FAR* next) {
 
 VORTAANSWER VORTAGET(WORD matrix, WORD column, WORD firstRow, WORD count, LPVOID cells,
                      WORD FAR* countRead) {
-  return Guarded([&](Store& s) { return s.Get(matrix, column, firstRow, count, cells, countRead); });
+  return Guarded(
+      [&](Store& s) { return s.Get(matrix, column, firstRow, count, cells, countRead); });
 }
 
 VORTAANSWER VORTAPUT(WORD matrix, WORD column, WORD firstRow, WORD count, WORD owner,

@@ -14,25 +14,25 @@
 
 // Answers.
 #define VORTA_OK 0
-#define VORTA_INFO_OTHEROPENINGS 0x0A02    // close: other openings remain
-#define VORTA_INFO_EXISTING 0x0A0A         // open: an existing matrix was opened
-#define VORTA_ERR_ARGUMENT 0x8A02          // null pointer, name too long
-#define VORTA_ERR_COLUMN 0x8A03            // column (or a moved column) out of range
-#define VORTA_ERR_NOCELLS 0x8A04           // column holds no cells; end of used columns
-#define VORTA_ERR_ROW 0x8A05               // row range beyond the row capacity
-#define VORTA_ERR_ELEMENTSIZE 0x8A06       // element size other than 16
-#define VORTA_ERR_FULL 0x8A07              // no memory, or the cell budget is spent
-#define VORTA_ERR_LOCKEDCLOSE 0x8A0B       // close refused: locked by another owner
-#define VORTA_ERR_NAMEINUSE 0x8A0C         // another open matrix has the name
-#define VORTA_ERR_NOTSTARTED 0x8A10        // the store is not started
-#define VORTA_ERR_HANDLE 0x8A19            // not the handle of an open matrix
-#define VORTA_ERR_LOCKEDBYOTHER 0x8A1B     // lock refused: another owner holds it
-#define VORTA_ERR_LOCKEDCHANGE 0x8A1C      // change refused: another owner holds the lock
-#define VORTA_ERR_NOTLOCKED 0x8A1E         // unlock by an owner that holds no lock
+#define VORTA_INFO_OTHEROPENINGS 0x0A02  // close: other openings remain
+#define VORTA_INFO_EXISTING 0x0A0A       // open: an existing matrix was opened
+#define VORTA_ERR_ARGUMENT 0x8A02        // null pointer, name too long
+#define VORTA_ERR_COLUMN 0x8A03          // column (or a moved column) out of range
+#define VORTA_ERR_NOCELLS 0x8A04         // column holds no cells; end of used columns
+#define VORTA_ERR_ROW 0x8A05             // row range beyond the row capacity
+#define VORTA_ERR_ELEMENTSIZE 0x8A06     // element size other than 16
+#define VORTA_ERR_FULL 0x8A07            // no memory, or the cell budget is spent
+#define VORTA_ERR_LOCKEDCLOSE 0x8A0B     // close refused: locked by another owner
+#define VORTA_ERR_NAMEINUSE 0x8A0C       // another open matrix has the name
+#define VORTA_ERR_NOTSTARTED 0x8A10      // the store is not started
+#define VORTA_ERR_HANDLE 0x8A19          // not the handle of an open matrix
+#define VORTA_ERR_LOCKEDBYOTHER 0x8A1B   // lock refused: another owner holds it
+#define VORTA_ERR_LOCKEDCHANGE 0x8A1C    // change refused: another owner holds the lock
+#define VORTA_ERR_NOTLOCKED 0x8A1E       // unlock by an owner that holds no lock
 
 // Limits of every matrix.
-#define VORTA_COLUMN_LIMIT 16300    // columns 0..16299
-#define VORTA_ROW_CAPACITY 65508    // rows 0..65507
+#define VORTA_COLUMN_LIMIT 16300  // columns 0..16299
+#define VORTA_ROW_CAPACITY 65508  // rows 0..65507
 #define VORTA_ELEMENT_SIZE 16
 // Size of a name buffer, terminator included: names hold at most 259
 // characters.

@@ -48,7 +48,7 @@ size_t Matrix::Get(unsigned column, size_t row, size_t count, Cell* out) const {
 }
 
 WORD Matrix::Put(unsigned column, size_t row, size_t count, const Cell* in,
-                  CellBudgetCounter& budget) {
+                 CellBudgetCounter& budget) {
   if (count == 0) return VORTA_OK;
   size_t before = ColumnLength(column);
   size_t after = std::max(before, row + count);

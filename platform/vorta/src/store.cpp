@@ -10,9 +10,7 @@ namespace vorta {
 namespace {
 
 // A name fits a buffer of VORTA_NAME_SIZE bytes with its terminator.
-bool ValidName(LPCSTR name) {
-  return name && ::strnlen(name, VORTA_NAME_SIZE) < VORTA_NAME_SIZE;
-}
+bool ValidName(LPCSTR name) { return name && ::strnlen(name, VORTA_NAME_SIZE) < VORTA_NAME_SIZE; }
 
 // The row range first..first+count-1 lies inside the row capacity.
 bool RowsFit(WORD first, WORD count) {
@@ -123,7 +121,7 @@ WORD Store::Close(WORD matrix, WORD owner) {
 }
 
 WORD Store::Info(WORD matrix, LPSTR name, WORD* lastColumn, WORD* lastRow, WORD* columnLimit,
-                  WORD* rowCapacity, WORD* unused1, WORD* unused2) {
+                 WORD* rowCapacity, WORD* unused1, WORD* unused2) {
   WORD answer;
   Matrix* m = Find(matrix, answer);
   if (!m) return answer;
@@ -161,8 +159,7 @@ WORD Store::NextColumn(WORD matrix, WORD column, WORD* next) {
   return VORTA_OK;
 }
 
-WORD Store::Get(WORD matrix, WORD column, WORD firstRow, WORD count, void* cells,
-                 WORD* countRead) {
+WORD Store::Get(WORD matrix, WORD column, WORD firstRow, WORD count, void* cells, WORD* countRead) {
   WORD answer;
   Matrix* m = Find(matrix, answer);
   if (!m) return answer;
@@ -175,7 +172,7 @@ WORD Store::Get(WORD matrix, WORD column, WORD firstRow, WORD count, void* cells
 }
 
 WORD Store::Put(WORD matrix, WORD column, WORD firstRow, WORD count, WORD owner,
-                 const void* cells) {
+                const void* cells) {
   WORD answer;
   Matrix* m = FindForChange(matrix, owner, answer);
   if (!m) return answer;

@@ -23,7 +23,7 @@ class Store {
   WORD Open(LPCSTR name, WORD* matrix, WORD elementSize);
   WORD Close(WORD matrix, WORD owner);
   WORD Info(WORD matrix, LPSTR name, WORD* lastColumn, WORD* lastRow, WORD* columnLimit,
-             WORD* rowCapacity, WORD* unused1, WORD* unused2);
+            WORD* rowCapacity, WORD* unused1, WORD* unused2);
   WORD ColumnLength(WORD matrix, WORD column, WORD* length);
   WORD NextColumn(WORD matrix, WORD column, WORD* next);
   WORD Get(WORD matrix, WORD column, WORD firstRow, WORD count, void* cells, WORD* countRead);

@@ -25,12 +25,24 @@ TEST(VortaModule, ExportsEveryEntryByNameAtItsOrdinal) {
   const w16::ModuleDescriptor* vorta = VortaDescriptor();
   ASSERT_NE(vorta, nullptr);
   const std::map<std::string, WORD> expected = {
-      {"IDENTIFYDLLVERSION", 2}, {"VORTACLOSE", 3},          {"VORTAGET", 8},
-      {"VORTAINFO", 9},          {"VORTACOLUMNLENGTH", 10},  {"VORTASTART", 11},
-      {"VORTAINSERTCOLUMNS", 12}, {"VORTALOCK", 13},         {"VORTANEXTCOLUMN", 15},
-      {"VORTAOPEN", 16},         {"VORTAPUT", 17},           {"VORTASTOP", 18},
-      {"VORTAUNLOCK", 19},       {"VORTASETCOLUMNLENGTH", 24}, {"VORTACLEAR", 25},
-      {"VORTASETNAME", 26},      {"VORTAERRORTEXT", 27},     {"VORTADELETECOLUMNS", 28},
+      {"IDENTIFYDLLVERSION", 2},
+      {"VORTACLOSE", 3},
+      {"VORTAGET", 8},
+      {"VORTAINFO", 9},
+      {"VORTACOLUMNLENGTH", 10},
+      {"VORTASTART", 11},
+      {"VORTAINSERTCOLUMNS", 12},
+      {"VORTALOCK", 13},
+      {"VORTANEXTCOLUMN", 15},
+      {"VORTAOPEN", 16},
+      {"VORTAPUT", 17},
+      {"VORTASTOP", 18},
+      {"VORTAUNLOCK", 19},
+      {"VORTASETCOLUMNLENGTH", 24},
+      {"VORTACLEAR", 25},
+      {"VORTASETNAME", 26},
+      {"VORTAERRORTEXT", 27},
+      {"VORTADELETECOLUMNS", 28},
   };
   std::map<std::string, WORD> byName;
   std::map<WORD, void (*)()> byOrdinal;
@@ -38,7 +50,8 @@ TEST(VortaModule, ExportsEveryEntryByNameAtItsOrdinal) {
     const w16::ExportEntry& e = vorta->exports[i];
     ASSERT_NE(e.address, nullptr) << e.name;
     byName[e.name] = e.ordinal;
-    EXPECT_TRUE(byOrdinal.emplace(e.ordinal, e.address).second) << "ordinal " << e.ordinal << " twice";
+    EXPECT_TRUE(byOrdinal.emplace(e.ordinal, e.address).second)
+        << "ordinal " << e.ordinal << " twice";
   }
   EXPECT_EQ(byName, expected);
   EXPECT_FALSE(byOrdinal.contains(14)) << "column locks are not reached";
@@ -52,7 +65,8 @@ TEST(VortaModule, ExportsEveryEntryByNameAtItsOrdinal) {
   auto identify = reinterpret_cast<DWORD (*)(LPSTR, WORD*)>(byOrdinal.at(2));
   EXPECT_EQ(identify(nullptr, nullptr), 40u);
   auto start = reinterpret_cast<VORTAANSWER (*)(WORD, WORD, LPVOID, WORD)>(byOrdinal.at(11));
-  auto open = reinterpret_cast<VORTAANSWER (*)(LPVOID, LPCSTR, WORD*, WORD, WORD)>(byOrdinal.at(16));
+  auto open =
+      reinterpret_cast<VORTAANSWER (*)(LPVOID, LPCSTR, WORD*, WORD, WORD)>(byOrdinal.at(16));
   auto close = reinterpret_cast<VORTAANSWER (*)(WORD, WORD)>(byOrdinal.at(3));
   auto stop = reinterpret_cast<VORTAANSWER (*)(WORD, WORD)>(byOrdinal.at(18));
   ASSERT_EQ(start(0, 0, nullptr, 1), VORTA_OK);

@@ -16,7 +16,8 @@ Cell MakeCell(unsigned seed) {
 
 std::vector<Cell> MakeCells(unsigned firstSeed, size_t count) {
   std::vector<Cell> cells;
-  for (size_t i = 0; i < count; ++i) cells.push_back(MakeCell(firstSeed + static_cast<unsigned>(i)));
+  for (size_t i = 0; i < count; ++i)
+    cells.push_back(MakeCell(firstSeed + static_cast<unsigned>(i)));
   return cells;
 }
 

@@ -230,7 +230,8 @@ TEST_F(Store, OutOfRangeAndNullArgumentsAreRefusedAndChangeNothing) {
 
 TEST_F(Store, ColumnLengthAndNextColumnWalkTheUsedColumns) {
   WORD m = OpenNew("walk");
-  for (WORD column : {0, 5, 64, 127, 128, 16299}) PutCells(m, column, 0, MakeCells(column, column % 7 + 1));
+  for (WORD column : {0, 5, 64, 127, 128, 16299})
+    PutCells(m, column, 0, MakeCells(column, column % 7 + 1));
   std::vector<WORD> walked;
   WORD column = 0xFFFF;
   while (VORTANEXTCOLUMN(m, column, &column) == VORTA_OK) walked.push_back(column);
