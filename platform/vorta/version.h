@@ -23,4 +23,10 @@ int DescribeVersion(const FileVersion& version, char* text);
 
 }  // namespace vorta
 
+// Version word (major in the high word, minor in the low word) with the
+// description written to the destination: a text buffer of 256 bytes, a
+// window (a value below 0x10000) or null. The description's length goes
+// through length when it is not null.
+extern "C" DWORD IDENTIFYDLLVERSION(LPSTR destination, WORD FAR* length);
+
 #endif  // VORTA_VERSION_H

@@ -44,13 +44,11 @@
 // (short)answer < 0 tells any failure.
 typedef WORD VORTAANSWER;
 
-extern "C" {
+// The module's version is reached as every module's is: its
+// IDENTIFYDLLVERSION at ordinal 2, found by name or ordinal. It is not
+// declared here, since each module has an export of that name.
 
-// Version word (major in the high word, minor in the low word) with the
-// description "DLL version %u.%02u%c (%s)" written to the destination: a text
-// buffer of 256 bytes, a window (a value below 0x10000) or null. The length
-// of the description goes through length when it is not null.
-DWORD IDENTIFYDLLVERSION(LPSTR destination, WORD FAR* length);
+extern "C" {
 
 // Starts the store (counted). The arguments are reserved: 0, 0, NULL, 1.
 VORTAANSWER VORTASTART(WORD reserved1, WORD reserved2, LPVOID reserved3, WORD reserved4);

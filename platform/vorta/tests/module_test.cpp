@@ -77,7 +77,19 @@ TEST(VortaModule, ExportsEveryEntryByNameAtItsOrdinal) {
   EXPECT_EQ(stop(0, 0), VORTA_OK);
 }
 
+using IdentifyProc = DWORD (*)(LPSTR, WORD*);
+
+IdentifyProc IdentifyEntry() {
+  const w16::ModuleDescriptor* vorta = VortaDescriptor();
+  for (unsigned i = 0; vorta && i < vorta->exportCount; ++i)
+    if (vorta->exports[i].ordinal == 2)
+      return reinterpret_cast<IdentifyProc>(vorta->exports[i].address);
+  return nullptr;
+}
+
 TEST(VortaModule, IdentifiesItsVersionAs0_40WithTheDescription) {
+  IdentifyProc IDENTIFYDLLVERSION = IdentifyEntry();
+  ASSERT_NE(IDENTIFYDLLVERSION, nullptr);
   EXPECT_EQ(IDENTIFYDLLVERSION(nullptr, nullptr), 40u) << "major 0, minor 40";
   char text[256];
   std::memset(text, '#', sizeof text);
