@@ -33,7 +33,11 @@ size_t CellColumn::Read(size_t row, size_t count, Cell* out) const noexcept {
 
 void CellColumn::Write(size_t row, size_t count, const Cell* in) noexcept {
   if (row > length_) Resize(row);
-  std::memmove(cells_.get() + row, in, count * sizeof(Cell));
+  // Rows are often written one cell per call; a plain copy saves the call.
+  if (count == 1)
+    cells_[row] = *in;
+  else
+    std::memmove(cells_.get() + row, in, count * sizeof(Cell));
   length_ = std::max(length_, row + count);
 }
 
