@@ -1,5 +1,6 @@
 // The module's export table and its version export.
 #include <vorta.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -9,21 +10,11 @@
 #include <string>
 #include <vector>
 
-namespace w16 {
-std::vector<const ModuleDescriptor*>& RegisteredModules();
-}
-
 namespace {
 
-const w16::ModuleDescriptor* VortaDescriptor() {
-  for (const w16::ModuleDescriptor* d : w16::RegisteredModules())
-    if (std::string(d->name) == "VORTA") return d;
-  return nullptr;
-}
-
 TEST(VortaModule, ExportsEveryEntryByNameAtItsOrdinal) {
-  const w16::ModuleDescriptor* vorta = VortaDescriptor();
-  ASSERT_NE(vorta, nullptr);
+  HINSTANCE vorta = GetModuleHandle("VORTA");
+  ASSERT_TRUE(vorta) << "vorta.dll is linked into this test";
   const std::map<std::string, WORD> expected = {
       {"IDENTIFYDLLVERSION", 2},
       {"VORTACLOSE", 3},
@@ -44,18 +35,16 @@ TEST(VortaModule, ExportsEveryEntryByNameAtItsOrdinal) {
       {"VORTAERRORTEXT", 27},
       {"VORTADELETECOLUMNS", 28},
   };
-  std::map<std::string, WORD> byName;
-  std::map<WORD, void (*)()> byOrdinal;
-  for (unsigned i = 0; i < vorta->exportCount; ++i) {
-    const w16::ExportEntry& e = vorta->exports[i];
-    ASSERT_NE(e.address, nullptr) << e.name;
-    byName[e.name] = e.ordinal;
-    EXPECT_TRUE(byOrdinal.emplace(e.ordinal, e.address).second)
-        << "ordinal " << e.ordinal << " twice";
+  std::map<WORD, FARPROC> byOrdinal;
+  for (const auto& [name, ordinal] : expected) {
+    FARPROC byName = GetProcAddress(vorta, name.c_str());
+    FARPROC atOrdinal = GetProcAddress(vorta, MAKEINTRESOURCE(ordinal));
+    ASSERT_NE(byName, nullptr) << name;
+    EXPECT_EQ(byName, atOrdinal) << name << " at " << ordinal;
+    byOrdinal[ordinal] = atOrdinal;
   }
-  EXPECT_EQ(byName, expected);
-  EXPECT_FALSE(byOrdinal.contains(14)) << "column locks are not reached";
-  EXPECT_FALSE(byOrdinal.contains(20));
+  EXPECT_EQ(GetProcAddress(vorta, MAKEINTRESOURCE(14)), nullptr) << "column locks are not reached";
+  EXPECT_EQ(GetProcAddress(vorta, MAKEINTRESOURCE(20)), nullptr);
 
   // Entries reached by ordinal are the functions of those names.
   auto errorText = reinterpret_cast<WORD (*)(WORD, LPSTR, WORD)>(byOrdinal.at(27));
@@ -80,11 +69,8 @@ TEST(VortaModule, ExportsEveryEntryByNameAtItsOrdinal) {
 using IdentifyProc = DWORD (*)(LPSTR, WORD*);
 
 IdentifyProc IdentifyEntry() {
-  const w16::ModuleDescriptor* vorta = VortaDescriptor();
-  for (unsigned i = 0; vorta && i < vorta->exportCount; ++i)
-    if (vorta->exports[i].ordinal == 2)
-      return reinterpret_cast<IdentifyProc>(vorta->exports[i].address);
-  return nullptr;
+  return reinterpret_cast<IdentifyProc>(
+      GetProcAddress(GetModuleHandle("VORTA"), MAKEINTRESOURCE(2)));
 }
 
 TEST(VortaModule, IdentifiesItsVersionAs0_40WithTheDescription) {
