@@ -45,8 +45,7 @@ int PdfDevice::BeginDocument(const char* name) noexcept {
 }
 
 int PdfDevice::WritePage(const w16::PrinterPage& page) noexcept {
-  if (!job_ || page.width != geometry_.printableWidth ||
-      page.height != geometry_.printableHeight)
+  if (!job_ || page.width != geometry_.printableWidth || page.height != geometry_.printableHeight)
     return SP_ERROR;
   w16::printers::PdfPage p;
   p.widthPt = paperWidthPt_;

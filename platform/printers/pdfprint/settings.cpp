@@ -14,8 +14,7 @@ namespace {
 constexpr int kResolutions[] = {75, 150, 300, 600};
 
 bool OfferedResolution(long dpi) {
-  return std::find(std::begin(kResolutions), std::end(kResolutions), dpi) !=
-         std::end(kResolutions);
+  return std::find(std::begin(kResolutions), std::end(kResolutions), dpi) != std::end(kResolutions);
 }
 
 std::string Value(const std::string& section, const char* key) {

@@ -44,7 +44,7 @@ typedef struct tagDEVMODE {
   char dmDeviceName[CCHDEVICENAME];
   WORD dmSpecVersion;
   WORD dmDriverVersion;
-  WORD dmSize;  // the bytes of the public part, sizeof(DEVMODE)
+  WORD dmSize;         // the bytes of the public part, sizeof(DEVMODE)
   WORD dmDriverExtra;  // driver bytes that follow the public part
   DWORD dmFields;
   short dmOrientation;

@@ -27,8 +27,8 @@ enum class PrinterTechnology {
 // printable area's top-left corner, which lies offsetX, offsetY into the
 // sheet; the printable area is what the DC draws on.
 struct PrinterGeometry {
-  int dpiX = 0;  // LOGPIXELSX
-  int dpiY = 0;  // LOGPIXELSY
+  int dpiX = 0;           // LOGPIXELSX
+  int dpiY = 0;           // LOGPIXELSY
   int physicalWidth = 0;  // the whole sheet (GETPHYSPAGESIZE)
   int physicalHeight = 0;
   int printableWidth = 0;  // HORZRES, VERTRES
@@ -50,7 +50,7 @@ struct PrinterPage {
 // A paper the driver offers, as the print dialog lists it; sizes are of the
 // portrait sheet.
 struct PrinterPaper {
-  short code;   // DMPAPER_*
+  short code;  // DMPAPER_*
   const char* name;
   short widthTenthsMm;
   short lengthTenthsMm;
