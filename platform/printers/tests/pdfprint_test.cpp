@@ -450,6 +450,33 @@ TEST_F(PdfPrintTest, MissingOutputFolderRefusesTheJob) {
   EXPECT_EQ(FilesIn(cDrive() + "/nope"), std::vector<std::string>{"Report.pdf"});
 }
 
+TEST_F(PdfPrintTest, OutputFolderGoneAtTheEndFailsTheJob) {
+  SettingsWithOutput({"Resolution=75"});
+  auto d = Device();
+  TestPage page(d->Geometry());
+  ASSERT_GT(d->BeginDocument("Report"), 0);
+  ASSERT_GT(d->WritePage(page.view), 0);
+  fs::remove_all(OutHost());
+  w16::testing::DebugCapture log;
+  EXPECT_EQ(d->EndDocument(), SP_ERROR) << "not reported as printed";
+  EXPECT_FALSE(d->DocumentOpen());
+  EXPECT_FALSE(log.text().empty());
+  EXPECT_FALSE(fs::exists(OutHost()));
+}
+
+TEST_F(PdfPrintTest, RelativeOutputFolderIsTakenFromTheCurrentDirectoryAtTheJobsStart) {
+  WriteIni("WIN.INI", CrLf({"[PDF Printer,PDF:]", "Resolution=75", "OutputFolder=PDFS"}));
+  fs::create_directories(cDrive() + "/A/PDFS");
+  fs::create_directories(cDrive() + "/B/PDFS");
+  ASSERT_TRUE(w16::dos::SetCurrentDrive(3));
+  ASSERT_EQ(w16::dos::ChangeDirectory("C:\\A"), 0);
+  auto d = Device();
+  ASSERT_EQ(w16::dos::ChangeDirectory("C:\\B"), 0);
+  EXPECT_GT(Print(*d, "Report"), 0);
+  EXPECT_TRUE(FilesIn(cDrive() + "/A/PDFS").empty());
+  EXPECT_EQ(FilesIn(cDrive() + "/B/PDFS"), std::vector<std::string>{"Report.pdf"});
+}
+
 TEST_F(PdfPrintTest, DefaultOutputIsDocumentsElseTheCurrentDirectory) {
   WriteIni("WIN.INI", CrLf({"[PDF Printer,PDF:]", "Resolution=75"}));
   fs::create_directories(cDrive() + "/WORK");
