@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (size_t i = 0; i < call.Count(); ++i) sink = sink + call.At(i).peRed;
           } else if constexpr (std::is_same_v<T, MetaCreatePalette>) {
             CheckSlot(call.slot, h);
-            for (size_t i = 0; i < call.entries.Count(); ++i) sink = sink + call.entries.At(i).peFlags;
+            for (size_t i = 0; i < call.entries.Count(); ++i)
+              sink = sink + call.entries.At(i).peFlags;
           } else if constexpr (std::is_same_v<T, MetaCreatePatternBrush>) {
             CheckSlot(call.slot, h);
             if (call.header.PackedBytes() > call.dib.size()) std::abort();
@@ -69,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CheckSlot(call.slot, h);
             for (const RECT& rc : call.rects)
               if (rc.left >= rc.right || rc.top >= rc.bottom) std::abort();
-          } else if constexpr (std::is_same_v<T, MetaCreatePen> || std::is_same_v<T, MetaCreateBrush> ||
+          } else if constexpr (std::is_same_v<T, MetaCreatePen> ||
+                               std::is_same_v<T, MetaCreateBrush> ||
                                std::is_same_v<T, MetaCreateFont>) {
             CheckSlot(call.slot, h);
             if constexpr (std::is_same_v<T, MetaCreateFont>) {

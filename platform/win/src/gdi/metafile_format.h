@@ -13,10 +13,10 @@
 
 namespace w16::gdi {
 
-inline constexpr WORD kMetaMemory = 1;           // mtType of a memory metafile
-inline constexpr WORD kMetaDisk = 2;             // mtType of a disk metafile
-inline constexpr WORD kMetaHeaderWords = 9;      // mtHeaderSize
-inline constexpr WORD kMetaVersion = 0x300;      // written; 0x100 is also read
+inline constexpr WORD kMetaMemory = 1;       // mtType of a memory metafile
+inline constexpr WORD kMetaDisk = 2;         // mtType of a disk metafile
+inline constexpr WORD kMetaHeaderWords = 9;  // mtHeaderSize
+inline constexpr WORD kMetaVersion = 0x300;  // written; 0x100 is also read
 inline constexpr WORD kMetaVersionOld = 0x100;
 inline constexpr size_t kMetaHeaderBytes = 18;
 inline constexpr uint32_t kMetaRecordMinWords = 3;  // size and function
@@ -30,10 +30,10 @@ struct MetaHeader {
   WORD type = kMetaMemory;
   WORD headerWords = kMetaHeaderWords;
   WORD version = kMetaVersion;
-  DWORD sizeWords = 0;   // the whole metafile, header included
-  WORD objects = 0;      // slots of the object table that playing needs
+  DWORD sizeWords = 0;  // the whole metafile, header included
+  WORD objects = 0;     // slots of the object table that playing needs
   DWORD maxRecordWords = 0;
-  WORD parameters = 0;   // unused, 0
+  WORD parameters = 0;  // unused, 0
 };
 
 // The pen a create record holds: style, width (the x of the width point; its

@@ -104,7 +104,8 @@ PALETTEENTRY MetaPaletteEntries::At(size_t i) const noexcept {
   return PALETTEENTRY{p[0], p[1], p[2], p[3]};
 }
 
-std::optional<MetaHeader> ReadMetaHeader(std::span<const uint8_t> block, MetaReadError* error) noexcept {
+std::optional<MetaHeader> ReadMetaHeader(std::span<const uint8_t> block,
+                                         MetaReadError* error) noexcept {
   if (error) *error = {};
   if (block.size() < kMetaHeaderBytes) return HeaderFail(error, MetaError::kTruncated);
   const uint8_t* b = block.data();
@@ -118,13 +119,15 @@ std::optional<MetaHeader> ReadMetaHeader(std::span<const uint8_t> block, MetaRea
   h.parameters = MetaWordAt(b + 16);
   if (h.type != kMetaMemory && h.type != kMetaDisk) return HeaderFail(error, MetaError::kType);
   if (h.headerWords != kMetaHeaderWords) return HeaderFail(error, MetaError::kHeaderSize);
-  if (h.version != kMetaVersion && h.version != kMetaVersionOld) return HeaderFail(error, MetaError::kVersion);
+  if (h.version != kMetaVersion && h.version != kMetaVersionOld)
+    return HeaderFail(error, MetaError::kVersion);
   if (h.sizeWords < kMetaHeaderWords || uint64_t(h.sizeWords) * 2 > block.size())
     return HeaderFail(error, MetaError::kSize);
   return h;
 }
 
-std::optional<MetafileReader> MetafileReader::Open(std::span<const uint8_t> block, MetaReadError* error) noexcept {
+std::optional<MetafileReader> MetafileReader::Open(std::span<const uint8_t> block,
+                                                   MetaReadError* error) noexcept {
   auto h = ReadMetaHeader(block, error);
   if (!h) return std::nullopt;
   MetafileReader reader(*h, block.first(size_t(h->sizeWords) * 2));
@@ -143,19 +146,6 @@ bool MetaCursor::Fail(MetaError code, size_t offset, WORD function) noexcept {
   error_ = {code, offset, function};
   done_ = true;
   return false;
-}
-
-bool MetaCursor::TakeSlot(WORD& slot) noexcept {
-  try {
-    if (slots_.empty() && objects_ > 0) slots_.assign(objects_, false);
-  } catch (...) {
-    return false;
-  }
-  auto free = std::find(slots_.begin(), slots_.end(), false);
-  if (free == slots_.end()) return false;
-  *free = true;
-  slot = WORD(free - slots_.begin());
-  return true;
 }
 
 bool MetaCursor::Next(MetaRecord& out) noexcept {
@@ -189,7 +179,12 @@ bool MetaCursor::Decode(MetaRecord& r) noexcept {
   Params p(r.params);
   auto bad = [&](MetaError code) { return Fail(code, r.offset, r.function); };
   auto index = [&](WORD i) { return CheckIndex(i); };
-  auto create = [&](WORD& slot) { return TakeSlot(slot); };
+  // A create record takes the lowest free slot, as recording gave it.
+  auto create = [&](WORD& slot) {
+    auto s = slots_.Take();
+    slot = s.value_or(0);
+    return s.has_value();
+  };
 
   switch (r.function) {
     case META_SAVEDC:
@@ -301,7 +296,7 @@ bool MetaCursor::Decode(MetaRecord& r) noexcept {
       WORD i = p.Word();
       if (!p.Ok()) return bad(MetaError::kParameters);
       if (!index(i)) return bad(MetaError::kObjectIndex);
-      if (r.function == META_DELETEOBJECT && i < slots_.size()) slots_[i] = false;
+      if (r.function == META_DELETEOBJECT) slots_.Free(i);
       r.call = MetaIndex{i};
       break;
     }

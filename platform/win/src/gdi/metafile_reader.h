@@ -7,6 +7,7 @@
 
 #include "gdi/dib_header.h"
 #include "gdi/metafile_format.h"
+#include "gdi/metafile_slots.h"
 
 #include <windows.h>
 
@@ -70,7 +71,7 @@ struct MetaPatBlt {
   short x, y, w, h;
   DWORD rop;
 };
-struct MetaPoints {  // Polyline, Polygon
+struct MetaPoints {               // Polyline, Polygon
   std::span<const uint8_t> data;  // x, y pairs
   size_t Count() const noexcept { return data.size() / 4; }
   POINT At(size_t i) const noexcept;
@@ -99,13 +100,13 @@ struct MetaDibDraw {  // the four DIB records; unused fields are 0
   short xs, ys, ws, hs;
   DWORD rop;
   WORD usage;
-  WORD startScan, numScans;       // META_SETDIBTODEV
-  std::span<const uint8_t> dib;   // empty for a blit without a source
+  WORD startScan, numScans;      // META_SETDIBTODEV
+  std::span<const uint8_t> dib;  // empty for a blit without a source
   std::optional<DibHeader> header;
 };
 struct MetaPaletteEntries {
-  WORD start;                      // the version for META_CREATEPALETTE
-  std::span<const uint8_t> data;   // PALETTEENTRY bytes: red, green, blue, flags
+  WORD start;                     // the version for META_CREATEPALETTE
+  std::span<const uint8_t> data;  // PALETTEENTRY bytes: red, green, blue, flags
   size_t Count() const noexcept { return data.size() / 4; }
   PALETTEENTRY At(size_t i) const noexcept;
 };
@@ -137,11 +138,11 @@ struct MetaCreateRegion {
   std::vector<RECT> rects;  // the non-empty rectangles of its scans
 };
 
-using MetaCall = std::variant<MetaUnknown, MetaNone, MetaColour, MetaValue, MetaPoint, MetaBox,
-                              MetaRadial, MetaPointColour, MetaPatBlt, MetaPoints, MetaText,
-                              MetaIndex, MetaClipRegion, MetaFillRegion, MetaDibDraw,
-                              MetaPaletteEntries, MetaCreatePen, MetaCreateBrush, MetaCreateFont,
-                              MetaCreatePalette, MetaCreatePatternBrush, MetaCreateRegion>;
+using MetaCall =
+    std::variant<MetaUnknown, MetaNone, MetaColour, MetaValue, MetaPoint, MetaBox, MetaRadial,
+                 MetaPointColour, MetaPatBlt, MetaPoints, MetaText, MetaIndex, MetaClipRegion,
+                 MetaFillRegion, MetaDibDraw, MetaPaletteEntries, MetaCreatePen, MetaCreateBrush,
+                 MetaCreateFont, MetaCreatePalette, MetaCreatePatternBrush, MetaCreateRegion>;
 
 struct MetaRecord {
   size_t offset = 0;
@@ -167,16 +168,15 @@ class MetaCursor {
  private:
   friend class MetafileReader;
   MetaCursor(std::span<const uint8_t> data, WORD objects) noexcept
-      : data_(data), pos_(kMetaHeaderBytes), objects_(objects) {}
+      : data_(data), pos_(kMetaHeaderBytes), objects_(objects), slots_(objects) {}
   bool Fail(MetaError code, size_t offset, WORD function) noexcept;
   bool Decode(MetaRecord& r) noexcept;
-  bool TakeSlot(WORD& slot) noexcept;
   bool CheckIndex(WORD index) const noexcept { return index < objects_; }
 
   std::span<const uint8_t> data_;
   size_t pos_;
   WORD objects_;
-  std::vector<bool> slots_;
+  MetaSlotTable slots_;
   bool done_ = false;
   MetaReadError error_;
 };

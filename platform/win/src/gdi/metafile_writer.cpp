@@ -129,7 +129,9 @@ void MetafileWriter::SaveDC() noexcept {
   End();
 }
 
-void MetafileWriter::SelectClipRegion(WORD regionSlot) noexcept { Index(META_SELECTCLIPREGION, regionSlot); }
+void MetafileWriter::SelectClipRegion(WORD regionSlot) noexcept {
+  Index(META_SELECTCLIPREGION, regionSlot);
+}
 
 void MetafileWriter::ClearClipRegion() noexcept {
   if (!Begin(META_SELECTCLIPREGION)) return;
@@ -284,17 +286,7 @@ void MetafileWriter::Entries(std::span<const PALETTEENTRY> entries) noexcept {
 
 WORD MetafileWriter::TakeSlot() noexcept {
   if (failed_) return kNoSlot;
-  auto free = std::find(slots_.begin(), slots_.end(), false);
-  size_t slot = size_t(free - slots_.begin());
-  if (slot >= kNoSlot) return kNoSlot;
-  try {
-    if (free == slots_.end()) slots_.push_back(true);
-    else *free = true;
-  } catch (...) {
-    failed_ = true;
-    return kNoSlot;
-  }
-  return WORD(slot);
+  return slots_.Take().value_or(kNoSlot);
 }
 
 WORD MetafileWriter::Created(WORD slot) noexcept {
@@ -386,7 +378,8 @@ WORD MetafileWriter::CreateRegion(std::span<const RECT> rects) noexcept {
   try {
     for (size_t i = 0; i < rects.size();) {
       size_t j = i;
-      while (j < rects.size() && rects[j].top == rects[i].top && rects[j].bottom == rects[i].bottom) ++j;
+      while (j < rects.size() && rects[j].top == rects[i].top && rects[j].bottom == rects[i].bottom)
+        ++j;
       bands.push_back({i, j - i});
       i = j;
     }
@@ -440,7 +433,7 @@ void MetafileWriter::DeleteObject(WORD slot) noexcept {
   if (!SlotInUse(slot) || !Begin(META_DELETEOBJECT)) return;
   Word(slot);
   End();
-  slots_[slot] = false;
+  slots_.Free(slot);
 }
 
 std::vector<uint8_t> MetafileWriter::Finish() noexcept {
@@ -455,13 +448,13 @@ std::vector<uint8_t> MetafileWriter::Finish() noexcept {
     put(2, kMetaHeaderWords, 2);
     put(4, kMetaVersion, 2);
     put(6, DWORD(bytes_.size() / 2), 4);
-    put(10, DWORD(slots_.size()), 2);
+    put(10, DWORD(slots_.HighWater()), 2);
     put(12, maxRecordWords_, 4);
     put(16, 0, 2);
     out.swap(bytes_);
   }
   bytes_.clear();
-  slots_.clear();
+  slots_.Clear();
   maxRecordWords_ = 0;
   failed_ = false;
   try {

@@ -8,6 +8,7 @@
 #define W16_GDI_METAFILE_WRITER_H
 
 #include "gdi/metafile_format.h"
+#include "gdi/metafile_slots.h"
 
 #include <windows.h>
 
@@ -41,8 +42,12 @@ class MetafileWriter {
   void OffsetWindowOrg(int dx, int dy) noexcept { Point(META_OFFSETWINDOWORG, dx, dy); }
   void SaveDC() noexcept;
   void RestoreDC(int saved) noexcept { Value(META_RESTOREDC, saved); }
-  void IntersectClipRect(int l, int t, int r, int b) noexcept { Box(META_INTERSECTCLIPRECT, l, t, r, b); }
-  void ExcludeClipRect(int l, int t, int r, int b) noexcept { Box(META_EXCLUDECLIPRECT, l, t, r, b); }
+  void IntersectClipRect(int l, int t, int r, int b) noexcept {
+    Box(META_INTERSECTCLIPRECT, l, t, r, b);
+  }
+  void ExcludeClipRect(int l, int t, int r, int b) noexcept {
+    Box(META_EXCLUDECLIPRECT, l, t, r, b);
+  }
   // SelectClipRgn with a region made by CreateRegion.
   void SelectClipRegion(WORD regionSlot) noexcept;
   // SelectClipRgn(NULL): the record without a region index.
@@ -64,7 +69,9 @@ class MetafileWriter {
     Radial(META_PIE, l, t, r, b, x1, y1, x2, y2);
   }
   void SetPixel(int x, int y, COLORREF c) noexcept { PointColour(META_SETPIXEL, x, y, c); }
-  void FloodFill(int x, int y, COLORREF border) noexcept { PointColour(META_FLOODFILL, x, y, border); }
+  void FloodFill(int x, int y, COLORREF border) noexcept {
+    PointColour(META_FLOODFILL, x, y, border);
+  }
   void PatBlt(int x, int y, int w, int h, DWORD rop) noexcept;
   // Text is bytes (Windows-1252), at most 32767 of them; more are cut.
   void TextOut(int x, int y, std::string_view text) noexcept;
@@ -77,7 +84,8 @@ class MetafileWriter {
 
   // Bitmaps, each carrying a packed DIB. A blit's DIB is of the source
   // rectangle's bitmap, with RGB colours.
-  void DibBitBlt(int xd, int yd, int w, int h, int xs, int ys, DWORD rop, const MetaDib& dib) noexcept;
+  void DibBitBlt(int xd, int yd, int w, int h, int xs, int ys, DWORD rop,
+                 const MetaDib& dib) noexcept;
   void DibStretchBlt(int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs, DWORD rop,
                      const MetaDib& dib) noexcept;
   void StretchDib(int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs, UINT usage,
@@ -106,7 +114,7 @@ class MetafileWriter {
   void SelectObject(WORD slot) noexcept { Index(META_SELECTOBJECT, slot); }
   // Writes the delete record and frees the slot; a free slot does nothing.
   void DeleteObject(WORD slot) noexcept;
-  bool SlotInUse(WORD slot) const noexcept { return slot < slots_.size() && slots_[slot]; }
+  bool SlotInUse(WORD slot) const noexcept { return slots_.InUse(slot); }
 
   // Appends the EOF record, writes the header and hands over the bytes; the
   // writer is then empty. Nothing (an empty vector) when memory ran out.
@@ -141,7 +149,7 @@ class MetafileWriter {
   WORD Created(WORD slot) noexcept;  // ends a create record
 
   std::vector<uint8_t> bytes_;
-  std::vector<bool> slots_;  // in use; its size is the header's object count
+  MetaSlotTable slots_{kNoSlot};  // slots 0 to 0xFFFE
   size_t recordStart_ = 0;
   DWORD maxRecordWords_ = 0;
   bool failed_ = false;

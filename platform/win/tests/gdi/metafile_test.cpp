@@ -38,7 +38,9 @@ std::vector<WORD> WordsOf(std::span<const uint8_t> b) {
 }
 
 // The words of the records written so far, header left out.
-std::vector<WORD> Records(const MetafileWriter& w) { return WordsOf(w.Bytes().subspan(kMetaHeaderBytes)); }
+std::vector<WORD> Records(const MetafileWriter& w) {
+  return WordsOf(w.Bytes().subspan(kMetaHeaderBytes));
+}
 
 WORD Chars(char a, char b) { return WORD(uint8_t(a) | (uint8_t(b) << 8)); }
 
@@ -84,27 +86,34 @@ TEST(MetafileWriterTest, RecordsAreLaidOutAsDocumented) {
     std::function<void(MetafileWriter&)> call;
     std::vector<WORD> record;
   } cases[] = {
-      {"SetBkColor", [](auto& w) { w.SetBkColor(0x00112233); }, Rec(META_SETBKCOLOR, {0x2233, 0x0011})},
-      {"SetTextColor", [](auto& w) { w.SetTextColor(0x00445566); }, Rec(META_SETTEXTCOLOR, {0x5566, 0x0044})},
+      {"SetBkColor", [](auto& w) { w.SetBkColor(0x00112233); },
+       Rec(META_SETBKCOLOR, {0x2233, 0x0011})},
+      {"SetTextColor", [](auto& w) { w.SetTextColor(0x00445566); },
+       Rec(META_SETTEXTCOLOR, {0x5566, 0x0044})},
       {"SetBkMode", [](auto& w) { w.SetBkMode(kTransparent); }, Rec(META_SETBKMODE, {1})},
       {"SetMapMode", [](auto& w) { w.SetMapMode(MM_ANISOTROPIC); }, Rec(META_SETMAPMODE, {8})},
       {"SetROP2", [](auto& w) { w.SetROP2(kXorPen); }, Rec(META_SETROP2, {7})},
-      {"SetPolyFillMode", [](auto& w) { w.SetPolyFillMode(kWinding); }, Rec(META_SETPOLYFILLMODE, {2})},
+      {"SetPolyFillMode", [](auto& w) { w.SetPolyFillMode(kWinding); },
+       Rec(META_SETPOLYFILLMODE, {2})},
       {"SetStretchBltMode", [](auto& w) { w.SetStretchBltMode(kColorOnColor); },
        Rec(META_SETSTRETCHBLTMODE, {3})},
-      {"SetTextAlign", [](auto& w) { w.SetTextAlign(TA_BASELINE | TA_CENTER); }, Rec(META_SETTEXTALIGN, {30})},
-      {"SetWindowOrg", [](auto& w) { w.SetWindowOrg(10, -20); }, Rec(META_SETWINDOWORG, {0xFFEC, 10})},
+      {"SetTextAlign", [](auto& w) { w.SetTextAlign(TA_BASELINE | TA_CENTER); },
+       Rec(META_SETTEXTALIGN, {30})},
+      {"SetWindowOrg", [](auto& w) { w.SetWindowOrg(10, -20); },
+       Rec(META_SETWINDOWORG, {0xFFEC, 10})},
       {"SetWindowExt saturates", [](auto& w) { w.SetWindowExt(40000, -40000); },
        Rec(META_SETWINDOWEXT, {0x8000, 0x7FFF})},
       {"SetViewportOrg", [](auto& w) { w.SetViewportOrg(3, 4); }, Rec(META_SETVIEWPORTORG, {4, 3})},
       {"SetViewportExt", [](auto& w) { w.SetViewportExt(850, -1100); },
        Rec(META_SETVIEWPORTEXT, {WORD(-1100), 850})},
-      {"OffsetWindowOrg", [](auto& w) { w.OffsetWindowOrg(-1, 2); }, Rec(META_OFFSETWINDOWORG, {2, 0xFFFF})},
+      {"OffsetWindowOrg", [](auto& w) { w.OffsetWindowOrg(-1, 2); },
+       Rec(META_OFFSETWINDOWORG, {2, 0xFFFF})},
       {"SaveDC", [](auto& w) { w.SaveDC(); }, Rec(META_SAVEDC, {})},
       {"RestoreDC", [](auto& w) { w.RestoreDC(-1); }, Rec(META_RESTOREDC, {0xFFFF})},
       {"IntersectClipRect", [](auto& w) { w.IntersectClipRect(1, 2, 3, 4); },
        Rec(META_INTERSECTCLIPRECT, {4, 3, 2, 1})},
-      {"ExcludeClipRect", [](auto& w) { w.ExcludeClipRect(5, 6, 7, 8); }, Rec(META_EXCLUDECLIPRECT, {8, 7, 6, 5})},
+      {"ExcludeClipRect", [](auto& w) { w.ExcludeClipRect(5, 6, 7, 8); },
+       Rec(META_EXCLUDECLIPRECT, {8, 7, 6, 5})},
       {"SelectClipRgn", [](auto& w) { w.SelectClipRegion(2); }, Rec(META_SELECTCLIPREGION, {2})},
       {"SelectClipRgn NULL", [](auto& w) { w.ClearClipRegion(); }, Rec(META_SELECTCLIPREGION, {})},
       {"MoveTo", [](auto& w) { w.MoveTo(5, 6); }, Rec(META_MOVETO, {6, 5})},
@@ -112,16 +121,22 @@ TEST(MetafileWriterTest, RecordsAreLaidOutAsDocumented) {
       {"Polyline", [&](auto& w) { w.Polyline(pts); }, Rec(META_POLYLINE, {2, 1, 2, 3, WORD(-4)})},
       {"Polygon", [&](auto& w) { w.Polygon(pts); }, Rec(META_POLYGON, {2, 1, 2, 3, WORD(-4)})},
       {"Rectangle", [](auto& w) { w.Rectangle(1, 2, 3, 4); }, Rec(META_RECTANGLE, {4, 3, 2, 1})},
-      {"Ellipse", [](auto& w) { w.Ellipse(-1, -2, 3, 4); }, Rec(META_ELLIPSE, {4, 3, WORD(-2), WORD(-1)})},
-      {"Arc", [](auto& w) { w.Arc(1, 2, 3, 4, 5, 6, 7, 8); }, Rec(META_ARC, {8, 7, 6, 5, 4, 3, 2, 1})},
-      {"Pie", [](auto& w) { w.Pie(1, 2, 3, 4, 5, 6, 7, 8); }, Rec(META_PIE, {8, 7, 6, 5, 4, 3, 2, 1})},
-      {"SetPixel", [](auto& w) { w.SetPixel(3, 4, 0x00FF00FE); }, Rec(META_SETPIXEL, {0x00FE, 0x00FF, 4, 3})},
-      {"FloodFill", [](auto& w) { w.FloodFill(3, 4, 0x02000001); }, Rec(META_FLOODFILL, {0x0001, 0x0200, 4, 3})},
+      {"Ellipse", [](auto& w) { w.Ellipse(-1, -2, 3, 4); },
+       Rec(META_ELLIPSE, {4, 3, WORD(-2), WORD(-1)})},
+      {"Arc", [](auto& w) { w.Arc(1, 2, 3, 4, 5, 6, 7, 8); },
+       Rec(META_ARC, {8, 7, 6, 5, 4, 3, 2, 1})},
+      {"Pie", [](auto& w) { w.Pie(1, 2, 3, 4, 5, 6, 7, 8); },
+       Rec(META_PIE, {8, 7, 6, 5, 4, 3, 2, 1})},
+      {"SetPixel", [](auto& w) { w.SetPixel(3, 4, 0x00FF00FE); },
+       Rec(META_SETPIXEL, {0x00FE, 0x00FF, 4, 3})},
+      {"FloodFill", [](auto& w) { w.FloodFill(3, 4, 0x02000001); },
+       Rec(META_FLOODFILL, {0x0001, 0x0200, 4, 3})},
       {"PatBlt", [](auto& w) { w.PatBlt(1, 2, 3, 4, kPatCopy); },
        Rec(META_PATBLT, {kPatCopyLo, kPatCopyHi, 4, 3, 2, 1})},
       {"TextOut odd length", [](auto& w) { w.TextOut(7, 8, "abc"); },
        Rec(META_TEXTOUT, {3, Chars('a', 'b'), Chars('c', 0), 8, 7})},
-      {"TextOut even length", [](auto& w) { w.TextOut(7, 8, "ab"); }, Rec(META_TEXTOUT, {2, Chars('a', 'b'), 8, 7})},
+      {"TextOut even length", [](auto& w) { w.TextOut(7, 8, "ab"); },
+       Rec(META_TEXTOUT, {2, Chars('a', 'b'), 8, 7})},
       {"ExtTextOut with rectangle and advances",
        [&](auto& w) { w.ExtTextOut(7, 8, ETO_OPAQUE | ETO_CLIPPED, &rect, "abc", dx); },
        Rec(META_EXTTEXTOUT, {8, 7, 3, 6, 1, 2, 3, 4, Chars('a', 'b'), Chars('c', 0), 10, 11, 12})},
@@ -135,7 +150,10 @@ TEST(MetafileWriterTest, RecordsAreLaidOutAsDocumented) {
       {"SelectObject", [](auto& w) { w.SelectObject(4); }, Rec(META_SELECTOBJECT, {4})},
       {"SelectPalette", [](auto& w) { w.SelectPalette(1); }, Rec(META_SELECTPALETTE, {1})},
       {"RealizePalette", [](auto& w) { w.RealizePalette(); }, Rec(META_REALIZEPALETTE, {})},
-      {"SetPaletteEntries", [&](auto& w) { w.SetPalEntries(2, {&entry, 1}); },
+      {"SetPaletteEntries",
+       [&](auto& w) {
+         w.SetPalEntries(2, {&entry, 1});
+       },
        Rec(META_SETPALENTRIES, {2, 1, 0x0201, 0x0103})},
   };
   for (const auto& c : cases) {
@@ -162,9 +180,11 @@ TEST(MetafileWriterTest, DibRecordsCarryThePackedDibAfterTheirParameters) {
       {"SetDIBitsToDevice",
        [&](auto& w) { w.SetDibToDevice(1, 2, 3, 4, 5, 6, 0, 1, DIB_RGB_COLORS, dib.Dib()); },
        Rec(META_SETDIBTODEV, Concat({0, 1, 0, 6, 5, 4, 3, 2, 1}, dib.Words()))},
-      {"DIB pattern brush", [&](auto& w) { w.CreatePatternBrush(kMetaBrushDibPattern, DIB_PAL_COLORS, dib.Dib()); },
+      {"DIB pattern brush",
+       [&](auto& w) { w.CreatePatternBrush(kMetaBrushDibPattern, DIB_PAL_COLORS, dib.Dib()); },
        Rec(META_DIBCREATEPATTERNBRUSH, Concat({5, 1}, dib.Words()))},
-      {"bitmap pattern brush is RGB", [&](auto& w) { w.CreatePatternBrush(kMetaBrushPattern, DIB_PAL_COLORS, dib.Dib()); },
+      {"bitmap pattern brush is RGB",
+       [&](auto& w) { w.CreatePatternBrush(kMetaBrushPattern, DIB_PAL_COLORS, dib.Dib()); },
        Rec(META_DIBCREATEPATTERNBRUSH, Concat({3, 0}, dib.Words()))},
   };
   for (const auto& c : cases) {
@@ -219,8 +239,8 @@ TEST(MetafileWriterTest, ObjectRecordsHoldTheLogicalDescriptions) {
   auto words = Records(f);
   ASSERT_EQ(words.size(), 28u);
   EXPECT_EQ(std::vector<WORD>(words.begin(), words.begin() + 12),
-            (std::vector<WORD>{28, 0, META_CREATEFONTINDIRECT, WORD(-13), 0, 900, 900, 700, 0x0001, 0x0001,
-                               0x0004, 0x2202}));
+            (std::vector<WORD>{28, 0, META_CREATEFONTINDIRECT, WORD(-13), 0, 900, 900, 700, 0x0001,
+                               0x0001, 0x0004, 0x2202}));
   auto face = f.Bytes().subspan(kMetaHeaderBytes + 24, 32);
   EXPECT_EQ(face[31], 0);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(face.data()), 5), "Arial");
@@ -268,9 +288,25 @@ TEST(MetafileWriterTest, ObjectsTakeTheLowestFreeSlotAndDeleteFreesIt) {
   EXPECT_EQ(MetaWordAt(bytes.data() + 10), 4);
 }
 
+TEST(MetafileWriterTest, FullObjectTableRefusesCreates) {
+  MetafileWriter w;
+  for (int i = 0; i < 0xFFFF; ++i) ASSERT_EQ(w.CreatePenIndirect({}), i);
+  size_t before = w.Bytes().size();
+  EXPECT_EQ(w.CreateBrushIndirect({}), MetafileWriter::kNoSlot);
+  EXPECT_EQ(w.CreateRegion({}), MetafileWriter::kNoSlot);
+  EXPECT_EQ(w.Bytes().size(), before);
+  w.DeleteObject(700);
+  w.DeleteObject(100);
+  EXPECT_EQ(w.CreateBrushIndirect({}), 100);
+  EXPECT_EQ(w.CreateBrushIndirect({}), 700);
+  auto bytes = w.Finish();
+  EXPECT_EQ(MetaWordAt(bytes.data() + 10), 0xFFFF);
+  EXPECT_TRUE(MetafileReader::Open(bytes));
+}
+
 TEST(MetafileWriterTest, FinishWritesTheHeaderAndEofAndStartsAfresh) {
   MetafileWriter w;
-  w.SetBkMode(kOpaque);          // 4 words
+  w.SetBkMode(kOpaque);           // 4 words
   w.Arc(0, 0, 1, 1, 0, 0, 1, 1);  // 11 words, the largest
   w.CreatePenIndirect({});
   auto bytes = w.Finish();
@@ -371,14 +407,30 @@ TEST(MetafileReaderTest, RoundTripDecodesWhatWasWritten) {
   auto recs = ReadAll(bytes);
   std::vector<WORD> functions;
   for (const auto& r : recs) functions.push_back(r.function);
-  EXPECT_EQ(functions, (std::vector<WORD>{
-                           META_SETTEXTCOLOR, META_SETMAPMODE, META_SETWINDOWEXT, META_SAVEDC,
-                           META_CREATEPENINDIRECT, META_SELECTOBJECT, META_CREATEFONTINDIRECT,
-                           META_SELECTOBJECT, META_ARC, META_POLYGON, META_EXTTEXTOUT, META_TEXTOUT,
-                           META_CREATEREGION, META_DIBCREATEPATTERNBRUSH, META_FILLREGION,
-                           META_SELECTCLIPREGION, META_SELECTCLIPREGION, META_DELETEOBJECT,
-                           META_CREATEPALETTE, META_SELECTPALETTE, META_REALIZEPALETTE,
-                           META_SETDIBTODEV, META_DIBSTRETCHBLT, META_RESTOREDC}));
+  EXPECT_EQ(functions, (std::vector<WORD>{META_SETTEXTCOLOR,
+                                          META_SETMAPMODE,
+                                          META_SETWINDOWEXT,
+                                          META_SAVEDC,
+                                          META_CREATEPENINDIRECT,
+                                          META_SELECTOBJECT,
+                                          META_CREATEFONTINDIRECT,
+                                          META_SELECTOBJECT,
+                                          META_ARC,
+                                          META_POLYGON,
+                                          META_EXTTEXTOUT,
+                                          META_TEXTOUT,
+                                          META_CREATEREGION,
+                                          META_DIBCREATEPATTERNBRUSH,
+                                          META_FILLREGION,
+                                          META_SELECTCLIPREGION,
+                                          META_SELECTCLIPREGION,
+                                          META_DELETEOBJECT,
+                                          META_CREATEPALETTE,
+                                          META_SELECTPALETTE,
+                                          META_REALIZEPALETTE,
+                                          META_SETDIBTODEV,
+                                          META_DIBSTRETCHBLT,
+                                          META_RESTOREDC}));
   ASSERT_EQ(recs.size(), functions.size());
 
   EXPECT_EQ(std::get<MetaColour>(recs[0].call).color, 0x00010203u);
@@ -397,8 +449,8 @@ TEST(MetafileReaderTest, RoundTripDecodesWhatWasWritten) {
   EXPECT_EQ(cfont.font.lfPitchAndFamily, FF_ROMAN);
   EXPECT_STREQ(cfont.font.lfFaceName, "Times New Roman");
   auto arc = std::get<MetaRadial>(recs[8].call);
-  EXPECT_EQ((std::vector<int>{arc.box.left, arc.box.top, arc.box.right, arc.box.bottom, arc.x1, arc.y1, arc.x2,
-                              arc.y2}),
+  EXPECT_EQ((std::vector<int>{arc.box.left, arc.box.top, arc.box.right, arc.box.bottom, arc.x1,
+                              arc.y1, arc.x2, arc.y2}),
             (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
   auto poly = std::get<MetaPoints>(recs[9].call);
   ASSERT_EQ(poly.Count(), 3u);
@@ -418,8 +470,7 @@ TEST(MetafileReaderTest, RoundTripDecodesWhatWasWritten) {
   auto cregion = std::get<MetaCreateRegion>(recs[12].call);
   EXPECT_EQ(cregion.slot, rgn);
   ASSERT_EQ(cregion.rects.size(), 3u);
-  for (size_t i = 0; i < 3; ++i)
-    EXPECT_TRUE(EqualRect(&cregion.rects[i], &region[i])) << i;
+  for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(EqualRect(&cregion.rects[i], &region[i])) << i;
   auto cbrush = std::get<MetaCreatePatternBrush>(recs[13].call);
   EXPECT_EQ(cbrush.slot, brush);
   EXPECT_EQ(cbrush.header.width, 2);
@@ -442,8 +493,8 @@ TEST(MetafileReaderTest, RoundTripDecodesWhatWasWritten) {
   ASSERT_TRUE(todev.header);
   EXPECT_EQ(todev.dib.size(), 48u);
   auto stretch = std::get<MetaDibDraw>(recs[22].call);
-  EXPECT_EQ((std::vector<int>{stretch.xd, stretch.yd, stretch.wd, stretch.hd, stretch.xs, stretch.ys, stretch.ws,
-                              stretch.hs}),
+  EXPECT_EQ((std::vector<int>{stretch.xd, stretch.yd, stretch.wd, stretch.hd, stretch.xs,
+                              stretch.ys, stretch.ws, stretch.hs}),
             (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(stretch.rop, kSrcCopy);
   EXPECT_EQ(std::get<MetaValue>(recs[23].call).value, -1);
@@ -459,8 +510,9 @@ TEST(MetafileReaderTest, AcceptsOlderVersionsDiskTypeAndLargerBlocks) {
 }
 
 TEST(MetafileReaderTest, SkipsUnknownRecordsAndStopsAtEofOrTheEnd) {
-  auto bytes = Build({Rec(META_SAVEDC, {}), Rec(0x0999, {1, 2, 3}), Rec(META_ROUNDRECT, {1, 2, 3, 4, 5, 6}),
-                      Rec(META_RESTOREDC, {1}), Rec(META_EOF, {}), Rec(META_SAVEDC, {})});
+  auto bytes =
+      Build({Rec(META_SAVEDC, {}), Rec(0x0999, {1, 2, 3}), Rec(META_ROUNDRECT, {1, 2, 3, 4, 5, 6}),
+             Rec(META_RESTOREDC, {1}), Rec(META_EOF, {}), Rec(META_SAVEDC, {})});
   auto recs = ReadAll(bytes);
   ASSERT_EQ(recs.size(), 4u);
   EXPECT_TRUE(std::holds_alternative<MetaUnknown>(recs[1].call));
@@ -506,7 +558,8 @@ TEST(MetafileReaderTest, BrokenInputIsRefusedWithItsReason) {
     std::vector<uint8_t> bytes;
     MetaError error;
   } cases[] = {
-      {"shorter than the header", std::vector<uint8_t>(good.begin(), good.begin() + 17), MetaError::kTruncated},
+      {"shorter than the header", std::vector<uint8_t>(good.begin(), good.begin() + 17),
+       MetaError::kTruncated},
       {"type 3", headerWord(good, 0, 3), MetaError::kType},
       {"header size 10", headerWord(good, 2, 10), MetaError::kHeaderSize},
       {"version 0x200", headerWord(good, 4, 0x200), MetaError::kVersion},
@@ -515,47 +568,66 @@ TEST(MetafileReaderTest, BrokenInputIsRefusedWithItsReason) {
       {"huge size", withSize(good, 0xFFFFFFFF), MetaError::kSize},
       {"record of 2 words", Build({{2, 0, META_SAVEDC, 0}}), MetaError::kRecordSize},
       {"record of 0 words", Build({{0, 0, META_SAVEDC}}), MetaError::kRecordSize},
-      {"record past the end", Build({{9, 0, META_RECTANGLE, 1, 2, 3, 4}}), MetaError::kRecordOverrun},
+      {"record past the end", Build({{9, 0, META_RECTANGLE, 1, 2, 3, 4}}),
+       MetaError::kRecordOverrun},
       {"record of 4G words", Build({{0xFFFF, 0xFFFF, META_SAVEDC}}), MetaError::kRecordOverrun},
-      {"half a record at the end", Build({Rec(META_SAVEDC, {}), {3, 0}}), MetaError::kRecordOverrun},
+      {"half a record at the end", Build({Rec(META_SAVEDC, {}), {3, 0}}),
+       MetaError::kRecordOverrun},
       {"rectangle missing a word", Build({Rec(META_RECTANGLE, {1, 2, 3})}), MetaError::kParameters},
       {"colour missing its high word", Build({Rec(META_SETBKCOLOR, {1})}), MetaError::kParameters},
-      {"polyline count beyond the record", Build({Rec(META_POLYLINE, {3, 1, 2, 3, 4})}), MetaError::kParameters},
+      {"polyline count beyond the record", Build({Rec(META_POLYLINE, {3, 1, 2, 3, 4})}),
+       MetaError::kParameters},
       {"negative polygon count", Build({Rec(META_POLYGON, {0x8000})}), MetaError::kParameters},
       {"text count beyond the record", Build({Rec(META_TEXTOUT, {5, Chars('a', 'b'), 0, 0})}),
        MetaError::kParameters},
-      {"text without its position", Build({Rec(META_TEXTOUT, {2, Chars('a', 'b')})}), MetaError::kParameters},
-      {"clipped text without its rectangle", Build({Rec(META_EXTTEXTOUT, {0, 0, 0, ETO_CLIPPED, 1})}),
+      {"text without its position", Build({Rec(META_TEXTOUT, {2, Chars('a', 'b')})}),
        MetaError::kParameters},
+      {"clipped text without its rectangle",
+       Build({Rec(META_EXTTEXTOUT, {0, 0, 0, ETO_CLIPPED, 1})}), MetaError::kParameters},
       {"palette entries beyond the record", Build({Rec(META_CREATEPALETTE, {0x300, 2, 0, 0})}),
        MetaError::kParameters},
       {"font shorter than its fields", Build({Rec(META_CREATEFONTINDIRECT, {1, 2, 3, 4, 5, 6})}),
        MetaError::kParameters},
-      {"region scan past the record", Build({Rec(META_CREATEREGION, Concat(regionHeader, {2, 0, 1, 0}))}),
+      {"region scan past the record",
+       Build({Rec(META_CREATEREGION, Concat(regionHeader, {2, 0, 1, 0}))}), MetaError::kParameters},
+      {"region scan counts disagree",
+       Build({Rec(META_CREATEREGION, Concat(regionHeader, {2, 0, 1, 0, 1, 4}))}),
        MetaError::kParameters},
-      {"region scan counts disagree", Build({Rec(META_CREATEREGION, Concat(regionHeader, {2, 0, 1, 0, 1, 4}))}),
-       MetaError::kParameters},
-      {"region scan with an odd count", Build({Rec(META_CREATEREGION, Concat(regionHeader, {1, 0, 1, 0, 1}))}),
+      {"region scan with an odd count",
+       Build({Rec(META_CREATEREGION, Concat(regionHeader, {1, 0, 1, 0, 1}))}),
        MetaError::kParameters},
       {"select beyond the table", Build({Rec(META_SELECTOBJECT, {4})}), MetaError::kObjectIndex},
-      {"delete beyond the table", Build({Rec(META_DELETEOBJECT, {0xFFFF})}), MetaError::kObjectIndex},
-      {"fill with a brush beyond the table", Build({Rec(META_FILLREGION, {0, 9})}), MetaError::kObjectIndex},
-      {"clip region beyond the table", Build({Rec(META_SELECTCLIPREGION, {4})}), MetaError::kObjectIndex},
-      {"select palette beyond the table", Build({Rec(META_SELECTPALETTE, {5})}), MetaError::kObjectIndex},
-      {"create with no table", Build({Rec(META_CREATEBRUSHINDIRECT, {0, 0, 0, 0})}, 0), MetaError::kObjectTable},
-      {"more objects than slots",
-       Build({Rec(META_CREATEBRUSHINDIRECT, {0, 0, 0, 0}), Rec(META_CREATEBRUSHINDIRECT, {0, 0, 0, 0})}, 1),
+      {"delete beyond the table", Build({Rec(META_DELETEOBJECT, {0xFFFF})}),
+       MetaError::kObjectIndex},
+      {"fill with a brush beyond the table", Build({Rec(META_FILLREGION, {0, 9})}),
+       MetaError::kObjectIndex},
+      {"clip region beyond the table", Build({Rec(META_SELECTCLIPREGION, {4})}),
+       MetaError::kObjectIndex},
+      {"select palette beyond the table", Build({Rec(META_SELECTPALETTE, {5})}),
+       MetaError::kObjectIndex},
+      {"create with no table", Build({Rec(META_CREATEBRUSHINDIRECT, {0, 0, 0, 0})}, 0),
        MetaError::kObjectTable},
-      {"DIB with two planes", Build({Rec(META_DIBBITBLT, Concat({0x20, 0xCC, 0, 0, 1, 2, 0, 0}, badPlanes))}),
+      {"more objects than slots",
+       Build({Rec(META_CREATEBRUSHINDIRECT, {0, 0, 0, 0}),
+              Rec(META_CREATEBRUSHINDIRECT, {0, 0, 0, 0})},
+             1),
+       MetaError::kObjectTable},
+      {"DIB with two planes",
+       Build({Rec(META_DIBBITBLT, Concat({0x20, 0xCC, 0, 0, 1, 2, 0, 0}, badPlanes))}),
        MetaError::kDib},
-      {"DIB bits cut short", Build({Rec(META_STRETCHDIB, Concat({0x20, 0xCC, 0, 1, 2, 0, 0, 1, 2, 0, 0}, shortBits))}),
+      {"DIB bits cut short",
+       Build({Rec(META_STRETCHDIB, Concat({0x20, 0xCC, 0, 1, 2, 0, 0, 1, 2, 0, 0}, shortBits))}),
        MetaError::kDib},
-      {"DIB with a bad usage", Build({Rec(META_STRETCHDIB, Concat({0x20, 0xCC, 7, 1, 2, 0, 0, 1, 2, 0, 0}, dib.Words()))}),
+      {"DIB with a bad usage",
+       Build({Rec(META_STRETCHDIB, Concat({0x20, 0xCC, 7, 1, 2, 0, 0, 1, 2, 0, 0}, dib.Words()))}),
        MetaError::kDib},
-      {"more scans than the DIB has", Build({Rec(META_SETDIBTODEV, Concat({0, 2, 0, 0, 0, 1, 2, 0, 0}, dib.Words()))}),
+      {"more scans than the DIB has",
+       Build({Rec(META_SETDIBTODEV, Concat({0, 2, 0, 0, 0, 1, 2, 0, 0}, dib.Words()))}),
        MetaError::kDib},
-      {"pattern brush without a DIB", Build({Rec(META_DIBCREATEPATTERNBRUSH, {5, 0})}), MetaError::kDib},
-      {"stretch blit without room for a DIB", Build({Rec(META_DIBSTRETCHBLT, {0x20, 0xCC, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0})}),
+      {"pattern brush without a DIB", Build({Rec(META_DIBCREATEPATTERNBRUSH, {5, 0})}),
+       MetaError::kDib},
+      {"stretch blit without room for a DIB",
+       Build({Rec(META_DIBSTRETCHBLT, {0x20, 0xCC, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0})}),
        MetaError::kDib},
   };
   for (const auto& c : cases) {
@@ -589,10 +661,11 @@ TEST(MetafileReaderTest, FontFaceWithoutNulIsCutToFit) {
 }
 
 TEST(MetafileReaderTest, DeletedSlotsAreReusedWhenReading) {
-  auto bytes = Build({Rec(META_CREATEBRUSHINDIRECT, {0, 0, 0, 0}), Rec(META_CREATEBRUSHINDIRECT, {0, 0, 0, 0}),
-                      Rec(META_DELETEOBJECT, {0}), Rec(META_CREATEPENINDIRECT, {0, 0, 0, 0, 0}),
-                      Rec(META_CREATEPENINDIRECT, {0, 0, 0, 0, 0})},
-                     3);
+  auto bytes = Build(
+      {Rec(META_CREATEBRUSHINDIRECT, {0, 0, 0, 0}), Rec(META_CREATEBRUSHINDIRECT, {0, 0, 0, 0}),
+       Rec(META_DELETEOBJECT, {0}), Rec(META_CREATEPENINDIRECT, {0, 0, 0, 0, 0}),
+       Rec(META_CREATEPENINDIRECT, {0, 0, 0, 0, 0})},
+      3);
   auto recs = ReadAll(bytes);
   ASSERT_EQ(recs.size(), 5u);
   EXPECT_EQ(std::get<MetaCreateBrush>(recs[1].call).slot, 1);
