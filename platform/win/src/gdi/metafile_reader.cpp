@@ -178,7 +178,6 @@ bool MetaCursor::Next(MetaRecord& out) noexcept {
 bool MetaCursor::Decode(MetaRecord& r) noexcept {
   Params p(r.params);
   auto bad = [&](MetaError code) { return Fail(code, r.offset, r.function); };
-  auto index = [&](WORD i) { return CheckIndex(i); };
   // A create record takes the lowest free slot, as recording gave it.
   auto create = [&](WORD& slot) {
     auto s = slots_.Take();
@@ -295,7 +294,7 @@ bool MetaCursor::Decode(MetaRecord& r) noexcept {
     case META_PAINTREGION: {
       WORD i = p.Word();
       if (!p.Ok()) return bad(MetaError::kParameters);
-      if (!index(i)) return bad(MetaError::kObjectIndex);
+      if (!CheckIndex(i)) return bad(MetaError::kObjectIndex);
       if (r.function == META_DELETEOBJECT) slots_.Free(i);
       r.call = MetaIndex{i};
       break;
@@ -305,7 +304,7 @@ bool MetaCursor::Decode(MetaRecord& r) noexcept {
       MetaClipRegion c{p.Left() >= 2, 0};
       if (c.hasRegion) {
         c.index = p.Word();
-        if (!index(c.index)) return bad(MetaError::kObjectIndex);
+        if (!CheckIndex(c.index)) return bad(MetaError::kObjectIndex);
       }
       r.call = c;
       break;
@@ -315,7 +314,7 @@ bool MetaCursor::Decode(MetaRecord& r) noexcept {
       f.region = p.Word();
       f.brush = p.Word();
       if (!p.Ok()) return bad(MetaError::kParameters);
-      if (!index(f.region) || !index(f.brush)) return bad(MetaError::kObjectIndex);
+      if (!CheckIndex(f.region) || !CheckIndex(f.brush)) return bad(MetaError::kObjectIndex);
       r.call = f;
       break;
     }

@@ -82,8 +82,9 @@ class MetafileWriter {
   void FillRegion(WORD regionSlot, WORD brushSlot) noexcept;
   void PaintRegion(WORD regionSlot) noexcept { Index(META_PAINTREGION, regionSlot); }
 
-  // Bitmaps, each carrying a packed DIB. A blit's DIB is of the source
-  // rectangle's bitmap, with RGB colours.
+  // Bitmaps, each carrying a packed DIB. A blit's DIB stands for its source
+  // DC's bitmap, with RGB colours; xs and ys are positions in that DIB (0, 0
+  // when only the source rectangle was copied into it).
   void DibBitBlt(int xd, int yd, int w, int h, int xs, int ys, DWORD rop,
                  const MetaDib& dib) noexcept;
   void DibStretchBlt(int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs, DWORD rop,
