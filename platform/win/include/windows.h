@@ -18,5 +18,6 @@
 #include <w16/gdi_palette.h>
 #include <w16/gdi_text.h>
 #include <w16/print.h>
+#include <w16/gdi_metafile.h>
 
 #endif  // W16_WINDOWS_H
