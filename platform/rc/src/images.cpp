@@ -77,7 +77,7 @@ std::vector<uint8_t> PackedDibFromBmp(std::span<const uint8_t> file) {
 std::vector<IconImage> ReadIconFile(std::span<const uint8_t> file, bool cursor) {
   const char* kind = cursor ? "cursor" : "icon";
   if (file.size() < 6 || Get16(file, 0) != 0 || Get16(file, 2) != (cursor ? 2u : 1u))
-    throw BadFile(std::string("not a ") + (cursor ? "CUR" : "ICO") + " file");
+    throw BadFile(cursor ? "not a CUR file" : "not an ICO file");
   uint32_t count = Get16(file, 4);
   if (count == 0) throw BadFile(std::string(kind) + " file has no images");
   if (file.size() < 6 + size_t(count) * 16) throw BadFile(std::string(kind) + " directory is truncated");
@@ -98,9 +98,10 @@ std::vector<IconImage> ReadIconFile(std::span<const uint8_t> file, bool cursor) 
     uint64_t need = uint64_t(s.headerSize) + uint64_t(s.colours) * 4 + xorSize + andSize;
     if (need > image.size()) throw BadFile(std::string(kind) + " image bits lie outside the file");
     IconImage img;
-    img.width = file[e];
-    img.height = file[e + 1];
-    img.colours = file[e + 2];
+    if (s.width > 256 || h > 256) throw BadFile(std::string(kind) + " image is larger than 256 x 256");
+    img.width = static_cast<uint16_t>(s.width);
+    img.height = static_cast<uint16_t>(h);
+    img.colours = static_cast<uint8_t>(s.bitCount < 8 ? 1u << s.bitCount : 0);
     img.planes = 1;
     img.bitCount = static_cast<uint16_t>(s.bitCount);
     if (cursor) {

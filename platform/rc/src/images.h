@@ -22,7 +22,8 @@ class BadFile : public std::runtime_error {
 std::vector<uint8_t> PackedDibFromBmp(std::span<const uint8_t> file);
 
 struct IconImage {
-  uint8_t width = 0, height = 0, colours = 0;  // as the file's directory gives them
+  uint16_t width = 0, height = 0;  // of the picture, from its DIB header
+  uint8_t colours = 0;             // 0 for 256 colours or more
   uint16_t planes = 0, bitCount = 0;           // from the image's DIB header
   uint16_t hotX = 0, hotY = 0;                 // cursors only
   std::vector<uint8_t> dib;                    // header, colours, XOR bits, AND mask

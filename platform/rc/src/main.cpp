@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -188,7 +189,12 @@ int Compile(const Args& a) {
   if (!WriteFile(tmpOut, std::string(blob.begin(), blob.end()))) return fail({a.input, 1}, "cannot write " + a.out);
   if (!a.depfile.empty()) {
     std::string d = EscapeDep(a.out) + ":";
-    for (const std::string& dep : deps) d += " \\\n  " + EscapeDep(dep);
+    std::vector<std::string> listed;
+    for (const std::string& dep : deps) {
+      if (std::find(listed.begin(), listed.end(), dep) != listed.end()) continue;
+      listed.push_back(dep);
+      d += " \\\n  " + EscapeDep(dep);
+    }
     d += "\n";
     if (!WriteFile(a.depfile + ".tmp", d)) return fail({a.input, 1}, "cannot write " + a.depfile);
     fs::rename(a.depfile + ".tmp", a.depfile, ec);

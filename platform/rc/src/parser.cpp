@@ -275,7 +275,7 @@ class Parser {
     const Token& at = Peek();
     Value v = Expr();
     auto s = static_cast<int32_t>(v.v);
-    if (v.v > 0xFFFF && s < -32768) Fail(at, std::string(what) + " does not fit in 16 bits");
+    if (v.v > 0xFFFF && (s >= 0 || s < -32768)) Fail(at, std::string(what) + " does not fit in 16 bits");
     return static_cast<uint16_t>(v.v);
   }
 
@@ -801,8 +801,8 @@ class Parser {
         group.u16(img.width);
         group.u16(img.height * 2u);
       } else {
-        group.u8(img.width);
-        group.u8(img.height);
+        group.u8(img.width & 0xFF);  // 256 is stored as 0
+        group.u8(img.height & 0xFF);
         group.u8(img.colours);
         group.u8(0);
       }
@@ -852,7 +852,8 @@ class Parser {
       if (v.isLong) {
         b.u32(v.v);
       } else {
-        if (v.v > 0xFFFF && static_cast<int32_t>(v.v) < -32768) Fail(at, "value does not fit in a WORD (write it with L)");
+        if (v.v > 0xFFFF && (static_cast<int32_t>(v.v) >= 0 || static_cast<int32_t>(v.v) < -32768))
+          Fail(at, "value does not fit in a WORD (write it with L)");
         b.u16(v.v & 0xFFFF);
       }
     }
