@@ -18,7 +18,7 @@ std::optional<std::vector<BYTE>> VersionOfFile(const std::string& path) {
   auto bytes = rctest::ReadBytes(path);
   ReadAt read = [&](uint64_t offset, std::span<BYTE> into) {
     if (offset > bytes.size() || bytes.size() - offset < into.size()) return false;
-    std::memcpy(into.data(), bytes.data() + offset, into.size());
+    if (!into.empty()) std::memcpy(into.data(), bytes.data() + offset, into.size());
     return true;
   };
   return ReadFileVersionInfo(read, bytes.size());

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const BYTE> file(data, size);
   ReadAt read = [file](uint64_t offset, std::span<BYTE> into) {
     if (offset > file.size() || file.size() - offset < into.size()) return false;
-    std::memcpy(into.data(), file.data() + offset, into.size());
+    if (!into.empty()) std::memcpy(into.data(), file.data() + offset, into.size());
     return true;
   };
   if (auto block = ReadFileVersionInfo(read, size)) Walk(*block);

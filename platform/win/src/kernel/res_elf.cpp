@@ -100,7 +100,7 @@ std::optional<FileRange> FindElfSection(const ReadAt& read, uint64_t fileSize, s
 std::optional<std::span<const BYTE>> FindElfSection(std::span<const BYTE> file, std::string_view name) {
   ReadAt read = [file](uint64_t offset, std::span<BYTE> into) {
     if (!Inside(offset, into.size(), file.size())) return false;
-    std::memcpy(into.data(), file.data() + offset, into.size());
+    if (!into.empty()) std::memcpy(into.data(), file.data() + offset, into.size());
     return true;
   };
   auto range = FindElfSection(read, file.size(), name);
@@ -110,7 +110,7 @@ std::optional<std::span<const BYTE>> FindElfSection(std::span<const BYTE> file, 
 
 std::optional<std::vector<BYTE>> ReadFileVersionInfo(const ReadAt& read, uint64_t fileSize) {
   auto range = FindElfSection(read, fileSize, ".w16res");
-  if (!range || range->size > kMaxSectionRead) return std::nullopt;
+  if (!range || range->size == 0 || range->size > kMaxSectionRead) return std::nullopt;
   std::vector<BYTE> blob(range->size);
   if (!read(range->offset, blob)) return std::nullopt;
   auto index = ResourceIndex::Open(blob);

@@ -3,6 +3,7 @@
 #include "res_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace w16::res {
@@ -28,7 +29,9 @@ std::optional<ResKey> ReadKey(std::span<const BYTE> blob, DWORD v) {
 
 }  // namespace
 
-BYTE UpperChar(BYTE c) {
+namespace {
+
+constexpr BYTE UpperOf(BYTE c) {
   if (c >= 'a' && c <= 'z') return static_cast<BYTE>(c - 0x20);
   if (c < 0x80) return c;
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<BYTE>(c - 0x20);
@@ -36,6 +39,17 @@ BYTE UpperChar(BYTE c) {
   if (c == 0xFF) return 0x9F;
   return c;
 }
+
+// Every look-up by name compares through this table.
+constexpr auto kUpper = [] {
+  std::array<BYTE, 256> t{};
+  for (int c = 0; c < 256; ++c) t[size_t(c)] = UpperOf(static_cast<BYTE>(c));
+  return t;
+}();
+
+}  // namespace
+
+BYTE UpperChar(BYTE c) { return kUpper[c]; }
 
 ResKey ResKey::FromApi(LPCSTR p) {
   auto v = reinterpret_cast<uintptr_t>(p);
@@ -54,8 +68,8 @@ int CompareKeys(const ResKey& a, const ResKey& b) {
   if (a.isId) return int(a.id) - int(b.id);
   size_t n = std::min(a.text.size(), b.text.size());
   for (size_t i = 0; i < n; ++i) {
-    int ca = UpperChar(static_cast<BYTE>(a.text[i]));
-    int cb = UpperChar(static_cast<BYTE>(b.text[i]));
+    int ca = kUpper[static_cast<BYTE>(a.text[i])];
+    int cb = kUpper[static_cast<BYTE>(b.text[i])];
     if (ca != cb) return ca - cb;
   }
   return a.text.size() < b.text.size() ? -1 : a.text.size() > b.text.size() ? 1 : 0;

@@ -123,7 +123,7 @@ std::vector<BYTE> BlobWithVersion(const std::vector<BYTE>& version) {
 std::optional<std::vector<BYTE>> VersionOf(const std::vector<BYTE>& file) {
   ReadAt read = [&](uint64_t offset, std::span<BYTE> into) {
     if (offset > file.size() || file.size() - offset < into.size()) return false;
-    std::memcpy(into.data(), file.data() + offset, into.size());
+    if (!into.empty()) std::memcpy(into.data(), file.data() + offset, into.size());
     return true;
   };
   return ReadFileVersionInfo(read, file.size());
