@@ -53,6 +53,11 @@ constexpr uint8_t FVIRTKEY = 0x01, FNOINVERT = 0x02, FSHIFT = 0x04, FCONTROL = 0
                   kAccelLast = 0x80;
 
 constexpr size_t kMaxControls = 255;
+// Nesting deeper than these is refused, so that no script can exhaust the
+// stack. The menu limit is the one the platform's reader accepts.
+constexpr int kMaxExprDepth = 256;
+constexpr int kMaxMenuDepth = 16;
+constexpr int kMaxVersionDepth = 16;
 
 struct ControlKind {
   const char* keyword;
@@ -246,6 +251,11 @@ class Parser {
   }
   // unary := '-' unary | '~' unary | '(' expr ')' | number
   Value Unary() {
+    struct Depth {
+      int& d;
+      ~Depth() { --d; }
+    } guard{++exprDepth_};
+    if (exprDepth_ > kMaxExprDepth) Fail(Peek(), "expression nested too deeply");
     if (AcceptPunct('-')) {
       Value v = Unary();
       return {0u - v.v, v.isLong};
@@ -589,18 +599,19 @@ class Parser {
     Bytes m;
     m.u16(0);  // version
     m.u16(0);  // header size
-    MenuItems(m, first);
+    MenuItems(m, first, 0);
     Add(first, NameOrId::Id(kRtMenu), name, std::move(m.vec()));
   }
 
   // The items of one level; the last carries MF_END.
-  void MenuItems(Bytes& m, const Token& owner) {
+  void MenuItems(Bytes& m, const Token& owner, int depth) {
+    if (depth > kMaxMenuDepth) Fail(owner, "menu nested too deeply");
     BlockBegin();
     size_t lastFlags = SIZE_MAX;
     while (!AtBlockEnd()) {
       NotAtEnd();
       lastFlags = m.size();
-      MenuItem(m);
+      MenuItem(m, depth);
     }
     if (lastFlags == SIZE_MAX) Fail(owner, "a menu or popup has no items");
     BlockEnd();
@@ -611,7 +622,7 @@ class Parser {
   //            | MENUITEM string ',' expr { [ ',' ] item-option }
   //            | POPUP string { [ ',' ] item-option } block-begin menu-item { menu-item } block-end
   // item-option := CHECKED | GRAYED | INACTIVE | MENUBREAK | MENUBARBREAK | HELP
-  void MenuItem(Bytes& m) {
+  void MenuItem(Bytes& m, int depth) {
     const Token& kw = Peek();
     if (AcceptWord("MENUITEM")) {
       if (AcceptWord("SEPARATOR")) {
@@ -634,7 +645,7 @@ class Parser {
       uint16_t flags = ItemOptions() | MF_POPUP;
       m.u16(flags);
       m.sz(text);
-      MenuItems(m, kw);
+      MenuItems(m, kw, depth + 1);
       return;
     }
     Fail(kw, "unknown menu statement " + Describe(kw));
@@ -893,7 +904,7 @@ class Parser {
     for (uint32_t v : {0xFEEF04BDu, 0x00010000u, fv[0], fv[1], pv[0], pv[1], mask, flags, os, type, subtype, 0u, 0u})
       fixed.u32(v);
     root.value = std::move(fixed.vec());
-    VersionItems(root);
+    VersionItems(root, first, 0);
     Bytes out;
     WriteVersionNode(out, root);
     Add(first, NameOrId::Id(kRtVersion), name, std::move(out.vec()));
@@ -902,7 +913,8 @@ class Parser {
   // version-item := BLOCK string block-begin { version-item } block-end
   //               | VALUE string { ',' value-item }
   // value-item := string | expr    (a string gets its NUL; a number is a WORD, or a DWORD with L)
-  void VersionItems(VersionNode& parent) {
+  void VersionItems(VersionNode& parent, const Token& owner, int depth) {
+    if (depth > kMaxVersionDepth) Fail(owner, "version block nested too deeply");
     BlockBegin();
     while (!AtBlockEnd()) {
       NotAtEnd();
@@ -910,7 +922,7 @@ class Parser {
       VersionNode node;
       if (AcceptWord("BLOCK")) {
         node.key = String("a block name");
-        VersionItems(node);
+        VersionItems(node, kw, depth + 1);
       } else if (AcceptWord("VALUE")) {
         node.key = String("a value name");
         Bytes v;
@@ -944,6 +956,7 @@ class Parser {
   std::map<std::pair<NameOrId, NameOrId>, Location> seen_;
   std::map<uint16_t, std::pair<std::string, Token>> strings_;
   uint16_t nextIcon_ = 0, nextCursor_ = 0;
+  int exprDepth_ = 0;
 };
 
 }  // namespace

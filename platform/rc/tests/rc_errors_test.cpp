@@ -21,6 +21,14 @@ std::string ManyControls(int n) {
   return s + "END\n";
 }
 
+std::string DeepMenu(int depth) {
+  std::string s = "M MENU\nBEGIN\n";
+  for (int i = 0; i < depth; ++i) s += "POPUP \"p\"\nBEGIN\n";
+  s += "MENUITEM \"x\", 1\n";
+  for (int i = 0; i <= depth; ++i) s += "END\n";
+  return s;
+}
+
 const BadScript kBadScripts[] = {
     {"UnknownWord", "\nFOO\n", 2, "unknown statement 'FOO'"},
     {"Win32Statement", "X DIALOGEX 0, 0, 1, 1\nBEGIN\nEND\n", 1, "unknown statement 'DIALOGEX'"},
@@ -54,6 +62,9 @@ const BadScript kBadScripts[] = {
     {"UnknownAccelOption", "A ACCELERATORS BEGIN \"a\", 1, META END\n", 1, "unknown accelerator option 'META'"},
     {"ValueTooWide", "R RCDATA BEGIN 0x12345 END\n", 1, "value does not fit in a WORD (write it with L)"},
     {"UnknownVersionItem", "1 VERSIONINFO\nBEGIN\n  ITEM \"a\"\nEND\n", 3, "unknown version statement 'ITEM'"},
+    {"DeepMenu", DeepMenu(17), 35, "menu nested too deeply"},
+    {"DeepExpression", "R RCDATA BEGIN " + std::string(300, '(') + "1" + std::string(300, ')') + " END\n", 1,
+     "expression nested too deeply"},
     {"NoType", "Lonely 5\n", 2, "expected a file name or BEGIN but found end of file"},
 };
 
@@ -77,6 +88,13 @@ TEST_P(BadScripts, FailWithFileAndLineAndLeaveNoOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Rc, BadScripts, ::testing::ValuesIn(kBadScripts),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RcErrors, MenusNestedAsDeepAsTheReaderAllowsCompile) {
+  fs::path dir = rctest::ScratchDir("deep_ok");
+  rctest::WriteText(dir / "ok.rc", DeepMenu(16));
+  auto r = rctest::RunRc(dir / "ok.rc", dir);
+  EXPECT_EQ(r.exitCode, 0) << r.errors;
+}
 
 TEST(RcErrors, ErrorInAnIncludedFileNamesThatFile) {
   fs::path dir = rctest::ScratchDir("included");
