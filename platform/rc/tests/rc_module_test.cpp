@@ -8,6 +8,8 @@
 #include "kernel/res_index.h"
 #include "kernel/res_version.h"
 
+#include <ver.h>
+
 #include <cstring>
 
 namespace {
@@ -52,6 +54,9 @@ TEST(ModuleVersion, ReadFromTheFileGivesVersionAndTranslation) {
     ASSERT_TRUE(tr);
     ASSERT_EQ(tr->size(), 4u);
     EXPECT_EQ(U32(*tr, 0), 0x04E40409u);
+    char language[40];
+    VerLanguageName(U32(*tr, 0) & 0xFFFF, language, sizeof language);
+    EXPECT_STREQ(language, "U.S. English");
     EXPECT_EQ(Text(*block, "\\StringFileInfo\\040904E4\\FileVersion"), "0.27.5\0"s);
     EXPECT_EQ(Text(*block, "\\StringFileInfo\\040904E4\\FileDescription"), "Resource \"test\" module\0"s);
     EXPECT_EQ(Text(*block, "\\StringFileInfo\\040904E4\\InternalName"), "RCVERIFY\0"s);
