@@ -3,10 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include "kernel/res_index.h"
+#include "kernel/res_module.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -43,7 +45,7 @@ std::vector<BYTE> MakeBlob() {
     names += '\0';
   }
   Builder b;
-  b.v.insert(b.v.end(), {'W', '1', '6', 'R', 'E', 'S'});
+  for (char c : std::string_view("W16RES")) b.v.push_back(BYTE(c));
   size_t count = entries.size() + nameOffsets.size();
   b.u16(1);
   b.u32(DWORD(count));
@@ -74,14 +76,10 @@ void BM_LoadString60(benchmark::State& state) {
   auto blob = MakeBlob();
   auto index = *ResourceIndex::Open(blob);
   char buf[256];
-  WORD id = 300;
+  UINT id = 300;
   for (auto _ : state) {
-    auto s = index.String(id);
-    size_t n = std::min(s->size(), sizeof buf - 1);
-    std::memcpy(buf, s->data(), n);
-    buf[n] = 0;
-    benchmark::DoNotOptimize(buf);
-    id = WORD(id == 300 ? 301 : 300);
+    benchmark::DoNotOptimize(CopyResourceString(index, id, buf, sizeof buf));
+    id = id == 300 ? 301 : 300;
   }
 }
 BENCHMARK(BM_LoadString60);
