@@ -65,6 +65,8 @@ const BadScript kBadScripts[] = {
     {"DeepMenu", DeepMenu(17), 35, "menu nested too deeply"},
     {"DeepExpression", "R RCDATA BEGIN " + std::string(300, '(') + "1" + std::string(300, ')') + " END\n", 1,
      "expression nested too deeply"},
+    {"NoWindows1252Form", "STRINGTABLE BEGIN\n 1 \"ok \xE2\x9C\x93\"\nEND\n", 2,
+     "character U+2713 has no Windows-1252 form"},
     {"NoType", "Lonely 5\n", 2, "expected a file name or BEGIN but found end of file"},
 };
 
@@ -94,6 +96,18 @@ TEST(RcErrors, MenusNestedAsDeepAsTheReaderAllowsCompile) {
   rctest::WriteText(dir / "ok.rc", DeepMenu(16));
   auto r = rctest::RunRc(dir / "ok.rc", dir);
   EXPECT_EQ(r.exitCode, 0) << r.errors;
+}
+
+TEST(RcStrings, Windows1252BytesAreKeptAndUtf8IsConverted) {
+  fs::path dir = rctest::ScratchDir("cp1252");
+  // 0xE9 alone is not UTF-8: a script written in Windows-1252.
+  rctest::WriteText(dir / "s.rc", "STRINGTABLE BEGIN\n 1 \"caf\xE9\"\n 2 \"\xE2\x82\xAC \xC3\xA9\"\nEND\n");
+  auto r = rctest::RunRc(dir / "s.rc", dir);
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  auto blob = rctest::ReadBytes(r.out);
+  std::string all(blob.begin(), blob.end());
+  EXPECT_NE(all.find("caf\xE9"), std::string::npos);
+  EXPECT_NE(all.find("\x80 \xE9"), std::string::npos);
 }
 
 TEST(RcErrors, ErrorInAnIncludedFileNamesThatFile) {
