@@ -95,6 +95,10 @@ function(_w16_generate_descriptor target kind name aliases exports ordinals out_
     endforeach()
   endif()
   string(APPEND map "  local:\n    *;\n};\n")
+  if(count EQUAL 0)
+    # A module without exports (resources only) exports nothing at all.
+    set(map "{\n  local:\n    *;\n};\n")
+  endif()
   set(alias_list "")
   foreach(a IN LISTS aliases)
     string(TOUPPER "${a}" a)
