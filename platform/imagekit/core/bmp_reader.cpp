@@ -187,7 +187,7 @@ ReadStatus ReadBmp(ByteSource& src, const Limits& limits, const DibAllocator* al
   format.bitCount = outBits;
   // Overlay planes rely on both entries of a 1-bit table, so 1-bit output
   // always has the full table.
-  if (h.bits <= 8 && h.bits != 1 && h.tableEntries < (1u << h.bits))
+  if (h.bits <= 8 && h.bits != 1 && h.tableEntries < (1u << outBits))
     format.colorsUsed = h.tableEntries;
   format.xPelsPerMeter = h.xRes;
   format.yPelsPerMeter = h.yRes;
