@@ -41,10 +41,13 @@ int32_t PelsPerMeter(TIFF* tif, ttag_t tag) {
   return 0;
 }
 
-// Rows of a contiguous image from strips or tiles, top row first.
+// Rows of one plane (all samples of a contiguous image, or one sample of a
+// separate one), top row first, from strips or tiles. Contiguous strips are
+// read as scan lines; separate ones a strip at a time, since scan lines of
+// different planes cannot be interleaved.
 class TiffRows {
  public:
-  explicit TiffRows(TIFF* tif) : tif_(tif) {}
+  TiffRows(TIFF* tif, uint16_t sample, bool separate) : tif_(tif), sample_(sample), separate_(separate) {}
   bool Init(uint32_t width, uint32_t height) {
     width_ = width;
     height_ = height;
@@ -56,9 +59,17 @@ class TiffRows {
           !TIFFGetField(tif_, TIFFTAG_TILELENGTH, &tileH_) || !tileW_ || !tileH_)
         return false;
       tileRowBytes_ = size_t(TIFFTileRowSize64(tif_));
-      tile_.resize(size_t(TIFFTileSize64(tif_)));
+      uint64_t tileSize = TIFFTileSize64(tif_);
+      if (!tileRowBytes_ || !tileSize || uint64_t(rowBytes_) * tileH_ > (uint64_t(1) << 31)) return false;
+      tile_.resize(size_t(tileSize));
       band_.resize(rowBytes_ * tileH_);
-      if (tile_.empty() || !tileRowBytes_) return false;
+      bandRows_ = tileH_;
+    } else if (separate_) {
+      uint32_t rps = height;
+      TIFFGetFieldDefaulted(tif_, TIFFTAG_ROWSPERSTRIP, &rps);
+      bandRows_ = std::max<uint32_t>(1, std::min(rps, height));
+      if (uint64_t(rowBytes_) * bandRows_ > (uint64_t(1) << 31)) return false;
+      band_.resize(rowBytes_ * bandRows_);
     } else {
       band_.resize(rowBytes_);
     }
@@ -67,15 +78,22 @@ class TiffRows {
   size_t rowBytes() const { return rowBytes_; }
   // The row y; rows are asked for in order.
   const uint8_t* Row(uint32_t y) {
-    if (!tiled_) return TIFFReadScanline(tif_, band_.data(), y, 0) < 0 ? nullptr : band_.data();
-    uint32_t bandTop = y - y % tileH_;
+    if (!tiled_ && !separate_)
+      return TIFFReadScanline(tif_, band_.data(), y, 0) < 0 ? nullptr : band_.data();
+    uint32_t bandTop = y - y % bandRows_;
     if (bandTop != loaded_) {
-      for (uint32_t x = 0; x < width_; x += tileW_) {
-        if (TIFFReadTile(tif_, tile_.data(), x, bandTop, 0, 0) < 0) return nullptr;
-        size_t offset = size_t(x / tileW_) * tileRowBytes_;
-        size_t n = std::min(tileRowBytes_, rowBytes_ - offset);
-        for (uint32_t r = 0; r < tileH_ && bandTop + r < height_; ++r)
-          std::memcpy(&band_[r * rowBytes_ + offset], &tile_[r * tileRowBytes_], n);
+      if (!tiled_) {
+        if (TIFFReadEncodedStrip(tif_, TIFFComputeStrip(tif_, y, sample_), band_.data(),
+                                 tmsize_t(band_.size())) < 0)
+          return nullptr;
+      } else {
+        for (uint32_t x = 0; x < width_; x += tileW_) {
+          if (TIFFReadTile(tif_, tile_.data(), x, bandTop, 0, sample_) < 0) return nullptr;
+          size_t offset = size_t(x / tileW_) * tileRowBytes_;
+          size_t n = std::min(tileRowBytes_, rowBytes_ - offset);
+          for (uint32_t r = 0; r < tileH_ && bandTop + r < height_; ++r)
+            std::memcpy(&band_[r * rowBytes_ + offset], &tile_[r * tileRowBytes_], n);
+        }
       }
       loaded_ = bandTop;
     }
@@ -84,13 +102,15 @@ class TiffRows {
 
  private:
   TIFF* tif_;
-  uint32_t width_ = 0, height_ = 0, tileW_ = 0, tileH_ = 0, loaded_ = UINT32_MAX;
+  uint16_t sample_;
+  bool separate_;
+  uint32_t width_ = 0, height_ = 0, tileW_ = 0, tileH_ = 0, bandRows_ = 1, loaded_ = UINT32_MAX;
   size_t rowBytes_ = 0, tileRowBytes_ = 0;
   bool tiled_ = false;
   std::vector<uint8_t> tile_, band_;
 };
 
-enum class Path { Bilevel, Grey, Palette, Rgb, Rgba };
+enum class Path { Bilevel, Grey, Palette, Rgb, RgbSeparate, Rgba };
 
 ReadStatus Decode(TIFF* tif, Path path, uint16_t bps, uint16_t spp, bool minIsWhite,
                   const DibAllocator& alloc, DibFormat& format) {
@@ -145,7 +165,27 @@ ReadStatus Decode(TIFF* tif, Path path, uint16_t bps, uint16_t spp, bool minIsWh
     return status;
   }
 
-  TiffRows rows(tif);
+  if (path == Path::RgbSeparate) {
+    std::vector<TiffRows> planes;
+    for (uint16_t c = 0; c < 3; ++c) {
+      planes.emplace_back(tif, c, true);
+      if (!planes.back().Init(w, h) || planes.back().rowBytes() < size_t(w) * bps / 8)
+        return ReadStatus::Corrupt;
+    }
+    for (uint32_t y = 0; y < h; ++y) {
+      uint8_t* dst = out.Row(y);
+      for (int c = 0; c < 3; ++c) {
+        const uint8_t* src = planes[size_t(c)].Row(y);
+        if (!src) return ReadStatus::Corrupt;
+        for (uint32_t x = 0; x < w; ++x)
+          dst[3 * x + 2 - c] =
+              bps == 8 ? src[x] : uint8_t(reinterpret_cast<const uint16_t*>(src)[x] >> 8);
+      }
+    }
+    return ReadStatus::Ok;
+  }
+
+  TiffRows rows(tif, 0, false);
   if (!rows.Init(w, h)) return ReadStatus::Corrupt;
   const uint64_t need = (uint64_t(w) * bps * (path == Path::Rgb ? spp : 1) + 7) / 8;
   if (rows.rowBytes() < need) return ReadStatus::Corrupt;
@@ -214,8 +254,8 @@ ReadStatus ReadOpened(TIFF* tif, const Limits& limits, const DibAllocator* alloc
              (bps == 1 || bps == 2 || bps == 4 || bps == 8)) {
     path = Path::Palette, outBits = bps == 2 ? 4 : bps;
   } else if (photometric == PHOTOMETRIC_RGB && spp >= 3 && (bps == 8 || bps == 16) &&
-             (planar == PLANARCONFIG_CONTIG || spp == 1) && compression != COMPRESSION_JPEG) {
-    path = Path::Rgb;
+             compression != COMPRESSION_JPEG) {
+    path = planar == PLANARCONFIG_SEPARATE ? Path::RgbSeparate : Path::Rgb;
   } else if (photometric == PHOTOMETRIC_SEPARATED && compression == COMPRESSION_JPEG) {
     return ReadStatus::Unsupported;
   }

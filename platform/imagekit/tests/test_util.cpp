@@ -157,7 +157,7 @@ std::string TempDir() {
   return dir.string();
 }
 
-int Run(const std::string& command, std::string* output) {
+int RunCommand(const std::string& command, std::string* output) {
   FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r");
   if (!p) return -1;
   char buf[4096];
@@ -169,7 +169,7 @@ int Run(const std::string& command, std::string* output) {
 }
 
 bool HaveTool(const std::string& name) {
-  return Run("command -v " + name + " >/dev/null") == 0;
+  return RunCommand("command -v " + name + " >/dev/null") == 0;
 }
 
 }  // namespace imagekit::test

@@ -58,7 +58,7 @@ bool WriteFileBytes(const std::string& path, const Bytes& bytes);
 // A fresh folder for this test under the temporary directory.
 std::string TempDir();
 // Runs a shell command, returns its exit code and its standard output.
-int Run(const std::string& command, std::string* output = nullptr);
+int RunCommand(const std::string& command, std::string* output = nullptr);
 bool HaveTool(const std::string& name);
 
 }  // namespace imagekit::test
