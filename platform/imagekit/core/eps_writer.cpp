@@ -56,9 +56,10 @@ WriteStatus WriteEps(const DibView& dib, uint16_t, ByteSink& sink) {
   char text[512];
   BufferedWriter out(sink);
   out.Put("%!PS-Adobe-3.0 EPSF-3.0\n");
+  // Whole points; a resolution that is a hair off a round dpi must not add one.
   std::snprintf(text, sizeof text,
                 "%%%%BoundingBox: 0 0 %ld %ld\n%%%%Pages: 1\n%%%%EndComments\n",
-                long(std::ceil(pw - 1e-6)), long(std::ceil(ph - 1e-6)));
+                long(std::ceil(pw - 0.01)), long(std::ceil(ph - 0.01)));
   out.Put(text);
   std::snprintf(text, sizeof text,
                 "gsave\n/picstr %zu string def\n%.4f %.4f scale\n%u %u %u [%u 0 0 -%u 0 %u]\n"
