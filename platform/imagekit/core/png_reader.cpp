@@ -20,6 +20,7 @@ struct PngState {
   ByteSource* src = nullptr;
   bool readFailed = false;
   char message[160] = "";
+  char warning[160] = "";  // the first; it names the field an IHDR error is about
   // The header step's results.
   uint32_t width = 0, height = 0;
   int bitDepth = 0, colorType = 0, interlace = 0, paletteCount = 0;
@@ -39,7 +40,10 @@ void OnError(png_structp png, png_const_charp text) {
   std::snprintf(st->message, sizeof st->message, "%s", text ? text : "");
   png_longjmp(png, 1);
 }
-void OnWarning(png_structp, png_const_charp) {}
+void OnWarning(png_structp png, png_const_charp text) {
+  auto* st = static_cast<PngState*>(png_get_error_ptr(png));
+  if (!st->warning[0]) std::snprintf(st->warning, sizeof st->warning, "%s", text ? text : "");
+}
 
 void ReadData(png_structp png, png_bytep data, size_t n) {
   auto* st = static_cast<PngState*>(png_get_io_ptr(png));
@@ -98,6 +102,7 @@ struct PngReadStruct {
 ReadStatus MapMessage(const PngState& st) {
   if (st.readFailed) return ReadStatus::ReadError;
   std::string m = st.message;
+  if (m.find("IHDR") != std::string::npos) m += std::string(" ") + st.warning;
   auto has = [&](const char* w) { return m.find(w) != std::string::npos; };
   if (has("width") && has("limit")) return ReadStatus::RowTooWide;
   if (has("limit") || has("emory") || has("too large")) return ReadStatus::NoMemory;
