@@ -2,6 +2,7 @@
 // header (40 bytes and the longer V4/V5 forms), a colour table and rows that
 // are plain, RLE4/RLE8-compressed or 16/32-bit with bit fields.
 #include "core/codecs.h"
+#include "core/guard.h"
 #include "core/pixels.h"
 
 #include <bit>
@@ -42,8 +43,7 @@ struct BmpHeader {
 
 // Decodes RLE8 or RLE4 into the cleared bottom-up rows. Every step consumes
 // input, so the loop ends with the data at the latest.
-ReadStatus DecodeRle(ByteStream& in, DibBuilder& out, uint32_t width, uint32_t height,
-                     bool four) {
+ReadStatus DecodeRle(ByteStream& in, DibBuilder& out, uint32_t width, uint32_t height, bool four) {
   const uint16_t bits = four ? 4 : 8;
   uint32_t x = 0, y = 0;
   for (;;) {
@@ -139,11 +139,20 @@ ReadStatus ParseHeader(ByteSource& src, BmpHeader& h) {
     h.height = -h.height;
   }
   switch (h.bits) {
-    case 1: case 2: case 4: case 8: case 16: case 24: case 32: break;
-    default: return ReadStatus::Unsupported;
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+      break;
+    default:
+      return ReadStatus::Unsupported;
   }
   switch (h.compression) {
-    case kRgb: break;
+    case kRgb:
+      break;
     case kRle8:
       if (h.bits != 8 || h.topDown) return ReadStatus::Unsupported;
       break;
@@ -154,7 +163,8 @@ ReadStatus ParseHeader(ByteSource& src, BmpHeader& h) {
     case kAlphaBitFields:
       if (h.bits != 16 && h.bits != 32) return ReadStatus::Unsupported;
       break;
-    default: return ReadStatus::Unsupported;
+    default:
+      return ReadStatus::Unsupported;
   }
   if (h.compression == kRgb) {
     if (h.bits == 16) {
@@ -173,8 +183,8 @@ ReadStatus ParseHeader(ByteSource& src, BmpHeader& h) {
 
 }  // namespace
 
-ReadStatus ReadBmp(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
-                   DibFormat& format) {
+static ReadStatus ReadBmpUnguarded(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
+                                   DibFormat& format) {
   BmpHeader h;
   if (ReadStatus s = ParseHeader(src, h); s != ReadStatus::Ok) return s;
   const uint16_t outBits = h.bits == 2 ? 4 : (h.bits > 8 ? 24 : h.bits);
@@ -250,6 +260,11 @@ ReadStatus ReadBmp(ByteSource& src, const Limits& limits, const DibAllocator* al
     }
   }
   return ReadStatus::Ok;
+}
+
+ReadStatus ReadBmp(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
+                   DibFormat& format) {
+  return GuardRead([&] { return ReadBmpUnguarded(src, limits, alloc, format); });
 }
 
 }  // namespace imagekit

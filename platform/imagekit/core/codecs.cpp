@@ -1,4 +1,5 @@
 #include "core/codecs.h"
+#include "core/guard.h"
 
 #include <cctype>
 
@@ -23,9 +24,8 @@ constexpr const char* kPngExt[] = {"PNG"};
 constexpr const char* kJpgExt[] = {"JPG", "JPEG", "JPE"};
 
 constexpr ReaderEntry kReaders[] = {
-    {"HE_BMP", kBmpExt, &ReadBmp}, {"HE_TIF", kTifExt, &ReadTiff},
-    {"HE_GIF", kGifExt, &ReadGif}, {"HE_PCX", kPcxExt, &ReadPcx},
-    {"HE_TGA", kTgaExt, &ReadTga}, {"HE_PNG", kPngExt, &ReadPng},
+    {"HE_BMP", kBmpExt, &ReadBmp},  {"HE_TIF", kTifExt, &ReadTiff}, {"HE_GIF", kGifExt, &ReadGif},
+    {"HE_PCX", kPcxExt, &ReadPcx},  {"HE_TGA", kTgaExt, &ReadTga},  {"HE_PNG", kPngExt, &ReadPng},
     {"HE_JPG", kJpgExt, &ReadJpeg},
 };
 
@@ -55,8 +55,8 @@ const WriterEntry* FindWriter(std::string_view type) {
   return nullptr;
 }
 
-WriteStatus CheckWriteRequest(std::string_view type, uint16_t flags,
-                              std::span<const uint8_t> dib, DibView& view) {
+WriteStatus CheckWriteRequest(std::string_view type, uint16_t flags, std::span<const uint8_t> dib,
+                              DibView& view) {
   if (!FindWriter(type)) return WriteStatus::BadType;
   if (flags & ~(kWriteReplace | kWriteCompress)) return WriteStatus::BadOption;
   return view.Parse(dib);
@@ -67,13 +67,7 @@ WriteStatus WriteDib(std::string_view type, uint16_t flags, std::span<const uint
   DibView view;
   WriteStatus s = CheckWriteRequest(type, flags, dib, view);
   if (s != WriteStatus::Ok) return s;
-  try {
-    return FindWriter(type)->write(view, flags, sink);
-  } catch (const std::bad_alloc&) {
-    return WriteStatus::NoMemory;
-  } catch (...) {
-    return WriteStatus::WriteFailed;
-  }
+  return GuardWrite([&] { return FindWriter(type)->write(view, flags, sink); });
 }
 
 }  // namespace imagekit

@@ -28,7 +28,7 @@ ReadStatus ReadPng(ByteSource&, const Limits&, const DibAllocator*, DibFormat&);
 ReadStatus ReadJpeg(ByteSource&, const Limits&, const DibAllocator*, DibFormat&);
 
 struct ReaderEntry {
-  const char* module;  // the reader module that carries it: "HE_BMP"
+  const char* module;                       // the reader module that carries it: "HE_BMP"
   std::span<const char* const> extensions;  // upper case, no dot
   ReadFn read;
 };
@@ -61,8 +61,8 @@ const WriterEntry* FindWriter(std::string_view type);
 
 // The checks of a write request that involve no file, in the kit's order:
 // the type (BadType), the flags (BadOption), then the DIB (BadDib, BadOption).
-WriteStatus CheckWriteRequest(std::string_view type, uint16_t flags,
-                              std::span<const uint8_t> dib, DibView& view);
+WriteStatus CheckWriteRequest(std::string_view type, uint16_t flags, std::span<const uint8_t> dib,
+                              DibView& view);
 
 // CheckWriteRequest, then the chosen writer into sink.
 WriteStatus WriteDib(std::string_view type, uint16_t flags, std::span<const uint8_t> dib,

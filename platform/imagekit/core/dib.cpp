@@ -40,8 +40,7 @@ ReadStatus CheckDimensions(uint64_t width, uint64_t height, uint16_t bitCount,
   return ReadStatus::Ok;
 }
 
-ReadStatus DibBuilder::Begin(const DibFormat& format, const DibAllocator& alloc,
-                             bool clearPixels) {
+ReadStatus DibBuilder::Begin(const DibFormat& format, const DibAllocator& alloc, bool clearPixels) {
   format_ = format;
   uint64_t total = format.TotalSize();
   if (total > SIZE_MAX) return ReadStatus::NoMemory;
@@ -122,9 +121,12 @@ const uint8_t* DibView::Row(uint32_t topRow) const {
 
 uint8_t DibView::Index(const uint8_t* row, uint32_t x, uint16_t bits) {
   switch (bits) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4: return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
-    default: return row[x];
+    case 1:
+      return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4:
+      return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+    default:
+      return row[x];
   }
 }
 

@@ -57,8 +57,7 @@ WriteStatus WriteEps(const DibView& dib, uint16_t, ByteSink& sink) {
   BufferedWriter out(sink);
   out.Put("%!PS-Adobe-3.0 EPSF-3.0\n");
   // Whole points; a resolution that is a hair off a round dpi must not add one.
-  std::snprintf(text, sizeof text,
-                "%%%%BoundingBox: 0 0 %ld %ld\n%%%%Pages: 1\n%%%%EndComments\n",
+  std::snprintf(text, sizeof text, "%%%%BoundingBox: 0 0 %ld %ld\n%%%%Pages: 1\n%%%%EndComments\n",
                 long(std::ceil(pw - 0.01)), long(std::ceil(ph - 0.01)));
   out.Put(text);
   std::snprintf(text, sizeof text,

@@ -1,6 +1,7 @@
 // GIF files through giflib: the record loop stops at the first image, so
 // that frames after it are never read.
 #include "core/codecs.h"
+#include "core/guard.h"
 #include "core/pixels.h"
 
 #include <gif_lib.h>
@@ -30,11 +31,15 @@ int ReadFromSource(GifFileType* gif, GifByteType* buf, int n) {
 ReadStatus MapError(int error, const GifInput& in) {
   if (in.failed) return ReadStatus::ReadError;
   switch (error) {
-    case D_GIF_ERR_NOT_GIF_FILE: return ReadStatus::NotRecognised;
-    case D_GIF_ERR_NOT_ENOUGH_MEM: return ReadStatus::NoMemory;
+    case D_GIF_ERR_NOT_GIF_FILE:
+      return ReadStatus::NotRecognised;
+    case D_GIF_ERR_NOT_ENOUGH_MEM:
+      return ReadStatus::NoMemory;
     case D_GIF_ERR_IMAGE_DEFECT:
-    case D_GIF_ERR_DATA_TOO_BIG: return ReadStatus::BadCompressed;
-    default: return ReadStatus::Corrupt;
+    case D_GIF_ERR_DATA_TOO_BIG:
+      return ReadStatus::BadCompressed;
+    default:
+      return ReadStatus::Corrupt;
   }
 }
 
@@ -90,7 +95,8 @@ ReadStatus ReadImage(GifFileType* gif, GifInput& input, const Limits& limits,
     if (bits == 8)
       std::copy(line.begin(), line.end(), dst);
     else
-      for (uint32_t x = 0; x < w; ++x) PutIndex(dst, x, bits, uint8_t(line[x] & ((1u << bits) - 1)));
+      for (uint32_t x = 0; x < w; ++x)
+        PutIndex(dst, x, bits, uint8_t(line[x] & ((1u << bits) - 1)));
     return ReadStatus::Ok;
   };
   if (d.Interlace) {
@@ -107,12 +113,13 @@ ReadStatus ReadImage(GifFileType* gif, GifInput& input, const Limits& limits,
 
 }  // namespace
 
-ReadStatus ReadGif(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
-                   DibFormat& format) {
+static ReadStatus ReadGifUnguarded(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
+                                   DibFormat& format) {
   uint8_t magic[3];
   int64_t got = src.Read(magic, sizeof magic);
   if (got < 0) return ReadStatus::ReadError;
-  if (got < 3 || magic[0] != 'G' || magic[1] != 'I' || magic[2] != 'F') return ReadStatus::NotRecognised;
+  if (got < 3 || magic[0] != 'G' || magic[1] != 'I' || magic[2] != 'F')
+    return ReadStatus::NotRecognised;
   if (!src.Seek(0)) return ReadStatus::ReadError;
   GifInput input{&src};
   int error = 0;
@@ -122,6 +129,11 @@ ReadStatus ReadGif(ByteSource& src, const Limits& limits, const DibAllocator* al
     return error == D_GIF_ERR_NOT_GIF_FILE ? ReadStatus::NotRecognised : MapError(error, input);
   }
   return ReadImage(gif.get(), input, limits, alloc, format);
+}
+
+ReadStatus ReadGif(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
+                   DibFormat& format) {
+  return GuardRead([&] { return ReadGifUnguarded(src, limits, alloc, format); });
 }
 
 }  // namespace imagekit

@@ -3,6 +3,7 @@
 // the calls into it run in guarded steps whose frames hold nothing that
 // needs a destructor.
 #include "core/codecs.h"
+#include "core/guard.h"
 
 #include <cstdio>
 #include <jpeglib.h>
@@ -98,7 +99,9 @@ bool GuardedRows(jpeg_decompress_struct* d, JpegState* st) {
 ReadStatus MapError(const JpegState& st) {
   if (st.readFailed) return ReadStatus::ReadError;
   if (st.truncated) return ReadStatus::Corrupt;
-  if (st.tooManyScans || st.lastError == JERR_OUT_OF_MEMORY) return ReadStatus::NoMemory;
+  if (st.tooManyScans || st.lastError == JERR_OUT_OF_MEMORY ||
+      st.lastError == JERR_NO_BACKING_STORE || st.lastError == JERR_IMAGE_TOO_BIG)
+    return ReadStatus::NoMemory;
   return ReadStatus::BadCompressed;
 }
 
@@ -109,8 +112,8 @@ struct JpegDestroyer {
 
 }  // namespace
 
-ReadStatus ReadJpeg(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
-                    DibFormat& format) {
+static ReadStatus ReadJpegUnguarded(ByteSource& src, const Limits& limits,
+                                    const DibAllocator* alloc, DibFormat& format) {
   uint8_t soi[2];
   int64_t got = src.Read(soi, sizeof soi);
   if (got < 0) return ReadStatus::ReadError;
@@ -140,10 +143,15 @@ ReadStatus ReadJpeg(ByteSource& src, const Limits& limits, const DibAllocator* a
 
   uint16_t bits;
   switch (d.jpeg_color_space) {
-    case JCS_GRAYSCALE: bits = 8, d.out_color_space = JCS_GRAYSCALE; break;
+    case JCS_GRAYSCALE:
+      bits = 8, d.out_color_space = JCS_GRAYSCALE;
+      break;
     case JCS_YCbCr:
-    case JCS_RGB: bits = 24, d.out_color_space = JCS_EXT_BGR; break;
-    default: return ReadStatus::Unsupported;  // CMYK, YCCK
+    case JCS_RGB:
+      bits = 24, d.out_color_space = JCS_EXT_BGR;
+      break;
+    default:
+      return ReadStatus::Unsupported;  // CMYK, YCCK
   }
   if (ReadStatus s = CheckDimensions(d.image_width, d.image_height, bits, limits);
       s != ReadStatus::Ok)
@@ -165,6 +173,11 @@ ReadStatus ReadJpeg(ByteSource& src, const Limits& limits, const DibAllocator* a
   st->out = &out;
   if (!GuardedRows(&d, st.get())) return MapError(*st);
   return ReadStatus::Ok;
+}
+
+ReadStatus ReadJpeg(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
+                    DibFormat& format) {
+  return GuardRead([&] { return ReadJpegUnguarded(src, limits, alloc, format); });
 }
 
 }  // namespace imagekit

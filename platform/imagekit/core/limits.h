@@ -7,8 +7,8 @@
 namespace imagekit {
 
 struct Limits {
-  uint32_t maxWidth = 32767;   // wider rows give ReadStatus::RowTooWide
-  uint32_t maxHeight = 32767;  // taller images give ReadStatus::NoMemory
+  uint32_t maxWidth = 32767;                 // wider rows give ReadStatus::RowTooWide
+  uint32_t maxHeight = 32767;                // taller images give ReadStatus::NoMemory
   uint64_t maxDibBytes = uint64_t(1) << 30;  // the whole packed DIB
   // Progressive JPEG scans; a file may otherwise hold thousands of tiny ones.
   uint32_t maxJpegScans = 1000;

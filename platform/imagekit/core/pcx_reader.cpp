@@ -1,6 +1,7 @@
 // PCX files: a 128-byte header, RLE scan lines of one or more planes and, for
 // 8-bit images, a 769-byte palette at the end of the file.
 #include "core/codecs.h"
+#include "core/guard.h"
 #include "core/pixels.h"
 
 #include <algorithm>
@@ -45,8 +46,8 @@ class PcxLines {
 
 }  // namespace
 
-ReadStatus ReadPcx(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
-                   DibFormat& format) {
+static ReadStatus ReadPcxUnguarded(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
+                                   DibFormat& format) {
   uint8_t h[128];
   int64_t got = src.Read(h, sizeof h);
   if (got < 0) return ReadStatus::ReadError;
@@ -120,11 +121,14 @@ ReadStatus ReadPcx(ByteSource& src, const Limits& limits, const DibAllocator* al
       const uint8_t* r = line.data();
       const uint8_t* g = r + bytesPerLine;
       const uint8_t* b = g + bytesPerLine;
-      for (uint32_t x = 0; x < width; ++x) dst[3 * x] = b[x], dst[3 * x + 1] = g[x], dst[3 * x + 2] = r[x];
+      for (uint32_t x = 0; x < width; ++x)
+        dst[3 * x] = b[x], dst[3 * x + 1] = g[x], dst[3 * x + 2] = r[x];
     } else if (planes == 1 && bpp == 2) {
       Expand2To4(line.data(), dst, width);
     } else if (planes == 1) {
-      std::copy(line.begin(), line.begin() + long(out.RowBytes() < line.size() ? out.RowBytes() : line.size()), dst);
+      std::copy(line.begin(),
+                line.begin() + long(out.RowBytes() < line.size() ? out.RowBytes() : line.size()),
+                dst);
       // Bits past the width are the file's padding; clear them in the last byte.
       size_t used = (size_t(width) * bpp + 7) / 8;
       std::fill(dst + used, dst + out.RowBytes(), 0);
@@ -139,6 +143,11 @@ ReadStatus ReadPcx(ByteSource& src, const Limits& limits, const DibAllocator* al
     }
   }
   return ReadStatus::Ok;
+}
+
+ReadStatus ReadPcx(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
+                   DibFormat& format) {
+  return GuardRead([&] { return ReadPcxUnguarded(src, limits, alloc, format); });
 }
 
 }  // namespace imagekit

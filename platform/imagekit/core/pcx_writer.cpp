@@ -20,7 +20,9 @@ void PackLine(const uint8_t* p, size_t n, BufferedWriter& out) {
   }
 }
 
-uint16_t ToDpi(int32_t ppm) { return ppm > 0 ? uint16_t(std::min<int64_t>(65535, (int64_t(ppm) * 254 + 5000) / 10000)) : 0; }
+uint16_t ToDpi(int32_t ppm) {
+  return ppm > 0 ? uint16_t(std::min<int64_t>(65535, (int64_t(ppm) * 254 + 5000) / 10000)) : 0;
+}
 
 }  // namespace
 
@@ -52,7 +54,9 @@ WriteStatus WritePcx(const DibView& dib, uint16_t, ByteSink& sink) {
     std::fill(line.begin(), line.end(), 0);
     switch (bits) {
       case 1:
-      case 8: std::copy(src, src + (size_t(w) * bits + 7) / 8, line.begin()); break;
+      case 8:
+        std::copy(src, src + (size_t(w) * bits + 7) / 8, line.begin());
+        break;
       case 4:
         for (uint32_t x = 0; x < w; ++x) {
           uint8_t v = DibView::Index(src, x, 4);

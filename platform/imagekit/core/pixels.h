@@ -21,7 +21,9 @@ inline void PutIndex(uint8_t* row, uint32_t x, uint16_t bits, uint8_t v) {
       else
         row[x >> 1] = uint8_t((row[x >> 1] & 0x0F) | (v << 4));
       break;
-    default: row[x] = v; break;
+    default:
+      row[x] = v;
+      break;
   }
 }
 

@@ -2,6 +2,7 @@
 // into it run in two guarded steps (header, rows) whose frames hold nothing
 // that needs a destructor; buffers live in the caller.
 #include "core/codecs.h"
+#include "core/guard.h"
 #include "core/pixels.h"
 
 #include <png.h>
@@ -107,8 +108,8 @@ ReadStatus MapMessage(const PngState& st) {
   if (has("width") && has("limit")) return ReadStatus::RowTooWide;
   if (has("limit") || has("emory") || has("too large")) return ReadStatus::NoMemory;
   if (has("CRC")) return ReadStatus::Corrupt;
-  if (has("IDAT") || has("zlib") || has("distance") || has("header check") ||
-      has("invalid") || has("compress") || has("image data") || has("Extra"))
+  if (has("IDAT") || has("zlib") || has("distance") || has("header check") || has("invalid") ||
+      has("compress") || has("image data") || has("Extra"))
     return ReadStatus::BadCompressed;
   return ReadStatus::Corrupt;
 }
@@ -124,8 +125,8 @@ void EmitExpand2(PngState* st, uint32_t y) {
 
 }  // namespace
 
-ReadStatus ReadPng(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
-                   DibFormat& format) {
+static ReadStatus ReadPngUnguarded(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
+                                   DibFormat& format) {
   uint8_t sig[8];
   int64_t got = src.Read(sig, sizeof sig);
   if (got < 0) return ReadStatus::ReadError;
@@ -154,7 +155,8 @@ ReadStatus ReadPng(ByteSource& src, const Limits& limits, const DibAllocator* al
     bits = st.bitDepth == 1 ? 1 : 8;
     grey = true;
   }
-  if (ReadStatus s = CheckDimensions(st.width, st.height, bits, limits); s != ReadStatus::Ok) return s;
+  if (ReadStatus s = CheckDimensions(st.width, st.height, bits, limits); s != ReadStatus::Ok)
+    return s;
   format = DibFormat{};
   format.width = st.width;
   format.height = st.height;
@@ -192,6 +194,11 @@ ReadStatus ReadPng(ByteSource& src, const Limits& limits, const DibAllocator* al
   st.target = &out;
   if (!GuardedRows(r.png, &st)) return MapMessage(st);
   return ReadStatus::Ok;
+}
+
+ReadStatus ReadPng(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
+                   DibFormat& format) {
+  return GuardRead([&] { return ReadPngUnguarded(src, limits, alloc, format); });
 }
 
 }  // namespace imagekit

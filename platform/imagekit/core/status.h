@@ -28,17 +28,17 @@ enum class ReadStatus : uint16_t {
 // Status of the last writer operation (1 is success).
 enum class WriteStatus : uint16_t {
   Ok = 1,
-  NoWriters = 2,     // no writer module at all
-  BadType = 3,       // the type text names no writer
-  WriteFailed = 4,   // a write failed
-  NoMemory = 5,      // out of memory
-  BadDib = 6,        // no DIB, not lockable or inconsistent
-  BadOption = 7,     // unknown flag, compressed DIB or unwritable bit count
-  BadModule = 8,     // the writer module is missing or damaged
-  DiskFull = 9,      // a short write
-  Exists = 10,       // the file exists and replacing was not asked for
-  CannotCreate = 11, // the file cannot be created
-  ReadOnly = 12,     // the existing file cannot be opened for writing
+  NoWriters = 2,      // no writer module at all
+  BadType = 3,        // the type text names no writer
+  WriteFailed = 4,    // a write failed
+  NoMemory = 5,       // out of memory
+  BadDib = 6,         // no DIB, not lockable or inconsistent
+  BadOption = 7,      // unknown flag, compressed DIB or unwritable bit count
+  BadModule = 8,      // the writer module is missing or damaged
+  DiskFull = 9,       // a short write
+  Exists = 10,        // the file exists and replacing was not asked for
+  CannotCreate = 11,  // the file cannot be created
+  ReadOnly = 12,      // the existing file cannot be opened for writing
 };
 
 constexpr uint16_t Code(ReadStatus s) { return static_cast<uint16_t>(s); }

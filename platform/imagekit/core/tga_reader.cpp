@@ -1,6 +1,7 @@
 // TGA files: an 18-byte header, an identification field, an optional colour
 // map and pixels, plain or RLE-packed, from the bottom or the top row.
 #include "core/codecs.h"
+#include "core/guard.h"
 #include "core/pixels.h"
 
 #include <algorithm>
@@ -58,8 +59,8 @@ void ToBgr(const uint8_t* p, uint32_t bits, uint8_t* out) {
 
 }  // namespace
 
-ReadStatus ReadTga(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
-                   DibFormat& format) {
+static ReadStatus ReadTgaUnguarded(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
+                                   DibFormat& format) {
   uint8_t h[18];
   int64_t got = src.Read(h, sizeof h);
   if (got < 0) return ReadStatus::ReadError;
@@ -69,7 +70,8 @@ ReadStatus ReadTga(ByteSource& src, const Limits& limits, const DibAllocator* al
   const uint32_t width = Le16(h + 12), height = Le16(h + 14);
   // No signature: a header whose fields are not those of a TGA file is not one.
   const uint8_t base = type & ~8;
-  if (mapType > 1 || (base != 1 && base != 2 && base != 3) || (type & ~0x0B)) return ReadStatus::NotRecognised;
+  if (mapType > 1 || (base != 1 && base != 2 && base != 3) || (type & ~0x0B))
+    return ReadStatus::NotRecognised;
   if (mapType == 1 && mapBits != 15 && mapBits != 16 && mapBits != 24 && mapBits != 32)
     return ReadStatus::NotRecognised;
   const bool rle = type & 8;
@@ -132,6 +134,11 @@ ReadStatus ReadTga(ByteSource& src, const Limits& limits, const DibAllocator* al
     }
   }
   return ReadStatus::Ok;
+}
+
+ReadStatus ReadTga(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
+                   DibFormat& format) {
+  return GuardRead([&] { return ReadTgaUnguarded(src, limits, alloc, format); });
 }
 
 }  // namespace imagekit

@@ -33,7 +33,8 @@ int TiffMessages::OnError(TIFF*, void* self, const char* module, const char* fmt
 
 ReadStatus TiffMessages::Status(ReadStatus fallback) const {
   auto has = [&](const char* word) { return first_.find(word) != std::string::npos; };
-  if (has("emory") || has("exceeds") || has("too large") || has("limit")) return ReadStatus::NoMemory;
+  if (has("emory") || has("exceeds") || has("too large") || has("limit"))
+    return ReadStatus::NoMemory;
   if (has("LZW") || has("Decode") || has("decode") || has("Deflate") || has("ZIP") ||
       has("PackBits") || has("JPEG") || has("corrupt") || has("Corrupt") || has("Fax") ||
       has("Zip") || has("code") || has("Bogus") || has("inflate"))

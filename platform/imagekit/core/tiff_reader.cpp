@@ -2,6 +2,7 @@
 // palette and contiguous RGB images are read row by row straight into the
 // DIB; other layouts go through libtiff's RGBA reader, a band at a time.
 #include "core/codecs.h"
+#include "core/guard.h"
 #include "core/pixels.h"
 #include "core/tiff_io.h"
 
@@ -47,7 +48,8 @@ int32_t PelsPerMeter(TIFF* tif, ttag_t tag) {
 // different planes cannot be interleaved.
 class TiffRows {
  public:
-  TiffRows(TIFF* tif, uint16_t sample, bool separate) : tif_(tif), sample_(sample), separate_(separate) {}
+  TiffRows(TIFF* tif, uint16_t sample, bool separate)
+      : tif_(tif), sample_(sample), separate_(separate) {}
   bool Init(uint32_t width, uint32_t height) {
     width_ = width;
     height_ = height;
@@ -60,7 +62,8 @@ class TiffRows {
         return false;
       tileRowBytes_ = size_t(TIFFTileRowSize64(tif_));
       uint64_t tileSize = TIFFTileSize64(tif_);
-      if (!tileRowBytes_ || !tileSize || uint64_t(rowBytes_) * tileH_ > (uint64_t(1) << 31)) return false;
+      if (!tileRowBytes_ || !tileSize || uint64_t(rowBytes_) * tileH_ > (uint64_t(1) << 31))
+        return false;
       tile_.resize(size_t(tileSize));
       band_.resize(rowBytes_ * tileH_);
       bandRows_ = tileH_;
@@ -140,7 +143,8 @@ ReadStatus Decode(TIFF* tif, Path path, uint16_t bps, uint16_t spp, bool minIsWh
     if (!TIFFRGBAImageOK(tif, emsg) || !TIFFRGBAImageBegin(&img, tif, 0, emsg))
       return ReadStatus::Unsupported;
     img.req_orientation = ORIENTATION_TOPLEFT;
-    const uint32_t band = std::max<uint32_t>(1, std::min<uint32_t>(h, (1u << 20) / std::max<uint32_t>(w, 1)));
+    const uint32_t band =
+        std::max<uint32_t>(1, std::min<uint32_t>(h, (1u << 20) / std::max<uint32_t>(w, 1)));
     std::vector<uint32_t> raster(size_t(w) * band);
     ReadStatus status = ReadStatus::Ok;
     for (uint32_t y = 0; y < h && status == ReadStatus::Ok; y += band) {
@@ -194,7 +198,9 @@ ReadStatus Decode(TIFF* tif, Path path, uint16_t bps, uint16_t spp, bool minIsWh
     if (!src) return ReadStatus::Corrupt;
     uint8_t* dst = out.Row(y);
     switch (path) {
-      case Path::Bilevel: std::memcpy(dst, src, size_t(need)); break;
+      case Path::Bilevel:
+        std::memcpy(dst, src, size_t(need));
+        break;
       case Path::Palette:
         if (bps == 2)
           Expand2To4(src, dst, w);
@@ -204,8 +210,10 @@ ReadStatus Decode(TIFF* tif, Path path, uint16_t bps, uint16_t spp, bool minIsWh
       case Path::Grey:
         for (uint32_t x = 0; x < w; ++x) {
           uint8_t v;
-          if (bps == 8) v = src[x];
-          else if (bps == 16) v = uint8_t(reinterpret_cast<const uint16_t*>(src)[x] >> 8);
+          if (bps == 8)
+            v = src[x];
+          else if (bps == 16)
+            v = uint8_t(reinterpret_cast<const uint16_t*>(src)[x] >> 8);
           else {
             uint32_t bit = x * bps;
             uint32_t raw = (src[bit >> 3] >> (8 - bps - (bit & 7))) & ((1u << bps) - 1);
@@ -223,7 +231,8 @@ ReadStatus Decode(TIFF* tif, Path path, uint16_t bps, uint16_t spp, bool minIsWh
           }
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return ReadStatus::Ok;
@@ -273,24 +282,31 @@ ReadStatus ReadOpened(TIFF* tif, const Limits& limits, const DibAllocator* alloc
 
 }  // namespace
 
-ReadStatus ReadTiff(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
-                    DibFormat& format) {
+static ReadStatus ReadTiffUnguarded(ByteSource& src, const Limits& limits,
+                                    const DibAllocator* alloc, DibFormat& format) {
   uint8_t magic[4];
   int64_t got = src.Read(magic, sizeof magic);
   if (got < 0) return ReadStatus::ReadError;
-  const bool ii = got == 4 && magic[0] == 'I' && magic[1] == 'I' && (magic[2] == 42 || magic[2] == 43) && magic[3] == 0;
-  const bool mm = got == 4 && magic[0] == 'M' && magic[1] == 'M' && magic[2] == 0 && (magic[3] == 42 || magic[3] == 43);
+  const bool ii = got == 4 && magic[0] == 'I' && magic[1] == 'I' &&
+                  (magic[2] == 42 || magic[2] == 43) && magic[3] == 0;
+  const bool mm = got == 4 && magic[0] == 'M' && magic[1] == 'M' && magic[2] == 0 &&
+                  (magic[3] == 42 || magic[3] == 43);
   if (!ii && !mm) return ReadStatus::NotRecognised;
   if (!src.Seek(0)) return ReadStatus::ReadError;
   TiffMessages messages;
   if (!messages.options()) return ReadStatus::NoMemory;
   messages.SetMemoryLimit(limits.maxDibBytes);
-  TiffPtr tif(TIFFClientOpenExt("image", "rm", &src, &SourceRead, &NoWrite, &SourceSeek,
-                                &NoClose, &SourceSize, &NoMap, &NoUnmap, messages.options()));
+  TiffPtr tif(TIFFClientOpenExt("image", "rm", &src, &SourceRead, &NoWrite, &SourceSeek, &NoClose,
+                                &SourceSize, &NoMap, &NoUnmap, messages.options()));
   if (!tif) return messages.Status(ReadStatus::Corrupt);
   ReadStatus s = ReadOpened(tif.get(), limits, alloc, format);
   if (s == ReadStatus::Corrupt || s == ReadStatus::BadCompressed) s = messages.Status(s);
   return s;
+}
+
+ReadStatus ReadTiff(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
+                    DibFormat& format) {
+  return GuardRead([&] { return ReadTiffUnguarded(src, limits, alloc, format); });
 }
 
 }  // namespace imagekit

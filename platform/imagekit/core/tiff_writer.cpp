@@ -89,7 +89,8 @@ bool WriteImage(TIFF* tif, const DibView& dib, uint16_t flags) {
     std::vector<uint16_t> map(size_t(n) * 3, 0);
     for (uint32_t i = 0; i < n; ++i) {
       auto c = dib.Color(i);
-      map[i] = uint16_t(c[2] * 257), map[n + i] = uint16_t(c[1] * 257), map[2 * n + i] = uint16_t(c[0] * 257);
+      map[i] = uint16_t(c[2] * 257), map[n + i] = uint16_t(c[1] * 257),
+      map[2 * n + i] = uint16_t(c[0] * 257);
     }
     ok = TIFFSetField(tif, TIFFTAG_COLORMAP, map.data(), map.data() + n, map.data() + 2 * n);
   }
@@ -98,7 +99,8 @@ bool WriteImage(TIFF* tif, const DibView& dib, uint16_t flags) {
     const uint8_t* src = dib.Row(y);
     if (bits == 24) {
       for (uint32_t x = 0; x < w; ++x)
-        line[3 * x] = src[3 * x + 2], line[3 * x + 1] = src[3 * x + 1], line[3 * x + 2] = src[3 * x];
+        line[3 * x] = src[3 * x + 2], line[3 * x + 1] = src[3 * x + 1],
+                 line[3 * x + 2] = src[3 * x];
     } else {
       std::memcpy(line.data(), src, lineBytes);
     }

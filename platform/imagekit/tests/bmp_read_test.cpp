@@ -76,8 +76,10 @@ Bytes PackPattern(uint32_t w, uint32_t h, uint16_t bits, uint32_t colors, bool t
           uint32_t m = masks[i], shift = std::countr_zero(m), max = m >> shift;
           v |= ((ch[i] * max + 127) / 255) << shift;
         }
-        if (bits == 16) PutLe16(r + 2 * x, v);
-        else PutLe32(r + 4 * x, v);
+        if (bits == 16)
+          PutLe16(r + 2 * x, v);
+        else
+          PutLe32(r + 4 * x, v);
       }
     }
   }
@@ -88,7 +90,7 @@ struct Variant {
   const char* name;
   uint32_t headerSize;
   uint16_t bits;
-  uint32_t colors;        // palette entries written
+  uint32_t colors;  // palette entries written
   bool topDown;
   uint32_t compression;
   std::vector<uint32_t> masks;
@@ -147,7 +149,8 @@ TEST(BmpRead, EveryLayoutGivesThePatternInAPackedDib) {
     if (v.headerSize != 12) {
       EXPECT_EQ(int32_t(Le32(&d.dib[24])), 3780);
     }
-    EXPECT_LE(MaxDifference(ToPicture(d.dib), Pattern(w, h, v.bits <= 8 ? v.colors : 0)), v.tolerance);
+    EXPECT_LE(MaxDifference(ToPicture(d.dib), Pattern(w, h, v.bits <= 8 ? v.colors : 0)),
+              v.tolerance);
     Decoded info = Inspect(&ReadBmp, file);
     EXPECT_EQ(info.status, ReadStatus::Ok);
     EXPECT_EQ(info.allocations, 0);
@@ -161,7 +164,8 @@ std::vector<std::vector<int>> Indices(const Decoded& d) {
   EXPECT_EQ(v.Parse(d.dib), WriteStatus::Ok);
   std::vector<std::vector<int>> rows(v.height());
   for (uint32_t y = 0; y < v.height(); ++y)
-    for (uint32_t x = 0; x < v.width(); ++x) rows[y].push_back(DibView::Index(v.Row(y), x, v.bitCount()));
+    for (uint32_t x = 0; x < v.width(); ++x)
+      rows[y].push_back(DibView::Index(v.Row(y), x, v.bitCount()));
   return rows;
 }
 
@@ -197,24 +201,99 @@ TEST(BmpRead, BrokenRleAndHeadersGiveTheirStatus) {
     ReadStatus want;
   };
   BmpSpec rle;
-  rle.width = 4, rle.height = 2, rle.bits = 8, rle.compression = 1, rle.palette = PatternPalette(4), rle.clrUsed = 4;
-  auto with = [](BmpSpec s, auto f) { f(s); return s; };
+  rle.width = 4, rle.height = 2, rle.bits = 8, rle.compression = 1, rle.palette = PatternPalette(4),
+  rle.clrUsed = 4;
+  auto with = [](BmpSpec s, auto f) {
+    f(s);
+    return s;
+  };
   const Case cases[] = {
-      {"run past the row end", with(rle, [](BmpSpec& s) { s.pixels = {5, 1, 0, 1}; }), ReadStatus::BadCompressed},
-      {"absolute run past the row end", with(rle, [](BmpSpec& s) { s.pixels = {0, 6, 1, 2, 3, 4, 5, 6, 0, 1}; }), ReadStatus::BadCompressed},
-      {"delta past the bottom", with(rle, [](BmpSpec& s) { s.pixels = {0, 2, 0, 9, 1, 1, 0, 1}; }), ReadStatus::BadCompressed},
-      {"rows past the height", with(rle, [](BmpSpec& s) { s.pixels = {0, 0, 0, 0, 0, 0, 2, 1, 0, 1}; }), ReadStatus::BadCompressed},
-      {"stream ends early", with(rle, [](BmpSpec& s) { s.pixels = {2, 1}; }), ReadStatus::Corrupt},
-      {"top-down RLE", with(rle, [](BmpSpec& s) { s.height = -2; s.pixels = {0, 1}; }), ReadStatus::Unsupported},
-      {"RLE8 on 4 bits", with(rle, [](BmpSpec& s) { s.bits = 4; s.pixels = {0, 1}; }), ReadStatus::Unsupported},
-      {"height 0", with(rle, [](BmpSpec& s) { s.height = 0; s.compression = 0; }), ReadStatus::Corrupt},
-      {"huge colours used", with(rle, [](BmpSpec& s) { s.compression = 0; s.clrUsed = 0x7FFFFFFF; s.pixels.assign(8, 0); }), ReadStatus::Corrupt},
-      {"table past the end", with(rle, [](BmpSpec& s) { s.compression = 0; s.clrUsed = 200; s.pixels.assign(8, 0); }), ReadStatus::Corrupt},
-      {"pixels cut short", with(rle, [](BmpSpec& s) { s.compression = 0; s.pixels.assign(5, 0); }), ReadStatus::Corrupt},
+      {"run past the row end",
+       with(rle,
+            [](BmpSpec& s) {
+              s.pixels = {5, 1, 0, 1};
+            }),
+       ReadStatus::BadCompressed},
+      {"absolute run past the row end",
+       with(rle, [](BmpSpec& s) { s.pixels = {0, 6, 1, 2, 3, 4, 5, 6, 0, 1}; }),
+       ReadStatus::BadCompressed},
+      {"delta past the bottom", with(rle, [](BmpSpec& s) { s.pixels = {0, 2, 0, 9, 1, 1, 0, 1}; }),
+       ReadStatus::BadCompressed},
+      {"rows past the height",
+       with(rle, [](BmpSpec& s) { s.pixels = {0, 0, 0, 0, 0, 0, 2, 1, 0, 1}; }),
+       ReadStatus::BadCompressed},
+      {"stream ends early",
+       with(rle,
+            [](BmpSpec& s) {
+              s.pixels = {2, 1};
+            }),
+       ReadStatus::Corrupt},
+      {"top-down RLE",
+       with(rle,
+            [](BmpSpec& s) {
+              s.height = -2;
+              s.pixels = {0, 1};
+            }),
+       ReadStatus::Unsupported},
+      {"RLE8 on 4 bits",
+       with(rle,
+            [](BmpSpec& s) {
+              s.bits = 4;
+              s.pixels = {0, 1};
+            }),
+       ReadStatus::Unsupported},
+      {"height 0",
+       with(rle,
+            [](BmpSpec& s) {
+              s.height = 0;
+              s.compression = 0;
+            }),
+       ReadStatus::Corrupt},
+      {"huge colours used",
+       with(rle,
+            [](BmpSpec& s) {
+              s.compression = 0;
+              s.clrUsed = 0x7FFFFFFF;
+              s.pixels.assign(8, 0);
+            }),
+       ReadStatus::Corrupt},
+      {"table past the end",
+       with(rle,
+            [](BmpSpec& s) {
+              s.compression = 0;
+              s.clrUsed = 200;
+              s.pixels.assign(8, 0);
+            }),
+       ReadStatus::Corrupt},
+      {"pixels cut short",
+       with(rle,
+            [](BmpSpec& s) {
+              s.compression = 0;
+              s.pixels.assign(5, 0);
+            }),
+       ReadStatus::Corrupt},
       {"JPEG inside", with(rle, [](BmpSpec& s) { s.compression = 4; }), ReadStatus::Unsupported},
-      {"bit count 7", with(rle, [](BmpSpec& s) { s.compression = 0; s.bits = 7; }), ReadStatus::Unsupported},
-      {"wider than a row may be", with(rle, [](BmpSpec& s) { s.compression = 0; s.width = 40000; }), ReadStatus::RowTooWide},
-      {"too tall", with(rle, [](BmpSpec& s) { s.compression = 0; s.height = 40000; }), ReadStatus::NoMemory},
+      {"bit count 7",
+       with(rle,
+            [](BmpSpec& s) {
+              s.compression = 0;
+              s.bits = 7;
+            }),
+       ReadStatus::Unsupported},
+      {"wider than a row may be",
+       with(rle,
+            [](BmpSpec& s) {
+              s.compression = 0;
+              s.width = 40000;
+            }),
+       ReadStatus::RowTooWide},
+      {"too tall",
+       with(rle,
+            [](BmpSpec& s) {
+              s.compression = 0;
+              s.height = 40000;
+            }),
+       ReadStatus::NoMemory},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

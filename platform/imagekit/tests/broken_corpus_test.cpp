@@ -75,7 +75,8 @@ TEST(BrokenCorpus, EveryFileGivesItsStatusWithinASecond) {
     if (auto it = kExpected.find(name); it != kExpected.end())
       want = it->second;
     else
-      ASSERT_TRUE(name.rfind("empty.", 0) == 0 || name.rfind("one-byte.", 0) == 0) << "no expected status";
+      ASSERT_TRUE(name.rfind("empty.", 0) == 0 || name.rfind("one-byte.", 0) == 0)
+          << "no expected status";
     auto start = std::chrono::steady_clock::now();
     Decoded d = Decode(reader->read, file, Limits::Fuzz());
     auto took = std::chrono::steady_clock::now() - start;
@@ -94,14 +95,15 @@ TEST(BrokenCorpus, EveryFileGivesItsStatusWithinASecond) {
 
 TEST(ReaderTable, ExtensionsFindTheirReaderWithoutCase) {
   const std::pair<const char*, const char*> cases[] = {
-      {"bmp", "HE_BMP"}, {"DIB", "HE_BMP"}, {"Rle", "HE_BMP"}, {"tif", "HE_TIF"}, {"TIFF", "HE_TIF"},
-      {"gif", "HE_GIF"}, {"pcx", "HE_PCX"}, {"tga", "HE_TGA"}, {"png", "HE_PNG"}, {"jpg", "HE_JPG"},
-      {"JPEG", "HE_JPG"}, {"jpe", "HE_JPG"}};
+      {"bmp", "HE_BMP"},  {"DIB", "HE_BMP"}, {"Rle", "HE_BMP"},  {"tif", "HE_TIF"},
+      {"TIFF", "HE_TIF"}, {"gif", "HE_GIF"}, {"pcx", "HE_PCX"},  {"tga", "HE_TGA"},
+      {"png", "HE_PNG"},  {"jpg", "HE_JPG"}, {"JPEG", "HE_JPG"}, {"jpe", "HE_JPG"}};
   for (const auto& [ext, module] : cases) {
     ASSERT_NE(FindReader(ext), nullptr) << ext;
     EXPECT_STREQ(FindReader(ext)->module, module);
   }
-  for (const char* none : {"dat", "", "TI", "TIFFF", "EPS"}) EXPECT_EQ(FindReader(none), nullptr) << none;
+  for (const char* none : {"dat", "", "TI", "TIFFF", "EPS"})
+    EXPECT_EQ(FindReader(none), nullptr) << none;
 }
 
 TEST(ReaderTable, ContentOfAnotherFormatIsNotRecognised) {

@@ -36,7 +36,8 @@ Bytes MakeGif(const GifSpec& s) {
   auto pal = PatternPalette(uint32_t(s.colors));
   std::vector<GifColorType> colors(size_t(s.colors));
   for (int i = 0; i < s.colors; ++i)
-    colors[size_t(i)] = {GifByteType(pal[size_t(i)] >> 16), GifByteType(pal[size_t(i)] >> 8), GifByteType(pal[size_t(i)])};
+    colors[size_t(i)] = {GifByteType(pal[size_t(i)] >> 16), GifByteType(pal[size_t(i)] >> 8),
+                         GifByteType(pal[size_t(i)])};
   std::vector<GifColorType> decoy(size_t(s.colors), GifColorType{1, 2, 3});
   ColorMapObject* global = GifMakeMapObject(s.colors, s.localMap ? decoy.data() : colors.data());
   ColorMapObject* local = s.localMap ? GifMakeMapObject(s.colors, colors.data()) : nullptr;
@@ -49,7 +50,8 @@ Bytes MakeGif(const GifSpec& s) {
   EGifPutImageDesc(gif, 0, 0, int(s.width), int(s.height), s.interlaced, local);
   std::vector<GifPixelType> line(s.width);
   auto put = [&](uint32_t y) {
-    for (uint32_t x = 0; x < s.width; ++x) line[x] = GifPixelType(PatternIndex(x, y, uint32_t(s.colors)));
+    for (uint32_t x = 0; x < s.width; ++x)
+      line[x] = GifPixelType(PatternIndex(x, y, uint32_t(s.colors)));
     EGifPutLine(gif, line.data(), int(s.width));
   };
   if (s.interlaced) {
@@ -79,17 +81,37 @@ TEST(GifRead, VersionsInterlaceLocalTablesAndDepths) {
     uint16_t bits;
     uint32_t colorsUsed;
   };
-  auto with = [](auto f) { GifSpec s; f(s); return s; };
+  auto with = [](auto f) {
+    GifSpec s;
+    f(s);
+    return s;
+  };
   const Case cases[] = {
       {"87a 256 colours", with([](GifSpec& s) { s.v89 = false; }), 8, 0},
       {"89a 256 colours", GifSpec{}, 8, 0},
       {"89a 2 colours", with([](GifSpec& s) { s.colors = 2; }), 1, 0},
-      {"87a 16 colours", with([](GifSpec& s) { s.v89 = false; s.colors = 16; }), 4, 0},
+      {"87a 16 colours", with([](GifSpec& s) {
+         s.v89 = false;
+         s.colors = 16;
+       }),
+       4, 0},
       {"8 colours", with([](GifSpec& s) { s.colors = 8; }), 4, 8},
       {"64 colours", with([](GifSpec& s) { s.colors = 64; }), 8, 64},
-      {"interlaced", with([](GifSpec& s) { s.interlaced = true; s.height = 29; }), 8, 0},
-      {"interlaced 16 colours", with([](GifSpec& s) { s.interlaced = true; s.colors = 16; }), 4, 0},
-      {"local table", with([](GifSpec& s) { s.localMap = true; s.colors = 16; }), 4, 0},
+      {"interlaced", with([](GifSpec& s) {
+         s.interlaced = true;
+         s.height = 29;
+       }),
+       8, 0},
+      {"interlaced 16 colours", with([](GifSpec& s) {
+         s.interlaced = true;
+         s.colors = 16;
+       }),
+       4, 0},
+      {"local table", with([](GifSpec& s) {
+         s.localMap = true;
+         s.colors = 16;
+       }),
+       4, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,7 +121,9 @@ TEST(GifRead, VersionsInterlaceLocalTablesAndDepths) {
     ASSERT_EQ(d.status, ReadStatus::Ok);
     EXPECT_EQ(d.format.bitCount, c.bits);
     EXPECT_EQ(d.format.colorsUsed, c.colorsUsed);
-    EXPECT_EQ(MaxDifference(ToPicture(d.dib), Pattern(c.spec.width, c.spec.height, uint32_t(c.spec.colors))), 0);
+    EXPECT_EQ(MaxDifference(ToPicture(d.dib),
+                            Pattern(c.spec.width, c.spec.height, uint32_t(c.spec.colors))),
+              0);
   }
 }
 
@@ -109,7 +133,10 @@ TEST(GifRead, BrokenFilesGiveTheirStatus) {
   Bytes badCode = good;
   size_t at = 0;
   for (size_t i = 13 + 768; i + 10 < good.size(); ++i)
-    if (good[i] == 0x2C) { at = i + 10; break; }
+    if (good[i] == 0x2C) {
+      at = i + 10;
+      break;
+    }
   ASSERT_NE(at, 0u);
   for (size_t i = at + 2; i < at + 40; ++i) badCode[i] = 0xFF;
   Bytes cut(good.begin(), good.begin() + 800);
@@ -164,8 +191,8 @@ Bytes MakePng(const PngSpec& s, std::vector<png_byte>* rowsOut = nullptr) {
   }
   png_set_write_fn(png, &out, &PngWriteData, &PngFlush);
   png_set_IHDR(png, info, s.width, s.height, s.depth, s.colorType,
-               s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+               s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_pHYs(png, info, 3780, 3780, PNG_RESOLUTION_METER);
   std::vector<png_color> plte;
   if (s.colorType == PNG_COLOR_TYPE_PALETTE) {
@@ -184,9 +211,12 @@ Bytes MakePng(const PngSpec& s, std::vector<png_byte>* rowsOut = nullptr) {
       for (uint32_t c = 0; c < channels; ++c) {
         uint32_t v = PngSample(s, x, y, c);
         size_t bit = (size_t(x) * channels + c) * size_t(s.depth);
-        if (s.depth == 16) rows[y][bit / 8] = png_byte(v >> 8), rows[y][bit / 8 + 1] = png_byte(v);
-        else if (s.depth == 8) rows[y][bit / 8] = png_byte(v);
-        else rows[y][bit / 8] |= png_byte(v << (8 - s.depth - bit % 8));
+        if (s.depth == 16)
+          rows[y][bit / 8] = png_byte(v >> 8), rows[y][bit / 8 + 1] = png_byte(v);
+        else if (s.depth == 8)
+          rows[y][bit / 8] = png_byte(v);
+        else
+          rows[y][bit / 8] |= png_byte(v << (8 - s.depth - bit % 8));
       }
   }
   png_write_image(png, rows.data());
@@ -202,10 +232,13 @@ Picture PngExpected(const PngSpec& s) {
   auto pal = PatternPalette(1u << std::min(s.depth, 8));
   for (uint32_t y = 0; y < s.height; ++y)
     for (uint32_t x = 0; x < s.width; ++x) {
-      if (s.colorType == PNG_COLOR_TYPE_PALETTE) p.rgb.push_back(pal[PngSample(s, x, y, 0)]);
+      if (s.colorType == PNG_COLOR_TYPE_PALETTE)
+        p.rgb.push_back(pal[PngSample(s, x, y, 0)]);
       else if (s.colorType & PNG_COLOR_MASK_COLOR)
-        p.rgb.push_back(to8(PngSample(s, x, y, 0)) << 16 | to8(PngSample(s, x, y, 1)) << 8 | to8(PngSample(s, x, y, 2)));
-      else p.rgb.push_back(to8(PngSample(s, x, y, 0)) * 0x010101u);
+        p.rgb.push_back(to8(PngSample(s, x, y, 0)) << 16 | to8(PngSample(s, x, y, 1)) << 8 |
+                        to8(PngSample(s, x, y, 2)));
+      else
+        p.rgb.push_back(to8(PngSample(s, x, y, 0)) * 0x010101u);
     }
   return p;
 }
@@ -229,7 +262,8 @@ TEST(PngRead, GreyPaletteRgbAndAlphaOfEveryDepth) {
       {PNG_COLOR_TYPE_PALETTE, 2, true, 4, 4},      {PNG_COLOR_TYPE_GRAY, 1, true, 1, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "type " << c.colorType << " depth " << c.depth << (c.interlaced ? " interlaced" : ""));
+    SCOPED_TRACE(testing::Message() << "type " << c.colorType << " depth " << c.depth
+                                    << (c.interlaced ? " interlaced" : ""));
     PngSpec s;
     s.colorType = c.colorType, s.depth = c.depth, s.interlaced = c.interlaced;
     Bytes file = MakePng(s);
@@ -309,9 +343,12 @@ Bytes MakeJpeg(const JpegSpec& s) {
     for (uint32_t x = 0; x < s.width; ++x) {
       uint32_t rgb = Smooth(x, y);
       JSAMPLE* p = &row[size_t(x) * size_t(c.input_components)];
-      if (c.input_components == 1) p[0] = JSAMPLE(rgb >> 16);
-      else if (c.input_components == 3) p[0] = JSAMPLE(rgb >> 16), p[1] = JSAMPLE(rgb >> 8), p[2] = JSAMPLE(rgb);
-      else p[0] = p[1] = p[2] = p[3] = 100;
+      if (c.input_components == 1)
+        p[0] = JSAMPLE(rgb >> 16);
+      else if (c.input_components == 3)
+        p[0] = JSAMPLE(rgb >> 16), p[1] = JSAMPLE(rgb >> 8), p[2] = JSAMPLE(rgb);
+      else
+        p[0] = p[1] = p[2] = p[3] = 100;
     }
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&c, &r, 1);
@@ -332,7 +369,8 @@ TEST(JpegRead, GreyColourAndProgressiveWithinTolerance) {
   JpegSpec grey, progressive;
   grey.space = JCS_GRAYSCALE;
   progressive.progressive = true;
-  const Case cases[] = {{"colour", JpegSpec{}, 24}, {"grey", grey, 8}, {"progressive", progressive, 24}};
+  const Case cases[] = {
+      {"colour", JpegSpec{}, 24}, {"grey", grey, 8}, {"progressive", progressive, 24}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Decoded d = Decode(&ReadJpeg, MakeJpeg(c.spec));

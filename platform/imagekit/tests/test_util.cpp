@@ -48,17 +48,19 @@ std::vector<uint32_t> PatternPalette(uint32_t colors, bool grey) {
   return p;
 }
 
-uint32_t PatternIndex(uint32_t x, uint32_t y, uint32_t colors) { return (x * 3 + y * 7 + x * y) % colors; }
+uint32_t PatternIndex(uint32_t x, uint32_t y, uint32_t colors) {
+  return (x * 3 + y * 7 + x * y) % colors;
+}
 
 Picture Pattern(uint32_t width, uint32_t height, uint32_t colors) {
   Picture p{width, height, std::vector<uint32_t>(size_t(width) * height)};
   auto pal = PatternPalette(colors);
   for (uint32_t y = 0; y < height; ++y)
     for (uint32_t x = 0; x < width; ++x)
-      p.rgb[size_t(y) * width + x] =
-          colors ? pal[PatternIndex(x, y, colors)]
-                 : ((x * 255 / std::max(1u, width - 1)) << 16) |
-                       ((y * 255 / std::max(1u, height - 1)) << 8) | ((x * 7 + y * 13) & 0xFF);
+      p.rgb[size_t(y) * width + x] = colors ? pal[PatternIndex(x, y, colors)]
+                                            : ((x * 255 / std::max(1u, width - 1)) << 16) |
+                                                  ((y * 255 / std::max(1u, height - 1)) << 8) |
+                                                  ((x * 7 + y * 13) & 0xFF);
   return p;
 }
 
@@ -86,12 +88,16 @@ Bytes MakeDib(uint32_t width, uint32_t height, uint16_t bits, const std::vector<
     for (uint32_t x = 0; x < width; ++x) {
       if (bits == 24) {
         uint32_t c = pic.at(x, y);
-        row[3 * x] = uint8_t(c), row[3 * x + 1] = uint8_t(c >> 8), row[3 * x + 2] = uint8_t(c >> 16);
+        row[3 * x] = uint8_t(c), row[3 * x + 1] = uint8_t(c >> 8),
+                row[3 * x + 2] = uint8_t(c >> 16);
       } else {
         uint8_t v = uint8_t(PatternIndex(x, y, uint32_t(palette.size())));
-        if (bits == 8) row[x] = v;
-        else if (bits == 4) row[x / 2] |= uint8_t((x & 1) ? v : v << 4);
-        else row[x / 8] |= uint8_t(v << (7 - x % 8));
+        if (bits == 8)
+          row[x] = v;
+        else if (bits == 4)
+          row[x / 2] |= uint8_t((x & 1) ? v : v << 4);
+        else
+          row[x / 8] |= uint8_t(v << (7 - x % 8));
       }
     }
   }
@@ -109,8 +115,10 @@ Picture ToPicture(const Bytes& dib) {
     const uint8_t* row = v.Row(y);
     for (uint32_t x = 0; x < p.width; ++x) {
       std::array<uint8_t, 4> c;
-      if (v.bitCount() == 24) c = {row[3 * x], row[3 * x + 1], row[3 * x + 2], 0};
-      else c = v.Color(DibView::Index(row, x, v.bitCount()));
+      if (v.bitCount() == 24)
+        c = {row[3 * x], row[3 * x + 1], row[3 * x + 2], 0};
+      else
+        c = v.Color(DibView::Index(row, x, v.bitCount()));
       p.rgb[size_t(y) * p.width + x] = uint32_t(c[2]) << 16 | uint32_t(c[1]) << 8 | c[0];
     }
   }

@@ -17,7 +17,7 @@ using Bytes = std::vector<uint8_t>;
 struct Decoded {
   ReadStatus status = ReadStatus::Ok;
   DibFormat format;
-  Bytes dib;        // the block the reader allocated
+  Bytes dib;  // the block the reader allocated
   int allocations = 0;
 };
 

@@ -18,7 +18,8 @@ struct TgaSpec {
 void PutColor(Bytes& out, uint32_t rgb, uint8_t bits) {
   uint8_t r = uint8_t(rgb >> 16), g = uint8_t(rgb >> 8), b = uint8_t(rgb);
   if (bits == 15 || bits == 16) {
-    uint32_t v = (uint32_t(r >> 3) << 10) | (uint32_t(g >> 3) << 5) | (b >> 3) | (bits == 16 ? 0x8000 : 0);
+    uint32_t v =
+        (uint32_t(r >> 3) << 10) | (uint32_t(g >> 3) << 5) | (b >> 3) | (bits == 16 ? 0x8000 : 0);
     out.push_back(uint8_t(v)), out.push_back(uint8_t(v >> 8));
   } else {
     out.push_back(b), out.push_back(g), out.push_back(r);
@@ -42,7 +43,8 @@ std::pair<Bytes, Picture> Tga(const TgaSpec& s) {
   f[16] = s.depth;
   f[17] = uint8_t((s.topDown ? 0x20 : 0) | (s.rightToLeft ? 0x10 : 0));
   f.insert(f.end(), {'i', 'd', '!'});
-  for (uint32_t i = s.mapFirst; base == 1 && i < uint32_t(s.mapFirst + s.mapLength); ++i) PutColor(f, pal[i], s.mapBits);
+  for (uint32_t i = s.mapFirst; base == 1 && i < uint32_t(s.mapFirst + s.mapLength); ++i)
+    PutColor(f, pal[i], s.mapBits);
   // The pixels in file order, one vector a pixel.
   std::vector<Bytes> pixels;
   for (uint32_t r = 0; r < s.height; ++r) {
@@ -63,8 +65,10 @@ std::pair<Bytes, Picture> Tga(const TgaSpec& s) {
       // Runs: make every third pixel repeat the one before.
       if (c % 3 == 2 && base != 2) {
         p = pixels.back();
-        if (base == 1) want.rgb[size_t(y) * s.width + x] = pal[p[0]];
-        else want.rgb[size_t(y) * s.width + x] = p[0] * 0x010101u;
+        if (base == 1)
+          want.rgb[size_t(y) * s.width + x] = pal[p[0]];
+        else
+          want.rgb[size_t(y) * s.width + x] = p[0] * 0x010101u;
       }
       pixels.push_back(p);
     }
@@ -82,9 +86,12 @@ std::pair<Bytes, Picture> Tga(const TgaSpec& s) {
         i += run;
       } else {
         size_t n = 1;
-        while (i + n < pixels.size() && n < 128 && !(i + n + 1 < pixels.size() && pixels[i + n] == pixels[i + n + 1])) ++n;
+        while (i + n < pixels.size() && n < 128 &&
+               !(i + n + 1 < pixels.size() && pixels[i + n] == pixels[i + n + 1]))
+          ++n;
         f.push_back(uint8_t(n - 1));
-        for (size_t k = 0; k < n; ++k) f.insert(f.end(), pixels[i + k].begin(), pixels[i + k].end());
+        for (size_t k = 0; k < n; ++k)
+          f.insert(f.end(), pixels[i + k].begin(), pixels[i + k].end());
         i += n;
       }
     }
@@ -101,20 +108,24 @@ TEST(TgaRead, EveryTypeDepthAndOriginGivesThePicture) {
   };
   // Five-bit channels are truncated when written: up to 7 off.
   const Case cases[] = {
-      {1, 8, 24, false, false, 8, 0},  {1, 8, 32, true, false, 8, 0},   {1, 8, 16, false, false, 8, 7},
-      {1, 8, 15, true, true, 8, 7},    {9, 8, 24, false, false, 8, 0},  {9, 8, 32, true, false, 8, 0},
-      {2, 24, 0, false, false, 24, 0}, {2, 24, 0, true, false, 24, 0},  {2, 32, 0, false, true, 24, 0},
-      {2, 16, 0, true, false, 24, 7},  {2, 15, 0, false, false, 24, 7}, {10, 24, 0, false, false, 24, 0},
-      {10, 32, 0, true, false, 24, 0}, {10, 16, 0, false, false, 24, 7}, {10, 15, 0, true, true, 24, 7},
-      {3, 8, 0, false, false, 8, 0},   {3, 8, 0, true, false, 8, 0},    {3, 16, 0, false, false, 8, 0},
+      {1, 8, 24, false, false, 8, 0},  {1, 8, 32, true, false, 8, 0},
+      {1, 8, 16, false, false, 8, 7},  {1, 8, 15, true, true, 8, 7},
+      {9, 8, 24, false, false, 8, 0},  {9, 8, 32, true, false, 8, 0},
+      {2, 24, 0, false, false, 24, 0}, {2, 24, 0, true, false, 24, 0},
+      {2, 32, 0, false, true, 24, 0},  {2, 16, 0, true, false, 24, 7},
+      {2, 15, 0, false, false, 24, 7}, {10, 24, 0, false, false, 24, 0},
+      {10, 32, 0, true, false, 24, 0}, {10, 16, 0, false, false, 24, 7},
+      {10, 15, 0, true, true, 24, 7},  {3, 8, 0, false, false, 8, 0},
+      {3, 8, 0, true, false, 8, 0},    {3, 16, 0, false, false, 8, 0},
       {11, 8, 0, false, false, 8, 0},  {11, 8, 0, true, true, 8, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "type " << int(c.type) << " depth " << int(c.depth) << " map "
-                                    << int(c.mapBits) << (c.topDown ? " top" : " bottom")
-                                    << (c.rightToLeft ? " right-to-left" : ""));
+    SCOPED_TRACE(testing::Message()
+                 << "type " << int(c.type) << " depth " << int(c.depth) << " map " << int(c.mapBits)
+                 << (c.topDown ? " top" : " bottom") << (c.rightToLeft ? " right-to-left" : ""));
     TgaSpec s;
-    s.type = c.type, s.depth = c.depth, s.mapBits = c.mapBits, s.topDown = c.topDown, s.rightToLeft = c.rightToLeft;
+    s.type = c.type, s.depth = c.depth, s.mapBits = c.mapBits, s.topDown = c.topDown,
+    s.rightToLeft = c.rightToLeft;
     if ((c.type & 7) == 1) s.mapFirst = 0, s.mapLength = 200;
     auto [file, want] = Tga(s);
     Decoded d = Decode(&ReadTga, file);

@@ -34,7 +34,8 @@ uint32_t Expected(const TiffSpec& t, uint32_t x, uint32_t y) {
   uint32_t max = (1u << t.bps) - 1;
   if (t.photometric == PHOTOMETRIC_PALETTE) return PatternPalette(max + 1)[Sample(t, x, y, 0)];
   auto to8 = [&](uint32_t v) { return t.bps == 16 ? v >> 8 : (v * 255 + max / 2) / max; };
-  if (t.spp >= 3) return to8(Sample(t, x, y, 0)) << 16 | to8(Sample(t, x, y, 1)) << 8 | to8(Sample(t, x, y, 2));
+  if (t.spp >= 3)
+    return to8(Sample(t, x, y, 0)) << 16 | to8(Sample(t, x, y, 1)) << 8 | to8(Sample(t, x, y, 2));
   uint32_t g = to8(Sample(t, x, y, 0));
   if (t.photometric == PHOTOMETRIC_MINISWHITE) g = 255 - g;
   return g * 0x010101u;
@@ -64,8 +65,8 @@ Bytes MakeTiff(const TiffSpec& t, const std::string& path) {
       auto pal = PatternPalette(n);
       std::vector<uint16_t> r(n), g(n), b(n);
       for (uint32_t i = 0; i < n; ++i)
-        r[i] = uint16_t(((pal[i] >> 16) & 0xFF) * 257), g[i] = uint16_t(((pal[i] >> 8) & 0xFF) * 257),
-        b[i] = uint16_t((pal[i] & 0xFF) * 257);
+        r[i] = uint16_t(((pal[i] >> 16) & 0xFF) * 257),
+        g[i] = uint16_t(((pal[i] >> 8) & 0xFF) * 257), b[i] = uint16_t((pal[i] & 0xFF) * 257);
       TIFFSetField(tif, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
     }
     const uint32_t planes = t.planar == PLANARCONFIG_SEPARATE ? t.spp : 1;
@@ -74,9 +75,12 @@ Bytes MakeTiff(const TiffSpec& t, const std::string& path) {
       for (uint32_t s = 0; s < perPixel; ++s) {
         uint32_t v = Sample(t, x, y, planes == 1 ? s : plane);
         size_t bit = (size_t(col) * perPixel + s) * t.bps;
-        if (t.bps == 16) reinterpret_cast<uint16_t*>(buf)[bit / 16] = uint16_t(v);
-        else if (t.bps == 8) buf[bit / 8] = uint8_t(v);
-        else buf[bit / 8] |= uint8_t(v << (8 - t.bps - bit % 8));
+        if (t.bps == 16)
+          reinterpret_cast<uint16_t*>(buf)[bit / 16] = uint16_t(v);
+        else if (t.bps == 8)
+          buf[bit / 8] = uint8_t(v);
+        else
+          buf[bit / 8] |= uint8_t(v << (8 - t.bps - bit % 8));
       }
     };
     if (t.tiled && page == 0) {
@@ -90,7 +94,8 @@ Bytes MakeTiff(const TiffSpec& t, const std::string& path) {
             std::fill(tile.begin(), tile.end(), 0);
             size_t rowBytes = size_t(TIFFTileRowSize(tif));
             for (uint32_t y = 0; y < th && ty + y < h; ++y)
-              for (uint32_t x = 0; x < tw && tx + x < w; ++x) pack(&tile[y * rowBytes], tx + x, ty + y, p, x);
+              for (uint32_t x = 0; x < tw && tx + x < w; ++x)
+                pack(&tile[y * rowBytes], tx + x, ty + y, p, x);
             TIFFWriteTile(tif, tile.data(), tx, ty, 0, uint16_t(p));
           }
     } else {
@@ -120,7 +125,10 @@ TEST(TiffRead, FilesOfEveryLayoutGiveThePicture) {
     t.bps = bps, t.spp = spp, t.photometric = photometric;
     return t;
   };
-  auto with = [](TiffSpec t, auto f) { f(t); return t; };
+  auto with = [](TiffSpec t, auto f) {
+    f(t);
+    return t;
+  };
   const TiffSpec rgb = spec(8, 3, PHOTOMETRIC_RGB);
   const Case cases[] = {
       {"bilevel min-is-black", spec(1, 1, PHOTOMETRIC_MINISBLACK), 1},
@@ -138,15 +146,51 @@ TEST(TiffRead, FilesOfEveryLayoutGiveThePicture) {
       {"RGB 16", spec(16, 3, PHOTOMETRIC_RGB), 24},
       {"RGBA", spec(8, 4, PHOTOMETRIC_RGB), 24},
       {"RGB separate", with(rgb, [](TiffSpec& t) { t.planar = PLANARCONFIG_SEPARATE; }), 24},
-      {"RGB separate LZW", with(rgb, [](TiffSpec& t) { t.planar = PLANARCONFIG_SEPARATE; t.compression = COMPRESSION_LZW; }), 24},
+      {"RGB separate LZW",
+       with(rgb,
+            [](TiffSpec& t) {
+              t.planar = PLANARCONFIG_SEPARATE;
+              t.compression = COMPRESSION_LZW;
+            }),
+       24},
       {"RGB LZW", with(rgb, [](TiffSpec& t) { t.compression = COMPRESSION_LZW; }), 24},
       {"RGB PackBits", with(rgb, [](TiffSpec& t) { t.compression = COMPRESSION_PACKBITS; }), 24},
-      {"RGB Deflate", with(rgb, [](TiffSpec& t) { t.compression = COMPRESSION_ADOBE_DEFLATE; }), 24},
-      {"RGB tiled", with(rgb, [](TiffSpec& t) { t.tiled = true; t.width = 37; t.height = 20; }), 24},
-      {"RGB tiled separate", with(rgb, [](TiffSpec& t) { t.tiled = true; t.planar = PLANARCONFIG_SEPARATE; }), 24},
-      {"grey tiled LZW", with(spec(8, 1, PHOTOMETRIC_MINISBLACK), [](TiffSpec& t) { t.tiled = true; t.width = 40; t.compression = COMPRESSION_LZW; }), 8},
-      {"palette 4 tiled", with(spec(4, 1, PHOTOMETRIC_PALETTE), [](TiffSpec& t) { t.tiled = true; t.width = 35; }), 4},
-      {"bilevel PackBits", with(spec(1, 1, PHOTOMETRIC_MINISWHITE), [](TiffSpec& t) { t.compression = COMPRESSION_PACKBITS; }), 1},
+      {"RGB Deflate", with(rgb, [](TiffSpec& t) { t.compression = COMPRESSION_ADOBE_DEFLATE; }),
+       24},
+      {"RGB tiled",
+       with(rgb,
+            [](TiffSpec& t) {
+              t.tiled = true;
+              t.width = 37;
+              t.height = 20;
+            }),
+       24},
+      {"RGB tiled separate",
+       with(rgb,
+            [](TiffSpec& t) {
+              t.tiled = true;
+              t.planar = PLANARCONFIG_SEPARATE;
+            }),
+       24},
+      {"grey tiled LZW",
+       with(spec(8, 1, PHOTOMETRIC_MINISBLACK),
+            [](TiffSpec& t) {
+              t.tiled = true;
+              t.width = 40;
+              t.compression = COMPRESSION_LZW;
+            }),
+       8},
+      {"palette 4 tiled",
+       with(spec(4, 1, PHOTOMETRIC_PALETTE),
+            [](TiffSpec& t) {
+              t.tiled = true;
+              t.width = 35;
+            }),
+       4},
+      {"bilevel PackBits",
+       with(spec(1, 1, PHOTOMETRIC_MINISWHITE),
+            [](TiffSpec& t) { t.compression = COMPRESSION_PACKBITS; }),
+       1},
       {"multi-page reads the first", with(rgb, [](TiffSpec& t) { t.pages = 3; }), 24},
   };
   const std::string dir = TempDir();
@@ -238,32 +282,39 @@ TEST(TiffInterop, TiffinfoReadsTheKitsFiles) {
     const char* bitsText;
     const char* compressionText;
   };
-  const Case cases[] = {{1, 0, "Bits/Sample: 1", "None"}, {4, kWriteCompress, "Bits/Sample: 4", "LZW"},
-                        {8, 0, "Bits/Sample: 8", "None"}, {24, kWriteCompress, "Bits/Sample: 8", "LZW"}};
+  const Case cases[] = {{1, 0, "Bits/Sample: 1", "None"},
+                        {4, kWriteCompress, "Bits/Sample: 4", "LZW"},
+                        {8, 0, "Bits/Sample: 8", "None"},
+                        {24, kWriteCompress, "Bits/Sample: 8", "LZW"}};
   const std::string dir = TempDir();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bits);
-    Bytes dib = MakeDib(123, 45, c.bits, c.bits == 24 ? std::vector<uint32_t>{} : PatternPalette(1u << c.bits));
+    Bytes dib = MakeDib(123, 45, c.bits,
+                        c.bits == 24 ? std::vector<uint32_t>{} : PatternPalette(1u << c.bits));
     ASSERT_TRUE(WriteFileBytes(dir + "/a.tif", Encode("TIF", c.flags, dib)));
     std::string info = TiffInfo(dir + "/a.tif");
     EXPECT_NE(info.find("Image Width: 123 Image Length: 45"), std::string::npos) << info;
     EXPECT_NE(info.find(c.bitsText), std::string::npos) << info;
-    EXPECT_NE(info.find(std::string("Compression Scheme: ") + c.compressionText), std::string::npos) << info;
+    EXPECT_NE(info.find(std::string("Compression Scheme: ") + c.compressionText), std::string::npos)
+        << info;
   }
 }
 
 TEST(TiffInterop, FilesTiffcpRewritesReadBackExactly) {
   if (!HaveTool("tiffcp")) GTEST_SKIP() << "tiffcp is not installed";
   const std::string dir = TempDir();
-  const char* options[] = {"-c lzw", "-c packbits", "-c zip", "-t -w 16 -l 16", "-p separate", "-c lzw:2"};
+  const char* options[] = {"-c lzw",         "-c packbits", "-c zip",
+                           "-t -w 16 -l 16", "-p separate", "-c lzw:2"};
   for (uint16_t bits : {uint16_t(4), uint16_t(8), uint16_t(24)}) {
-    Bytes dib = MakeDib(50, 33, bits, bits == 24 ? std::vector<uint32_t>{} : PatternPalette(1u << bits));
+    Bytes dib =
+        MakeDib(50, 33, bits, bits == 24 ? std::vector<uint32_t>{} : PatternPalette(1u << bits));
     ASSERT_TRUE(WriteFileBytes(dir + "/src.tif", Encode("TIF", 0, dib)));
     for (const char* o : options) {
       if (bits != 24 && std::string(o) == "-p separate") continue;
       if (bits == 4 && std::string(o) == "-c lzw:2") continue;  // no predictor below 8 bits
       SCOPED_TRACE(testing::Message() << bits << " bits, tiffcp " << o);
-      ASSERT_EQ(RunCommand(std::string("tiffcp ") + o + " " + dir + "/src.tif " + dir + "/out.tif"), 0);
+      ASSERT_EQ(RunCommand(std::string("tiffcp ") + o + " " + dir + "/src.tif " + dir + "/out.tif"),
+                0);
       Decoded d = Decode(&ReadTiff, ReadFileBytes(dir + "/out.tif"));
       ASSERT_EQ(d.status, ReadStatus::Ok);
       EXPECT_EQ(MaxDifference(ToPicture(d.dib), ToPicture(dib)), 0);

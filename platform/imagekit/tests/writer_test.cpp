@@ -15,7 +15,11 @@ class FailingSink final : public ByteSink {
 
 TEST(WriteRequest, TypeFlagsAndDibAreCheckedInOrder) {
   const Bytes good = MakeDib(8, 4, 8, PatternPalette(256));
-  auto with = [&](auto f) { Bytes d = good; f(d); return d; };
+  auto with = [&](auto f) {
+    Bytes d = good;
+    f(d);
+    return d;
+  };
   struct Case {
     const char* name;
     const char* type;
@@ -40,7 +44,8 @@ TEST(WriteRequest, TypeFlagsAndDibAreCheckedInOrder) {
       {"zero width", "BMP", 0, with([](Bytes& d) { PutLe32(&d[4], 0); }), WriteStatus::BadDib},
       {"zero height", "BMP", 0, with([](Bytes& d) { PutLe32(&d[8], 0); }), WriteStatus::BadDib},
       {"two planes", "BMP", 0, with([](Bytes& d) { PutLe16(&d[12], 2); }), WriteStatus::BadDib},
-      {"colours used beyond the bit count", "BMP", 0, with([](Bytes& d) { PutLe32(&d[32], 257); }), WriteStatus::BadDib},
+      {"colours used beyond the bit count", "BMP", 0, with([](Bytes& d) { PutLe32(&d[32], 257); }),
+       WriteStatus::BadDib},
       {"compressed", "BMP", 0, with([](Bytes& d) { PutLe32(&d[16], 1); }), WriteStatus::BadOption},
       {"16 bits", "TIF", 0, with([](Bytes& d) { PutLe16(&d[14], 16); }), WriteStatus::BadOption},
       {"2 bits", "PCX", 0, with([](Bytes& d) { PutLe16(&d[14], 2); }), WriteStatus::BadOption},
@@ -74,7 +79,8 @@ const DibCase kDibs[] = {{1, 2}, {4, 16}, {4, 5}, {8, 256}, {8, 17}, {24, 0}};
 TEST(BmpWrite, RoundTripsExactlyAtEveryDepthAndWidth) {
   for (const DibCase c : kDibs)
     for (uint32_t w : {1u, 3u, 31u, 32u, 33u}) {
-      SCOPED_TRACE(testing::Message() << c.bits << " bits, " << c.colors << " colours, width " << w);
+      SCOPED_TRACE(testing::Message()
+                   << c.bits << " bits, " << c.colors << " colours, width " << w);
       Bytes dib = MakeDib(w, 6, c.bits, PatternPalette(c.colors));
       PutLe32(&dib[24], 3780), PutLe32(&dib[28], 2000);
       Bytes file = Encode("BMP", 0, dib);
@@ -133,10 +139,14 @@ TEST(EpsWrite, HeaderBoundingBoxOperatorAndHexData) {
     size_t hexBytes;  // image data bytes
   };
   const Case cases[] = {
-      {"1-bit at 72 dpi", MakeDib(10, 4, 1, {0, 0xFFFFFF}), 0, "%%BoundingBox: 0 0 10 4", "pop}\nimage\n", 2 * 4},
-      {"grey table", MakeDib(10, 4, 8, PatternPalette(256, true)), 0, "%%BoundingBox: 0 0 10 4", "pop}\nimage\n", 10 * 4},
-      {"colour table", MakeDib(10, 4, 4, PatternPalette(16)), 0, "%%BoundingBox: 0 0 10 4", "false 3 colorimage\n", 30 * 4},
-      {"RGB at 144 dpi", MakeDib(10, 4, 24, {}), 5669, "%%BoundingBox: 0 0 5 2", "false 3 colorimage\n", 30 * 4},
+      {"1-bit at 72 dpi", MakeDib(10, 4, 1, {0, 0xFFFFFF}), 0, "%%BoundingBox: 0 0 10 4",
+       "pop}\nimage\n", 2 * 4},
+      {"grey table", MakeDib(10, 4, 8, PatternPalette(256, true)), 0, "%%BoundingBox: 0 0 10 4",
+       "pop}\nimage\n", 10 * 4},
+      {"colour table", MakeDib(10, 4, 4, PatternPalette(16)), 0, "%%BoundingBox: 0 0 10 4",
+       "false 3 colorimage\n", 30 * 4},
+      {"RGB at 144 dpi", MakeDib(10, 4, 24, {}), 5669, "%%BoundingBox: 0 0 5 2",
+       "false 3 colorimage\n", 30 * 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
