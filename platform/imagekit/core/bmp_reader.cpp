@@ -264,6 +264,9 @@ static ReadStatus ReadBmpUnguarded(ByteSource& src, const Limits& limits, const 
 
 ReadStatus ReadBmp(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
                    DibFormat& format) {
+  // Offsets in a file count from its start, and the info step may have
+  // read the same source before.
+  if (!src.Seek(0)) return ReadStatus::ReadError;
   return GuardRead([&] { return ReadBmpUnguarded(src, limits, alloc, format); });
 }
 

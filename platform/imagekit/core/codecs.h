@@ -12,7 +12,7 @@
 
 namespace imagekit {
 
-// A reader reads from the current position of the source. With alloc null it
+// A reader reads the source from its start (whatever its position). With alloc null it
 // stops after the header and only fills format (the info query); otherwise
 // it allocates the DIB once through alloc and decodes straight into it. On a
 // failure after allocation the caller frees the block.

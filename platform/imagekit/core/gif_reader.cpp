@@ -133,6 +133,9 @@ static ReadStatus ReadGifUnguarded(ByteSource& src, const Limits& limits, const 
 
 ReadStatus ReadGif(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
                    DibFormat& format) {
+  // Offsets in a file count from its start, and the info step may have
+  // read the same source before.
+  if (!src.Seek(0)) return ReadStatus::ReadError;
   return GuardRead([&] { return ReadGifUnguarded(src, limits, alloc, format); });
 }
 

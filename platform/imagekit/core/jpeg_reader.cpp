@@ -177,6 +177,9 @@ static ReadStatus ReadJpegUnguarded(ByteSource& src, const Limits& limits,
 
 ReadStatus ReadJpeg(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
                     DibFormat& format) {
+  // Offsets in a file count from its start, and the info step may have
+  // read the same source before.
+  if (!src.Seek(0)) return ReadStatus::ReadError;
   return GuardRead([&] { return ReadJpegUnguarded(src, limits, alloc, format); });
 }
 

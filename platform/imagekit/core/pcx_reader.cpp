@@ -147,6 +147,9 @@ static ReadStatus ReadPcxUnguarded(ByteSource& src, const Limits& limits, const 
 
 ReadStatus ReadPcx(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
                    DibFormat& format) {
+  // Offsets in a file count from its start, and the info step may have
+  // read the same source before.
+  if (!src.Seek(0)) return ReadStatus::ReadError;
   return GuardRead([&] { return ReadPcxUnguarded(src, limits, alloc, format); });
 }
 

@@ -198,6 +198,9 @@ static ReadStatus ReadPngUnguarded(ByteSource& src, const Limits& limits, const 
 
 ReadStatus ReadPng(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
                    DibFormat& format) {
+  // Offsets in a file count from its start, and the info step may have
+  // read the same source before.
+  if (!src.Seek(0)) return ReadStatus::ReadError;
   return GuardRead([&] { return ReadPngUnguarded(src, limits, alloc, format); });
 }
 

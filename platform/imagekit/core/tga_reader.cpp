@@ -138,6 +138,9 @@ static ReadStatus ReadTgaUnguarded(ByteSource& src, const Limits& limits, const 
 
 ReadStatus ReadTga(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
                    DibFormat& format) {
+  // Offsets in a file count from its start, and the info step may have
+  // read the same source before.
+  if (!src.Seek(0)) return ReadStatus::ReadError;
   return GuardRead([&] { return ReadTgaUnguarded(src, limits, alloc, format); });
 }
 

@@ -13,14 +13,22 @@
 namespace imagekit {
 namespace {
 
+// libtiff passes over some failed reads (an unreadable colour map turns the
+// image grey), so a failure of the medium is remembered here and wins.
+struct TiffInput {
+  ByteSource* src;
+  bool failed = false;
+};
+
 tmsize_t SourceRead(thandle_t h, void* buf, tmsize_t n) {
-  auto* src = static_cast<ByteSource*>(h);
-  int64_t got = src->Read(buf, size_t(n));
+  auto* in = static_cast<TiffInput*>(h);
+  int64_t got = in->src->Read(buf, size_t(n));
+  if (got < 0) in->failed = true;
   return got < 0 ? tmsize_t(-1) : tmsize_t(got);
 }
 tmsize_t NoWrite(thandle_t, void*, tmsize_t) { return -1; }
 toff_t SourceSeek(thandle_t h, toff_t off, int whence) {
-  auto* src = static_cast<ByteSource*>(h);
+  ByteSource* src = static_cast<TiffInput*>(h)->src;
   uint64_t base = whence == SEEK_CUR ? src->Tell() : whence == SEEK_END ? src->Size() : 0;
   uint64_t pos = base + off;
   // libtiff seeks past the end to learn sizes; clamp and let the read fail.
@@ -28,7 +36,7 @@ toff_t SourceSeek(thandle_t h, toff_t off, int whence) {
   return pos;
 }
 int NoClose(thandle_t) { return 0; }
-toff_t SourceSize(thandle_t h) { return static_cast<ByteSource*>(h)->Size(); }
+toff_t SourceSize(thandle_t h) { return static_cast<TiffInput*>(h)->src->Size(); }
 int NoMap(thandle_t, void**, toff_t*) { return 0; }
 void NoUnmap(thandle_t, void*, toff_t) {}
 
@@ -296,16 +304,21 @@ static ReadStatus ReadTiffUnguarded(ByteSource& src, const Limits& limits,
   TiffMessages messages;
   if (!messages.options()) return ReadStatus::NoMemory;
   messages.SetMemoryLimit(limits.maxDibBytes);
-  TiffPtr tif(TIFFClientOpenExt("image", "rm", &src, &SourceRead, &NoWrite, &SourceSeek, &NoClose,
+  TiffInput input{&src};
+  TiffPtr tif(TIFFClientOpenExt("image", "rm", &input, &SourceRead, &NoWrite, &SourceSeek, &NoClose,
                                 &SourceSize, &NoMap, &NoUnmap, messages.options()));
-  if (!tif) return messages.Status(ReadStatus::Corrupt);
+  if (!tif) return input.failed ? ReadStatus::ReadError : messages.Status(ReadStatus::Corrupt);
   ReadStatus s = ReadOpened(tif.get(), limits, alloc, format);
+  if (input.failed) return ReadStatus::ReadError;
   if (s == ReadStatus::Corrupt || s == ReadStatus::BadCompressed) s = messages.Status(s);
   return s;
 }
 
 ReadStatus ReadTiff(ByteSource& src, const Limits& limits, const DibAllocator* alloc,
                     DibFormat& format) {
+  // Offsets in a file count from its start, and the info step may have
+  // read the same source before.
+  if (!src.Seek(0)) return ReadStatus::ReadError;
   return GuardRead([&] { return ReadTiffUnguarded(src, limits, alloc, format); });
 }
 
