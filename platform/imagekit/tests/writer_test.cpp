@@ -189,5 +189,35 @@ TEST(WriterInterop, ImageMagickIdentifiesTheFiles) {
   }
 }
 
+// Where ImageMagick exists, the files it makes from ours read back with the
+// same pixels (within a tolerance for JPEG).
+TEST(WriterInterop, FilesImageMagickConvertsReadBack) {
+  std::string version;
+  if (!HaveTool("identify") || RunCommand("identify -version", &version) != 0 ||
+      version.find("ImageMagick") == std::string::npos)
+    GTEST_SKIP() << "ImageMagick is not installed";
+  const std::string dir = TempDir();
+  Bytes dib = MakeDib(40, 30, 24, {});
+  ASSERT_TRUE(WriteFileBytes(dir + "/src.bmp", Encode("BMP", 0, dib)));
+  const Picture want = ToPicture(dib);
+  const std::pair<const char*, int> formats[] = {{"png", 0}, {"tga", 0}, {"pcx", 0},
+                                                 {"bmp", 0}, {"jpg", 48}};
+  for (const auto& [ext, tolerance] : formats) {
+    SCOPED_TRACE(ext);
+    std::string out = dir + "/out." + ext;
+    ASSERT_EQ(RunCommand("convert " + dir + "/src.bmp " + out), 0);
+    Decoded d = Decode(FindReader(ext)->read, ReadFileBytes(out));
+    ASSERT_EQ(d.status, ReadStatus::Ok);
+    EXPECT_LE(MaxDifference(ToPicture(d.dib), want), tolerance);
+  }
+  // GIF holds 256 colours: convert an 8-bit picture.
+  Bytes indexed = MakeDib(40, 30, 8, PatternPalette(200));
+  ASSERT_TRUE(WriteFileBytes(dir + "/src8.bmp", Encode("BMP", 0, indexed)));
+  ASSERT_EQ(RunCommand("convert " + dir + "/src8.bmp " + dir + "/out.gif"), 0);
+  Decoded g = Decode(&ReadGif, ReadFileBytes(dir + "/out.gif"));
+  ASSERT_EQ(g.status, ReadStatus::Ok);
+  EXPECT_EQ(MaxDifference(ToPicture(g.dib), ToPicture(indexed)), 0);
+}
+
 }  // namespace
 }  // namespace imagekit::test
