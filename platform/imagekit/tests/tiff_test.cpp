@@ -261,6 +261,7 @@ TEST(TiffWrite, PhotometricFollowsTheTable) {
       Decoded d = Decode(&ReadTiff, file);
       ASSERT_EQ(d.status, ReadStatus::Ok);
       EXPECT_EQ(MaxDifference(ToPicture(d.dib), ToPicture(dib)), 0);
+      EXPECT_EQ(d.format.xPelsPerMeter, 3937);
       if (c.photometric == PHOTOMETRIC_PALETTE && c.palette.size() == (1u << c.bits)) {
         EXPECT_EQ(d.dib, dib);
       }
