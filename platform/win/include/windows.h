@@ -15,5 +15,9 @@
 #include <w16/rect.h>
 #include <w16/system.h>
 #include <w16/gdi_palette.h>
+#include <w16/user_window.h>
+#include <w16/user_message.h>
+#include <w16/user_input.h>
+#include <w16/user_metrics.h>
 
 #endif  // W16_WINDOWS_H
