@@ -666,6 +666,8 @@ HWND WindowManager::SetActive(HWND h, UINT how) {
 }
 
 HWND WindowManager::SetFocus(HWND h) {
+  // The caller gets the focus it saw, even when activating moved it first.
+  HWND entry = focus_;
   if (h) {
     Window* w = Find(h);
     if (!w || h == desktop_) return HWND();
@@ -676,11 +678,12 @@ HWND WindowManager::SetFocus(HWND h) {
     }
   }
   HWND old = focus_;
-  if (old == h) return old;
-  focus_ = h;
-  if (Find(old) && old != h) Send(old, WM_KILLFOCUS, WPARAM(WORD(h)), 0);
-  if (h && focus_ == h && Find(h)) Send(h, WM_SETFOCUS, WPARAM(WORD(old)), 0);
-  return Find(old) ? old : HWND();
+  if (old != h) {
+    focus_ = h;
+    if (Find(old)) Send(old, WM_KILLFOCUS, WPARAM(WORD(h)), 0);
+    if (h && focus_ == h && Find(h)) Send(h, WM_SETFOCUS, WPARAM(WORD(old)), 0);
+  }
+  return Find(entry) ? entry : HWND();
 }
 
 bool WindowManager::Enable(HWND h, bool enable) {
