@@ -44,6 +44,7 @@ class UserTable {
   }
 
   double Fill() const { return table_.Fill(); }
+  size_t Count() const { return table_.Count(); }
 
  private:
   HandleTable<UserObject> table_{1, 0xFFFE};

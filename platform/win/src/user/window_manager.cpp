@@ -195,8 +195,6 @@ void WindowManager::ComputeDefaultPlacement(DWORD style, HWND parent, int& x, in
     // Children (and windows of other parents) get nothing from CW_USEDEFAULT.
     if (defaultPos) x = y = 0;
     if (defaultSize) cx = cy = 0;
-    if (topLevel && defaultPos) {
-    }
     return;
   }
   Window* d = DesktopWindow();
@@ -235,7 +233,6 @@ HWND WindowManager::Create(DWORD exStyle, const char* className, const char* tex
     if (owner == desktop_) owner = HWND();
   }
   bool defaultPos = IsDefault(x), defaultSize = IsDefault(cx);
-  if (defaultPos && (style & WS_CHILD)) defaultPos = true;
   ComputeDefaultPlacement(style, parentH, x, y, cx, cy, defaultPos, defaultSize);
   if (!defaultPos && IsDefault(y)) y = 0;
   if (!defaultSize && IsDefault(cy)) cy = 0;

@@ -16,10 +16,10 @@ namespace w16::testing {
 
 // Which windows find and findAll match: every given field must hold.
 struct WindowQuery {
-  std::optional<std::string> cls;   // class name, without case
-  std::optional<std::string> text;  // exact window text
-  std::optional<int> id;            // child id
-  std::optional<HWND> parent;       // direct parent (the owner for top-level windows)
+  std::optional<std::string> cls = {};   // class name, without case
+  std::optional<std::string> text = {};  // exact window text
+  std::optional<int> id = {};            // child id
+  std::optional<HWND> parent = {};       // direct parent (the owner for top-level windows)
 };
 
 class Harness {
