@@ -82,6 +82,16 @@ bool ClassRegistry::Unregister(const char* rawName, HINSTANCE instance) {
   return false;
 }
 
+void ClassRegistry::DropModule(HINSTANCE module) {
+  for (auto* list : {&local_, &global_}) {
+    std::erase_if(*list, [&](const std::unique_ptr<WindowClass>& c) {
+      if (c->instance != module || c->windows > 0) return false;
+      GlobalDeleteAtom(c->atom);
+      return true;
+    });
+  }
+}
+
 WindowClass* ClassRegistry::Find(const char* rawName, HINSTANCE instance) const {
   std::string name = ClassNameOf(rawName);
   if (name.empty()) return nullptr;

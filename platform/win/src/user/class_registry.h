@@ -18,6 +18,8 @@ class ClassRegistry {
   ATOM Register(const WNDCLASS& wc, bool system = false);
   // False when there is no such class or windows of it still exist.
   bool Unregister(const char* name, HINSTANCE instance);
+  // Drops every class of the module that has no windows left.
+  void DropModule(HINSTANCE module);
   // Without case: the instance's class, then a global one, then a system one.
   WindowClass* Find(const char* name, HINSTANCE instance) const;
 

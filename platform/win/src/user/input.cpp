@@ -200,7 +200,7 @@ void Input::RouteKey(InputEvent& e) {
   UINT msg = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : e.message;
   DWORD lp = 1 | (DWORD(e.scan & 0xFF) << 16);
   if (e.extended) lp |= 1u << 24;
-  if (e.alt && sys && !(e.vk == VK_MENU && !down && !e.alt)) lp |= 1u << 29;
+  if (e.alt && sys) lp |= 1u << 29;
   if (e.previous || !down) lp |= 1u << 30;
   if (!down) lp |= 1u << 31;
   e.msg = MSG{target, msg, e.vk, LPARAM(lp), e.time, e.pt};

@@ -30,6 +30,10 @@ bool HookChain::RemoveProc(HOOKPROC proc) {
   return true;
 }
 
+void HookChain::RemoveModule(HINSTANCE module) {
+  std::erase_if(hooks_, [&](const Hook& h) { return h.module && h.module == module; });
+}
+
 LRESULT HookChain::CallAt(size_t index, int code, WPARAM wParam, LPARAM lParam) {
   if (index >= hooks_.size()) return 0;
   Hook h = hooks_[index];

@@ -15,6 +15,7 @@ class HookChain {
   bool Remove(WORD id);
   // The old-style removal by procedure.
   bool RemoveProc(HOOKPROC proc);
+  void RemoveModule(HINSTANCE module);
   HOOKPROC Head() const { return hooks_.empty() ? nullptr : hooks_.front().proc; }
 
   // Calls the chain from its head.

@@ -62,6 +62,13 @@ void Beep(UINT type) {
 }  // namespace w16::user
 
 namespace w16::user {
+void ModuleUnloading(HINSTANCE module) {
+  if (!module) return;
+  UserSystem& s = System();
+  s.windows.UnloadModule(module);
+  s.hooks.RemoveModule(module);
+}
+
 void UserSystem::SetScreen(int width, int height) {
   metrics.SetScreen(width, height);
   windows.SetScreen(width, height);

@@ -43,6 +43,11 @@ class UserSystem {
 
 inline UserSystem& System() { return UserSystem::Get(); }
 
+// What USER does when a module is unloaded (for w16::OnModuleUnload): the
+// windows of its classes are destroyed, with a diagnostic line, and its
+// classes and hooks dropped.
+void ModuleUnloading(HINSTANCE module);
+
 // Sends a message straight to the window's procedure, with the depth guard.
 LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Calls a procedure with the depth guard.

@@ -589,7 +589,13 @@ bool WindowManager::Show(HWND h, int cmd) {
   if (activate) flags &= ~UINT(SWP_NOACTIVATE | SWP_NOZORDER);
   SetPos(h, HWND_TOP, target.left, target.top, target.right - target.left,
          target.bottom - target.top, flags);
-  if (cmd == SW_MINIMIZE && active_ == h) ActivateNextAfter(h);
+  if (cmd == SW_MINIMIZE && active_ == h) {
+    // The only window stays active as an icon, without the focus.
+    if (HWND next = NextToActivate(h))
+      SetActive(next);
+    else if (focus_ && (focus_ == h || IsDescendant(h, focus_)))
+      SetFocus(HWND());
+  }
   return wasVisible;
 }
 
@@ -606,24 +612,24 @@ bool WindowManager::SetParent(HWND h, HWND parent) {
   return true;
 }
 
-void WindowManager::ActivateNextAfter(HWND leaving) {
+HWND WindowManager::NextToActivate(HWND leaving) const {
+  // The owner first, then the topmost other window that can take it.
   Window* l = Find(leaving);
-  HWND next;
   if (l && l->owner) {
     Window* o = Find(l->owner);
-    if (o && o->Visible() && o->Enabled() && !(o->style & WS_MINIMIZE)) next = l->owner;
+    if (o && !o->destroying && o->Visible() && o->Enabled() && !(o->style & WS_MINIMIZE))
+      return l->owner;
   }
-  if (!next) {
-    for (HWND t : TopLevel()) {
-      Window* c = Find(t);
-      if (t == leaving || !c || c->destroying || !c->Visible() || !c->Enabled()) continue;
-      if (c->owner == leaving) continue;
-      next = t;
-      break;
-    }
+  for (HWND t : TopLevel()) {
+    Window* c = Find(t);
+    if (t == leaving || !c || c->destroying || !c->Visible() || !c->Enabled()) continue;
+    if (c->owner == leaving) continue;
+    return t;
   }
-  SetActive(next);
+  return HWND();
 }
+
+void WindowManager::ActivateNextAfter(HWND leaving) { SetActive(NextToActivate(leaving)); }
 
 HWND WindowManager::SetActive(HWND h, UINT how) {
   if (h) {
@@ -698,6 +704,17 @@ bool WindowManager::Enable(HWND h, bool enable) {
     Send(h, WM_ENABLE, TRUE, 0);
   }
   return wasDisabled;
+}
+
+void WindowManager::UnloadModule(HINSTANCE module) {
+  for (HWND h : AllWindows()) {
+    Window* w = Find(h);
+    if (!w || h == desktop_ || w->destroying || w->cls->instance != module) continue;
+    Log("module 0x%04X is unloaded while window 0x%04X of its class \"%s\" exists: destroyed",
+        unsigned(WORD(module)), unsigned(WORD(h)), w->cls->name.c_str());
+    Destroy(h);
+  }
+  classes_.DropModule(module);
 }
 
 }  // namespace w16::user

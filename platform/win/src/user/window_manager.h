@@ -71,11 +71,15 @@ class WindowManager {
   }
   bool Enable(HWND h, bool enable);
 
+  // A module is going: its windows are destroyed and its classes dropped.
+  void UnloadModule(HINSTANCE module);
+
  private:
   void SendDestroy(HWND h);
   void Free(HWND h);
   void Unlink(HWND h);
   void InsertZ(Window& parent, HWND h, HWND after);
+  HWND NextToActivate(HWND leaving) const;
   void ActivateNextAfter(HWND leaving);
   void ComputeDefaultPlacement(DWORD style, HWND parent, int& x, int& y, int& cx, int& cy,
                                bool defaultPos, bool defaultSize);

@@ -3,6 +3,7 @@
 #include "user/user_system.h"
 
 #include <toolhelp.h>
+#include <w16/testing/debug_capture.h>
 
 #include <gtest/gtest-spi.h>
 
@@ -190,6 +191,47 @@ TEST_F(UserSystemTest, RandomInputOverFramedWindowsNeitherCrashesNorLeaks) {
     EXPECT_EQ(w16::user::System().table.Count(), baseline) << "seed " << seed;
     EXPECT_EQ(GetCapture(), HWND());
   }
+}
+
+}  // namespace
+
+namespace {
+
+LRESULT NoopHook(int code, WPARAM w, LPARAM l) { return CallNextHookEx(HHOOK(), code, w, l); }
+
+TEST_F(UserSystemTest, UnloadingAModuleDestroysItsWindowsAndDropsItsClassesAndHooks) {
+  HINSTANCE mod(WORD(0x99));
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &RecordProc;
+  wc.hInstance = mod;
+  wc.lpszClassName = "ModClass";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND w = CreateWindow("ModClass", "", WS_OVERLAPPED, 0, 0, 100, 100, HWND(), HMENU(), mod,
+                        nullptr);
+  HWND mine = Frame(0, 0, 100, 100);
+  ASSERT_TRUE(SetWindowsHookEx(WH_MSGFILTER, &NoopHook, mod, HTASK()));
+  {
+    w16::testing::DebugCapture capture;
+    w16::user::ModuleUnloading(mod);
+    EXPECT_NE(capture.text().find("ModClass"), std::string::npos);
+  }
+  EXPECT_FALSE(IsWindow(w));
+  EXPECT_TRUE(IsWindow(mine));
+  WNDCLASS info{};
+  EXPECT_FALSE(GetClassInfo(mod, "ModClass", &info));
+  MSG m{};
+  EXPECT_FALSE(CallMsgFilter(&m, MSGF_DIALOGBOX));
+  EXPECT_EQ(w16::user::System().hooks.Head(), nullptr);
+}
+
+TEST_F(UserSystemTest, MinimisingTheOnlyWindowKeepsItActiveWithoutTheFocus) {
+  HWND w = Frame(0, 0, 300, 200);
+  ShowWindow(w, SW_MINIMIZE);
+  EXPECT_EQ(GetActiveWindow(), w);
+  EXPECT_EQ(GetFocus(), HWND());
+  HWND other = Frame(0, 0, 300, 200, "other");
+  ShowWindow(other, SW_MINIMIZE);
+  EXPECT_EQ(GetActiveWindow(), w) << "another window takes it, minimised or not";
 }
 
 }  // namespace
