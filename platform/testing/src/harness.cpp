@@ -17,9 +17,12 @@ constexpr int kMessageLimit = 100000;
 
 user::MouseButton ToButton(Harness::Button b) {
   switch (b) {
-    case Harness::Button::Right: return user::MouseButton::Right;
-    case Harness::Button::Middle: return user::MouseButton::Middle;
-    default: return user::MouseButton::Left;
+    case Harness::Button::Right:
+      return user::MouseButton::Right;
+    case Harness::Button::Middle:
+      return user::MouseButton::Middle;
+    default:
+      return user::MouseButton::Left;
   }
 }
 
@@ -58,11 +61,21 @@ bool KeyFor(char c, WORD& vk, bool& shift) {
     }
   }
   switch (c) {
-    case ' ': vk = VK_SPACE; return true;
-    case '\n': case '\r': vk = VK_RETURN; return true;
-    case '\t': vk = VK_TAB; return true;
-    case '\b': vk = VK_BACK; return true;
-    default: return false;
+    case ' ':
+      vk = VK_SPACE;
+      return true;
+    case '\n':
+    case '\r':
+      vk = VK_RETURN;
+      return true;
+    case '\t':
+      vk = VK_TAB;
+      return true;
+    case '\b':
+      vk = VK_BACK;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -73,9 +86,7 @@ Harness::Harness(DWORD start) : clock_(start) {
   user::System().queue.SetIdleHook([this] { return onIdle(); });
 }
 
-Harness::~Harness() {
-  user::UserSystem::Reset();
-}
+Harness::~Harness() { user::UserSystem::Reset(); }
 
 int Harness::runUntilIdle() {
   int count = 0;

@@ -207,9 +207,9 @@ int GetClassName(HWND hwnd, LPSTR lpszClassName, int cchClassName);
 HWND CreateWindow(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, int x, int y,
                   int nWidth, int nHeight, HWND hwndParent, HMENU hmenu, HINSTANCE hinst,
                   void* lpvParam);
-HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName,
-                    DWORD dwStyle, int x, int y, int nWidth, int nHeight, HWND hwndParent,
-                    HMENU hmenu, HINSTANCE hinst, void* lpvParam);
+HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle,
+                    int x, int y, int nWidth, int nHeight, HWND hwndParent, HMENU hmenu,
+                    HINSTANCE hinst, void* lpvParam);
 BOOL DestroyWindow(HWND hwnd);
 
 // Words and longs: offsets >= 0 address the extra bytes; one that does not

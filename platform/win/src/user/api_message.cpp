@@ -38,28 +38,50 @@ char UsCharacter(WORD vk, bool shift, bool ctrl, bool caps) {
   if (vk >= '0' && vk <= '9') return shift ? ")!@#$%^&*("[vk - '0'] : char(vk);
   if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return char('0' + (vk - VK_NUMPAD0));
   switch (vk) {
-    case VK_SPACE: return ' ';
-    case VK_RETURN: return 13;
-    case VK_TAB: return 9;
-    case VK_BACK: return 8;
-    case VK_ESCAPE: return 27;
-    case VK_MULTIPLY: return '*';
-    case VK_ADD: return '+';
-    case VK_SUBTRACT: return '-';
-    case VK_DECIMAL: return '.';
-    case VK_DIVIDE: return '/';
-    case 0xBA: return shift ? ':' : ';';
-    case 0xBB: return shift ? '+' : '=';
-    case 0xBC: return shift ? '<' : ',';
-    case 0xBD: return shift ? '_' : '-';
-    case 0xBE: return shift ? '>' : '.';
-    case 0xBF: return shift ? '?' : '/';
-    case 0xC0: return shift ? '~' : '`';
-    case 0xDB: return shift ? '{' : '[';
-    case 0xDC: return shift ? '|' : '\\';
-    case 0xDD: return shift ? '}' : ']';
-    case 0xDE: return shift ? '"' : '\'';
-    default: return 0;
+    case VK_SPACE:
+      return ' ';
+    case VK_RETURN:
+      return 13;
+    case VK_TAB:
+      return 9;
+    case VK_BACK:
+      return 8;
+    case VK_ESCAPE:
+      return 27;
+    case VK_MULTIPLY:
+      return '*';
+    case VK_ADD:
+      return '+';
+    case VK_SUBTRACT:
+      return '-';
+    case VK_DECIMAL:
+      return '.';
+    case VK_DIVIDE:
+      return '/';
+    case 0xBA:
+      return shift ? ':' : ';';
+    case 0xBB:
+      return shift ? '+' : '=';
+    case 0xBC:
+      return shift ? '<' : ',';
+    case 0xBD:
+      return shift ? '_' : '-';
+    case 0xBE:
+      return shift ? '>' : '.';
+    case 0xBF:
+      return shift ? '?' : '/';
+    case 0xC0:
+      return shift ? '~' : '`';
+    case 0xDB:
+      return shift ? '{' : '[';
+    case 0xDC:
+      return shift ? '|' : '\\';
+    case 0xDD:
+      return shift ? '}' : ']';
+    case 0xDE:
+      return shift ? '"' : '\'';
+    default:
+      return 0;
   }
 }
 
@@ -163,8 +185,8 @@ LRESULT DispatchMessage(const MSG* lpmsg) {
     }
     Window* w = s.windows.Find(lpmsg->hwnd);
     if (!w) return 0;
-    LRESULT r = w16::user::CallProc(w->proc, lpmsg->hwnd, lpmsg->message, lpmsg->wParam,
-                                    lpmsg->lParam);
+    LRESULT r =
+        w16::user::CallProc(w->proc, lpmsg->hwnd, lpmsg->message, lpmsg->wParam, lpmsg->lParam);
     // Until update regions come, a dispatched WM_PAINT counts as painted.
     if (lpmsg->message == WM_PAINT)
       if (Window* after = s.windows.Find(lpmsg->hwnd)) after->needsPaint = false;
@@ -234,9 +256,7 @@ HHOOK SetWindowsHookEx(int idHook, HOOKPROC hkprc, HINSTANCE hinst, HTASK) {
   return GuardedCall(HHOOK(), [&] { return HHOOK(System().hooks.Add(hkprc, hinst)); });
 }
 
-BOOL UnhookWindowsHookEx(HHOOK hhook) {
-  return System().hooks.Remove(WORD(hhook)) ? TRUE : FALSE;
-}
+BOOL UnhookWindowsHookEx(HHOOK hhook) { return System().hooks.Remove(WORD(hhook)) ? TRUE : FALSE; }
 
 LRESULT CallNextHookEx(HHOOK hhook, int code, WPARAM wParam, LPARAM lParam) {
   if (!hhook) return 0;

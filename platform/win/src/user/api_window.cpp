@@ -93,8 +93,9 @@ BOOL GetClassInfo(HINSTANCE hInstance, LPCSTR lpszClassName, WNDCLASS* lpwc) {
     lpwc->hIcon = c->icon;
     lpwc->hCursor = c->cursor;
     lpwc->hbrBackground = c->background;
-    lpwc->lpszMenuName =
-        c->menuId ? MAKEINTRESOURCE(c->menuId) : c->menuName.empty() ? nullptr : c->menuName.c_str();
+    lpwc->lpszMenuName = c->menuId             ? MAKEINTRESOURCE(c->menuId)
+                         : c->menuName.empty() ? nullptr
+                                               : c->menuName.c_str();
     lpwc->lpszClassName = c->name.c_str();
     return TRUE;
   });
@@ -113,8 +114,8 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
                     int x, int y, int nWidth, int nHeight, HWND hwndParent, HMENU hmenu,
                     HINSTANCE hinst, void* lpvParam) {
   return GuardedCall(HWND(), [&] {
-    return System().windows.Create(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y,
-                                   nWidth, nHeight, hwndParent, hmenu, hinst, lpvParam);
+    return System().windows.Create(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, nWidth,
+                                   nHeight, hwndParent, hmenu, hinst, lpvParam);
   });
 }
 
@@ -133,9 +134,12 @@ WORD GetWindowWord(HWND hwnd, int nOffset) {
   Window* w = Find(hwnd);
   if (!w) return 0;
   switch (nOffset) {
-    case GWW_HINSTANCE: return WORD(w->instance);
-    case GWW_HWNDPARENT: return WORD(w->IsChild() ? w->parent : w->owner);
-    case GWW_ID: return w->id;
+    case GWW_HINSTANCE:
+      return WORD(w->instance);
+    case GWW_HWNDPARENT:
+      return WORD(w->IsChild() ? w->parent : w->owner);
+    case GWW_ID:
+      return w->id;
   }
   DWORD v = 0;
   return ReadExtra(w->extra, nOffset, 2, v) ? WORD(v) : WORD(0);
@@ -146,8 +150,12 @@ WORD SetWindowWord(HWND hwnd, int nOffset, WORD wNewWord) {
   if (!w) return 0;
   WORD old = GetWindowWord(hwnd, nOffset);
   switch (nOffset) {
-    case GWW_HINSTANCE: w->instance = HINSTANCE(wNewWord); return old;
-    case GWW_ID: w->id = wNewWord; return old;
+    case GWW_HINSTANCE:
+      w->instance = HINSTANCE(wNewWord);
+      return old;
+    case GWW_ID:
+      w->id = wNewWord;
+      return old;
     case GWW_HWNDPARENT:
       if (w->IsChild()) return 0;  // SetParent moves children
       w->owner = Find(HWND(wNewWord)) ? System().windows.TopLevelOf(HWND(wNewWord)) : HWND();
@@ -160,9 +168,12 @@ LONG_PTR GetWindowLong(HWND hwnd, int nOffset) {
   Window* w = Find(hwnd);
   if (!w) return 0;
   switch (nOffset) {
-    case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWL_STYLE: return LONG(w->style);
-    case GWL_EXSTYLE: return LONG(w->exStyle);
+    case GWL_WNDPROC:
+      return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWL_STYLE:
+      return LONG(w->style);
+    case GWL_EXSTYLE:
+      return LONG(w->exStyle);
   }
   DWORD v = 0;
   return ReadExtra(w->extra, nOffset, 4, v) ? LONG_PTR(LONG(v)) : 0;
@@ -177,8 +188,12 @@ LONG_PTR SetWindowLong(HWND hwnd, int nOffset, LONG_PTR nVal) {
       if (!nVal) return 0;
       w->proc = reinterpret_cast<WNDPROC>(nVal);
       return old;
-    case GWL_STYLE: w->style = DWORD(nVal); return old;
-    case GWL_EXSTYLE: w->exStyle = DWORD(nVal); return old;
+    case GWL_STYLE:
+      w->style = DWORD(nVal);
+      return old;
+    case GWL_EXSTYLE:
+      w->exStyle = DWORD(nVal);
+      return old;
   }
   return WriteExtra(w->extra, nOffset, 4, DWORD(nVal)) ? old : 0;
 }
@@ -188,14 +203,22 @@ WORD GetClassWord(HWND hwnd, int nOffset) {
   if (!w) return 0;
   WindowClass& c = *w->cls;
   switch (nOffset) {
-    case GCW_HBRBACKGROUND: return WORD(c.background);
-    case GCW_HCURSOR: return WORD(c.cursor);
-    case GCW_HICON: return WORD(c.icon);
-    case GCW_HMODULE: return WORD(c.instance);
-    case GCW_CBWNDEXTRA: return WORD(c.wndExtra);
-    case GCW_CBCLSEXTRA: return WORD(c.clsExtra);
-    case GCW_STYLE: return WORD(c.style);
-    case GCW_ATOM: return c.atom;
+    case GCW_HBRBACKGROUND:
+      return WORD(c.background);
+    case GCW_HCURSOR:
+      return WORD(c.cursor);
+    case GCW_HICON:
+      return WORD(c.icon);
+    case GCW_HMODULE:
+      return WORD(c.instance);
+    case GCW_CBWNDEXTRA:
+      return WORD(c.wndExtra);
+    case GCW_CBCLSEXTRA:
+      return WORD(c.clsExtra);
+    case GCW_STYLE:
+      return WORD(c.style);
+    case GCW_ATOM:
+      return c.atom;
   }
   DWORD v = 0;
   return ReadExtra(c.extra, nOffset, 2, v) ? WORD(v) : WORD(0);
@@ -209,11 +232,23 @@ WORD SetClassWord(HWND hwnd, int nOffset, WORD wNewWord) {
   // The class is shared: a new cursor or background holds for every window
   // of it.
   switch (nOffset) {
-    case GCW_HBRBACKGROUND: c.background = HBRUSH(wNewWord); return old;
-    case GCW_HCURSOR: c.cursor = HCURSOR(wNewWord); return old;
-    case GCW_HICON: c.icon = HICON(wNewWord); return old;
-    case GCW_STYLE: c.style = wNewWord; return old;
-    case GCW_HMODULE: case GCW_CBWNDEXTRA: case GCW_CBCLSEXTRA: case GCW_ATOM: return 0;
+    case GCW_HBRBACKGROUND:
+      c.background = HBRUSH(wNewWord);
+      return old;
+    case GCW_HCURSOR:
+      c.cursor = HCURSOR(wNewWord);
+      return old;
+    case GCW_HICON:
+      c.icon = HICON(wNewWord);
+      return old;
+    case GCW_STYLE:
+      c.style = wNewWord;
+      return old;
+    case GCW_HMODULE:
+    case GCW_CBWNDEXTRA:
+    case GCW_CBCLSEXTRA:
+    case GCW_ATOM:
+      return 0;
   }
   return WriteExtra(c.extra, nOffset, 2, wNewWord) ? old : WORD(0);
 }
@@ -223,7 +258,8 @@ LONG_PTR GetClassLong(HWND hwnd, int nOffset) {
   if (!w) return 0;
   WindowClass& c = *w->cls;
   switch (nOffset) {
-    case GCL_WNDPROC: return reinterpret_cast<LONG_PTR>(c.proc);
+    case GCL_WNDPROC:
+      return reinterpret_cast<LONG_PTR>(c.proc);
     case GCL_MENUNAME:
       if (c.menuId) return LONG_PTR(c.menuId);
       return c.menuName.empty() ? 0 : reinterpret_cast<LONG_PTR>(c.menuName.c_str());
@@ -242,7 +278,8 @@ LONG_PTR SetClassLong(HWND hwnd, int nOffset, LONG_PTR nVal) {
       if (!nVal) return 0;
       c.proc = reinterpret_cast<WNDPROC>(nVal);  // windows made from now on
       return old;
-    case GCL_MENUNAME: return 0;
+    case GCL_MENUNAME:
+      return 0;
   }
   return WriteExtra(c.extra, nOffset, 4, DWORD(nVal)) ? old : 0;
 }
@@ -351,10 +388,14 @@ HWND GetWindow(HWND hwnd, UINT fuRel) {
   auto& list = p->children;
   auto it = std::find(list.begin(), list.end(), hwnd);
   switch (fuRel) {
-    case GW_HWNDFIRST: return list.front();
-    case GW_HWNDLAST: return list.back();
-    case GW_HWNDNEXT: return it + 1 < list.end() ? *(it + 1) : HWND();
-    case GW_HWNDPREV: return it != list.begin() ? *(it - 1) : HWND();
+    case GW_HWNDFIRST:
+      return list.front();
+    case GW_HWNDLAST:
+      return list.back();
+    case GW_HWNDNEXT:
+      return it + 1 < list.end() ? *(it + 1) : HWND();
+    case GW_HWNDPREV:
+      return it != list.begin() ? *(it - 1) : HWND();
   }
   (void)wm;
   return HWND();
@@ -461,9 +502,7 @@ int GetWindowText(HWND hwnd, LPSTR lpsz, int cbMax) {
   return int(w16::user::Send(hwnd, WM_GETTEXT, WPARAM(cbMax), reinterpret_cast<LPARAM>(lpsz)));
 }
 
-int GetWindowTextLength(HWND hwnd) {
-  return int(w16::user::Send(hwnd, WM_GETTEXTLENGTH, 0, 0));
-}
+int GetWindowTextLength(HWND hwnd) { return int(w16::user::Send(hwnd, WM_GETTEXTLENGTH, 0, 0)); }
 
 BOOL MoveWindow(HWND hwnd, int nLeft, int nTop, int nWidth, int nHeight, BOOL fRepaint) {
   UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (fRepaint ? 0 : SWP_NOREDRAW);
@@ -492,8 +531,8 @@ void GetWindowRect(HWND hwnd, LPRECT lprc) {
 void GetClientRect(HWND hwnd, LPRECT lprc) {
   if (!lprc) return;
   Window* w = Find(hwnd);
-  *lprc = w ? RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top}
-            : RECT{};
+  *lprc =
+      w ? RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top} : RECT{};
 }
 
 void ClientToScreen(HWND hwnd, LPPOINT lppt) {
@@ -557,8 +596,8 @@ void AdjustWindowRectEx(LPRECT lprc, DWORD dwStyle, BOOL fMenu, DWORD dwExStyle)
   // The frame is the same on every side of a large enough rectangle: measure
   // it once and grow the client rectangle by it.
   RECT probe{0, 0, 1000, 1000};
-  RECT client = WindowManager::ClientFromFrame(probe, dwStyle & ~DWORD(WS_MINIMIZE | WS_VSCROLL | WS_HSCROLL), dwExStyle,
-                                               fMenu != FALSE);
+  RECT client = WindowManager::ClientFromFrame(
+      probe, dwStyle & ~DWORD(WS_MINIMIZE | WS_VSCROLL | WS_HSCROLL), dwExStyle, fMenu != FALSE);
   lprc->left -= client.left;
   lprc->top -= client.top;
   lprc->right += probe.right - client.right;

@@ -30,8 +30,7 @@ bool ClassRegistry::SameName(const WindowClass& c, const char* name) {
 ATOM ClassRegistry::Register(const WNDCLASS& wc, bool system) {
   std::string name = ClassNameOf(wc.lpszClassName);
   if (name.empty() || name.size() > 255 || !wc.lpfnWndProc) return 0;
-  if (wc.cbClsExtra < 0 || wc.cbWndExtra < 0 || wc.cbClsExtra > 0x7FFF ||
-      wc.cbWndExtra > 0x7FFF)
+  if (wc.cbClsExtra < 0 || wc.cbWndExtra < 0 || wc.cbClsExtra > 0x7FFF || wc.cbWndExtra > 0x7FFF)
     return 0;
   bool global = system || (wc.style & CS_GLOBALCLASS);
   for (auto& c : global_)

@@ -34,8 +34,8 @@ int HitTest(HWND hwnd, POINT pt) {
   RECT c = wm.ScreenClientRect(hwnd);
   if (PtInRect(&c, pt)) return HTCLIENT;
   int b = FrameOf(*w);
-  if (b > 0 && (pt.x < r.left + b || pt.x >= r.right - b || pt.y < r.top + b ||
-                pt.y >= r.bottom - b)) {
+  if (b > 0 &&
+      (pt.x < r.left + b || pt.x >= r.right - b || pt.y < r.top + b || pt.y >= r.bottom - b)) {
     if (!(w->style & WS_THICKFRAME)) return HTBORDER;
     // Corner zones reach along both edges.
     const int corner = 20;
@@ -79,11 +79,19 @@ bool IsButtonDown(UINT m) {
 
 LRESULT SysCommand(HWND hwnd, WPARAM wParam, LPARAM) {
   switch (wParam & 0xFFF0) {
-    case SC_CLOSE: return Send(hwnd, WM_CLOSE, 0, 0);
-    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
-    case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); return 0;
-    case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
-    default: return 0;  // menus, moving and sizing come with their own loops
+    case SC_CLOSE:
+      return Send(hwnd, WM_CLOSE, 0, 0);
+    case SC_MINIMIZE:
+      ShowWindow(hwnd, SW_MINIMIZE);
+      return 0;
+    case SC_MAXIMIZE:
+      ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+      return 0;
+    case SC_RESTORE:
+      ShowWindow(hwnd, SW_RESTORE);
+      return 0;
+    default:
+      return 0;  // menus, moving and sizing come with their own loops
   }
 }
 
@@ -198,8 +206,8 @@ LRESULT Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           !(w->style & (WS_MAXIMIZE | WS_MINIMIZE))) {
         MINMAXINFO mmi{};
         mmi.ptMinTrackSize = POINT{Metric(SM_CXMINTRACK), Metric(SM_CYMINTRACK)};
-        mmi.ptMaxTrackSize = POINT{Metric(SM_CXSCREEN) + 2 * FrameOf(*w),
-                                   Metric(SM_CYSCREEN) + 2 * FrameOf(*w)};
+        mmi.ptMaxTrackSize =
+            POINT{Metric(SM_CXSCREEN) + 2 * FrameOf(*w), Metric(SM_CYSCREEN) + 2 * FrameOf(*w)};
         mmi.ptMaxSize = mmi.ptMaxTrackSize;
         Send(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
         wp->cx = std::clamp(wp->cx, std::min(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x),

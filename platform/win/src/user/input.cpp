@@ -15,43 +15,75 @@ constexpr DWORD kDoubleClickTime = 500;
 
 // Set-1 scan codes of the US keyboard, by virtual key.
 WORD ScanCodeFor(WORD vk) {
-  static const char kLetters[] = "\x1E\x30\x2E\x20\x12\x21\x22\x23\x17\x24\x25\x26\x32\x31\x18"
-                                 "\x19\x10\x13\x1F\x14\x16\x2F\x11\x2D\x15\x2C";
+  static const char kLetters[] =
+      "\x1E\x30\x2E\x20\x12\x21\x22\x23\x17\x24\x25\x26\x32\x31\x18"
+      "\x19\x10\x13\x1F\x14\x16\x2F\x11\x2D\x15\x2C";
   if (vk >= 'A' && vk <= 'Z') return BYTE(kLetters[vk - 'A']);
   if (vk >= '1' && vk <= '9') return WORD(0x02 + (vk - '1'));
   if (vk == '0') return 0x0B;
   if (vk >= VK_F1 && vk <= VK_F10) return WORD(0x3B + (vk - VK_F1));
   switch (vk) {
-    case VK_F11: return 0x57;
-    case VK_F12: return 0x58;
-    case VK_ESCAPE: return 0x01;
-    case VK_BACK: return 0x0E;
-    case VK_TAB: return 0x0F;
-    case VK_RETURN: return 0x1C;
-    case VK_CONTROL: return 0x1D;
-    case VK_SHIFT: return 0x2A;
-    case VK_MENU: return 0x38;
-    case VK_SPACE: return 0x39;
-    case VK_CAPITAL: return 0x3A;
-    case VK_HOME: return 0x47;
-    case VK_UP: return 0x48;
-    case VK_PRIOR: return 0x49;
-    case VK_LEFT: return 0x4B;
-    case VK_RIGHT: return 0x4D;
-    case VK_END: return 0x4F;
-    case VK_DOWN: return 0x50;
-    case VK_NEXT: return 0x51;
-    case VK_INSERT: return 0x52;
-    case VK_DELETE: return 0x53;
-    default: return 0;
+    case VK_F11:
+      return 0x57;
+    case VK_F12:
+      return 0x58;
+    case VK_ESCAPE:
+      return 0x01;
+    case VK_BACK:
+      return 0x0E;
+    case VK_TAB:
+      return 0x0F;
+    case VK_RETURN:
+      return 0x1C;
+    case VK_CONTROL:
+      return 0x1D;
+    case VK_SHIFT:
+      return 0x2A;
+    case VK_MENU:
+      return 0x38;
+    case VK_SPACE:
+      return 0x39;
+    case VK_CAPITAL:
+      return 0x3A;
+    case VK_HOME:
+      return 0x47;
+    case VK_UP:
+      return 0x48;
+    case VK_PRIOR:
+      return 0x49;
+    case VK_LEFT:
+      return 0x4B;
+    case VK_RIGHT:
+      return 0x4D;
+    case VK_END:
+      return 0x4F;
+    case VK_DOWN:
+      return 0x50;
+    case VK_NEXT:
+      return 0x51;
+    case VK_INSERT:
+      return 0x52;
+    case VK_DELETE:
+      return 0x53;
+    default:
+      return 0;
   }
 }
 
 // The keys of the extended block: their lParam has bit 24 set.
 bool IsExtendedKey(WORD vk) {
   switch (vk) {
-    case VK_HOME: case VK_UP: case VK_PRIOR: case VK_LEFT: case VK_RIGHT: case VK_END:
-    case VK_DOWN: case VK_NEXT: case VK_INSERT: case VK_DELETE: case VK_DIVIDE:
+    case VK_HOME:
+    case VK_UP:
+    case VK_PRIOR:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_END:
+    case VK_DOWN:
+    case VK_NEXT:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_DIVIDE:
       return true;
     default:
       return false;
@@ -65,10 +97,17 @@ POINT Clamp(int x, int y) {
 
 WORD ButtonVk(UINT message) {
   switch (message) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONUP: return VK_LBUTTON;
-    case WM_RBUTTONDOWN: case WM_RBUTTONUP: return VK_RBUTTON;
-    case WM_MBUTTONDOWN: case WM_MBUTTONUP: return VK_MBUTTON;
-    default: return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      return VK_LBUTTON;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      return VK_RBUTTON;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      return VK_MBUTTON;
+    default:
+      return 0;
   }
 }
 
@@ -164,8 +203,10 @@ void Input::Key(WORD vk, bool down, char typed, WORD scan, bool extended) {
 }
 
 void Input::Retrieved(const InputEvent& e) {
-  if (e.key) Apply(sync_, e.vk, e.message == WM_KEYDOWN);
-  else if (WORD vk = ButtonVk(e.message)) Apply(sync_, vk, IsDown(e.message));
+  if (e.key)
+    Apply(sync_, e.vk, e.message == WM_KEYDOWN);
+  else if (WORD vk = ButtonVk(e.message))
+    Apply(sync_, vk, IsDown(e.message));
 }
 
 char Input::TypedFor(const MSG& m) const {
@@ -264,8 +305,12 @@ void Input::RouteMouse(InputEvent& e) {
     POINT o = wm.ClientOrigin(target);
     e.msg = MSG{target, msg, e.buttons, PackPoint(e.pt.x - o.x, e.pt.y - o.y), e.time, e.pt};
   } else {
-    e.msg = MSG{target, msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, WPARAM(WORD(short(hit))),
-                PackPoint(e.pt.x, e.pt.y), e.time, e.pt};
+    e.msg = MSG{target,
+                msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE,
+                WPARAM(WORD(short(hit))),
+                PackPoint(e.pt.x, e.pt.y),
+                e.time,
+                e.pt};
   }
 }
 

@@ -27,7 +27,7 @@ struct WindowClass {
 };
 
 struct Prop {
-  ATOM atom = 0;        // integer or string atom the property is filed under
+  ATOM atom = 0;          // integer or string atom the property is filed under
   bool ownsAtom = false;  // a string name was given: the atom is ours to free
   HANDLE data;
 };

@@ -311,7 +311,7 @@ HWND WindowManager::Create(DWORD exStyle, const char* className, const char* tex
   NotifyParents(h, WM_CREATE);
   if (!Find(h)) return HWND();
   if (style & WS_VISIBLE) {
-    int cmd = (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+    int cmd = (style & WS_MAXIMIZE)   ? SW_SHOWMAXIMIZED
               : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
                                       : SW_SHOW;
     Show(h, cmd);
@@ -400,8 +400,7 @@ void WindowManager::InsertZ(Window& parent, HWND h, HWND after) {
     list.push_back(h);
   } else {
     auto it = std::find(list.begin(), list.end(), after);
-    if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST ||
-        it == list.end())
+    if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST || it == list.end())
       list.insert(list.begin(), h);
     else
       list.insert(it + 1, h);
@@ -436,8 +435,10 @@ bool WindowManager::SetPos(HWND h, HWND after, int x, int y, int cx, int cy, UIN
     wp.cx = w->window.right - w->window.left;
     wp.cy = w->window.bottom - w->window.top;
   }
-  if (w->Visible()) wp.flags &= ~UINT(SWP_SHOWWINDOW);
-  else wp.flags &= ~UINT(SWP_HIDEWINDOW);
+  if (w->Visible())
+    wp.flags &= ~UINT(SWP_SHOWWINDOW);
+  else
+    wp.flags &= ~UINT(SWP_HIDEWINDOW);
   if (w->IsChild()) wp.flags |= SWP_NOACTIVATE;
   Send(h, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
   if (!(w = Find(h))) return false;
@@ -475,8 +476,10 @@ bool WindowManager::SetPos(HWND h, HWND after, int x, int y, int cx, int cy, UIN
     if (active_ == h) ActivateNextAfter(h);
     if (focus_ && (focus_ == h || IsDescendant(h, focus_))) {
       Window* cur = Find(h);
-      if (cur && cur->IsChild() && Find(cur->parent)) SetFocus(cur->parent);
-      else SetFocus(HWND());
+      if (cur && cur->IsChild() && Find(cur->parent))
+        SetFocus(cur->parent);
+      else
+        SetFocus(HWND());
     }
     if (!(w = Find(h))) return false;
     if (Window* p = Find(w->parent)) p->needsPaint = p->Visible();
@@ -514,9 +517,10 @@ bool WindowManager::Show(HWND h, int cmd) {
       saveNormal();
       Window* p = Find(w->parent);
       int b = FrameThickness(w->style, w->exStyle);
-      target = RECT{-b, -b, p->client.right - p->client.left + b,
-                    p->client.bottom - p->client.top + b};
-      if (w->maxPos.x != -1 || w->maxPos.y != -1) OffsetRect(&target, w->maxPos.x + b, w->maxPos.y + b);
+      target =
+          RECT{-b, -b, p->client.right - p->client.left + b, p->client.bottom - p->client.top + b};
+      if (w->maxPos.x != -1 || w->maxPos.y != -1)
+        OffsetRect(&target, w->maxPos.x + b, w->maxPos.y + b);
       if ((w->style & WS_MINIMIZE) || !(w->style & WS_MAXIMIZE)) change = true;
       w->style = (w->style & ~DWORD(WS_MINIMIZE)) | WS_MAXIMIZE;
       activate = topLevel;
@@ -537,8 +541,7 @@ bool WindowManager::Show(HWND h, int cmd) {
         auto taken = [&](int s) {
           for (HWND c : p->children) {
             Window* o = Find(c);
-            if (o && c != h && (o->style & WS_MINIMIZE) &&
-                o->window.left == s * sx + (sx - 32) / 2)
+            if (o && c != h && (o->style & WS_MINIMIZE) && o->window.left == s * sx + (sx - 32) / 2)
               return true;
           }
           return false;
@@ -584,8 +587,10 @@ bool WindowManager::Show(HWND h, int cmd) {
     if (!(w = Find(h))) return wasVisible;
   }
   flags |= show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
-  if (change) flags |= SWP_FRAMECHANGED;
-  else flags |= SWP_NOMOVE | SWP_NOSIZE;
+  if (change)
+    flags |= SWP_FRAMECHANGED;
+  else
+    flags |= SWP_NOMOVE | SWP_NOSIZE;
   if (activate) flags &= ~UINT(SWP_NOACTIVATE | SWP_NOZORDER);
   SetPos(h, HWND_TOP, target.left, target.top, target.right - target.left,
          target.bottom - target.top, flags);
@@ -641,7 +646,8 @@ HWND WindowManager::SetActive(HWND h, UINT how) {
   if (Find(old)) {
     Send(old, WM_NCACTIVATE, FALSE, 0);
     Send(old, WM_ACTIVATE, WA_INACTIVE,
-         LPARAM(DWORD(WORD(h)) | (DWORD((Find(old) && (Find(old)->style & WS_MINIMIZE)) ? 1 : 0) << 16)));
+         LPARAM(DWORD(WORD(h)) |
+                (DWORD((Find(old) && (Find(old)->style & WS_MINIMIZE)) ? 1 : 0) << 16)));
   }
   active_ = h;
   if (!h || !Find(h)) {

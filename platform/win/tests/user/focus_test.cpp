@@ -23,8 +23,12 @@ TEST_F(FocusTest, ActivationDeactivatesTheOldWindowFirstAndAppHearsOnce) {
   Records().clear();
   EXPECT_EQ(SetActiveWindow(a), b);
   std::vector<UINT> keep = {WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS};
-  EXPECT_EQ(Sequence(keep), (Seq{{b, WM_NCACTIVATE}, {b, WM_ACTIVATE}, {a, WM_NCACTIVATE},
-                                 {a, WM_ACTIVATE}, {b, WM_KILLFOCUS}, {a, WM_SETFOCUS}}));
+  EXPECT_EQ(Sequence(keep), (Seq{{b, WM_NCACTIVATE},
+                                 {b, WM_ACTIVATE},
+                                 {a, WM_NCACTIVATE},
+                                 {a, WM_ACTIVATE},
+                                 {b, WM_KILLFOCUS},
+                                 {a, WM_SETFOCUS}}));
   auto act = Of(WM_ACTIVATE);
   EXPECT_EQ(act[0].wParam, WPARAM(WA_INACTIVE));
   EXPECT_EQ(LOWORD(act[0].lParam), WORD(a));

@@ -80,9 +80,10 @@ TEST_F(KeysTest, TranslateMessageMakesCharactersFromAUsLayout) {
     WORD vk;
     int ch;
   } cases[] = {
-      {{VK_CONTROL}, 'C', 3}, {{VK_CONTROL}, 'Z', 26}, {{}, VK_RETURN, 13}, {{}, VK_TAB, 9},
-      {{}, VK_BACK, 8},       {{}, VK_ESCAPE, 27},     {{VK_SHIFT}, '5', '%'}, {{}, VK_NUMPAD7, '7'},
-      {{}, VK_F1, -1},        {{}, VK_DELETE, -1},
+      {{VK_CONTROL}, 'C', 3}, {{VK_CONTROL}, 'Z', 26}, {{}, VK_RETURN, 13},
+      {{}, VK_TAB, 9},        {{}, VK_BACK, 8},        {{}, VK_ESCAPE, 27},
+      {{VK_SHIFT}, '5', '%'}, {{}, VK_NUMPAD7, '7'},   {{}, VK_F1, -1},
+      {{}, VK_DELETE, -1},
   };
   for (const Case& c : cases) {
     for (WORD k : c.held) h.keyDown(k);

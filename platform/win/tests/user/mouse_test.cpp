@@ -35,11 +35,11 @@ TEST_F(MouseTest, PressesGoToTheClientOrTheFramePartUnderTheCursor) {
     UINT msg;
     int hit;
   } cases[] = {
-      {150, 150, WM_LBUTTONDOWN, HTCLIENT}, {200, 110, WM_NCLBUTTONDOWN, HTCAPTION},
-      {110, 110, WM_NCLBUTTONDOWN, HTSYSMENU}, {390, 110, WM_NCLBUTTONDOWN, HTMAXBUTTON},
-      {372, 110, WM_NCLBUTTONDOWN, HTMINBUTTON}, {101, 200, WM_NCLBUTTONDOWN, HTLEFT},
-      {398, 200, WM_NCLBUTTONDOWN, HTRIGHT},    {250, 101, WM_NCLBUTTONDOWN, HTTOP},
-      {250, 298, WM_NCLBUTTONDOWN, HTBOTTOM},   {101, 101, WM_NCLBUTTONDOWN, HTTOPLEFT},
+      {150, 150, WM_LBUTTONDOWN, HTCLIENT},        {200, 110, WM_NCLBUTTONDOWN, HTCAPTION},
+      {110, 110, WM_NCLBUTTONDOWN, HTSYSMENU},     {390, 110, WM_NCLBUTTONDOWN, HTMAXBUTTON},
+      {372, 110, WM_NCLBUTTONDOWN, HTMINBUTTON},   {101, 200, WM_NCLBUTTONDOWN, HTLEFT},
+      {398, 200, WM_NCLBUTTONDOWN, HTRIGHT},       {250, 101, WM_NCLBUTTONDOWN, HTTOP},
+      {250, 298, WM_NCLBUTTONDOWN, HTBOTTOM},      {101, 101, WM_NCLBUTTONDOWN, HTTOPLEFT},
       {398, 298, WM_NCLBUTTONDOWN, HTBOTTOMRIGHT}, {101, 290, WM_NCLBUTTONDOWN, HTBOTTOMLEFT},
   };
   for (const Case& c : cases) {
@@ -135,9 +135,9 @@ TEST_F(MouseTest, DoubleClicksNeedTheClassStyleTimeAndPlace) {
     int dx;
     UINT second;
   } cases[] = {
-      {500, 100, 100, 0, WM_LBUTTONDBLCLK},  {500, 100, 500, 2, WM_LBUTTONDBLCLK},
-      {500, 100, 501, 0, WM_LBUTTONDOWN},    {500, 100, 100, 3, WM_LBUTTONDOWN},
-      {100, 100, 100, 0, WM_LBUTTONDOWN},    {100, 10, 100, 0, WM_NCLBUTTONDBLCLK},
+      {500, 100, 100, 0, WM_LBUTTONDBLCLK}, {500, 100, 500, 2, WM_LBUTTONDBLCLK},
+      {500, 100, 501, 0, WM_LBUTTONDOWN},   {500, 100, 100, 3, WM_LBUTTONDOWN},
+      {100, 100, 100, 0, WM_LBUTTONDOWN},   {100, 10, 100, 0, WM_NCLBUTTONDBLCLK},
   };
   for (const Case& c : cases) {
     w16::clock::Advance(2000);
@@ -145,8 +145,7 @@ TEST_F(MouseTest, DoubleClicksNeedTheClassStyleTimeAndPlace) {
     w16::clock::Advance(c.gap);
     Records().clear();
     h.click(c.x + c.dx, c.y);
-    EXPECT_EQ(FirstPress(), c.second)
-        << c.x << " gap " << c.gap << " dx " << c.dx;
+    EXPECT_EQ(FirstPress(), c.second) << c.x << " gap " << c.gap << " dx " << c.dx;
   }
   // A third quick press starts over.
   w16::clock::Advance(2000);

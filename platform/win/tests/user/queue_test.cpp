@@ -32,8 +32,8 @@ TEST_F(QueueTest, RetrievalOrderIsPostedInputPaintTimer) {
   PostMessage(w, WM_USER, 0, 0);
   PostQuitMessage(3);
   PostMessage(w, WM_USER + 1, 0, 0);
-  EXPECT_EQ(DrainOrder(), (std::vector<UINT>{WM_USER, WM_QUIT, WM_USER + 1, WM_MOUSEMOVE,
-                                             WM_PAINT, WM_TIMER}));
+  EXPECT_EQ(DrainOrder(),
+            (std::vector<UINT>{WM_USER, WM_QUIT, WM_USER + 1, WM_MOUSEMOVE, WM_PAINT, WM_TIMER}));
 }
 
 TEST_F(QueueTest, FiltersByWindowAndRangeAndNoRemoveLeavesTheMessage) {

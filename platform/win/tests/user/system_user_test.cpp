@@ -19,10 +19,10 @@ TEST_F(UserSystemTest, MetricsAreTheFixedVgaValues) {
   struct Case {
     int index, value;
   } cases[] = {
-      {SM_CXSCREEN, 1024}, {SM_CYSCREEN, 768},   {SM_CXBORDER, 1},      {SM_CYBORDER, 1},
-      {SM_CXFRAME, 4},     {SM_CXDLGFRAME, 4},   {SM_CYCAPTION, 20},    {SM_CYMENU, 18},
-      {SM_CXVSCROLL, 17},  {SM_CYHSCROLL, 17},   {SM_CXHTHUMB, 17},     {SM_CYVTHUMB, 17},
-      {SM_CXSIZE, 18},     {SM_CYSIZE, 18},      {SM_CXICON, 32},       {SM_CYCURSOR, 32},
+      {SM_CXSCREEN, 1024},  {SM_CYSCREEN, 768},  {SM_CXBORDER, 1},       {SM_CYBORDER, 1},
+      {SM_CXFRAME, 4},      {SM_CXDLGFRAME, 4},  {SM_CYCAPTION, 20},     {SM_CYMENU, 18},
+      {SM_CXVSCROLL, 17},   {SM_CYHSCROLL, 17},  {SM_CXHTHUMB, 17},      {SM_CYVTHUMB, 17},
+      {SM_CXSIZE, 18},      {SM_CYSIZE, 18},     {SM_CXICON, 32},        {SM_CYCURSOR, 32},
       {SM_CXMINTRACK, 100}, {SM_CYMINTRACK, 28}, {SM_CXICONSPACING, 76}, {SM_CYICONSPACING, 72},
       {SM_MOUSEPRESENT, 1}, {SM_CXDOUBLECLK, 4}, {SM_CYFULLSCREEN, 748}, {-1, 0},
       {SM_CMETRICS, 0},
@@ -41,17 +41,28 @@ TEST_F(UserSystemTest, SystemColoursAreTheDefaultSchemeAndCanBeChanged) {
     int index;
     COLORREF rgb;
   } cases[] = {
-      {COLOR_SCROLLBAR, RGB(192, 192, 192)},     {COLOR_BACKGROUND, RGB(192, 192, 192)},
-      {COLOR_ACTIVECAPTION, RGB(0, 0, 128)},     {COLOR_INACTIVECAPTION, RGB(255, 255, 255)},
-      {COLOR_MENU, RGB(255, 255, 255)},          {COLOR_WINDOW, RGB(255, 255, 255)},
-      {COLOR_WINDOWFRAME, RGB(0, 0, 0)},         {COLOR_MENUTEXT, RGB(0, 0, 0)},
-      {COLOR_WINDOWTEXT, RGB(0, 0, 0)},          {COLOR_CAPTIONTEXT, RGB(255, 255, 255)},
-      {COLOR_ACTIVEBORDER, RGB(192, 192, 192)},  {COLOR_INACTIVEBORDER, RGB(192, 192, 192)},
-      {COLOR_APPWORKSPACE, RGB(255, 255, 255)},  {COLOR_HIGHLIGHT, RGB(0, 0, 128)},
-      {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)}, {COLOR_BTNFACE, RGB(192, 192, 192)},
-      {COLOR_BTNSHADOW, RGB(128, 128, 128)},     {COLOR_GRAYTEXT, RGB(128, 128, 128)},
-      {COLOR_BTNTEXT, RGB(0, 0, 0)},             {COLOR_INACTIVECAPTIONTEXT, RGB(0, 0, 0)},
-      {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)},  {COLOR_ENDCOLORS + 1, 0},
+      {COLOR_SCROLLBAR, RGB(192, 192, 192)},
+      {COLOR_BACKGROUND, RGB(192, 192, 192)},
+      {COLOR_ACTIVECAPTION, RGB(0, 0, 128)},
+      {COLOR_INACTIVECAPTION, RGB(255, 255, 255)},
+      {COLOR_MENU, RGB(255, 255, 255)},
+      {COLOR_WINDOW, RGB(255, 255, 255)},
+      {COLOR_WINDOWFRAME, RGB(0, 0, 0)},
+      {COLOR_MENUTEXT, RGB(0, 0, 0)},
+      {COLOR_WINDOWTEXT, RGB(0, 0, 0)},
+      {COLOR_CAPTIONTEXT, RGB(255, 255, 255)},
+      {COLOR_ACTIVEBORDER, RGB(192, 192, 192)},
+      {COLOR_INACTIVEBORDER, RGB(192, 192, 192)},
+      {COLOR_APPWORKSPACE, RGB(255, 255, 255)},
+      {COLOR_HIGHLIGHT, RGB(0, 0, 128)},
+      {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)},
+      {COLOR_BTNFACE, RGB(192, 192, 192)},
+      {COLOR_BTNSHADOW, RGB(128, 128, 128)},
+      {COLOR_GRAYTEXT, RGB(128, 128, 128)},
+      {COLOR_BTNTEXT, RGB(0, 0, 0)},
+      {COLOR_INACTIVECAPTIONTEXT, RGB(0, 0, 0)},
+      {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)},
+      {COLOR_ENDCOLORS + 1, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(GetSysColor(c.index), c.rgb) << c.index;
   HWND w = Frame(0, 0, 100, 100);
@@ -132,15 +143,21 @@ TEST_F(UserSystemTest, RunUntilIdleFailsOnAQueueThatNeverEmpties) {
 // which come and go: nothing may crash, hang or leave a window behind.
 LRESULT SoakProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_LBUTTONDOWN: SetCapture(hwnd); break;
-    case WM_LBUTTONUP: ReleaseCapture(); break;
+    case WM_LBUTTONDOWN:
+      SetCapture(hwnd);
+      break;
+    case WM_LBUTTONUP:
+      ReleaseCapture();
+      break;
     case WM_RBUTTONDOWN:
       if (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) DestroyWindow(hwnd);
       return 0;
     case WM_CHAR:
       if (wParam == 'e') EnableWindow(hwnd, FALSE);
       break;
-    case WM_TIMER: KillTimer(hwnd, wParam); break;
+    case WM_TIMER:
+      KillTimer(hwnd, wParam);
+      break;
   }
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
@@ -170,20 +187,36 @@ TEST_F(UserSystemTest, RandomInputOverFramedWindowsNeitherCrashesNorLeaks) {
     for (int step = 0; step < 2000; ++step) {
       int x = rnd(1100) - 40, y = rnd(820) - 30;
       switch (rnd(9)) {
-        case 0: h.mouseMove(x, y); break;
-        case 1: h.mouseDown(x, y); break;
-        case 2: h.mouseUp(x, y); break;
-        case 3: h.click(x, y, w16::testing::Harness::Button::Right); break;
-        case 4: h.doubleClick(x, y); break;
-        case 5: h.key(WORD("AEQ\x1B\x0D\x09\x79"[rnd(7)])); break;
-        case 6: h.type("e"); break;
+        case 0:
+          h.mouseMove(x, y);
+          break;
+        case 1:
+          h.mouseDown(x, y);
+          break;
+        case 2:
+          h.mouseUp(x, y);
+          break;
+        case 3:
+          h.click(x, y, w16::testing::Harness::Button::Right);
+          break;
+        case 4:
+          h.doubleClick(x, y);
+          break;
+        case 5:
+          h.key(WORD("AEQ\x1B\x0D\x09\x79"[rnd(7)]));
+          break;
+        case 6:
+          h.type("e");
+          break;
         case 7:
           if (HWND t = tops[size_t(rnd(int(tops.size())))]; IsWindow(t)) {
             EnableWindow(t, TRUE);
             SetTimer(t, 1, 1 + UINT(rnd(50)), nullptr);
           }
           break;
-        case 8: h.advance(DWORD(rnd(100))); break;
+        case 8:
+          h.advance(DWORD(rnd(100)));
+          break;
       }
     }
     for (HWND t : tops)
@@ -206,8 +239,8 @@ TEST_F(UserSystemTest, UnloadingAModuleDestroysItsWindowsAndDropsItsClassesAndHo
   wc.hInstance = mod;
   wc.lpszClassName = "ModClass";
   ASSERT_NE(RegisterClass(&wc), 0);
-  HWND w = CreateWindow("ModClass", "", WS_OVERLAPPED, 0, 0, 100, 100, HWND(), HMENU(), mod,
-                        nullptr);
+  HWND w =
+      CreateWindow("ModClass", "", WS_OVERLAPPED, 0, 0, 100, 100, HWND(), HMENU(), mod, nullptr);
   HWND mine = Frame(0, 0, 100, 100);
   ASSERT_TRUE(SetWindowsHookEx(WH_MSGFILTER, &NoopHook, mod, HTASK()));
   {

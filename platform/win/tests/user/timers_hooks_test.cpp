@@ -28,7 +28,7 @@ TEST_F(TimerTest, WindowTimersFireAtExactPeriodsInOrder) {
     return std::nullopt;
   };
   h.advance(150);
-  std::vector<std::pair<WPARAM, DWORD>> expected = {{1, 30}, {2, 50},  {1, 60}, {1, 90},
+  std::vector<std::pair<WPARAM, DWORD>> expected = {{1, 30},  {2, 50},  {1, 60},  {1, 90},
                                                     {2, 100}, {1, 120}, {1, 150}, {2, 150}};
   EXPECT_EQ(seen, expected);
   EXPECT_TRUE(KillTimer(w, 1));

@@ -74,8 +74,8 @@ class UserTest : public ::testing::Test {
              DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE, const char* cls = "Rec") {
     return CreateWindow(cls, text, style, x, y, cx, cy, owner, HMENU(), TestInstance(), nullptr);
   }
-  HWND Child(HWND parent, int id, int x, int y, int cx, int cy,
-             DWORD style = WS_CHILD | WS_VISIBLE, const char* cls = "Rec") {
+  HWND Child(HWND parent, int id, int x, int y, int cx, int cy, DWORD style = WS_CHILD | WS_VISIBLE,
+             const char* cls = "Rec") {
     return CreateWindow(cls, "", style, x, y, cx, cy, parent, HMENU(WORD(id)), TestInstance(),
                         nullptr);
   }

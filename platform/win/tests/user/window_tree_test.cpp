@@ -9,8 +9,8 @@ namespace {
 class WindowTreeTest : public UserTest {};
 
 TEST_F(WindowTreeTest, ClassesAreFoundWithoutCaseAndRefuseDuplicates) {
-  HWND w = CreateWindow("rEc", "x", WS_OVERLAPPED, 0, 0, 200, 100, HWND(), HMENU(),
-                        TestInstance(), nullptr);
+  HWND w = CreateWindow("rEc", "x", WS_OVERLAPPED, 0, 0, 200, 100, HWND(), HMENU(), TestInstance(),
+                        nullptr);
   ASSERT_TRUE(w);
   char name[32];
   EXPECT_EQ(GetClassName(w, name, sizeof name), 3);
@@ -22,14 +22,14 @@ TEST_F(WindowTreeTest, ClassesAreFoundWithoutCaseAndRefuseDuplicates) {
   wc.lpszClassName = "REC";
   EXPECT_EQ(RegisterClass(&wc), 0) << "same name, same instance";
   // Another instance does not see the first one's class...
-  EXPECT_FALSE(CreateWindow("Rec", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(WORD(7)),
-                            nullptr));
+  EXPECT_FALSE(
+      CreateWindow("Rec", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(WORD(7)), nullptr));
   // ...but sees a global one.
   wc.style = CS_GLOBALCLASS;
   wc.lpszClassName = "Shared";
   ASSERT_NE(RegisterClass(&wc), 0);
-  HWND g = CreateWindow("shared", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(WORD(7)),
-                        nullptr);
+  HWND g =
+      CreateWindow("shared", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(WORD(7)), nullptr);
   EXPECT_TRUE(g);
   EXPECT_EQ(RegisterClass(nullptr), 0);
 }
@@ -47,7 +47,7 @@ TEST_F(WindowTreeTest, CreationSendsMessagesInWindowsOrder) {
   HWND w = Frame(10, 20, 300, 200);
   ASSERT_TRUE(w);
   std::vector<UINT> expected = {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE,
-                                WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING};
+                                WM_SIZE,          WM_MOVE,     WM_SHOWWINDOW, WM_WINDOWPOSCHANGING};
   auto got = Messages({}, w);
   ASSERT_GE(got.size(), expected.size());
   EXPECT_EQ(std::vector<UINT>(got.begin(), got.begin() + long(expected.size())), expected);
@@ -55,8 +55,8 @@ TEST_F(WindowTreeTest, CreationSendsMessagesInWindowsOrder) {
   EXPECT_EQ(GetActiveWindow(), w);
   EXPECT_EQ(GetFocus(), w);
   auto active = Messages({WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_WINDOWPOSCHANGED}, w);
-  EXPECT_EQ(active, (std::vector<UINT>{WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS,
-                                       WM_WINDOWPOSCHANGED}));
+  EXPECT_EQ(active,
+            (std::vector<UINT>{WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_WINDOWPOSCHANGED}));
   // A hidden child: no WM_GETMINMAXINFO, no WM_SHOWWINDOW, and its parent hears of it.
   Records().clear();
   HWND c = Child(w, 5, 1, 2, 30, 40, WS_CHILD);
@@ -110,8 +110,8 @@ TEST_F(WindowTreeTest, DestroyOrderIsParentFirstThenChildrenAndNcDestroyLast) {
 TEST_F(WindowTreeTest, OwnerGivenAsChildBecomesItsTopLevelWindow) {
   HWND top = Frame(0, 0, 300, 200);
   HWND c = Child(top, 1, 0, 0, 50, 50);
-  HWND popup = CreateWindow("Rec", "p", WS_POPUP, 0, 0, 50, 50, c, HMENU(), TestInstance(),
-                            nullptr);
+  HWND popup =
+      CreateWindow("Rec", "p", WS_POPUP, 0, 0, 50, 50, c, HMENU(), TestInstance(), nullptr);
   EXPECT_EQ(GetWindow(popup, GW_OWNER), top);
   EXPECT_EQ(GetParent(popup), top);
   EXPECT_EQ(GetParent(c), top);
@@ -264,17 +264,21 @@ TEST_F(WindowTreeTest, EnumerationsWalkASnapshot) {
   HWND k2 = Child(k1, 2, 0, 0, 5, 5);
   seen.clear();
   EXPECT_TRUE(EnumChildWindows(
-      a, [](HWND w, LPARAM l) -> BOOL {
+      a,
+      [](HWND w, LPARAM l) -> BOOL {
         reinterpret_cast<std::vector<HWND>*>(l)->push_back(w);
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&seen)));
   EXPECT_EQ(seen, (std::vector<HWND>{k1, k2}));
   seen.clear();
-  EXPECT_TRUE(EnumTaskWindows(HTASK(), [](HWND w, LPARAM l) -> BOOL {
-    reinterpret_cast<std::vector<HWND>*>(l)->push_back(w);
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&seen)));
+  EXPECT_TRUE(EnumTaskWindows(
+      HTASK(),
+      [](HWND w, LPARAM l) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(l)->push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&seen)));
   EXPECT_EQ(seen.size(), 2u);
   EXPECT_FALSE(EnumChildWindows(HWND(WORD(0x7777)), &CountAndDestroy, 0));
 }
@@ -349,8 +353,8 @@ TEST_F(WindowTreeTest, SetWindowPosSendsChangingThenChangedWithMoveAndSize) {
     return std::nullopt;
   };
   ASSERT_TRUE(SetWindowPos(w, HWND(), 10, 10, 250, 150, SWP_NOZORDER | SWP_NOACTIVATE));
-  EXPECT_EQ(Messages({WM_WINDOWPOSCHANGING, WM_GETMINMAXINFO, WM_NCCALCSIZE,
-                      WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}),
+  EXPECT_EQ(Messages({WM_WINDOWPOSCHANGING, WM_GETMINMAXINFO, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED,
+                      WM_MOVE, WM_SIZE}),
             (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_GETMINMAXINFO, WM_NCCALCSIZE,
                                WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}));
   RECT r;
@@ -438,10 +442,9 @@ TEST_F(WindowTreeTest, StaleHandlesGiveFailureValues) {
   EXPECT_EQ(SetFocus(stale), HWND());
   EXPECT_FALSE(EnableWindow(stale, FALSE));
   EXPECT_EQ(SetCapture(stale), HWND());
-  EXPECT_FALSE(CreateWindow("Rec", "", WS_CHILD, 0, 0, 1, 1, stale, HMENU(), TestInstance(),
-                            nullptr));
-  EXPECT_FALSE(CreateWindow("Nope", "", 0, 0, 0, 1, 1, HWND(), HMENU(), TestInstance(),
-                            nullptr));
+  EXPECT_FALSE(
+      CreateWindow("Rec", "", WS_CHILD, 0, 0, 1, 1, stale, HMENU(), TestInstance(), nullptr));
+  EXPECT_FALSE(CreateWindow("Nope", "", 0, 0, 0, 1, 1, HWND(), HMENU(), TestInstance(), nullptr));
 }
 
 }  // namespace
