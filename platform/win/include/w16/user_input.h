@@ -92,6 +92,16 @@ int GetAsyncKeyState(int vkey);
 void GetKeyboardState(BYTE* lpbKeyState);
 
 BOOL GetCursorPos(LPPOINT lppt);
+// Moves the cursor: the move is queued like the mouse's own.
+void SetCursorPos(int x, int y);
+// Keeps the cursor inside the rectangle (screen coordinates); NULL frees it.
+void ClipCursor(const RECT* lprc);
+void GetClipCursor(LPRECT lprc);
+// The display count: the cursor shows while it is 0 or more. It starts at 0,
+// at -1 without a mouse.
+int ShowCursor(BOOL fShow);
+// Sounds (and always logs) a beep.
+void MessageBeep(UINT uAlert);
 
 }  // extern "C"
 

@@ -66,6 +66,32 @@ BOOL GetCursorPos(LPPOINT lppt) {
   return TRUE;
 }
 
+void SetCursorPos(int x, int y) {
+  GuardedCall(0, [&] {
+    System().input.MouseMove(x, y);
+    return 0;
+  });
+}
+
+void ClipCursor(const RECT* lprc) { System().input.Clip(lprc); }
+
+void GetClipCursor(LPRECT lprc) {
+  if (lprc) *lprc = System().input.ClipRect();
+}
+
+int ShowCursor(BOOL fShow) {
+  auto& s = System();
+  s.input.cursorCount += fShow ? 1 : -1;
+  return s.input.cursorCount - (s.metrics.Get(SM_MOUSEPRESENT) ? 0 : 1);
+}
+
+void MessageBeep(UINT uAlert) {
+  GuardedCall(0, [&] {
+    w16::user::Beep(uAlert);
+    return 0;
+  });
+}
+
 int GetSystemMetrics(int nIndex) { return System().metrics.Get(nIndex); }
 
 COLORREF GetSysColor(int nDisplayElement) { return System().metrics.Color(nDisplayElement); }

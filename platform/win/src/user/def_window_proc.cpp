@@ -191,7 +191,8 @@ LRESULT Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (w->IsChild() && Send(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
       int hit = short(LOWORD(lParam));
       if (hit == HTERROR) {
-        if (IsButtonDown(HIWORD(lParam))) w16::user::Beep(0);
+        // The top-level window beeps once for the whole chain.
+        if (!w->IsChild() && IsButtonDown(HIWORD(lParam))) w16::user::Beep(0);
         return FALSE;
       }
       if (hit == HTCLIENT && w->cls->cursor) {

@@ -90,11 +90,6 @@ bool IsExtendedKey(WORD vk) {
   }
 }
 
-POINT Clamp(int x, int y) {
-  const Metrics& m = System().metrics;
-  return POINT{std::clamp(x, 0, m.Get(SM_CXSCREEN) - 1), std::clamp(y, 0, m.Get(SM_CYSCREEN) - 1)};
-}
-
 WORD ButtonVk(UINT message) {
   switch (message) {
     case WM_LBUTTONDOWN:
@@ -140,6 +135,26 @@ std::pair<HWND, int> HitBelow(HWND parent, POINT pt) {
 }
 
 }  // namespace
+
+RECT Input::ClipRect() const {
+  const Metrics& m = System().metrics;
+  RECT screen{0, 0, m.Get(SM_CXSCREEN), m.Get(SM_CYSCREEN)};
+  RECT r;
+  if (!clipped_ || !IntersectRect(&r, &clip_, &screen)) return screen;
+  return r;
+}
+
+void Input::Clip(const RECT* r) {
+  clipped_ = r != nullptr;
+  if (r) clip_ = *r;
+  cursor_ = Clamp(cursor_.x, cursor_.y);
+}
+
+POINT Input::Clamp(int x, int y) const {
+  RECT r = ClipRect();
+  return POINT{std::clamp(x, int(r.left), int(r.right) - 1),
+               std::clamp(y, int(r.top), int(r.bottom) - 1)};
+}
 
 void Input::Apply(std::array<BYTE, 256>& state, WORD vk, bool down) {
   BYTE& s = state[vk & 0xFF];

@@ -42,7 +42,14 @@ class Input {
   void Key(WORD vk, bool down, char typed = 0, WORD scan = 0, bool extended = false);
 
   POINT Cursor() const { return cursor_; }
-  void SetCursor(POINT pt) { cursor_ = pt; }
+  // Keeps every cursor position inside r (screen coordinates); none: the
+  // whole screen.
+  void Clip(const RECT* r);
+  RECT ClipRect() const;
+  // The screen position the cursor can take nearest to (x, y).
+  POINT Clamp(int x, int y) const;
+  // The ShowCursor count: shown while it is 0 or more.
+  int cursorCount = 0;
 
   BYTE AsyncState(int vk) const { return async_[size_t(vk & 0xFF)]; }
   BYTE SyncState(int vk) const { return sync_[size_t(vk & 0xFF)]; }
@@ -72,6 +79,8 @@ class Input {
   void RouteKey(InputEvent& e);
 
   POINT cursor_{0, 0};
+  bool clipped_ = false;
+  RECT clip_{};
   std::array<BYTE, 256> async_{};
   std::array<BYTE, 256> sync_{};
   struct Click {

@@ -118,6 +118,16 @@ TEST_F(MouseTest, DisabledWindowsGetHtErrorAndNoButtonsAndThePressBeeps) {
   EXPECT_EQ(short(LOWORD(cursor[0].lParam)), HTERROR);
   EXPECT_EQ(h.beeps(), before + 1) << "one beep for the press, none for the release";
   EXPECT_EQ(GetActiveWindow(), dialog);
+  // A child of the disabled window: the same, and still one beep.
+  HWND inside = Child(owner, 3, 100, 100, 100, 100);
+  h.runUntilIdle();
+  Records().clear();
+  before = h.beeps();
+  h.click(150, 150);
+  EXPECT_TRUE(Messages({WM_LBUTTONDOWN, WM_LBUTTONUP}).empty());
+  ASSERT_FALSE(Of(WM_SETCURSOR).empty());
+  EXPECT_EQ(Of(WM_SETCURSOR)[0].hwnd, inside);
+  EXPECT_EQ(h.beeps(), before + 1);
   // A disabled child is passed over: its parent gets the press.
   Records().clear();
   h.click(500 + 4 + 20, 24 + 20);
@@ -222,6 +232,55 @@ TEST_F(MouseTest, KeyStateFollowsRetrievalAsyncStateFollowsInjection) {
   EXPECT_EQ(p.x, 1023);
   EXPECT_EQ(p.y, 0);
   (void)w;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MouseTest, SetCursorPosQueuesAMoveAndClipCursorHoldsEveryPosition) {
+  HWND w = Frame(0, 0, 300, 300);
+  h.runUntilIdle();
+  Records().clear();
+  SetCursorPos(60, 70);
+  POINT p;
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, 60);
+  EXPECT_TRUE(Of(WM_MOUSEMOVE).empty()) << "queued, not sent";
+  h.runUntilIdle();
+  ASSERT_EQ(Of(WM_MOUSEMOVE).size(), 1u);
+  EXPECT_EQ(Of(WM_MOUSEMOVE)[0].hwnd, w);
+  RECT clip{100, 100, 200, 150};
+  ClipCursor(&clip);
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, 100) << "the cursor is moved inside at once";
+  EXPECT_EQ(p.y, 100);
+  h.mouseMove(500, 10);
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, 199);
+  EXPECT_EQ(p.y, 100);
+  RECT got;
+  GetClipCursor(&got);
+  EXPECT_TRUE(EqualRect(&got, &clip));
+  ClipCursor(nullptr);
+  h.mouseMove(500, 10);
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, 500);
+  GetClipCursor(&got);
+  EXPECT_EQ(got.right, 1024);
+}
+
+TEST_F(MouseTest, ShowCursorCountsFromZeroOrMinusOneWithoutAMouse) {
+  EXPECT_EQ(ShowCursor(FALSE), -1);
+  EXPECT_EQ(ShowCursor(TRUE), 0);
+  EXPECT_EQ(ShowCursor(TRUE), 1);
+  ShowCursor(FALSE);
+  h.setMousePresent(false);
+  EXPECT_EQ(ShowCursor(TRUE), 0);
+  EXPECT_EQ(ShowCursor(FALSE), -1);
+  unsigned before = h.beeps();
+  MessageBeep(0);
+  EXPECT_EQ(h.beeps(), before + 1);
 }
 
 }  // namespace
