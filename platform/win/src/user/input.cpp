@@ -307,13 +307,13 @@ void Input::RouteMouse(InputEvent& e) {
   if (down) {
     bool wants = !client || (w->cls->style & CS_DBLCLKS);
     if (wants && lastClick_.valid && lastClick_.hwnd == target && lastClick_.message == msg &&
-        e.time - lastClick_.time <= kDoubleClickTime &&
+        lastClick_.client == client && e.time - lastClick_.time <= kDoubleClickTime &&
         std::abs(e.pt.x - lastClick_.pt.x) * 2 <= System().metrics.Get(SM_CXDOUBLECLK) &&
         std::abs(e.pt.y - lastClick_.pt.y) * 2 <= System().metrics.Get(SM_CYDOUBLECLK)) {
       msg += 2;  // the DBLCLK of the same button
       lastClick_.valid = false;
     } else {
-      lastClick_ = Click{target, msg, e.pt, e.time, true};
+      lastClick_ = Click{target, msg, e.pt, e.time, client, true};
     }
   }
   if (client) {

@@ -88,6 +88,7 @@ class Input {
     UINT message = 0;  // the down message of the last press
     POINT pt{};
     DWORD time = 0;
+    bool client = false;  // client and frame presses never pair
     bool valid = false;
   } lastClick_;
   MSG lastKey_{};

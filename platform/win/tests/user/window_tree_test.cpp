@@ -448,3 +448,46 @@ TEST_F(WindowTreeTest, StaleHandlesGiveFailureValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTreeTest, SystemCommandsMinimiseMaximiseRestoreAndClose) {
+  HWND w = Frame(10, 10, 300, 200);
+  struct Case {
+    WPARAM cmd;
+    bool iconic, zoomed;
+  } cases[] = {
+      {SC_MAXIMIZE, false, true},
+      {SC_MINIMIZE, true, false},
+      {SC_RESTORE, false, true},  // back to maximised, as it was before
+      {SC_RESTORE, false, false},
+      {SC_MINIMIZE | 0x0002, true, false},  // the low four bits are Windows' own
+  };
+  for (const Case& c : cases) {
+    SendMessage(w, WM_SYSCOMMAND, c.cmd, 0);
+    EXPECT_EQ(IsIconic(w) != FALSE, c.iconic) << std::hex << c.cmd;
+    EXPECT_EQ(IsZoomed(w) != FALSE, c.zoomed) << std::hex << c.cmd;
+  }
+  SendMessage(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(WindowTreeTest, ChildrenMoveWithTheirParentAndShowFlagsWork) {
+  HWND top = Frame(100, 100, 300, 200);
+  HWND c = Child(top, 1, 10, 10, 50, 50);
+  MoveWindow(top, 200, 150, 300, 200, TRUE);
+  RECT r;
+  GetWindowRect(c, &r);
+  EXPECT_EQ(r.left, 200 + 4 + 10);
+  EXPECT_EQ(r.top, 150 + 24 + 10);
+  SetWindowPos(c, HWND(), 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_FALSE(IsWindowVisible(c));
+  EXPECT_TRUE(IsWindowVisible(top));
+  SetWindowPos(c, HWND(), 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_TRUE(IsWindowVisible(c));
+  ShowWindow(top, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(c)) << "a child shows only while its parent does";
+  EXPECT_TRUE(GetWindowLong(c, GWL_STYLE) & WS_VISIBLE);
+}
+
+}  // namespace
