@@ -114,6 +114,11 @@ void Harness::advance(DWORD ms) {
     if (!due || LONG(*due - end) > 0) break;
     if (LONG(*due - clock_.Now()) > 0) clock_.AdvanceTo(*due);
     runUntilIdle();
+    auto after = user::System().timers.NextDue();
+    if (after && LONG(*after - clock_.Now()) <= 0) {
+      ADD_FAILURE() << "a due timer was not served by the queue";
+      break;
+    }
   }
   clock_.AdvanceTo(end);
   runUntilIdle();
