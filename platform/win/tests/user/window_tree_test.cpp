@@ -447,6 +447,31 @@ TEST_F(WindowTreeTest, StaleHandlesGiveFailureValues) {
   EXPECT_FALSE(CreateWindow("Nope", "", 0, 0, 0, 1, 1, HWND(), HMENU(), TestInstance(), nullptr));
 }
 
+TEST_F(WindowTreeTest, NullPointersGiveFailureValues) {
+  HWND w = Frame(0, 0, 100, 100);
+  GetWindowRect(w, nullptr);
+  GetClientRect(w, nullptr);
+  ClientToScreen(w, nullptr);
+  ScreenToClient(w, nullptr);
+  MapWindowPoints(w, HWND(), nullptr, 3);
+  EXPECT_FALSE(CreateWindow(nullptr, "", 0, 0, 0, 1, 1, HWND(), HMENU(), TestInstance(), nullptr));
+  SetWindowText(w, nullptr);
+  EXPECT_EQ(GetWindowTextLength(w), 0);
+  EXPECT_EQ(GetClassName(w, nullptr, 10), 0);
+  EXPECT_FALSE(EnumWindows(nullptr, 0));
+  EXPECT_FALSE(TranslateMessage(nullptr));
+  EXPECT_EQ(DispatchMessage(nullptr), 0);
+  EXPECT_EQ(CallWindowProc(nullptr, w, WM_USER, 0, 0), 0);
+  EXPECT_FALSE(GetMessage(nullptr, HWND(), 0, 0));
+  EXPECT_FALSE(GetWindowPlacement(w, nullptr));
+  EXPECT_FALSE(SetWindowPlacement(w, nullptr));
+  EXPECT_FALSE(GetClassInfo(TestInstance(), "Rec", nullptr));
+  EXPECT_FALSE(GetCursorPos(nullptr));
+  EXPECT_EQ(SetWindowLong(w, GWL_WNDPROC, 0), 0) << "a window keeps a procedure";
+  EXPECT_EQ(SendMessage(w, WM_GETTEXT, 10, 0), 0);
+  AdjustWindowRect(nullptr, WS_OVERLAPPEDWINDOW, FALSE);
+}
+
 }  // namespace
 
 namespace {
