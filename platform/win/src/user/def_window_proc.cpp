@@ -234,6 +234,15 @@ LRESULT Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
+    case WM_NCLBUTTONDBLCLK:
+      // The system-menu box closes; the caption maximises or restores.
+      if (wParam == HTSYSMENU && (w->style & WS_SYSMENU))
+        return Send(hwnd, WM_SYSCOMMAND, SC_CLOSE | HTSYSMENU, lParam);
+      if (wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX)) {
+        WPARAM cmd = (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE;
+        return Send(hwnd, WM_SYSCOMMAND, cmd | HTCAPTION, lParam);
+      }
+      return 0;
     case WM_PAINT:
       // Stands for BeginPaint/EndPaint until the drawing layer lands.
       w->needsPaint = false;

@@ -284,3 +284,27 @@ TEST_F(MouseTest, ShowCursorCountsFromZeroOrMinusOneWithoutAMouse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MouseTest, FrameDoubleClicksMaximiseRestoreAndClose) {
+  HWND w = Frame(100, 100, 300, 200);
+  h.runUntilIdle();
+  h.doubleClick(250, 110);  // caption
+  EXPECT_TRUE(IsZoomed(w));
+  auto sc = Of(WM_SYSCOMMAND);
+  ASSERT_FALSE(sc.empty());
+  EXPECT_EQ(sc.back().wParam, WPARAM(SC_MAXIMIZE | HTCAPTION));
+  w16::clock::Advance(1000);
+  h.doubleClick(500, 10);  // the maximised caption
+  EXPECT_FALSE(IsZoomed(w));
+  w16::clock::Advance(1000);
+  Records().clear();
+  h.doubleClick(110, 110);  // system-menu box
+  sc = Of(WM_SYSCOMMAND);
+  ASSERT_FALSE(sc.empty());
+  EXPECT_EQ(sc[0].wParam, WPARAM(0xF063));
+  EXPECT_FALSE(IsWindow(w));
+}
+
+}  // namespace
