@@ -19,5 +19,9 @@
 #include <w16/gdi_text.h>
 #include <w16/print.h>
 #include <w16/gdi_metafile.h>
+#include <w16/user_window.h>
+#include <w16/user_message.h>
+#include <w16/user_input.h>
+#include <w16/user_metrics.h>
 
 #endif  // W16_WINDOWS_H

@@ -1,0 +1,84 @@
+// The in-process test driver for windows: a fresh window manager and queue
+// on the virtual clock, input injection, running the queue until idle, and
+// finding windows.
+#ifndef W16_TESTING_HARNESS_H
+#define W16_TESTING_HARNESS_H
+
+#include <windows.h>
+#include <w16/testing/clock.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace w16::testing {
+
+// Which windows find and findAll match: every given field must hold.
+struct WindowQuery {
+  std::optional<std::string> cls = {};   // class name, without case
+  std::optional<std::string> text = {};  // exact window text
+  std::optional<int> id = {};            // child id
+  std::optional<HWND> parent = {};       // direct parent (the owner for top-level windows)
+};
+
+class Harness {
+ public:
+  enum class Button { Left, Right, Middle };
+
+  explicit Harness(DWORD start = 0);
+  // Destroys every window left (with its messages) and resets the window
+  // manager.
+  ~Harness();
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
+
+  // Retrieves, translates and dispatches until nothing is queued; fails the
+  // test (and stops) after 100,000 messages. Returns the count dispatched.
+  int runUntilIdle();
+  // Moves the virtual clock by ms, stopping at each timer's due time in turn
+  // to run the queue, so timers fire in order and at their times.
+  void advance(DWORD ms);
+  DWORD now() const { return clock_.Now(); }
+
+  // Input, in screen coordinates; each queues the events and runs the queue.
+  void mouseMove(int x, int y);
+  void mouseDown(int x, int y, Button b = Button::Left);
+  void mouseUp(int x, int y, Button b = Button::Left);
+  void click(int x, int y, Button b = Button::Left);
+  void doubleClick(int x, int y, Button b = Button::Left);
+  // A press and release of a virtual key; keyDown/keyUp for one half.
+  void key(WORD vk);
+  void keyDown(WORD vk);
+  void keyUp(WORD vk);
+  // Types text on a US keyboard (Shift where the character needs it).
+  void type(const std::string& text);
+
+  HWND find(const WindowQuery& q) const;
+  std::vector<HWND> findAll(const WindowQuery& q) const;
+
+  // A step run when a loop waits for messages and the predicate holds. A
+  // loop waiting with no step left fails the test instead of hanging.
+  void whenIdle(std::function<bool()> predicate, std::function<void()> action);
+
+  unsigned beeps() const;
+  void setTimerLimit(size_t n);
+  void setMousePresent(bool present);
+
+  // The window tree, one window a line, for failure messages.
+  static std::string describeWindows();
+
+ private:
+  bool onIdle();
+
+  VirtualClock clock_;
+  struct Step {
+    std::function<bool()> predicate;
+    std::function<void()> action;
+  };
+  std::vector<Step> steps_;
+};
+
+}  // namespace w16::testing
+
+#endif  // W16_TESTING_HARNESS_H

@@ -1,0 +1,76 @@
+#include "user/user_system.h"
+
+#include <w16/diag.h>
+
+#include <memory>
+
+namespace w16::user {
+namespace {
+
+constexpr int kMaxSendDepth = 1000;
+
+std::unique_ptr<UserSystem>& Instance() {
+  // Lives until exit: windows may still be destroyed by static destructors.
+  static auto* system = new std::unique_ptr<UserSystem>();
+  return *system;
+}
+
+}  // namespace
+
+UserSystem& UserSystem::Get() {
+  auto& p = Instance();
+  if (!p) p = std::make_unique<UserSystem>();
+  return *p;
+}
+
+void UserSystem::Reset() {
+  auto& p = Instance();
+  if (p) p->windows.DestroyAll();
+  p.reset();
+  p = std::make_unique<UserSystem>();
+}
+
+LRESULT CallProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!proc) return 0;
+  UserSystem& s = System();
+  if (s.sendDepth >= kMaxSendDepth) {
+    // A message loop between windows would otherwise overflow the stack.
+    Log("SendMessage nested more than %d deep: message 0x%04X to window 0x%04X dropped",
+        kMaxSendDepth, msg, unsigned(WORD(hwnd)));
+    return 0;
+  }
+  ++s.sendDepth;
+  struct Leave {
+    ~Leave() { --System().sendDepth; }
+  } leave;
+  return proc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Window* w = System().windows.Find(hwnd);
+  if (!w) return 0;
+  return CallProc(w->proc, hwnd, msg, wParam, lParam);
+}
+
+void Beep(UINT type) {
+  UserSystem& s = System();
+  ++s.beeps;
+  Log("beep (%u)", type);
+  if (s.beepSink) s.beepSink(type);
+}
+
+}  // namespace w16::user
+
+namespace w16::user {
+void ModuleUnloading(HINSTANCE module) {
+  if (!module) return;
+  UserSystem& s = System();
+  s.windows.UnloadModule(module);
+  s.hooks.RemoveModule(module);
+}
+
+void UserSystem::SetScreen(int width, int height) {
+  metrics.SetScreen(width, height);
+  windows.SetScreen(width, height);
+}
+}  // namespace w16::user
