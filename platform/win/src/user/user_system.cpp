@@ -1,6 +1,7 @@
 #include "user/user_system.h"
 
 #include <w16/diag.h>
+#include <w16/hooks.h>
 
 #include <memory>
 
@@ -63,11 +64,16 @@ void Beep(UINT type) {
 
 namespace w16::user {
 void ModuleUnloading(HINSTANCE module) {
-  if (!module) return;
+  if (!module || !Instance()) return;  // no window was ever made
   UserSystem& s = System();
   s.windows.UnloadModule(module);
   s.hooks.RemoveModule(module);
 }
+
+namespace {
+// A module's windows, classes and hooks go before its code does.
+const bool kUnloadHookRegistered = (OnModuleUnload(&ModuleUnloading), true);
+}  // namespace
 
 void UserSystem::SetScreen(int width, int height) {
   metrics.SetScreen(width, height);
