@@ -5,6 +5,8 @@
 // wrong value.
 #include <qz_number.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -64,9 +66,26 @@ void StarField(char* buffer, int size, bool negative) {
 // 10^n. Negative powers are taken as 1 / 10^-n, which is the nearest long
 // double (powl(10, -3) lies one unit above it), so that 0.001 is not below
 // 10^-3.
-long double Pow10(int n) {
+long double ComputePow10(long long n) {
   if (n < 0 && n >= -4931) return 1.0L / powl(10.0L, static_cast<long double>(-n));
+  // Beyond these the power is 0 or infinite anyway.
+  if (n < -6000) n = -6000;
+  if (n > 6000) n = 6000;
   return powl(10.0L, static_cast<long double>(n));
+}
+
+// Every cell that is painted needs a few powers of ten; powl costs more than
+// all the rest of a format, so the powers a format usually needs are kept.
+constexpr int kKeptPowers = 128;
+
+long double Pow10(long long n) {
+  static const auto kept = [] {
+    std::array<long double, 2 * kKeptPowers + 1> table{};
+    for (int i = -kKeptPowers; i <= kKeptPowers; ++i) table[i + kKeptPowers] = ComputePow10(i);
+    return table;
+  }();
+  if (n >= -kKeptPowers && n <= kKeptPowers) return kept[n + kKeptPowers];
+  return ComputePow10(n);
 }
 
 // The digits of the integer part of x, left-padded with '0' to n. Below 10^9
@@ -112,7 +131,7 @@ bool Fixed(long double x, char* buffer, int size, int d) {
   long double v = x + 0.5L * Pow10(-d);
   long double whole = floorl(v);
   long double fraction = v - whole;
-  int w = size - d - 3;
+  long long w = static_cast<long long>(size) - d - 3;
   if (whole > Pow10(w)) {
     StarField(buffer, size, negative);
     return false;
@@ -207,6 +226,10 @@ void General(long double x, char* buffer, int size, int n) {
 
 bool Usable(LPSTR buffer, int size) { return buffer && size > 0; }
 
+// Place counts mean nothing beyond the range of the exponent; keeping them
+// there keeps the arithmetic on them in range.
+int Places(int places) { return std::clamp(places, -5000, 5000); }
+
 }  // namespace
 
 extern "C" {
@@ -214,25 +237,26 @@ extern "C" {
 void QZFormatRealFixed(QZREAL real, LPSTR buffer, int size, int places) {
   if (!Usable(buffer, size)) return;
   if (const char* text = SpecialText(real)) return CopyCut(text, buffer, size);
-  Fixed(QZRealToLongDouble(real), buffer, size, places);
+  Fixed(QZRealToLongDouble(real), buffer, size, Places(places));
 }
 
 void QZFormatRealExp(QZREAL real, LPSTR buffer, int size, int places) {
   if (!Usable(buffer, size)) return;
   if (const char* text = SpecialText(real)) return CopyCut(text, buffer, size);
-  Exp(QZRealToLongDouble(real), buffer, size, places);
+  Exp(QZRealToLongDouble(real), buffer, size, Places(places));
 }
 
 void QZFormatRealGeneral(QZREAL real, LPSTR buffer, int size, int places) {
   if (!Usable(buffer, size)) return;
   if (const char* text = SpecialText(real)) return CopyCut(text, buffer, size);
-  General(QZRealToLongDouble(real), buffer, size, places);
+  General(QZRealToLongDouble(real), buffer, size, Places(places));
 }
 
 void QZFormatRealFixedOrExp(QZREAL real, LPSTR buffer, int size, int places) {
   if (!Usable(buffer, size)) return;
   if (const char* text = SpecialText(real)) return CopyCut(text, buffer, size);
   long double x = QZRealToLongDouble(real);
+  places = Places(places);
   Fixed(x, buffer, size, places);
   if (size >= 2 && buffer[1] == '*') Exp(x, buffer, size, places == 0 ? 0 : places - 1);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -170,6 +171,26 @@ TEST_F(NumberFormat, FixedNeverWritesMoreThanSize) {
   };
   for (const FormatCase& c : cases)
     EXPECT_EQ(Fixed(c.x, c.size, c.places), c.text) << double(c.x) << " size " << c.size;
+}
+
+TEST_F(NumberFormat, ExtremePlaceCountsAndSizesStayInsideTheBuffer) {
+  const Formatter formatters[] = {QZFormatRealFixed, QZFormatRealExp, QZFormatRealGeneral,
+                                  QZFormatRealFixedOrExp};
+  const int places[] = {INT_MIN, -5000, -100, -1, 30, 5001, INT_MAX};
+  for (Formatter f : formatters) {
+    for (int p : places) {
+      for (long double x : {0.0L, 1.5L, -1e300L, LDBL_TRUE_MIN}) {
+        std::string text = Format(f, R(x), 20, p);
+        EXPECT_LE(text.size(), 19u);
+      }
+    }
+  }
+  // Nothing is written for a size of 0 or less.
+  char buffer[4] = {'x', 'x', 'x', 'x'};
+  QZFormatRealFixed(R(1), buffer, 0, 2);
+  QZFormatRealGeneral(R(1), buffer, -5, 2);
+  EXPECT_EQ(buffer[0], 'x');
+  QZFormatRealExp(R(1), nullptr, 10, 2);
 }
 
 TEST_F(NumberFormat, GeneralChoosesByMagnitudeAndDropsTrailingZeros) {
