@@ -185,6 +185,12 @@ void Exp(long double x, char* buffer, int size, int d) {
       --e;
       m *= 10;
     }
+    // The rounding of m comes back a hair below 10 at times; the fixed
+    // text would carry it to "10" and show two digits before the point.
+    if (m + 0.5L * Pow10(-d) >= 10) {
+      ++e;
+      m *= 0.1L;
+    }
   }
   if (!Fixed(negative ? -m : m, buffer, size, d) || m == 0) return;
   char suffix[8];

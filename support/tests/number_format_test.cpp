@@ -137,6 +137,18 @@ TEST_F(NumberFormat, ExpRoundsTheMantissaAndAppendsTheExponent) {
     EXPECT_EQ(Exp(c.x, c.size, c.places), c.text) << double(c.x);
 }
 
+TEST_F(NumberFormat, ExpCarriesAMantissaThatRoundsTo10IntoTheExponent) {
+  for (int e = -30; e <= 30; ++e) {
+    for (int d = 0; d <= 4; ++d) {
+      // 9.99..9 with two more nines than places: the mantissa rounds to 10.
+      long double x = (10 - powl(10, -(d + 2))) * powl(10, e);
+      std::string expected = d ? "1." + std::string(d, '0') : "1";
+      expected += (e + 1 < 0 ? "e-" : "e+") + std::to_string(std::abs(e + 1));
+      EXPECT_EQ(Exp(-x, 30, d), "-" + expected) << "e " << e << " d " << d;
+    }
+  }
+}
+
 TEST_F(NumberFormat, ExpNeverWritesMoreThanSize) {
   const FormatCase cases[] = {
       {123456, 8, 2, "1.23e+5"},      // exactly fits

@@ -201,6 +201,12 @@ TEST_F(NumberRandom, RandomPatternsFormatWithinTheirBuffers) {
       }
       if (IsStarField(text, size)) continue;
       ASSERT_TRUE(IsNumberText(text, fmt.exponent)) << fmt.name << ": '" << text << "'";
+      if (size_t e = text.find('e'); e != std::string::npos) {
+        size_t digit = text[0] == '-' ? 1 : 0;
+        ASSERT_TRUE(text[digit] >= '1' && text[digit] <= '9' &&
+                    (digit + 1 == e || text[digit + 1] == '.'))
+            << fmt.name << ": the mantissa has one digit before the point: '" << text << "'";
+      }
       long double v = QZRealToLongDouble(x);
       long double back = strtold(text.c_str(), nullptr);
       int shown = places;
