@@ -48,15 +48,33 @@ const std::vector<QZREAL>& Values() {
     for (size_t i = 0; i < kCount; ++i) {
       long double x;
       switch (rng() % 10) {
-        case 0: x = static_cast<long double>(rng() % 1000); break;
-        case 1: x = -static_cast<long double>(rng() % 100000) / 100; break;
-        case 2: x = ldexpl(static_cast<long double>(rng() % 1000000), -static_cast<int>(rng() % 40)); break;
-        case 3: x = powl(10, static_cast<long double>(rng() % 60) - 30) * 1.2345L; break;
-        case 4: x = static_cast<long double>(rng() % 100000000) / 7; break;
-        case 5: x = 1.0L / (1 + rng() % 1000); break;
-        case 6: x = powl(10, static_cast<long double>(rng() % 600) - 300); break;
-        case 7: x = 0; break;
-        case 8: x = static_cast<long double>(static_cast<int64_t>(rng() % 2000000) - 1000000) / 1000; break;
+        case 0:
+          x = static_cast<long double>(rng() % 1000);
+          break;
+        case 1:
+          x = -static_cast<long double>(rng() % 100000) / 100;
+          break;
+        case 2:
+          x = ldexpl(static_cast<long double>(rng() % 1000000), -static_cast<int>(rng() % 40));
+          break;
+        case 3:
+          x = powl(10, static_cast<long double>(rng() % 60) - 30) * 1.2345L;
+          break;
+        case 4:
+          x = static_cast<long double>(rng() % 100000000) / 7;
+          break;
+        case 5:
+          x = 1.0L / (1 + rng() % 1000);
+          break;
+        case 6:
+          x = powl(10, static_cast<long double>(rng() % 600) - 300);
+          break;
+        case 7:
+          x = 0;
+          break;
+        case 8:
+          x = static_cast<long double>(static_cast<int64_t>(rng() % 2000000) - 1000000) / 1000;
+          break;
         default:
           if (rng() % 4 == 0) {
             QZREAL missing;
@@ -103,12 +121,24 @@ const std::vector<std::string>& Texts() {
       double x = static_cast<double>(rng() % 10000000) / static_cast<double>(1 + rng() % 1000);
       if (rng() % 3 == 0) x = -x;
       switch (rng() % 6) {
-        case 0: std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(x)); break;
-        case 1: std::snprintf(buffer, sizeof buffer, "%.2f", x); break;
-        case 2: std::snprintf(buffer, sizeof buffer, "%.6g", x); break;
-        case 3: std::snprintf(buffer, sizeof buffer, "%.4e", x); break;
-        case 4: std::snprintf(buffer, sizeof buffer, "%.10f", x / 1000); break;
-        default: std::snprintf(buffer, sizeof buffer, "%.3E", x * 1e-20); break;
+        case 0:
+          std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(x));
+          break;
+        case 1:
+          std::snprintf(buffer, sizeof buffer, "%.2f", x);
+          break;
+        case 2:
+          std::snprintf(buffer, sizeof buffer, "%.6g", x);
+          break;
+        case 3:
+          std::snprintf(buffer, sizeof buffer, "%.4e", x);
+          break;
+        case 4:
+          std::snprintf(buffer, sizeof buffer, "%.10f", x / 1000);
+          break;
+        default:
+          std::snprintf(buffer, sizeof buffer, "%.3E", x * 1e-20);
+          break;
       }
       t.emplace_back(buffer);
     }

@@ -32,16 +32,16 @@ QZREAL QZRealFromLongDouble(long double value);
 
 // Tests on the bytes, so every pattern (signalling NaNs, unnormals) is seen
 // as it is stored.
-BOOL QZIsRealMissing(QZREAL real);          // missing value A or B
-BOOL QZIsRealPlusInf(QZREAL real);          // 00..00 80 FF 7F
-BOOL QZIsRealMinusInf(QZREAL real);         // 00..00 80 FF FF
-BOOL QZIsRealIndefinite(QZREAL real);       // all 80 bits set (missing value A)
-BOOL QZIsRealNaN(QZREAL real);              // exponent 0x7FFF, fraction not zero
-BOOL QZIsRealDenormal(QZREAL real);         // exponent 0, integer bit clear, not zero
-BOOL QZIsRealPseudoDenormal(QZREAL real);   // exponent 0, integer bit set
-BOOL QZIsRealUnnormal(QZREAL real);         // ordinary exponent, integer bit clear, not zero
-BOOL QZIsRealPseudoZero(QZREAL real);       // ordinary exponent, significand zero
-BOOL QZIsRealPseudoInf(QZREAL real);        // exponent 0x7FFF, integer bit clear
+BOOL QZIsRealMissing(QZREAL real);         // missing value A or B
+BOOL QZIsRealPlusInf(QZREAL real);         // 00..00 80 FF 7F
+BOOL QZIsRealMinusInf(QZREAL real);        // 00..00 80 FF FF
+BOOL QZIsRealIndefinite(QZREAL real);      // all 80 bits set (missing value A)
+BOOL QZIsRealNaN(QZREAL real);             // exponent 0x7FFF, fraction not zero
+BOOL QZIsRealDenormal(QZREAL real);        // exponent 0, integer bit clear, not zero
+BOOL QZIsRealPseudoDenormal(QZREAL real);  // exponent 0, integer bit set
+BOOL QZIsRealUnnormal(QZREAL real);        // ordinary exponent, integer bit clear, not zero
+BOOL QZIsRealPseudoZero(QZREAL real);      // ordinary exponent, significand zero
+BOOL QZIsRealPseudoInf(QZREAL real);       // exponent 0x7FFF, integer bit clear
 
 // A double whose exponent bits are all set and whose low 48 fraction bits
 // are not all zero (the four high fraction bits are not looked at).

@@ -78,8 +78,11 @@ TEST_F(ListModule, InsertPutsTheNodeBehindTheNthOrLast) {
   const struct {
     WORD n;
     KeyList keys;
-  } cases[] = {{0, {9, 1, 2, 3}}, {1, {1, 9, 2, 3}}, {2, {1, 2, 9, 3}},
-               {3, {1, 2, 3, 9}}, {10, {1, 2, 3, 9}}};
+  } cases[] = {{0, {9, 1, 2, 3}},
+               {1, {1, 9, 2, 3}},
+               {2, {1, 2, 9, 3}},
+               {3, {1, 2, 3, 9}},
+               {10, {1, 2, 3, 9}}};
   for (const auto& c : cases) {
     ListFreeAll(&head_);
     Make({1, 2, 3});

@@ -39,13 +39,8 @@ TEST(NumberCompare, SnapReplacesNearIntegersOnly) {
     bool snapped;
     long double after;
   } cases[] = {
-      {2.9999999L, true, 3},
-      {2.99L, false, 2.99L},
-      {3.0000001L, true, 3},
-      {-2.9999999L, true, -3},
-      {5, true, 5},
-      {0, true, 0},
-      {0.5L, false, 0.5L},
+      {2.9999999L, true, 3}, {2.99L, false, 2.99L}, {3.0000001L, true, 3}, {-2.9999999L, true, -3},
+      {5, true, 5},          {0, true, 0},          {0.5L, false, 0.5L},
   };
   for (const auto& c : cases) {
     QZREAL x = R(c.x);

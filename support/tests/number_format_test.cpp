@@ -133,8 +133,7 @@ TEST_F(NumberFormat, ExpRoundsTheMantissaAndAppendsTheExponent) {
       {LDBL_TRUE_MIN, 20, 2, "3.65e-4951"},
       {LDBL_TRUE_MIN * 1000, 20, 1, "3.6e-4948"},
   };
-  for (const FormatCase& c : cases)
-    EXPECT_EQ(Exp(c.x, c.size, c.places), c.text) << double(c.x);
+  for (const FormatCase& c : cases) EXPECT_EQ(Exp(c.x, c.size, c.places), c.text) << double(c.x);
 }
 
 TEST_F(NumberFormat, ExpCarriesAMantissaThatRoundsTo10IntoTheExponent) {
@@ -151,13 +150,13 @@ TEST_F(NumberFormat, ExpCarriesAMantissaThatRoundsTo10IntoTheExponent) {
 
 TEST_F(NumberFormat, ExpNeverWritesMoreThanSize) {
   const FormatCase cases[] = {
-      {123456, 8, 2, "1.23e+5"},      // exactly fits
-      {123456, 7, 2, "******"},       // one short
+      {123456, 8, 2, "1.23e+5"},  // exactly fits
+      {123456, 7, 2, "******"},   // one short
       {-123456, 8, 2, "-******"},
       {-123456, 9, 2, "-1.23e+5"},
-      {1e-100L, 9, 2, "********"},    // 1.00e-100 needs 9 characters
+      {1e-100L, 9, 2, "********"},  // 1.00e-100 needs 9 characters
       {1e-100L, 10, 2, "1.00e-100"},
-      {5, 3, 0, "**"},                // 5e+0
+      {5, 3, 0, "**"},  // 5e+0
       {5, 1, 0, ""},
       {-5, 2, 0, "-"},
   };
@@ -223,11 +222,8 @@ TEST_F(NumberFormat, GeneralChoosesByMagnitudeAndDropsTrailingZeros) {
 
 TEST_F(NumberFormat, FixedOrExpFallsBackToExponentWithOneDecimalLess) {
   const FormatCase cases[] = {
-      {123456.7L, 8, 2, "1.2e+5"},
-      {-123456.7L, 8, 2, "-1.2e+5"},
-      {12.5L, 8, 2, "12.50"},
-      {123456789, 6, 0, "1e+8"},
-      {1234567, 8, 0, "1e+6"},
+      {123456.7L, 8, 2, "1.2e+5"}, {-123456.7L, 8, 2, "-1.2e+5"}, {12.5L, 8, 2, "12.50"},
+      {123456789, 6, 0, "1e+8"},   {1234567, 8, 0, "1e+6"},
   };
   for (const FormatCase& c : cases)
     EXPECT_EQ(FixedOrExp(c.x, c.size, c.places), c.text) << double(c.x);
@@ -273,16 +269,19 @@ TEST_F(NumberFormat, TheDecimalCharacterComesFromTheIntlSettings) {
   EXPECT_EQ(General(100, 10, 3), "100");
   EXPECT_EQ(Exp(123456, 10, 2), "1,23e+5");
   EXPECT_EQ(FixedOrExp(123456.7L, 8, 2), "1,2e+5");
-  EXPECT_EQ(Format(QZFormatRealGeneral, Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                               0xFF, 0x7F}),
-                   10, 3),
+  EXPECT_EQ(Format(QZFormatRealGeneral,
+                   Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}), 10, 3),
             "N.a.N.");
 }
 
 TEST_F(NumberFormat, ADecimalCharacterAbove127IsUsedAsItsByte) {
   UseIntl("sDecimal=\xB7\r\n");
-  EXPECT_EQ(Fixed(1.25L, 10, 2), "1\xB7" "25");
-  EXPECT_EQ(General(1.50L, 10, 2), "1\xB7" "5");
+  EXPECT_EQ(Fixed(1.25L, 10, 2),
+            "1\xB7"
+            "25");
+  EXPECT_EQ(General(1.50L, 10, 2),
+            "1\xB7"
+            "5");
   EXPECT_EQ(QZGetDecimalChar(nullptr, 0), static_cast<short>(static_cast<signed char>(0xB7)));
 }
 

@@ -39,8 +39,8 @@ void ExpectConverts(const ConvertCase& c) {
 
 TEST_F(NumberParse, NumberStringFollowsTheGrammar) {
   const char* numbers[] = {"12", ".5", "5.", "-1e-3", "2D4", "1f5", "+3", "1E+05", "0.5e7", "007"};
-  const char* others[] = {"",   ".",   "-",    "1e",   "e5",  " 1",   "1 ",     "1e+",
-                          "--1", "1.2.3", "0x10", "inf", "nan", "1e5.5", "+.", "1e5e5", "1,5"};
+  const char* others[] = {"",      ".",    "-",   "1e",  "e5",    " 1", "1 ",    "1e+", "--1",
+                          "1.2.3", "0x10", "inf", "nan", "1e5.5", "+.", "1e5e5", "1,5"};
   for (const char* t : numbers) EXPECT_TRUE(QZIsNumberString(t)) << '"' << t << '"';
   for (const char* t : others) EXPECT_FALSE(QZIsNumberString(t)) << '"' << t << '"';
   EXPECT_FALSE(QZIsNumberString(nullptr));
@@ -57,7 +57,7 @@ TEST_F(NumberParse, IntegerStringIsASignAndDigits) {
   const struct {
     const char* text;
     bool integer;
-  } cases[] = {{"-", true}, {"+", true}, {"", false},   {"12a", false}, {"007", true},
+  } cases[] = {{"-", true},   {"+", true},   {"", false},    {"12a", false}, {"007", true},
                {"-12", true}, {" 1", false}, {"1.0", false}, {"+-1", false}};
   for (const auto& c : cases) EXPECT_EQ(QZIsIntegerString(c.text) != 0, c.integer) << c.text;
   EXPECT_FALSE(QZIsIntegerString(nullptr));
@@ -105,8 +105,13 @@ TEST_F(NumberParse, StrToRealUsesTheIntlDecimalCharacterOnly) {
 
 TEST_F(NumberParse, StrToRealReadsADecimalCharacterAbove127) {
   UseDecimal("\xB7");
-  ExpectConverts({"1\xB7" "5", 1.5L, 3});
-  EXPECT_TRUE(QZIsNumberString("1\xB7" "5"));
+  ExpectConverts(
+      {"1\xB7"
+       "5",
+       1.5L, 3});
+  EXPECT_TRUE(
+      QZIsNumberString("1\xB7"
+                       "5"));
 }
 
 TEST_F(NumberParse, StrToRealUsesAtMost79Characters) {

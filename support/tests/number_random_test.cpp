@@ -52,8 +52,10 @@ std::string RandomText(Rng& r) {
 // The text the C conversion reads for a number in the grammar.
 std::string AsC(std::string text, char decimal) {
   for (char& c : text) {
-    if (c == decimal) c = '.';
-    else if (c == 'd' || c == 'D') c = 'e';
+    if (c == decimal)
+      c = '.';
+    else if (c == 'd' || c == 'D')
+      c = 'e';
   }
   return text;
 }
@@ -117,12 +119,16 @@ QZREAL RandomPattern(Rng& r) {
     x = QZRealFromLongDouble(v);
   } else {
     static const BYTE kSpecials[][10] = {
-        {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F}, {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xFF},
+        {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F},
+        {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xFF},
         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F},
-        {1, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F}, {0, 0, 0, 0, 0, 0, 0, 0x40, 0xFF, 0x3F},
-        {0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x80},    {0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0x7F},
-        {0, 0, 0, 0, 0, 0, 0, 0x80, 0, 0},       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80},
+        {1, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F},
+        {0, 0, 0, 0, 0, 0, 0, 0x40, 0xFF, 0x3F},
+        {0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x80},
+        {0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0x7F},
+        {0, 0, 0, 0, 0, 0, 0, 0x80, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80},
     };
     std::memcpy(x.bytes, kSpecials[r.Below(10)], 10);
   }

@@ -26,20 +26,28 @@ struct PatternCase {
 
 TEST(RealClassify, EachTestSeesExactlyItsPatterns) {
   const PatternCase cases[] = {
-      {"plus infinity", Bytes({0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F}),
+      {"plus infinity",
+       Bytes({0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F}),
        {0, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {"minus infinity", Bytes({0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xFF}),
+      {"minus infinity",
+       Bytes({0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xFF}),
        {0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
-      {"missing A", Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
+      {"missing A",
+       Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
        {1, 0, 0, 1, 1, 0, 0, 0, 0, 0}},
-      {"missing B", Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}),
+      {"missing B",
+       Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}),
        {1, 0, 0, 0, 1, 0, 0, 0, 0, 0}},
       {"quiet NaN", Bytes({0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x7F}), {0, 0, 0, 0, 1, 0, 0, 0, 0, 0}},
-      {"signalling NaN", Bytes({1, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F}),
+      {"signalling NaN",
+       Bytes({1, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F}),
        {0, 0, 0, 0, 1, 0, 0, 0, 0, 0}},
       // The integer bit does not matter to the NaN test.
-      {"pseudo-NaN", Bytes({1, 0, 0, 0, 0, 0, 0, 0x00, 0xFF, 0x7F}), {0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-      {"pseudo-infinity", Bytes({0, 0, 0, 0, 0, 0, 0, 0x00, 0xFF, 0xFF}),
+      {"pseudo-NaN",
+       Bytes({1, 0, 0, 0, 0, 0, 0, 0x00, 0xFF, 0x7F}),
+       {0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+      {"pseudo-infinity",
+       Bytes({0, 0, 0, 0, 0, 0, 0, 0x00, 0xFF, 0xFF}),
        {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
       {"denormal", Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0x80}), {0, 0, 0, 0, 0, 1, 0, 0, 0, 0}},
       {"pseudo-denormal", Bytes({0, 0, 0, 0, 0, 0, 0, 0x80, 0, 0}), {0, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
@@ -50,12 +58,12 @@ TEST(RealClassify, EachTestSeesExactlyItsPatterns) {
       {"one", QZRealFromLongDouble(1.0L), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"largest", QZRealFromLongDouble(LDBL_MAX), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
   };
-  BOOL (*const tests[10])(QZREAL) = {
-      QZIsRealMissing,  QZIsRealPlusInf,        QZIsRealMinusInf, QZIsRealIndefinite,
-      QZIsRealNaN,      QZIsRealDenormal,       QZIsRealPseudoDenormal,
-      QZIsRealUnnormal, QZIsRealPseudoZero,     QZIsRealPseudoInf};
-  const char* names[10] = {"Missing",  "PlusInf",         "MinusInf", "Indefinite", "NaN",
-                           "Denormal", "PseudoDenormal",  "Unnormal", "PseudoZero", "PseudoInf"};
+  BOOL (*const tests[10])
+  (QZREAL) = {QZIsRealMissing,    QZIsRealPlusInf,  QZIsRealMinusInf,       QZIsRealIndefinite,
+              QZIsRealNaN,        QZIsRealDenormal, QZIsRealPseudoDenormal, QZIsRealUnnormal,
+              QZIsRealPseudoZero, QZIsRealPseudoInf};
+  const char* names[10] = {"Missing",  "PlusInf",        "MinusInf", "Indefinite", "NaN",
+                           "Denormal", "PseudoDenormal", "Unnormal", "PseudoZero", "PseudoInf"};
   for (const PatternCase& c : cases)
     for (int t = 0; t < 10; ++t)
       EXPECT_EQ(tests[t](c.real) != 0, c.is[t]) << c.name << " / QZIsReal" << names[t];
