@@ -114,6 +114,44 @@ void Digits(long double x, int n, Sink& out) {
   Digits(low, 9, out);
 }
 
+constexpr long double kTwo63 = 9223372036854775808.0L;
+
+// x (0 or more) rounded half up to d decimals, split into its integer part
+// and its decimals as an integer. Adding half a unit before cutting off, as
+// x + 0.5 x 10^-d, loses exact halves (1.25 with one decimal came out as
+// 1.2, since 1.25 + 0.05 rounds below 1.3), and x + 0.5 rounds odd integers
+// above 2^63 to even. So the value is scaled by the exact power 10^d and
+// rounded there whenever that fits an integer; what is left (more than 27
+// decimals) takes the half-unit way.
+void RoundHalfUp(long double x, int d, long double& whole, long double& decimals) {
+  if (x >= kTwo63 && d >= 0) {  // every such value is an integer
+    whole = x;
+    decimals = 0;
+    return;
+  }
+  if (d >= 0 && d <= 27) {
+    long double scaled = x * Pow10(d);
+    if (scaled < kTwo63) {
+      long double n = floorl(scaled);
+      if (scaled - n >= 0.5L) n += 1;
+      auto units = static_cast<uint64_t>(n);
+      if (d > 18) {  // 10^d is above every such value: no integer part
+        whole = 0;
+        decimals = static_cast<long double>(units);
+        return;
+      }
+      uint64_t one = 1;
+      for (int i = 0; i < d; ++i) one *= 10;
+      whole = static_cast<long double>(units / one);
+      decimals = static_cast<long double>(units % one);
+      return;
+    }
+  }
+  long double v = x + 0.5L * Pow10(-d);
+  whole = floorl(v);
+  decimals = (v - whole) * Pow10(d);
+}
+
 // Fixed notation of a finite x with d decimals; false when the star field
 // was written instead.
 bool Fixed(long double x, char* buffer, int size, int d) {
@@ -128,9 +166,8 @@ bool Fixed(long double x, char* buffer, int size, int d) {
     StarField(buffer, size, negative);
     return false;
   }
-  long double v = x + 0.5L * Pow10(-d);
-  long double whole = floorl(v);
-  long double fraction = v - whole;
+  long double whole, decimals;  // the integer part and the d decimals as a number
+  RoundHalfUp(x, d, whole, decimals);
   long long w = static_cast<long long>(size) - d - 3;
   if (whole > Pow10(w)) {
     StarField(buffer, size, negative);
@@ -139,7 +176,7 @@ bool Fixed(long double x, char* buffer, int size, int d) {
   Digits(whole, 0, out);
   if (d != 0) {
     out.Put(static_cast<char>(DecimalByte()));
-    Digits(fraction * Pow10(d), d, out);
+    Digits(decimals, d, out);
   }
   // The fit test lets a negative value of exactly 10^w through, and large
   // place counts are not tested at all: nothing is cut.
