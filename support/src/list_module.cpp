@@ -138,8 +138,10 @@ WORD ListEnum(HLOCAL first, LISTENUMPROC callback, LONG_PTR user) {
 }
 
 // The node whose next field is the link word stays locked while the callback
-// runs, so that the link word does not move. A callback that rewrites the
-// link word has the walk go on with the node the link word now names.
+// runs, so that the link word does not move. A callback may rewrite the link
+// word: when it names the node's successor the node was unlinked and the walk
+// goes on with that successor; when it names nodes put in front of the node,
+// the walk steps over them and goes on behind the node.
 WORD ListEnumLinks(HLOCAL FAR* head, LISTLINKSPROC callback, LONG_PTR user) {
   if (!head || !callback) return 0;
   try {
@@ -148,11 +150,19 @@ WORD ListEnumLinks(HLOCAL FAR* head, LISTLINKSPROC callback, LONG_PTR user) {
     for (HLOCAL h = *link; h; h = *link) {
       NodeLock node(h);
       if (!node) return 0;
+      HLOCAL next = node->next;
       if (WORD answer = callback(node.get(), link, user)) return answer;
-      if (*link == h) {
-        link = &node->next;
-        previous = std::move(node);
+      if (*link == next && *link != h) continue;    // unlinked
+      for (HLOCAL put = *link; put && put != h;) {  // inserted in front
+        NodeLock inserted(put);
+        if (!inserted) return 0;
+        link = &inserted->next;
+        previous = std::move(inserted);
+        put = *link;
       }
+      if (*link != h) continue;
+      link = &node->next;
+      previous = std::move(node);
     }
   } catch (...) {
   }

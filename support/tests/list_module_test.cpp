@@ -221,6 +221,23 @@ TEST_F(ListModule, LinkWalkCallbacksMayUnlinkNodes) {
   for (HLOCAL h : unlinked) LocalFree(h);
 }
 
+// Puts a node with key 100 + key in front of every node with an even key.
+WORD CALLBACK InsertBeforeEven(LPLISTNODE node, HLOCAL FAR* link, LONG_PTR user) {
+  reinterpret_cast<std::vector<WORD>*>(user)->push_back(node->key);
+  if (node->key % 2 == 0) {
+    EXPECT_EQ(ListPush(link, WORD(100 + node->key), 0), 1);
+  }
+  return 0;
+}
+
+TEST_F(ListModule, LinkWalkCallbacksMayInsertBeforeTheNode) {
+  Make({2, 3, 4});
+  std::vector<WORD> visited;
+  EXPECT_EQ(ListEnumLinks(&head_, InsertBeforeEven, reinterpret_cast<LONG_PTR>(&visited)), 0);
+  EXPECT_EQ(visited, (KeyList{2, 3, 4})) << "each node once, the new ones not";
+  EXPECT_EQ(Keys(), (KeyList{102, 2, 3, 104, 4}));
+}
+
 TEST_F(ListModule, NodesSurviveMovesOfTheHeap) {
   Make({1, 2, 3}, 4);
   for (WORD i = 0; i < 3; ++i) ASSERT_EQ(ListSetData(head_, WORD(i + 1), 0xC0DE0000u + i), 1);
