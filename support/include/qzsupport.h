@@ -6,5 +6,8 @@
 #include <windows.h>
 
 #include <qz_build.h>
+#include <qz_list.h>
+#include <qz_number.h>
+#include <qz_real.h>
 
 #endif  // QZSUPPORT_H

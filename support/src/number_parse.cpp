@@ -1,0 +1,150 @@
+// Numbers typed by users or read from files: the number test and the
+// conversion, both with the international decimal character.
+#include <qz_number.h>
+
+#include <cfloat>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+
+#include "number_internal.h"
+
+namespace {
+
+using qz::number::DecimalByte;
+
+// Classes of the number grammar.
+enum : int { kOther = 0, kSign = 1, kDigit = 2, kPoint = 3, kExponent = 4 };
+
+int ClassOf(BYTE c, BYTE decimal) {
+  if (c == decimal) return kPoint;
+  if (c == '+' || c == '-') return kSign;
+  if (c >= '0' && c <= '9') return kDigit;
+  BYTE lower = (c >= 'A' && c <= 'Z') ? BYTE(c + ('a' - 'A')) : c;
+  if (lower == 'd' || lower == 'e' || lower == 'f') return kExponent;
+  return kOther;
+}
+
+// The grammar's states: 0 start, 1 after the sign, 2 integer digits, 3
+// digits and the decimal character, 4 the decimal character without digits
+// before it, 5 fraction digits, 6 after the exponent letter, 7 the exponent
+// sign, 8 exponent digits. -1: no way on.
+constexpr signed char kNext[9][5] = {
+    //  other sign digit point exponent
+    {-1, 1, 2, 4, -1},    // 0
+    {-1, -1, 2, 4, -1},   // 1
+    {-1, -1, 2, 3, 6},    // 2
+    {-1, -1, 5, -1, 6},   // 3
+    {-1, -1, 5, -1, -1},  // 4
+    {-1, -1, 5, -1, 6},   // 5
+    {-1, 7, 8, -1, -1},   // 6
+    {-1, -1, 8, -1, -1},  // 7
+    {-1, -1, 8, -1, -1},  // 8
+};
+constexpr bool kAccepting[9] = {false, false, true, true, false, true, false, false, true};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Conversion never depends on the process locale.
+locale_t CLocale() {
+  static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  return c;
+}
+
+long double ConvertC(const char* text) {
+  locale_t c = CLocale();
+  return c ? strtold_l(text, nullptr, c) : strtold(text, nullptr);
+}
+
+constexpr int kMaxText = 79;
+
+}  // namespace
+
+extern "C" {
+
+BOOL QZIsNumberString(LPCSTR text) {
+  if (!text) return FALSE;
+  BYTE decimal = DecimalByte();
+  int state = 0;
+  for (const char* p = text; *p; ++p) {
+    int cls = ClassOf(static_cast<BYTE>(*p), decimal);
+    state = kNext[state][cls];
+    if (state < 0) return FALSE;
+  }
+  return kAccepting[state];
+}
+
+BOOL QZIsIntegerString(LPCSTR text) {
+  if (!text || !*text) return FALSE;
+  const char* p = text;
+  if (*p == '+' || *p == '-') ++p;
+  for (; *p; ++p)
+    if (!IsDigit(*p)) return FALSE;
+  return TRUE;
+}
+
+// number := blanks [sign] (digits [point digits] | point digits)
+//           [(e|E|d|D) [sign] digits]
+// Read from at most the first 79 characters; the accepted part is rewritten
+// in the C form (point '.', exponent 'e') for the conversion.
+QZREAL QZStrToReal(LPCSTR text, LPSTR FAR* end) {
+  if (!text) {
+    if (end) *end = nullptr;
+    return QZRealFromLongDouble(0.0L);
+  }
+  char copy[kMaxText + 1];
+  int n = 0;
+  while (n < kMaxText && text[n]) {
+    copy[n] = text[n];
+    ++n;
+  }
+  copy[n] = '\0';
+
+  BYTE decimal = DecimalByte();
+  char c[kMaxText + 1];  // one character for each accepted one
+  int o = 0;
+  int i = 0;
+  while (IsBlank(copy[i])) ++i;
+  if (copy[i] == '+' || copy[i] == '-') c[o++] = copy[i++];
+  int digits = 0;
+  while (IsDigit(copy[i])) {
+    c[o++] = copy[i++];
+    ++digits;
+  }
+  if (static_cast<BYTE>(copy[i]) == decimal && copy[i] != '\0') {
+    int j = i + 1;
+    int fraction = 0;
+    while (IsDigit(copy[j + fraction])) ++fraction;
+    if (digits + fraction > 0) {
+      c[o++] = '.';
+      for (int k = 0; k < fraction; ++k) c[o++] = copy[j + k];
+      digits += fraction;
+      i = j + fraction;
+    }
+  }
+  if (digits == 0) {
+    if (end) *end = const_cast<LPSTR>(text);
+    return QZRealFromLongDouble(0.0L);
+  }
+  char letter = copy[i];
+  if (letter == 'e' || letter == 'E' || letter == 'd' || letter == 'D') {
+    int j = i + 1;
+    bool sign = copy[j] == '+' || copy[j] == '-';
+    if (IsDigit(copy[j + sign])) {
+      c[o++] = 'e';
+      if (sign) c[o++] = copy[j];
+      j += sign;
+      while (IsDigit(copy[j])) c[o++] = copy[j++];
+      i = j;
+    }
+  }
+  c[o] = '\0';
+
+  long double value = ConvertC(c);
+  if (std::isinf(value)) value = value < 0 ? -LDBL_MAX : LDBL_MAX;
+  if (end) *end = const_cast<LPSTR>(text + i);
+  return QZRealFromLongDouble(value);
+}
+
+}  // extern "C"

@@ -1,0 +1,140 @@
+#include <qzsupport.h>
+
+#include <w16/testing.h>
+#include <w16/testing/ini.h>
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class NumberParse : public w16::testing::KernelTest {
+ protected:
+  void SetUp() override {
+    KernelTest::SetUp();
+    qz::testing::ResetNumberSettings();
+  }
+  void UseDecimal(const std::string& decimal) {
+    w16::testing::WriteIni("WIN.INI", "[Intl]\r\nsDecimal=" + decimal + "\r\n");
+    qz::testing::ResetNumberSettings();
+  }
+};
+
+struct ConvertCase {
+  const char* text;
+  long double value;
+  int stop;
+};
+
+void ExpectConverts(const ConvertCase& c) {
+  LPSTR end = nullptr;
+  long double v = QZRealToLongDouble(QZStrToReal(c.text, &end));
+  EXPECT_EQ(v, c.value) << '"' << c.text << '"';
+  EXPECT_EQ(end - c.text, c.stop) << '"' << c.text << '"';
+}
+
+TEST_F(NumberParse, NumberStringFollowsTheGrammar) {
+  const char* numbers[] = {"12", ".5", "5.", "-1e-3", "2D4", "1f5", "+3", "1E+05", "0.5e7", "007"};
+  const char* others[] = {"",      ".",    "-",   "1e",  "e5",    " 1", "1 ",    "1e+", "--1",
+                          "1.2.3", "0x10", "inf", "nan", "1e5.5", "+.", "1e5e5", "1,5"};
+  for (const char* t : numbers) EXPECT_TRUE(QZIsNumberString(t)) << '"' << t << '"';
+  for (const char* t : others) EXPECT_FALSE(QZIsNumberString(t)) << '"' << t << '"';
+  EXPECT_FALSE(QZIsNumberString(nullptr));
+}
+
+TEST_F(NumberParse, NumberStringUsesTheIntlDecimalCharacter) {
+  UseDecimal(",");
+  EXPECT_TRUE(QZIsNumberString("1,5"));
+  EXPECT_TRUE(QZIsNumberString(",5e2"));
+  EXPECT_FALSE(QZIsNumberString("1.5"));
+}
+
+TEST_F(NumberParse, IntegerStringIsASignAndDigits) {
+  const struct {
+    const char* text;
+    bool integer;
+  } cases[] = {{"-", true},   {"+", true},   {"", false},    {"12a", false}, {"007", true},
+               {"-12", true}, {" 1", false}, {"1.0", false}, {"+-1", false}};
+  for (const auto& c : cases) EXPECT_EQ(QZIsIntegerString(c.text) != 0, c.integer) << c.text;
+  EXPECT_FALSE(QZIsIntegerString(nullptr));
+}
+
+TEST_F(NumberParse, StrToRealConvertsTheNumberAtTheStart) {
+  const ConvertCase cases[] = {
+      {"12", 12, 2},
+      {"  -3.5xyz", -3.5L, 6},
+      {"\t+7", 7, 3},
+      {"1f5", 1, 1},
+      {"2D4", 20000, 3},
+      {"2d-1", 0.2L, 4},
+      {"1e", 1, 1},
+      {"1e+", 1, 1},
+      {"1e+x", 1, 1},
+      {".5", 0.5L, 2},
+      {"5.", 5, 2},
+      {"1,5", 1, 1},
+      {"0x1A", 0, 1},
+      // Not numbers: 0 and the start of the text.
+      {".", 0, 0},
+      {"-", 0, 0},
+      {"  ", 0, 0},
+      {"abc", 0, 0},
+      {"", 0, 0},
+      {"inf", 0, 0},
+      {"-infinity", 0, 0},
+      {"nan", 0, 0},
+      // Overflow gives the largest finite value of its sign.
+      {"1e5000", LDBL_MAX, 6},
+      {"-1e5000", -LDBL_MAX, 7},
+      {"1e-5000", 0, 7},
+  };
+  for (const ConvertCase& c : cases) ExpectConverts(c);
+}
+
+TEST_F(NumberParse, StrToRealUsesTheIntlDecimalCharacterOnly) {
+  UseDecimal(",");
+  ExpectConverts({"1,5", 1.5L, 3});
+  ExpectConverts({"-,25e1x", -2.5L, 6});
+  ExpectConverts({"1.5", 1, 1});
+  ExpectConverts({"1,5,3", 1.5L, 3});
+}
+
+TEST_F(NumberParse, StrToRealReadsADecimalCharacterAbove127) {
+  UseDecimal("\xB7");
+  ExpectConverts(
+      {"1\xB7"
+       "5",
+       1.5L, 3});
+  EXPECT_TRUE(
+      QZIsNumberString("1\xB7"
+                       "5"));
+}
+
+TEST_F(NumberParse, StrToRealUsesAtMost79Characters) {
+  std::string digits(100, '1');
+  // Exactly the text and its terminator, so that a read past it is caught.
+  std::unique_ptr<char[]> text(new char[digits.size() + 1]);
+  std::memcpy(text.get(), digits.c_str(), digits.size() + 1);
+  LPSTR end = nullptr;
+  long double v = QZRealToLongDouble(QZStrToReal(text.get(), &end));
+  EXPECT_EQ(end, text.get() + 79);
+  EXPECT_EQ(v, strtold(std::string(79, '1').c_str(), nullptr));
+
+  std::string blanks = std::string(78, ' ') + "42";
+  ExpectConverts({blanks.c_str(), 4, 79});
+  std::string allBlank = std::string(90, ' ') + "7";
+  ExpectConverts({allBlank.c_str(), 0, 0});
+}
+
+TEST_F(NumberParse, StrToRealToleratesNullArguments) {
+  EXPECT_EQ(QZRealToLongDouble(QZStrToReal("2.5", nullptr)), 2.5L);
+  LPSTR end = reinterpret_cast<LPSTR>(&end);
+  EXPECT_EQ(QZRealToLongDouble(QZStrToReal(nullptr, &end)), 0);
+  EXPECT_EQ(end, nullptr);
+}
+
+}  // namespace
