@@ -6,5 +6,10 @@
 #include <windows.h>
 
 #include <qz_build.h>
+#include <qz_diag.h>
+#include <qz_memory.h>
+#include <qz_module.h>
+#include <qz_profile.h>
+#include <qz_string.h>
 
 #endif  // QZSUPPORT_H
