@@ -9,10 +9,16 @@ namespace {
 constexpr char kFile[] = "QUOREL.INI";
 constexpr char kSection[] = "Error History";
 
+// A profile value is one line: a message or extra text that spans lines is
+// kept on one, or the entry would lose it. Texts are cut as in the box.
 void WriteEntryKey(int n, LPCSTR key, LPCSTR value) {
   char name[64];
   wsprintf(name, "Error %d %s", n, key);
-  WritePrivateProfileString(kSection, name, value, kFile);
+  char line[1024];
+  lstrcpyn(line, value, sizeof line);
+  for (char* c = line; *c; ++c)
+    if (*c == '\r' || *c == '\n') *c = ' ';
+  WritePrivateProfileString(kSection, name, line, kFile);
 }
 
 }  // namespace

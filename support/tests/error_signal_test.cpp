@@ -177,6 +177,17 @@ TEST_F(SignalError, HistoryContinuesFromTheLastEntryNumber) {
   EXPECT_STREQ(value, "INTEXA.DLL");
 }
 
+TEST_F(SignalError, TextsOverSeveralLinesAreKeptOnOneLineInTheHistory) {
+  QZAppendErrorHistory(0x0801, "INTEXA.DLL", "here", "Bad file.\r\nCheck it.", "line 1\nline 2");
+  char value[64];
+  GetPrivateProfileString("Error History", "Error 1 Message", "(none)", value, sizeof value,
+                          "QUOREL.INI");
+  EXPECT_STREQ(value, "Bad file.  Check it.");
+  GetPrivateProfileString("Error History", "Error 1 Info", "(none)", value, sizeof value,
+                          "QUOREL.INI");
+  EXPECT_STREQ(value, "line 1 line 2");
+}
+
 TEST(BadParameters, ReportsTheFunctionInTheLibrarysBox) {
   qz::testing::ResetModuleState();
   EXPECT_EQ(QZReportBadParameters("EvaluateSymbol"), 1) << "IDOK";
