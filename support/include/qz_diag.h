@@ -37,8 +37,8 @@ BOOL QZShutdownSignalError(HMODULE hModule);
 int QZSignalError(HWND hwndOwner, WORD wCode, LPCSTR lpszExtra, WORD wReserved, UINT uStyle,
                   LPCSTR lpszLocation);
 // The same with the location "file(line)".
-int QZSignalErrorFileLine(HWND hwndOwner, WORD wCode, LPCSTR lpszExtra, WORD wReserved,
-                          UINT uStyle, LPCSTR lpszFile, DWORD dwLine);
+int QZSignalErrorFileLine(HWND hwndOwner, WORD wCode, LPCSTR lpszExtra, WORD wReserved, UINT uStyle,
+                          LPCSTR lpszFile, DWORD dwLine);
 // The same with the location "%04x:%04x" of a code address.
 int QZSignalErrorAt(HWND hwndOwner, WORD wCode, LPCSTR lpszExtra, WORD wReserved, UINT uStyle,
                     LPCVOID lpAddress);
@@ -48,8 +48,8 @@ LPCVOID QZGetCallerAddress(void);
 // the low word; 0 when it lies in no module.
 DWORD QZLogicalAddress(LPCVOID lpAddress);
 // Appends one entry to QUOREL.INI's [Error History]. Always 1.
-BOOL QZAppendErrorHistory(WORD wCode, LPCSTR lpszModule, LPCSTR lpszLocation,
-                          LPCSTR lpszMessage, LPCSTR lpszExtra);
+BOOL QZAppendErrorHistory(WORD wCode, LPCSTR lpszModule, LPCSTR lpszLocation, LPCSTR lpszMessage,
+                          LPCSTR lpszExtra);
 
 // The one-line report of a bad argument: "BAD PARAMETER(S) PASSED TO "
 // followed by the function's name, in the library's message box. Returns the

@@ -18,8 +18,8 @@ BOOL QZSetProfileFile(LPCSTR lpszPath);
 int QZGetProfileFile(LPSTR lpszBuffer, int cbBuffer);
 int QZGetProfileInt(LPCSTR lpszSection, LPCSTR lpszKey, int nDefault);
 // The length copied; a NULL default reads as "".
-int QZGetProfileString(LPCSTR lpszSection, LPCSTR lpszKey, LPCSTR lpszDefault,
-                       LPSTR lpszBuffer, int cbBuffer);
+int QZGetProfileString(LPCSTR lpszSection, LPCSTR lpszKey, LPCSTR lpszDefault, LPSTR lpszBuffer,
+                       int cbBuffer);
 // Writes the 16-bit value as decimal text, signed when fSigned is set.
 BOOL QZWriteProfileInt(LPCSTR lpszSection, LPCSTR lpszKey, short nValue, BOOL fSigned);
 BOOL QZWriteProfileString(LPCSTR lpszSection, LPCSTR lpszKey, LPCSTR lpszValue);

@@ -45,8 +45,8 @@ void WriteBox(LPCSTR caption, LPCSTR text) {
 
 int DefaultAnswer(UINT style) {
   static constexpr int kButtons[6][3] = {
-      {IDOK, IDOK, IDOK},         {IDOK, IDCANCEL, IDCANCEL},  {IDABORT, IDRETRY, IDIGNORE},
-      {IDYES, IDNO, IDCANCEL},    {IDYES, IDNO, IDNO},         {IDRETRY, IDCANCEL, IDCANCEL},
+      {IDOK, IDOK, IDOK},      {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
+      {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL},
   };
   UINT type = style & MB_TYPEMASK;
   UINT button = (style & MB_DEFMASK) >> 8;
@@ -55,8 +55,8 @@ int DefaultAnswer(UINT style) {
   return kButtons[type][button];
 }
 
-int ShowBox(HWND owner, HINSTANCE strings, LPCSTR caption, WORD level, UINT style,
-            DWORD helpTopic, LPCSTR text) {
+int ShowBox(HWND owner, HINSTANCE strings, LPCSTR caption, WORD level, UINT style, DWORD helpTopic,
+            LPCSTR text) {
   char loaded[80] = "";
   LPCSTR shown = caption;
   if (!caption) {
@@ -68,8 +68,8 @@ int ShowBox(HWND owner, HINSTANCE strings, LPCSTR caption, WORD level, UINT styl
     shown = loaded;
   }
 #ifdef QZ_TESTING
-  Calls().push_back({false, static_cast<WORD>(owner), shown, text ? text : "", level, style,
-                     helpTopic});
+  Calls().push_back(
+      {false, static_cast<WORD>(owner), shown, text ? text : "", level, style, helpTopic});
 #else
   (void)owner;
   (void)level;

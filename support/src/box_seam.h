@@ -31,8 +31,8 @@ namespace qz {
 
 // The library's message box with an already formatted text. caption is a
 // text, a string id of `strings` (QZ_TEXTID) or 0 for the default caption.
-int ShowBox(HWND owner, HINSTANCE strings, LPCSTR caption, WORD level, UINT style,
-            DWORD helpTopic, LPCSTR text);
+int ShowBox(HWND owner, HINSTANCE strings, LPCSTR caption, WORD level, UINT style, DWORD helpTopic,
+            LPCSTR text);
 // The system's own message box.
 int ShowSystemBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 void Beep(UINT sound);

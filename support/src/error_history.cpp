@@ -40,8 +40,8 @@ extern "C" BOOL QZAppendErrorHistory(WORD wCode, LPCSTR lpszModule, LPCSTR lpszL
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  wsprintf(text, "%d.%02d.%02d %d.%02d.%02d", local.tm_year + 1900, local.tm_mon + 1,
-           local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  wsprintf(text, "%d.%02d.%02d %d.%02d.%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+           local.tm_hour, local.tm_min, local.tm_sec);
   WriteEntryKey(n, "Time", text);
   return TRUE;
 }

@@ -76,8 +76,7 @@ int QZSignalError(HWND hwndOwner, WORD wCode, LPCSTR lpszExtra, WORD, UINT uStyl
 
   char message[128];
   if ((wCode & 0x7F00) == g_signal.signature) {
-    if (!qz::LoadText(g_signal.strings, g_signal.baseId + (wCode & 0xFF), message,
-                      sizeof message))
+    if (!qz::LoadText(g_signal.strings, g_signal.baseId + (wCode & 0xFF), message, sizeof message))
       lstrcpy(message, g_signal.noMemory);
   } else {
     wsprintf(message, "/* Unrecognized signature on error %04x; expect %04x */", wCode,
@@ -89,8 +88,8 @@ int QZSignalError(HWND hwndOwner, WORD wCode, LPCSTR lpszExtra, WORD, UINT uStyl
   char text[1024];
   wsprintf(text, "%s\n%s%s\n\n%s %s %04x", message, lpszExtra ? lpszExtra : "",
            lpszExtra ? "\n" : "", g_signal.baseName, lpszLocation ? lpszLocation : "", wCode);
-  int answer = qz::ShowBox(hwndOwner, g_signal.strings, QZ_TEXTID(g_signal.captionId), 255,
-                           style, g_signal.helpTopic, text);
+  int answer = qz::ShowBox(hwndOwner, g_signal.strings, QZ_TEXTID(g_signal.captionId), 255, style,
+                           g_signal.helpTopic, text);
 
   if constexpr (qz::kBuild.errorHistory)
     QZAppendErrorHistory(wCode, g_signal.baseName, lpszLocation ? lpszLocation : "", message,
@@ -98,8 +97,8 @@ int QZSignalError(HWND hwndOwner, WORD wCode, LPCSTR lpszExtra, WORD, UINT uStyl
   return (uStyle & MB_TYPEMASK) ? answer : wCode;
 }
 
-int QZSignalErrorFileLine(HWND hwndOwner, WORD wCode, LPCSTR lpszExtra, WORD wReserved,
-                          UINT uStyle, LPCSTR lpszFile, DWORD dwLine) {
+int QZSignalErrorFileLine(HWND hwndOwner, WORD wCode, LPCSTR lpszExtra, WORD wReserved, UINT uStyle,
+                          LPCSTR lpszFile, DWORD dwLine) {
   char location[1024];
   wsprintf(location, "%s(%lu)", lpszFile ? lpszFile : "", dwLine);
   return QZSignalError(hwndOwner, wCode, lpszExtra, wReserved, uStyle, location);

@@ -55,8 +55,8 @@ int QZGetProfileInt(LPCSTR lpszSection, LPCSTR lpszKey, int nDefault) {
 
 int QZGetProfileString(LPCSTR lpszSection, LPCSTR lpszKey, LPCSTR lpszDefault, LPSTR lpszBuffer,
                        int cbBuffer) {
-  return GetPrivateProfileString(lpszSection, lpszKey, lpszDefault ? lpszDefault : "",
-                                 lpszBuffer, cbBuffer, Profile());
+  return GetPrivateProfileString(lpszSection, lpszKey, lpszDefault ? lpszDefault : "", lpszBuffer,
+                                 cbBuffer, Profile());
 }
 
 BOOL QZWriteProfileInt(LPCSTR lpszSection, LPCSTR lpszKey, short nValue, BOOL fSigned) {

@@ -32,7 +32,8 @@ class SignalError : public SupportTest {
     SupportTest::TearDown();
   }
   void Init() {
-    ASSERT_TRUE(QZInitSignalError(module_, module_, kSignature, kCaption, kBase, kNoMemory, kTopic));
+    ASSERT_TRUE(
+        QZInitSignalError(module_, module_, kSignature, kCaption, kBase, kNoMemory, kTopic));
   }
   const qz::testing::BoxCall& LastBox() { return qz::testing::BoxCalls().back(); }
 
@@ -57,12 +58,16 @@ TEST_F(SignalError, InitialisationRefusesZerosAndAMissingNoMemoryText) {
     HINSTANCE strings;
     UINT caption, base, noMemory;
   } cases[] = {
-      {HMODULE(), module_, kCaption, kBase, kNoMemory}, {module_, HINSTANCE(), kCaption, kBase, kNoMemory},
-      {module_, module_, 0, kBase, kNoMemory},          {module_, module_, kCaption, 0, kNoMemory},
-      {module_, module_, kCaption, kBase, 0},           {module_, module_, kCaption, kBase, 999},
+      {HMODULE(), module_, kCaption, kBase, kNoMemory},
+      {module_, HINSTANCE(), kCaption, kBase, kNoMemory},
+      {module_, module_, 0, kBase, kNoMemory},
+      {module_, module_, kCaption, 0, kNoMemory},
+      {module_, module_, kCaption, kBase, 0},
+      {module_, module_, kCaption, kBase, 999},
   };
   for (const Case& c : cases)
-    EXPECT_FALSE(QZInitSignalError(c.module, c.strings, kSignature, c.caption, c.base, c.noMemory, 0));
+    EXPECT_FALSE(
+        QZInitSignalError(c.module, c.strings, kSignature, c.caption, c.base, c.noMemory, 0));
   EXPECT_EQ(QZSignalError(HWND(), 0x8D04, nullptr, 0, 0, "x"), -1) << "still not initialised";
   EXPECT_TRUE(QZShutdownSignalError(module_));
 }
@@ -173,7 +178,8 @@ TEST_F(SignalError, HistoryContinuesFromTheLastEntryNumber) {
   char value[32];
   GetPrivateProfileString("Error History", "LastError", "", value, sizeof value, "QUOREL.INI");
   EXPECT_STREQ(value, "42");
-  GetPrivateProfileString("Error History", "Error 42 Module", "", value, sizeof value, "QUOREL.INI");
+  GetPrivateProfileString("Error History", "Error 42 Module", "", value, sizeof value,
+                          "QUOREL.INI");
   EXPECT_STREQ(value, "INTEXA.DLL");
 }
 

@@ -44,8 +44,11 @@ TEST_F(ProfileFile, WriteIntIsSignedOrUnsignedSixteenBits) {
     short value;
     BOOL isSigned;
     const char* text;
-  } cases[] = {{-1, TRUE, "-1"}, {-1, FALSE, "65535"}, {-32768, TRUE, "-32768"},
-               {-32768, FALSE, "32768"}, {42, FALSE, "42"}};
+  } cases[] = {{-1, TRUE, "-1"},
+               {-1, FALSE, "65535"},
+               {-32768, TRUE, "-32768"},
+               {-32768, FALSE, "32768"},
+               {42, FALSE, "42"}};
   for (const Case& c : cases) {
     ASSERT_TRUE(QZWriteProfileInt("Numbers", "Value", c.value, c.isSigned));
     char text[16];
@@ -81,8 +84,8 @@ int CALLBACK CollectKey(LPCSTR key, LPVOID user) {
 }
 
 TEST_F(ProfileFile, EnumProfileKeysWalksKeysInOrderUntilAnAnswer) {
-  WriteIni("KEYS.INI", CrLf({"[Filters]", "Alpha=1", "Beta=2", "Gamma=3", "Delta=4", "[Other]",
-                             "Zeta=1"}));
+  WriteIni("KEYS.INI",
+           CrLf({"[Filters]", "Alpha=1", "Beta=2", "Gamma=3", "Delta=4", "[Other]", "Zeta=1"}));
   QZSetProfileFile("KEYS.INI");
   std::vector<std::string> keys;
   EXPECT_EQ(QZEnumProfileKeys("Filters", &CollectKey, &keys), 77);

@@ -80,12 +80,10 @@ TEST_F(Strings, ComparisonsGiveMinusOneZeroOne) {
     int n;
     int icmp, nicmp, ncmp;
   } cases[] = {
-      {"Alpha", "alpha", 10, 0, 0, -1},
-      {"abc", "abd", 2, -1, 0, 0},
-      {"abd", "ABC", 3, 1, 1, 1},
-      {"ab", "abc", 5, -1, -1, -1},
-      {"ab", "ab", 99, 0, 0, 0},   // stops after the terminating zero
-      {"a\xE9", "a", 5, -1, -1, -1},  // signed: 0xE9 is below the zero
+      {"Alpha", "alpha", 10, 0, 0, -1}, {"abc", "abd", 2, -1, 0, 0}, {"abd", "ABC", 3, 1, 1, 1},
+      {"ab", "abc", 5, -1, -1, -1},     {"ab", "ab", 99, 0, 0, 0},  // stops after the terminating
+                                                                    // zero
+      {"a\xE9", "a", 5, -1, -1, -1},   // signed: 0xE9 is below the zero
       {"a\xE9", "ab", 5, -1, -1, -1},  // signed: 0xE9 is below 'b'
       {"x", "y", 0, -1, 0, 0},
   };
@@ -112,13 +110,12 @@ TEST_F(Strings, DeleteInsertAndPadStayInsideTheBuffer) {
     int size;
     int result;
     const char* after;
-  } inserts[] = {
-      {"xyz", "abc", 5, 1, "axyz"},
-      {"xyz", "abc", 7, 3, "abcxyz"},
-      {"xyz", "abc", 16, 3, "abcxyz"},
-      {"xyz", "abc", 4, 0, "xyz"},
-      {"xyzw", "abc", 4, 0, "xyzw"},  // already longer than the buffer says
-  };
+  } inserts[] =
+      {
+          {"xyz", "abc", 5, 1, "axyz"},    {"xyz", "abc", 7, 3, "abcxyz"},
+          {"xyz", "abc", 16, 3, "abcxyz"}, {"xyz", "abc", 4, 0, "xyz"},
+          {"xyzw", "abc", 4, 0, "xyzw"},  // already longer than the buffer says
+      };
   for (const Case& c : inserts) {
     char buffer[16] = {};
     lstrcpy(buffer, c.text);
@@ -189,8 +186,14 @@ TEST_F(Strings, NumberTextsWrapAsSixteenAndThirtyTwoBits) {
     short i;
     LONG l;
   } atois[] = {
-      {"123", 123, 123},       {"-45x", -45, -45}, {"+5", 0, 0},       {" 5", 0, 0},
-      {"32768", -32768, 32768}, {"70000", 4464, 70000}, {"4294967297", 1, 1}, {"", 0, 0},
+      {"123", 123, 123},
+      {"-45x", -45, -45},
+      {"+5", 0, 0},
+      {" 5", 0, 0},
+      {"32768", -32768, 32768},
+      {"70000", 4464, 70000},
+      {"4294967297", 1, 1},
+      {"", 0, 0},
       {"-", 0, 0},
   };
   for (const Atoi& c : atois) {
