@@ -11,5 +11,6 @@
 #include <qz_module.h>
 #include <qz_profile.h>
 #include <qz_string.h>
+#include <qz_window.h>
 
 #endif  // QZSUPPORT_H

@@ -134,7 +134,6 @@ using AuxPrintfDeathTest = AuxPrintf;
 
 TEST_F(AuxPrintfDeathTest, TheEndFlagEndsTheProgramAfterTheOutput) {
   if (!SwitchOn(true)) GTEST_SKIP();
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(AUXprintf(AUX_FATAL, "last %s", "words"), "last words(.|\n)*FatalExit\\(-1\\)");
 }
 
