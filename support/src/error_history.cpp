@@ -2,7 +2,7 @@
 // numbered entry; nothing removes old entries.
 #include <qz_diag.h>
 
-#include <ctime>
+#include <w16dos.h>
 
 namespace {
 
@@ -37,11 +37,12 @@ extern "C" BOOL QZAppendErrorHistory(WORD wCode, LPCSTR lpszModule, LPCSTR lpszL
   WriteEntryKey(n, "Message", lpszMessage ? lpszMessage : "");
   if (lpszExtra) WriteEntryKey(n, "Info", lpszExtra);
 
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  wsprintf(text, "%d.%02d.%02d %d.%02d.%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-           local.tm_hour, local.tm_min, local.tm_sec);
+  dosdate_t date{};
+  dostime_t time{};
+  _dos_getdate(&date);
+  _dos_gettime(&time);
+  wsprintf(text, "%d.%02d.%02d %d.%02d.%02d", int(date.year), int(date.month), int(date.day),
+           int(time.hour), int(time.minute), int(time.second));
   WriteEntryKey(n, "Time", text);
   return TRUE;
 }

@@ -8,6 +8,24 @@
 
 extern "C" {
 
+struct dosdate_t {
+  unsigned char day;        // 1-31
+  unsigned char month;      // 1-12
+  unsigned int year;        // e.g. 1993
+  unsigned char dayofweek;  // 0 Sunday
+};
+
+struct dostime_t {
+  unsigned char hour;     // 0-23
+  unsigned char minute;   // 0-59
+  unsigned char second;   // 0-59
+  unsigned char hsecond;  // hundredths, 0-99
+};
+
+// Today's local date and the local time of day.
+void _dos_getdate(struct dosdate_t* date);
+void _dos_gettime(struct dostime_t* time);
+
 // The current directory of the current drive (or of `drive`, 0 the current,
 // 1 A:, ...) as a full DOS path. With a NULL buffer the result is allocated
 // with malloc (at least maxlen bytes); a buffer too short gives NULL and

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -418,3 +420,26 @@ TEST_F(FilesTest, ListDirectoryMatchesAndDescribesEntries) {
 }
 
 }  // namespace
+
+TEST(DosClock, DateAndTimeAreTheHostsLocalTime) {
+  std::time_t before = std::time(nullptr);
+  dosdate_t date{};
+  dostime_t time{};
+  _dos_getdate(&date);
+  _dos_gettime(&time);
+  std::time_t after = std::time(nullptr);
+  // Either end of the call may lie across a change of hour or day.
+  auto matches = [&](std::time_t t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    return date.year == unsigned(local.tm_year + 1900) && date.month == local.tm_mon + 1 &&
+           date.day == local.tm_mday && date.dayofweek == local.tm_wday &&
+           time.hour == local.tm_hour;
+  };
+  EXPECT_TRUE(matches(before) || matches(after));
+  EXPECT_LT(time.minute, 60);
+  EXPECT_LT(time.second, 60);
+  EXPECT_LT(time.hsecond, 100);
+  _dos_getdate(nullptr);  // tolerated
+  _dos_gettime(nullptr);
+}

@@ -1,6 +1,8 @@
 // The run time's DOS directory and file calls over the DOS namespace.
 #include <w16dos.h>
 
+#include <ctime>
+
 #include "kernel/dos_time.h"
 #include "kernel/files_table.h"
 
@@ -159,4 +161,46 @@ extern "C" unsigned _dos_getftime(int handle, unsigned* date, unsigned* time) {
   } catch (const std::exception&) {
     return w16::dos::kErrInvalidHandle;
   }
+}
+
+namespace {
+
+// The local calendar time now, with its hundredths.
+bool LocalNow(std::tm* local, int* hundredths) {
+  timespec ts{};
+  if (clock_gettime(CLOCK_REALTIME, &ts) != 0) return false;
+  time_t seconds = ts.tv_sec;
+  if (!localtime_r(&seconds, local)) return false;
+  *hundredths = static_cast<int>(ts.tv_nsec / 10000000);
+  return true;
+}
+
+}  // namespace
+
+extern "C" void _dos_getdate(struct dosdate_t* date) {
+  if (!date) return;
+  std::tm local{};
+  int hundredths = 0;
+  if (!LocalNow(&local, &hundredths)) {
+    *date = {1, 1, 1980, 2};  // the DOS epoch, a Tuesday
+    return;
+  }
+  date->day = static_cast<unsigned char>(local.tm_mday);
+  date->month = static_cast<unsigned char>(local.tm_mon + 1);
+  date->year = static_cast<unsigned>(local.tm_year + 1900);
+  date->dayofweek = static_cast<unsigned char>(local.tm_wday);
+}
+
+extern "C" void _dos_gettime(struct dostime_t* time) {
+  if (!time) return;
+  std::tm local{};
+  int hundredths = 0;
+  if (!LocalNow(&local, &hundredths)) {
+    *time = {0, 0, 0, 0};
+    return;
+  }
+  time->hour = static_cast<unsigned char>(local.tm_hour);
+  time->minute = static_cast<unsigned char>(local.tm_min);
+  time->second = static_cast<unsigned char>(local.tm_sec > 59 ? 59 : local.tm_sec);
+  time->hsecond = static_cast<unsigned char>(hundredths);
 }
