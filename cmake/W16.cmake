@@ -6,7 +6,7 @@
 #                  [SOURCES <src>...] [LINKS <lib>...])
 #   w16_add_program(<target> NAME <MODULE> FILE <file> [DEF <file.def>]
 #                   SOURCES <src>... [LINKS <lib>...])
-#   w16_add_test(<target> SOURCES <src>... [LINKS <lib>...] [LABELS <l>...])
+#   w16_add_test(<target> SOURCES <src>... [LINKS <lib>...] [PREFIX <name>])
 #   w16_add_bench(<target> SOURCES <src>... [LINKS <lib>...])
 #   w16_add_fuzz_target(<name> SOURCES <src>... CORPUS <dir> [LINKS <lib>...]
 #                       [ITERATIONS <n>])
@@ -215,7 +215,7 @@ function(w16_add_program target)
 endfunction()
 
 function(w16_add_test target)
-  cmake_parse_arguments(T "" "" "SOURCES;LINKS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "PREFIX" "SOURCES;LINKS" ${ARGN})
   _w16_folder_label(label)
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE w16testing win16 GTest::gtest GTest::gmock
@@ -223,9 +223,16 @@ function(w16_add_test target)
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${W16_TEST_DIR}
     BUILD_RPATH "${W16_BIN_DIR}")
+  # The discovered tests carry one label (the folder); a program that runs
+  # the same tests as another (one per build) names itself by a prefix.
+  set(prefix "")
+  if(T_PREFIX)
+    set(prefix "${T_PREFIX}.")
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${label};${T_LABELS}"
+    TEST_PREFIX "${prefix}"
+    PROPERTIES LABELS "${label}"
                ENVIRONMENT "PEXAL_MODULE_PATH=${W16_BIN_DIR}")
 endfunction()
 
