@@ -17,5 +17,6 @@
 #include <w16/gdi.h>
 #include <w16/gdi_palette.h>
 #include <w16/gdi_text.h>
+#include <w16/gdi_api.h>
 
 #endif  // W16_WINDOWS_H

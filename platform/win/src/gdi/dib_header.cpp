@@ -1,5 +1,7 @@
 #include "gdi/dib_header.h"
 
+#include <algorithm>
+
 namespace w16::gdi {
 namespace {
 
@@ -61,7 +63,9 @@ std::optional<DibHeader> ParseDibHeader(std::span<const uint8_t> bytes, UINT usa
   if (h.bitCount != 1 && h.bitCount != 4 && h.bitCount != 8 && h.bitCount != 24)
     return Fail(error, DibError::kBitCount);
   if (compression != BI_RGB) return Fail(error, DibError::kCompressed);
-  if (uint64_t(clrUsed) > (uint64_t(1) << h.bitCount)) return Fail(error, DibError::kColourCount);
+  // A table never holds more than 256 entries, whatever the depth.
+  if (uint64_t(clrUsed) > (uint64_t(1) << std::min<uint16_t>(h.bitCount, 8)))
+    return Fail(error, DibError::kColourCount);
   h.colours = DibColourCount(h.core, h.bitCount, clrUsed);
   uint64_t entryBytes = usage == DIB_PAL_COLORS ? 2 : (h.core ? 3 : 4);
   h.tableBytes = uint64_t(h.colours) * entryBytes;
