@@ -49,9 +49,9 @@ const LogicalPalette* DeviceContext::palette() const {
   return p ? &p->palette : nullptr;
 }
 
-ColorMatcher DeviceContext::matcher(std::vector<Rgb>& table) {
-  Surface* s = surface();
-  const LogicalPalette* pal = palette();
+ColorMatcher DeviceContext::matcher(std::vector<Rgb>& table) { return MatcherFor(surface(), palette(), table); }
+
+ColorMatcher MatcherFor(const Surface* s, const LogicalPalette* pal, std::vector<Rgb>& table) {
   if (!s) return ColorMatcher::Direct(pal);
   if (IsMono(*s)) return ColorMatcher::Mono(pal);
   if (s->bpp() >= 24) return ColorMatcher::Direct(pal);

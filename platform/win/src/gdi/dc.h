@@ -116,6 +116,10 @@ class DeviceContext {
   bool clipWhole_ = true;
 };
 
+// The matcher for drawing on a surface (a DC's or a bitmap's) with a
+// selected palette; `table` receives the surface's colours when it has some.
+ColorMatcher MatcherFor(const Surface* s, const LogicalPalette* pal, std::vector<Rgb>& table);
+
 // The DC behind a handle; nullptr for a stale value or another kind.
 DeviceContext* LookupDC(HDC hdc);
 // A new DC in the table; 0 when it is full.
