@@ -37,8 +37,9 @@ TEST_P(DibRoundTrip, BitsComeBackAsTheyWent) {
   HPALETTE pal = VgaPalette();
   HPALETTE old = SelectPalette(m.dc, pal, FALSE);
   const int w = 19, h = 7;
+  // Values use the first 2 or 16 entries; a core header always has 2^bpp.
   const int entries = bpp == 24 ? 0 : (bpp == 1 ? 2 : 16);
-  DibBytes dib(w, h, bpp, entries, core, usage);
+  DibBytes dib(w, h, bpp, core && bpp <= 8 ? 1 << bpp : entries, core, usage);
   auto vga = w16::gdi::Vga16Colours();
   for (int i = 0; i < entries; ++i) {
     int colourIndex = bpp == 1 ? (i ? 15 : 0) : i;

@@ -178,7 +178,7 @@ TEST(GdiObjects, SystemColourBrushesPaintTheSchemeColour) {
     EXPECT_TRUE(FillRect(m.dc, &r, HBRUSH(WORD(c.index + 1))));
     EXPECT_EQ(GetPixel(m.dc, 2, 2), c.colour) << c.index;
   }
-  EXPECT_FALSE(FillRect(m.dc, &r, HBRUSH(WORD(COLOR_ENDCOLORS + 2)))) << "not a colour, not a brush";
+  EXPECT_FALSE(FillRect(m.dc, &r, HBRUSH(WORD(0xFFF0)))) << "not a colour, not a brush";
 }
 
 TEST(GdiObjects, MonoPatternBrushTakesTextAndBackgroundColours) {
