@@ -31,6 +31,8 @@ std::optional<size_t> BlockRoom(const void* p) {
   return size_t(base + b->size() - at);
 }
 
+constexpr uint32_t kLongestHeader = 1024;
+
 struct DibIn {
   DibHeader h;
   std::span<const uint8_t> table;
@@ -47,6 +49,9 @@ std::optional<DibIn> ReadDib(const void* info, const void* bits, UINT usage, uin
     known = *room;
   } else {
     uint32_t size = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    // Memory of the caller's own has no size to check against; no header
+    // is longer than this, so a wild size is refused rather than followed.
+    if (size > kLongestHeader) return std::nullopt;
     known = size == 12 ? 12 : std::max<uint32_t>(size, 40);
   }
   std::optional<DibHeader> h = ParseDibHeader(std::span<const uint8_t>(p, known), usage);
@@ -196,42 +201,41 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int wDest, int hDest, int xSrc,
                     .intersected(Rect{0, 0, W, H});
     if (want.empty()) return 0;
     DibToDevice conv(*d, s.matcher);
+    std::vector<uint32_t> lut;
+    if (d->h.bitCount <= 8) {
+      lut.resize(size_t(1) << d->h.bitCount);
+      for (uint32_t v = 0; v < lut.size(); ++v) lut[v] = conv(v);
+    }
     BlitColors colors;
-    colors.toDevice = [&](COLORREF c) { return s.matcher.DibColourToDevice(Rgb::Of(c)); };
-    auto* raw = const_cast<uint8_t*>(static_cast<const uint8_t*>(bits));
-    const size_t rawSize = size_t(d->h.imageBytes);
-    // The DIB's values can be copied as they stand when they already are the
-    // surface's: 8-bit screen values through an identity table, or 24 bits
-    // onto 24 bits.
-    const bool screenValues = s.surface.bpp() == 8 && !s.surface.hasTable() && d->h.bitCount == 8 && conv.identity();
-    const bool direct = s.surface.bpp() == 24 && d->h.bitCount == 24 && !s.surface.hasTable();
-    if (screenValues || direct) {
-      // A view over the bits alone: a header of our own in front of them.
-      std::vector<uint8_t> head(40, 0);
-      auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) head[at + size_t(i)] = uint8_t(v >> (8 * i));
-      };
-      put32(0, 40);
-      put32(4, uint32_t(W));
-      put32(8, uint32_t(H));
-      head[12] = 1;
-      head[14] = uint8_t(d->h.bitCount);
-      if (d->h.bitCount == 8) put32(32, 1);  // one table entry (2 bytes as indices)
-      std::vector<uint8_t> packed;
-      packed.reserve(head.size() + 2 + rawSize);
-      packed = head;
-      if (d->h.bitCount == 8) packed.insert(packed.end(), {0, 0});
-      // Copy-free would need a header beside the caller's bits; the copy is a
-      // plain memcpy of the image.
-      packed.insert(packed.end(), raw, raw + rawSize);
-      std::optional<Surface> view = Surface::viewDib(packed.data(), packed.size(), DibTable::PaletteIndices);
-      if (!view) return 0;
+    std::optional<Surface> view;
+    // A packed DIB whose bits follow its table is read in place, its values
+    // turned into the surface's by the blit itself; anything else is
+    // converted first.
+    auto* packed = const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(info));
+    const bool inPlace = static_cast<const uint8_t*>(bits) == packed + d->h.HeaderAndTableBytes();
+    const Surface& dst = s.surface;
+    const bool dstMono = dst.bpp() == 1 && !dst.hasTable();
+    if (inPlace && usage == DIB_PAL_COLORS && d->h.bitCount <= 8) {
+      // Palette indices: the view has no table and the blit looks each value
+      // up in the DIB's own translation.
+      const bool sameBits = dst.bpp() == d->h.bitCount && !dst.hasTable();
+      colors.zeroValue = lut[0];
+      colors.oneValue = lut.size() > 1 ? lut[1] : lut[0];
+      colors.sourceColor = [](uint32_t v) { return COLORREF(v); };
+      colors.toDevice = [&lut](COLORREF v) { return lut[v & (lut.size() - 1)]; };
+      if ((!dstMono || d->h.bitCount == 1) && (!sameBits || IsIdentityLut(lut)))
+        view = Surface::viewDib(packed, size_t(d->h.PackedBytes()), DibTable::PaletteIndices);
+    } else if (inPlace && !dstMono) {
+      colors.toDevice = [&](COLORREF c) { return s.matcher.DibColourToDevice(Rgb::Of(c)); };
+      view = Surface::viewDib(packed, size_t(d->h.PackedBytes()), DibTable::Rgb);
+    }
+    if (view) {
       s.raster.stretchBlt(a.x, a.y, b.x - a.x, b.y - a.y, *view, int(xs), int(ys), wSrc, hSrc, rop, colors);
     } else {
-      std::optional<Surface> src = ConvertDib(*d, 0, H - want.bottom, H - want.top, want.left, want.right, s.surface, conv);
+      std::optional<Surface> src = ConvertDib(*d, 0, H - want.bottom, H - want.top, want.left, want.right, dst, conv);
       if (!src) return 0;
       s.raster.stretchBlt(a.x, a.y, b.x - a.x, b.y - a.y, *src, int(xs - want.left), int(ys - want.top), wSrc, hSrc,
-                          rop, colors);
+                          rop, BlitColors{});
     }
     s.touch(Rect{a.x, a.y, b.x, b.y}.normalized());
     return std::abs(hSrc);
@@ -277,6 +281,7 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bit
     const Surface& s = bm->surface;
     auto* p = reinterpret_cast<uint8_t*>(info);
     std::optional<size_t> room = BlockRoom(info);
+    if (room && *room < 12) return 0;
     uint32_t headerSize = info->bmiHeader.biSize;
     const bool core = headerSize == 12;
     if (!core && headerSize < 40) return 0;

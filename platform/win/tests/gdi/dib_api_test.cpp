@@ -243,3 +243,48 @@ TEST(DibApi, PaletteIndexDibsLandOnTheRealisedEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// StretchDIBits reads a packed DIB in place and converts any other first;
+// both must draw the same pixels, shrinking and growing, on every kind of
+// surface.
+TEST(DibApi, BitsInPlaceAndApartDrawTheSame) {
+  HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  for (int bpp : {1, 4, 8, 24})
+    for (UINT usage : {UINT(DIB_RGB_COLORS), UINT(DIB_PAL_COLORS)})
+      for (int target : {1, 8, 24}) {
+        if (bpp == 24 && usage == DIB_PAL_COLORS) continue;
+        int entries = bpp == 24 ? 0 : 1 << bpp;
+        DibBytes dib(13, 9, bpp, entries, false, usage);
+        for (int i = 0; i < entries; ++i) {
+          if (usage == DIB_PAL_COLORS) dib.index(i, uint16_t(i % 20));
+          else dib.colour(i, RGB(i * 37, 255 - i * 11, i * 5));
+        }
+        for (int y = 0; y < 9; ++y)
+          for (int x = 0; x < 13; ++x) dib.set(x, y, uint32_t(x * 7 + y * 3) * 2654435761u >> 8);
+        std::vector<uint8_t> apart(dib.bytes.begin() + long(dib.bitsOffset), dib.bytes.end());
+        HDC a = CreateCompatibleDC(screen), b = CreateCompatibleDC(screen);
+        HBITMAP ba = target == 8 ? CreateCompatibleBitmap(screen, 30, 20) : CreateBitmap(30, 20, 1, UINT(target), nullptr);
+        HBITMAP bb = target == 8 ? CreateCompatibleBitmap(screen, 30, 20) : CreateBitmap(30, 20, 1, UINT(target), nullptr);
+        HGDIOBJ oa = SelectObject(a, ba), ob = SelectObject(b, bb);
+        for (HDC dc : {a, b}) SetStretchBltMode(dc, COLORONCOLOR);
+        StretchDIBits(a, 0, 0, 26, 5, 0, 0, 13, 9, dib.bitsPtr(), dib.info(), usage, SRCCOPY);
+        StretchDIBits(b, 0, 0, 26, 5, 0, 0, 13, 9, apart.data(), dib.info(), usage, SRCCOPY);
+        StretchDIBits(a, 27, 0, -3, 20, 2, 1, 9, 7, dib.bitsPtr(), dib.info(), usage, SRCINVERT);
+        StretchDIBits(b, 27, 0, -3, 20, 2, 1, 9, 7, apart.data(), dib.info(), usage, SRCINVERT);
+        for (int y = 0; y < 20; ++y)
+          for (int x = 0; x < 30; ++x)
+            ASSERT_EQ(GetPixel(a, x, y), GetPixel(b, x, y))
+                << bpp << " bpp, usage " << usage << ", onto " << target << " at " << x << "," << y;
+        SelectObject(a, oa);
+        SelectObject(b, ob);
+        DeleteDC(a);
+        DeleteDC(b);
+        DeleteObject(ba);
+        DeleteObject(bb);
+      }
+  DeleteDC(screen);
+}
+
+}  // namespace
