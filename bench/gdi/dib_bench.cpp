@@ -72,9 +72,10 @@ struct Screen {
 // size over source size, in sixteenths.
 void BM_StretchDIBitsPal8(benchmark::State& state) {
   Screen screen;
+  // The picture fills the screen: at 1/16 it is 16384 x 12288 pixels.
   const int zoom16 = int(state.range(0));  // 1 = 1/16, 16 = 1, 256 = 16
-  const int sw = zoom16 >= 16 ? kW * 16 / zoom16 : kW * 16 / zoom16;
-  const int sh = zoom16 >= 16 ? kH * 16 / zoom16 : kH * 16 / zoom16;
+  SetStretchBltMode(screen.dc, int(state.range(1)));
+  const int sw = kW * 16 / zoom16, sh = kH * 16 / zoom16;
   Dib dib(sw, sh, 8, 256, DIB_PAL_COLORS);
   auto* table = reinterpret_cast<WORD*>(dib.bytes.data() + 40);
   for (int i = 0; i < 256; ++i) table[i] = WORD(i);
@@ -84,7 +85,12 @@ void BM_StretchDIBitsPal8(benchmark::State& state) {
         StretchDIBits(screen.dc, 0, 0, dw, dh, 0, 0, sw, sh, dib.bits(), dib.info(), DIB_PAL_COLORS, SRCCOPY));
   w16::gdi::TakeScreenDirty();
 }
-BENCHMARK(BM_StretchDIBitsPal8)->Arg(1)->Arg(16)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StretchDIBitsPal8)
+    ->Args({1, BLACKONWHITE})
+    ->Args({1, COLORONCOLOR})
+    ->Args({16, BLACKONWHITE})
+    ->Args({256, BLACKONWHITE})
+    ->Unit(benchmark::kMillisecond);
 
 // The overlay: a 1-bit mask ANDed in, then a 1-bit plane ORed in.
 void BM_OverlayTwoPasses(benchmark::State& state) {
