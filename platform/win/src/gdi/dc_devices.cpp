@@ -40,14 +40,20 @@ class MemoryDevice final : public Device {
 
 class DibDevice final : public Device {
  public:
-  DibDevice(HGLOBAL block, Surface view) : block_(block), view_(std::move(view)) {}
+  DibDevice(HGLOBAL block, const void* base, Surface view) : block_(block), base_(base), view_(std::move(view)) {}
   ~DibDevice() override { GlobalUnlock(block_); }
   Kind kind() const override { return Kind::Dib; }
-  Surface* surface(DeviceContext&) override { return &view_; }
+  // GlobalFree frees even a locked block: once the DIB's block is gone the
+  // DC has nothing to draw on.
+  Surface* surface(DeviceContext&) override {
+    MemoryBlock* b = KernelMemory::Instance().Block(WORD(block_), MemoryKind::Global);
+    return b && b->data() == base_ ? &view_ : nullptr;
+  }
   int caps(DeviceContext&, int index) override { return SurfaceCaps(view_, index); }
 
  private:
   HGLOBAL block_;
+  const void* base_;
   Surface view_;
 };
 
@@ -122,7 +128,7 @@ std::unique_ptr<Device> MakeDibDevice(const void* packedDib) {
   if (!CheckPackedDib(std::span<const uint8_t>(dib, room))) return nullptr;
   std::optional<Surface> view = Surface::viewDib(dib, room);
   if (!view || !GlobalLock(h)) return nullptr;
-  return std::make_unique<DibDevice>(h, std::move(*view));
+  return std::make_unique<DibDevice>(h, block->data(), std::move(*view));
 }
 
 }  // namespace w16::gdi

@@ -288,3 +288,21 @@ TEST(DibApi, BitsInPlaceAndApartDrawTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DibApi, TheDibDriverStopsDrawingWhenItsBlockIsFreed) {
+  DibBytes dib(8, 8, 8, 256);
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, DWORD(dib.bytes.size()));
+  auto* p = static_cast<uint8_t*>(GlobalLock(h));
+  std::memcpy(p, dib.bytes.data(), dib.bytes.size());
+  HDC dc = CreateDC("DIB", nullptr, nullptr, p);
+  ASSERT_TRUE(dc);
+  EXPECT_TRUE(PatBlt(dc, 0, 0, 8, 8, WHITENESS));
+  GlobalFree(h);
+  EXPECT_FALSE(PatBlt(dc, 0, 0, 8, 8, BLACKNESS)) << "nothing left to draw on";
+  EXPECT_EQ(GetPixel(dc, 1, 1), CLR_INVALID);
+  EXPECT_TRUE(DeleteDC(dc));
+}
+
+}  // namespace
