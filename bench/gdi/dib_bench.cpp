@@ -81,8 +81,8 @@ void BM_StretchDIBitsPal8(benchmark::State& state) {
   for (int i = 0; i < 256; ++i) table[i] = WORD(i);
   const int dw = sw * zoom16 / 16, dh = sh * zoom16 / 16;
   for (auto _ : state)
-    benchmark::DoNotOptimize(
-        StretchDIBits(screen.dc, 0, 0, dw, dh, 0, 0, sw, sh, dib.bits(), dib.info(), DIB_PAL_COLORS, SRCCOPY));
+    benchmark::DoNotOptimize(StretchDIBits(screen.dc, 0, 0, dw, dh, 0, 0, sw, sh, dib.bits(),
+                                           dib.info(), DIB_PAL_COLORS, SRCCOPY));
   w16::gdi::TakeScreenDirty();
 }
 BENCHMARK(BM_StretchDIBitsPal8)
@@ -101,8 +101,10 @@ void BM_OverlayTwoPasses(benchmark::State& state) {
     d->info()->bmiColors[1] = RGBQUAD{255, 255, 255, 0};
   }
   for (auto _ : state) {
-    StretchDIBits(screen.dc, 0, 0, kW, kH, 0, 0, kW, kH, mask.bits(), mask.info(), DIB_RGB_COLORS, SRCAND);
-    StretchDIBits(screen.dc, 0, 0, kW, kH, 0, 0, kW, kH, plane.bits(), plane.info(), DIB_RGB_COLORS, SRCPAINT);
+    StretchDIBits(screen.dc, 0, 0, kW, kH, 0, 0, kW, kH, mask.bits(), mask.info(), DIB_RGB_COLORS,
+                  SRCAND);
+    StretchDIBits(screen.dc, 0, 0, kW, kH, 0, 0, kW, kH, plane.bits(), plane.info(), DIB_RGB_COLORS,
+                  SRCPAINT);
   }
   w16::gdi::TakeScreenDirty();
 }
@@ -113,7 +115,8 @@ void BM_ApiSrcCopyScreen(benchmark::State& state) {
   HDC mem = CreateCompatibleDC(screen.dc);
   HBITMAP bm = CreateCompatibleBitmap(screen.dc, kW, kH);
   HGDIOBJ old = SelectObject(mem, bm);
-  for (auto _ : state) benchmark::DoNotOptimize(BitBlt(screen.dc, 0, 0, kW, kH, mem, 0, 0, SRCCOPY));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(BitBlt(screen.dc, 0, 0, kW, kH, mem, 0, 0, SRCCOPY));
   SelectObject(mem, old);
   DeleteDC(mem);
   DeleteObject(bm);
@@ -138,8 +141,8 @@ void BM_StretchDIBits24OntoPage(benchmark::State& state) {
   HGDIOBJ old = SelectObject(mem, page);
   Dib dib(1024, 1024, 24, 0, DIB_RGB_COLORS);
   for (auto _ : state)
-    benchmark::DoNotOptimize(
-        StretchDIBits(mem, 0, 0, 2550, 2550, 0, 0, 1024, 1024, dib.bits(), dib.info(), DIB_RGB_COLORS, SRCCOPY));
+    benchmark::DoNotOptimize(StretchDIBits(mem, 0, 0, 2550, 2550, 0, 0, 1024, 1024, dib.bits(),
+                                           dib.info(), DIB_RGB_COLORS, SRCCOPY));
   SelectObject(mem, old);
   DeleteDC(mem);
   DeleteObject(page);

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // must check it against the block whatever it is.
   size_t offset = 0;
   if (size >= 4) {
-    uint32_t hs = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    uint32_t hs =
+        uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
     offset = hs < size ? hs : size - 1;
   }
   const uint8_t* bits = p + offset;
@@ -47,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StretchDIBits(dc, 0, 0, 64, 64, 0, 0, 1 << 15, 1 << 15, bits, info, usage, SRCCOPY);
     SetDIBitsToDevice(dc, -2, 1, 50, 50, 0, 0, 1, 7, bits, info, usage);
   }
-  if (HBITMAP b = CreateDIBitmap(t.mem, &info->bmiHeader, CBM_INIT, bits, info, usage)) DeleteObject(b);
+  if (HBITMAP b = CreateDIBitmap(t.mem, &info->bmiHeader, CBM_INIT, bits, info, usage))
+    DeleteObject(b);
   if (HDC dib = CreateDC("DIB", nullptr, nullptr, p)) {
     MoveTo(dib, -5, -5);
     LineTo(dib, 1000, 700);

@@ -243,7 +243,8 @@ void InvertRect(HDC hdc, const RECT* r);
 void DrawFocusRect(HDC hdc, const RECT* r);
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
 BOOL BitBlt(HDC hdc, int x, int y, int w, int h, HDC src, int xs, int ys, DWORD rop);
-BOOL StretchBlt(HDC hdc, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, DWORD rop);
+BOOL StretchBlt(HDC hdc, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs,
+                DWORD rop);
 
 // Palettes.
 HPALETTE CreatePalette(const LOGPALETTE* lp);

@@ -49,7 +49,9 @@ const LogicalPalette* DeviceContext::palette() const {
   return p ? &p->palette : nullptr;
 }
 
-ColorMatcher DeviceContext::matcher(std::vector<Rgb>& table) { return MatcherFor(surface(), palette(), table); }
+ColorMatcher DeviceContext::matcher(std::vector<Rgb>& table) {
+  return MatcherFor(surface(), palette(), table);
+}
 
 ColorMatcher MatcherFor(const Surface* s, const LogicalPalette* pal, std::vector<Rgb>& table) {
   if (!s) return ColorMatcher::Direct(pal);
@@ -102,9 +104,11 @@ Rect DeviceContext::toSurfaceRect(int l, int t, int r, int b) const {
 Brush DeviceContext::makeBrush(const BrushObject& b, const ColorMatcher& m) const {
   if (b.sysColor >= 0) return Brush::solid(m.ToDevice(SysColor::Get(b.sysColor)));
   switch (b.lb.lbStyle) {
-    case BS_SOLID: return Brush::solid(m.ToDevice(b.lb.lbColor));
+    case BS_SOLID:
+      return Brush::solid(m.ToDevice(b.lb.lbColor));
     case BS_HATCHED:
-      return Brush::hatch(b.lb.lbHatch, m.ToDevice(b.lb.lbColor), m.ToDevice(st.bkColor), st.bkMode == OPAQUE);
+      return Brush::hatch(b.lb.lbHatch, m.ToDevice(b.lb.lbColor), m.ToDevice(st.bkColor),
+                          st.bkMode == OPAQUE);
     case BS_PATTERN: {
       if (!b.pattern) return Brush::hollow();
       const Surface& p = *b.pattern;
@@ -124,12 +128,14 @@ Brush DeviceContext::makeBrush(const BrushObject& b, const ColorMatcher& m) cons
             tile[size_t(y * 8 + x)] = v;
             continue;
           }
-          COLORREF c = screenValues ? Screen::Instance().palette().Colour(int(v)).Ref() : p.colorOf(v).Ref();
+          COLORREF c =
+              screenValues ? Screen::Instance().palette().Colour(int(v)).Ref() : p.colorOf(v).Ref();
           tile[size_t(y * 8 + x)] = m.ToDevice(c);
         }
       return Brush::pattern(tile);
     }
-    default: return Brush::hollow();
+    default:
+      return Brush::hollow();
   }
 }
 
@@ -141,8 +147,10 @@ RasterState DeviceContext::rasterState(const ColorMatcher& m) const {
     r.pen.width = st.mapping.WidthToDevice(p->lp.lopnWidth.x);
     r.pen.value = m.ToDevice(p->lp.lopnColor);
   }
-  if (auto* b = st.brush ? st.brush->as<BrushObject>() : nullptr) r.brush = makeBrush(*b, m);
-  else r.brush = Brush::hollow();
+  if (auto* b = st.brush ? st.brush->as<BrushObject>() : nullptr)
+    r.brush = makeBrush(*b, m);
+  else
+    r.brush = Brush::hollow();
   r.rop2 = st.rop2;
   r.bkMode = st.bkMode;
   r.bkValue = m.ToDevice(st.bkColor);
@@ -219,7 +227,8 @@ DrawScope::DrawScope(DeviceContext& d)
       raster(surface, clip, state) {}
 
 DrawScope::~DrawScope() {
-  if (dc.onScreen() && !touched_.empty()) Screen::Instance().addDirty(touched_.intersected(raster.clipBox()));
+  if (dc.onScreen() && !touched_.empty())
+    Screen::Instance().addDirty(touched_.intersected(raster.clipBox()));
 }
 
 // The window manager's seams.
@@ -250,13 +259,17 @@ BOOL SetWindowDCGeometry(HDC hdc, POINT origin, const Region& visRgn) {
 }
 
 void SetForegroundQuery(bool (*query)(HWND)) {
-  if (query) Screen::Instance().setForegroundQuery(query);
-  else Screen::Instance().setForegroundQuery(nullptr);
+  if (query)
+    Screen::Instance().setForegroundQuery(query);
+  else
+    Screen::Instance().setForegroundQuery(nullptr);
 }
 
 void OnSystemPaletteChanged(void (*hook)(HWND)) {
-  if (hook) Screen::Instance().setPaletteChanged(hook);
-  else Screen::Instance().setPaletteChanged(nullptr);
+  if (hook)
+    Screen::Instance().setPaletteChanged(hook);
+  else
+    Screen::Instance().setPaletteChanged(nullptr);
 }
 
 Surface& ScreenSurface() { return Screen::Instance().surface(); }

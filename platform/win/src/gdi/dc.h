@@ -54,8 +54,8 @@ struct DcState {
   UINT textAlign = 0;
   bool forceBackground = false;
   Mapping mapping;
-  POINT pos{0, 0};       // logical
-  POINT brushOrg{0, 0};  // device
+  POINT pos{0, 0};             // logical
+  POINT brushOrg{0, 0};        // device
   std::optional<Region> clip;  // device coordinates; none means no clip
 };
 

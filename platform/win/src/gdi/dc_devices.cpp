@@ -11,7 +11,9 @@ namespace {
 
 constexpr int kLogPixels = 96;
 
-int Millimetres(int pixels) { return int((int64_t(pixels) * 254 + kLogPixels * 5) / (kLogPixels * 10)); }
+int Millimetres(int pixels) {
+  return int((int64_t(pixels) * 254 + kLogPixels * 5) / (kLogPixels * 10));
+}
 
 class ScreenDevice final : public Device {
  public:
@@ -40,7 +42,8 @@ class MemoryDevice final : public Device {
 
 class DibDevice final : public Device {
  public:
-  DibDevice(HGLOBAL block, const void* base, Surface view) : block_(block), base_(base), view_(std::move(view)) {}
+  DibDevice(HGLOBAL block, const void* base, Surface view)
+      : block_(block), base_(base), view_(std::move(view)) {}
   ~DibDevice() override { GlobalUnlock(block_); }
   Kind kind() const override { return Kind::Dib; }
   // GlobalFree frees even a locked block: once the DIB's block is gone the
@@ -62,58 +65,94 @@ class DibDevice final : public Device {
 int ScreenCaps(int index) {
   Screen& screen = Screen::Instance();
   switch (index) {
-    case DRIVERVERSION: return 0x30A;
-    case TECHNOLOGY: return DT_RASDISPLAY;
-    case HORZSIZE: return Millimetres(screen.width());
-    case VERTSIZE: return Millimetres(screen.height());
-    case HORZRES: return screen.width();
-    case VERTRES: return screen.height();
-    case BITSPIXEL: return 8;
-    case PLANES: return 1;
-    case NUMBRUSHES: return -1;
-    case NUMPENS: return 20 * 5;
-    case NUMFONTS: return 0;
-    case NUMCOLORS: return 20;
-    case PDEVICESIZE: return 0;
-    case CURVECAPS: return 0xFF;
-    case LINECAPS: return 0xFE;
-    case POLYGONALCAPS: return 0xFF;
-    case TEXTCAPS: return 0;
-    case CLIPCAPS: return 1;
+    case DRIVERVERSION:
+      return 0x30A;
+    case TECHNOLOGY:
+      return DT_RASDISPLAY;
+    case HORZSIZE:
+      return Millimetres(screen.width());
+    case VERTSIZE:
+      return Millimetres(screen.height());
+    case HORZRES:
+      return screen.width();
+    case VERTRES:
+      return screen.height();
+    case BITSPIXEL:
+      return 8;
+    case PLANES:
+      return 1;
+    case NUMBRUSHES:
+      return -1;
+    case NUMPENS:
+      return 20 * 5;
+    case NUMFONTS:
+      return 0;
+    case NUMCOLORS:
+      return 20;
+    case PDEVICESIZE:
+      return 0;
+    case CURVECAPS:
+      return 0xFF;
+    case LINECAPS:
+      return 0xFE;
+    case POLYGONALCAPS:
+      return 0xFF;
+    case TEXTCAPS:
+      return 0;
+    case CLIPCAPS:
+      return 1;
     case RASTERCAPS:
       return RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_PALETTE | RC_DIBTODEV |
              RC_BIGFONT | RC_STRETCHBLT | RC_FLOODFILL | RC_STRETCHDIB;
     case ASPECTX:
-    case ASPECTY: return 10;
-    case ASPECTXY: return 14;
+    case ASPECTY:
+      return 10;
+    case ASPECTXY:
+      return 14;
     case LOGPIXELSX:
-    case LOGPIXELSY: return kLogPixels;
-    case SIZEPALETTE: return 256;
-    case NUMRESERVED: return 20;
-    case COLORRES: return 18;
-    default: return 0;
+    case LOGPIXELSY:
+      return kLogPixels;
+    case SIZEPALETTE:
+      return 256;
+    case NUMRESERVED:
+      return 20;
+    case COLORRES:
+      return 18;
+    default:
+      return 0;
   }
 }
 
 int SurfaceCaps(const Surface& s, int index) {
   switch (index) {
-    case HORZSIZE: return Millimetres(s.width());
-    case VERTSIZE: return Millimetres(s.height());
-    case HORZRES: return s.width();
-    case VERTRES: return s.height();
-    case BITSPIXEL: return s.bpp();
-    case NUMCOLORS: return s.bpp() <= 8 ? 1 << s.bpp() : -1;
-    case RASTERCAPS: return ScreenCaps(RASTERCAPS) & ~RC_PALETTE;
+    case HORZSIZE:
+      return Millimetres(s.width());
+    case VERTSIZE:
+      return Millimetres(s.height());
+    case HORZRES:
+      return s.width();
+    case VERTRES:
+      return s.height();
+    case BITSPIXEL:
+      return s.bpp();
+    case NUMCOLORS:
+      return s.bpp() <= 8 ? 1 << s.bpp() : -1;
+    case RASTERCAPS:
+      return ScreenCaps(RASTERCAPS) & ~RC_PALETTE;
     case SIZEPALETTE:
     case NUMRESERVED:
-    case COLORRES: return 0;
-    default: return ScreenCaps(index);
+    case COLORRES:
+      return 0;
+    default:
+      return ScreenCaps(index);
   }
 }
 
 std::unique_ptr<Device> MakeScreenDevice() { return std::make_unique<ScreenDevice>(); }
 
-std::unique_ptr<Device> MakeMemoryDevice(Mapping::Resolution res) { return std::make_unique<MemoryDevice>(res); }
+std::unique_ptr<Device> MakeMemoryDevice(Mapping::Resolution res) {
+  return std::make_unique<MemoryDevice>(res);
+}
 
 std::unique_ptr<Device> MakeDibDevice(const void* packedDib) {
   if (!packedDib) return nullptr;

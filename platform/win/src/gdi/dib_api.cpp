@@ -48,7 +48,8 @@ std::optional<DibIn> ReadDib(const void* info, const void* bits, UINT usage, uin
   if (room) {
     known = *room;
   } else {
-    uint32_t size = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    uint32_t size =
+        uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
     // Memory of the caller's own has no size to check against; no header
     // is longer than this, so a wild size is refused rather than followed.
     if (size > kLongestHeader) return std::nullopt;
@@ -71,9 +72,12 @@ std::optional<DibIn> ReadDib(const void* info, const void* bits, UINT usage, uin
 
 uint32_t DibValue(const DibHeader& h, const uint8_t* row, int x) {
   switch (h.bitCount) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
-    case 4: return (x & 1) ? row[x >> 1] & 0x0Fu : row[x >> 1] >> 4;
-    case 8: return row[x];
+    case 1:
+      return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+    case 4:
+      return (x & 1) ? row[x >> 1] & 0x0Fu : row[x >> 1] >> 4;
+    case 8:
+      return row[x];
     default: {
       const uint8_t* q = row + size_t(x) * 3;
       return uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16;
@@ -93,7 +97,9 @@ void PutDibValue(int bits, uint8_t* row, int x, uint32_t v) {
       b = (x & 1) ? uint8_t((b & 0xF0) | (v & 0x0F)) : uint8_t((b & 0x0F) | (v & 0x0F) << 4);
       break;
     }
-    case 8: row[x] = uint8_t(v); break;
+    case 8:
+      row[x] = uint8_t(v);
+      break;
     default: {
       uint8_t* q = row + size_t(x) * 3;
       q[0] = uint8_t(v);
@@ -128,8 +134,8 @@ class DibToDevice {
 // DIB rows (counted from the bottom) `rowFrom`.. of the band at `bits`,
 // which starts at DIB row `bandStart`, columns `x0`..`x1`, as a surface of
 // `like`'s format: row 0 is the top one.
-std::optional<Surface> ConvertDib(const DibIn& d, int bandStart, int rowFrom, int rowTo, int x0, int x1,
-                                  const Surface& like, DibToDevice& conv) {
+std::optional<Surface> ConvertDib(const DibIn& d, int bandStart, int rowFrom, int rowTo, int x0,
+                                  int x1, const Surface& like, DibToDevice& conv) {
   std::optional<Surface> out = NewBitmapSurface(x1 - x0, rowTo - rowFrom, like.bpp(), &like);
   if (!out) return out;
   std::vector<uint32_t> vals(size_t(x1 - x0));
@@ -152,7 +158,8 @@ T WithDC(HDC hdc, T failure, F&& f) {
 BitmapObject* LookupBitmap(HBITMAP h) { return GdiObjects::Instance().Get<BitmapObject>(WORD(h)); }
 
 // Writes the band of a DIB into a bitmap's surface, rows from the bottom.
-int WriteDibToSurface(Surface& s, const LogicalPalette* pal, UINT start, UINT lines, const DibIn& d) {
+int WriteDibToSurface(Surface& s, const LogicalPalette* pal, UINT start, UINT lines,
+                      const DibIn& d) {
   const int64_t H = s.height();
   if (int64_t(start) >= d.h.height) return 0;
   const int64_t n = std::min<int64_t>(lines, d.h.height - int64_t(start));
@@ -178,14 +185,15 @@ using namespace w16::gdi;
 
 extern "C" {
 
-int StretchDIBits(HDC hdc, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc, int hSrc,
-                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+int StretchDIBits(HDC hdc, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc,
+                  int hSrc, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
   return WithDC(hdc, 0, [&](DeviceContext& dc) -> int {
     std::optional<DibIn> d = ReadDib(info, bits, usage, 0);
     if (!d) return 0;
     if (!std::optional<DibIn>(ReadDib(info, bits, usage, uint64_t(d->h.height)))) return 0;
     if (dc.meta)
-      return dc.meta->StretchDIBits(xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc, bits, info, usage, rop);
+      return dc.meta->StretchDIBits(xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc, bits, info,
+                                    usage, rop);
     if (!DrawableSurface(&dc)) return 0;
     if (wSrc == 0 || hSrc == 0 || wDest == 0 || hDest == 0) return 0;
     DrawScope s(dc);
@@ -195,10 +203,12 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int wDest, int hDest, int xSrc,
     // Source rows count from the bottom of the DIB; on the surface view row
     // 0 is the top one.
     const int64_t xs = xSrc, ys = int64_t(H) - ySrc - hSrc;
-    Rect want = Rect{int(std::clamp<int64_t>(xs, -1, W + 1)), int(std::clamp<int64_t>(ys, -1, H + 1)),
-                     int(std::clamp<int64_t>(xs + wSrc, -1, W + 1)), int(std::clamp<int64_t>(ys + hSrc, -1, H + 1))}
-                    .normalized()
-                    .intersected(Rect{0, 0, W, H});
+    Rect want =
+        Rect{int(std::clamp<int64_t>(xs, -1, W + 1)), int(std::clamp<int64_t>(ys, -1, H + 1)),
+             int(std::clamp<int64_t>(xs + wSrc, -1, W + 1)),
+             int(std::clamp<int64_t>(ys + hSrc, -1, H + 1))}
+            .normalized()
+            .intersected(Rect{0, 0, W, H});
     if (want.empty()) return 0;
     DibToDevice conv(*d, s.matcher);
     std::vector<uint32_t> lut;
@@ -230,20 +240,23 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int wDest, int hDest, int xSrc,
       view = Surface::viewDib(packed, size_t(d->h.PackedBytes()), DibTable::Rgb);
     }
     if (view) {
-      s.raster.stretchBlt(a.x, a.y, b.x - a.x, b.y - a.y, *view, int(xs), int(ys), wSrc, hSrc, rop, colors);
+      s.raster.stretchBlt(a.x, a.y, b.x - a.x, b.y - a.y, *view, int(xs), int(ys), wSrc, hSrc, rop,
+                          colors);
     } else {
-      std::optional<Surface> src = ConvertDib(*d, 0, H - want.bottom, H - want.top, want.left, want.right, dst, conv);
+      std::optional<Surface> src =
+          ConvertDib(*d, 0, H - want.bottom, H - want.top, want.left, want.right, dst, conv);
       if (!src) return 0;
-      s.raster.stretchBlt(a.x, a.y, b.x - a.x, b.y - a.y, *src, int(xs - want.left), int(ys - want.top), wSrc, hSrc,
-                          rop, BlitColors{});
+      s.raster.stretchBlt(a.x, a.y, b.x - a.x, b.y - a.y, *src, int(xs - want.left),
+                          int(ys - want.top), wSrc, hSrc, rop, BlitColors{});
     }
     s.touch(Rect{a.x, a.y, b.x, b.y}.normalized());
     return std::abs(hSrc);
   });
 }
 
-int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, int cx, int cy, int xSrc, int ySrc, UINT startScan,
-                      UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage) {
+int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, int cx, int cy, int xSrc, int ySrc,
+                      UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
+                      UINT usage) {
   return WithDC(hdc, 0, [&](DeviceContext& dc) -> int {
     std::optional<DibIn> d = ReadDib(info, bits, usage, 0);
     if (!d) return 0;
@@ -252,7 +265,8 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, int cx, int cy, int xSrc, i
     const int64_t lines = std::min<int64_t>(scanLines, H - int64_t(startScan));
     if (!ReadDib(info, bits, usage, uint64_t(lines))) return 0;
     if (dc.meta)
-      return dc.meta->SetDIBitsToDevice(xDest, yDest, cx, cy, xSrc, ySrc, startScan, scanLines, bits, info, usage);
+      return dc.meta->SetDIBitsToDevice(xDest, yDest, cx, cy, xSrc, ySrc, startScan, scanLines,
+                                        bits, info, usage);
     if (!DrawableSurface(&dc) || cx <= 0 || cy <= 0) return 0;
     // The band holds DIB rows startScan.. from the bottom; of those, the ones
     // inside the source rectangle are drawn, its top row at yDest.
@@ -262,7 +276,8 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, int cx, int cy, int xSrc, i
     if (r0 >= r1 || c0 >= c1) return int(lines);
     DrawScope s(dc);
     DibToDevice conv(*d, s.matcher);
-    std::optional<Surface> src = ConvertDib(*d, int(startScan), int(r0), int(r1), int(c0), int(c1), s.surface, conv);
+    std::optional<Surface> src =
+        ConvertDib(*d, int(startScan), int(r0), int(r1), int(c0), int(c1), s.surface, conv);
     if (!src) return 0;
     POINT o = dc.toSurface(xDest, yDest);
     const int x = int(o.x + (c0 - xSrc));
@@ -274,7 +289,8 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, int cx, int cy, int xSrc, i
   });
 }
 
-int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits, BITMAPINFO* info, UINT usage) {
+int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits, BITMAPINFO* info,
+              UINT usage) {
   return WithDC(hdc, 0, [&](DeviceContext& dc) -> int {
     BitmapObject* bm = LookupBitmap(bitmap);
     if (!bm || !info || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS)) return 0;
@@ -286,14 +302,16 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bit
     const bool core = headerSize == 12;
     if (!core && headerSize < 40) return 0;
     if (room && *room < headerSize) return 0;
-    int bitCount = core ? reinterpret_cast<BITMAPCOREHEADER*>(info)->bcBitCount : info->bmiHeader.biBitCount;
+    int bitCount =
+        core ? reinterpret_cast<BITMAPCOREHEADER*>(info)->bcBitCount : info->bmiHeader.biBitCount;
     if (bitCount == 0 && !core) {
       info->bmiHeader.biWidth = s.width();
       info->bmiHeader.biHeight = s.height();
       info->bmiHeader.biPlanes = 1;
       info->bmiHeader.biBitCount = WORD(s.bpp() == 32 ? 24 : s.bpp());
       info->bmiHeader.biCompression = BI_RGB;
-      info->bmiHeader.biSizeImage = DWORD((uint64_t(s.width()) * info->bmiHeader.biBitCount + 31) / 32 * 4 * s.height());
+      info->bmiHeader.biSizeImage =
+          DWORD((uint64_t(s.width()) * info->bmiHeader.biBitCount + 31) / 32 * 4 * s.height());
       return s.height();
     }
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24) return 0;
@@ -321,8 +339,8 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bit
     if (bitCount <= 8) {
       size_t tableBytes = (size_t(1) << bitCount) * (usage == DIB_PAL_COLORS ? 2 : (core ? 3 : 4));
       if (room && *room < headerSize + tableBytes) return 0;
-      WriteGetDIBitsTable(std::span<uint8_t>(p + headerSize, tableBytes), bitCount, usage, core, *pal,
-                          screenSource ? &system : nullptr);
+      WriteGetDIBitsTable(std::span<uint8_t>(p + headerSize, tableBytes), bitCount, usage, core,
+                          *pal, screenSource ? &system : nullptr);
     }
     if (!bits) return s.height();
     if (int64_t(startScan) >= s.height()) return 0;
@@ -364,8 +382,8 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bit
   });
 }
 
-int SetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
-              UINT usage) {
+int SetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT scanLines, const void* bits,
+              const BITMAPINFO* info, UINT usage) {
   return WithDC(hdc, 0, [&](DeviceContext& dc) -> int {
     BitmapObject* bm = LookupBitmap(bitmap);
     if (!bm) return 0;
@@ -377,8 +395,8 @@ int SetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT scanLines, const voi
   });
 }
 
-HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
-                       UINT usage) {
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* info, UINT usage) {
   return Guarded(HBITMAP(), [&]() -> HBITMAP {
     DeviceContext* dc = hdc ? LookupDC(hdc) : nullptr;
     if ((hdc && !dc) || !header) return HBITMAP();

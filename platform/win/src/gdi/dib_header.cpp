@@ -9,7 +9,8 @@ uint16_t Word(std::span<const uint8_t> b, size_t at) noexcept {
   return uint16_t(b[at] | b[at + 1] << 8);
 }
 uint32_t Dword(std::span<const uint8_t> b, size_t at) noexcept {
-  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+         uint32_t(b[at + 3]) << 24;
 }
 
 constexpr uint32_t kCoreSize = 12;
@@ -47,7 +48,8 @@ std::optional<DibHeader> ParseDibHeader(std::span<const uint8_t> bytes, UINT usa
     planes = Word(bytes, 8);
     h.bitCount = Word(bytes, 10);
   } else if (h.headerSize >= kInfoSize) {
-    if (bytes.size() < kInfoSize || bytes.size() < h.headerSize) return Fail(error, DibError::kTruncated);
+    if (bytes.size() < kInfoSize || bytes.size() < h.headerSize)
+      return Fail(error, DibError::kTruncated);
     h.width = int32_t(Dword(bytes, 4));
     h.height = int32_t(Dword(bytes, 8));
     planes = Word(bytes, 12);

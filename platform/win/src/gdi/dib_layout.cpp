@@ -11,7 +11,8 @@ std::optional<DibLayout> parseDib(const uint8_t* dib, size_t size, DibTable tabl
   if (!dib) return std::nullopt;
   std::span<const uint8_t> bytes(dib, size);
   const UINT usage = table == DibTable::PaletteIndices ? DIB_PAL_COLORS : DIB_RGB_COLORS;
-  std::optional<DibHeader> h = withBits ? CheckPackedDib(bytes, usage) : ParseDibHeader(bytes, usage);
+  std::optional<DibHeader> h =
+      withBits ? CheckPackedDib(bytes, usage) : ParseDibHeader(bytes, usage);
   if (!h || (!withBits && h->HeaderAndTableBytes() > size)) return std::nullopt;
   DibLayout d;
   d.headerSize = h->headerSize;

@@ -166,7 +166,8 @@ DWORD SetBrushOrg(HDC hdc, int x, int y) {
   });
 }
 DWORD GetBrushOrg(HDC hdc) {
-  return WithDC(hdc, DWORD(0), [](DeviceContext& dc) { return Pack(dc.st.brushOrg.x, dc.st.brushOrg.y); });
+  return WithDC(hdc, DWORD(0),
+                [](DeviceContext& dc) { return Pack(dc.st.brushOrg.x, dc.st.brushOrg.y); });
 }
 
 // Mapping.

@@ -49,12 +49,16 @@ Rect Bounds(std::span<const Point> pts, int pad) {
 BOOL Curve(HDC hdc, int l, int t, int r, int b, int x1, int y1, int x2, int y2, bool pie) {
   return Drawing(
       hdc, BOOL(FALSE),
-      [&](MetaRecorder& m) { return pie ? m.Pie(l, t, r, b, x1, y1, x2, y2) : m.Arc(l, t, r, b, x1, y1, x2, y2); },
+      [&](MetaRecorder& m) {
+        return pie ? m.Pie(l, t, r, b, x1, y1, x2, y2) : m.Arc(l, t, r, b, x1, y1, x2, y2);
+      },
       [&](DrawScope& s, DeviceContext& dc) {
         Rect box = dc.toSurfaceRect(l, t, r, b);
         Point a(dc.toSurface(x1, y1)), e(dc.toSurface(x2, y2));
-        if (pie) s.raster.pie(box, a, e);
-        else s.raster.arc(box, a, e);
+        if (pie)
+          s.raster.pie(box, a, e);
+        else
+          s.raster.arc(box, a, e);
         s.touch(box.inflated(PenPad(s), PenPad(s)));
         return TRUE;
       });
@@ -77,7 +81,8 @@ BOOL Blit(HDC hdc, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, 
   return Drawing(
       hdc, BOOL(FALSE),
       [&](MetaRecorder& m) {
-        return stretch ? m.StretchBlt(x, y, w, h, src, xs, ys, ws, hs, rop) : m.BitBlt(x, y, w, h, src, xs, ys, rop);
+        return stretch ? m.StretchBlt(x, y, w, h, src, xs, ys, ws, hs, rop)
+                       : m.BitBlt(x, y, w, h, src, xs, ys, rop);
       },
       [&](DrawScope& s, DeviceContext& dc) -> BOOL {
         POINT d0 = dc.toSurface(x, y), d1 = dc.toSurface(int(int64_t(x) + w), int(int64_t(y) + h));
@@ -98,8 +103,8 @@ BOOL Blit(HDC hdc, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, 
         BlitColors colors = ColorsFor(s, *sdc, sm);
         const int sw = s1.x - s0.x, sh = s1.y - s0.y;
         if (sw == dw && sh == dh)
-          s.raster.bitBlt(std::min(d0.x, d1.x), std::min(d0.y, d1.y), std::abs(dw), std::abs(dh), *ss,
-                          std::min(s0.x, s1.x), std::min(s0.y, s1.y), rop, colors);
+          s.raster.bitBlt(std::min(d0.x, d1.x), std::min(d0.y, d1.y), std::abs(dw), std::abs(dh),
+                          *ss, std::min(s0.x, s1.x), std::min(s0.y, s1.y), rop, colors);
         else
           s.raster.stretchBlt(d0.x, d0.y, dw, dh, *ss, s0.x, s0.y, sw, sh, rop, colors);
         s.touch(touched);
@@ -350,7 +355,8 @@ BOOL BitBlt(HDC hdc, int x, int y, int w, int h, HDC src, int xs, int ys, DWORD 
   return Blit(hdc, x, y, w, h, src, xs, ys, w, h, rop, false);
 }
 
-BOOL StretchBlt(HDC hdc, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, DWORD rop) {
+BOOL StretchBlt(HDC hdc, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs,
+                DWORD rop) {
   return Blit(hdc, x, y, w, h, src, xs, ys, ws, hs, rop, true);
 }
 

@@ -53,14 +53,16 @@ std::optional<Surface> NewBitmapSurface(int width, int height, int bpp, const Su
 std::optional<Surface> CompatibleSurface(DeviceContext* dc, int width, int height) {
   if (!dc) return NewBitmapSurface(width, height, 8, nullptr);
   switch (dc->kind()) {
-    case Device::Kind::Screen: return NewBitmapSurface(width, height, 8, nullptr);
+    case Device::Kind::Screen:
+      return NewBitmapSurface(width, height, 8, nullptr);
     case Device::Kind::Memory:
     case Device::Kind::Dib: {
       Surface* s = dc->surface();
       if (!s) return NewBitmapSurface(width, height, 1, nullptr);
       return NewBitmapSurface(width, height, s->bpp(), s);
     }
-    default: return NewBitmapSurface(width, height, dc->device().compatibleBpp(*dc), nullptr);
+    default:
+      return NewBitmapSurface(width, height, dc->device().compatibleBpp(*dc), nullptr);
   }
 }
 
@@ -101,10 +103,14 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
       return dc->meta->SelectObject(obj);
     }
     switch (ref->kind()) {
-      case ObjectKind::Pen: return Swap(dc->st.pen, ref);
-      case ObjectKind::Brush: return Swap(dc->st.brush, ref);
-      case ObjectKind::Font: return Swap(dc->st.font, ref);
-      case ObjectKind::Region: return HGDIOBJ(WORD(SelectClipRgn(hdc, HRGN(obj))));
+      case ObjectKind::Pen:
+        return Swap(dc->st.pen, ref);
+      case ObjectKind::Brush:
+        return Swap(dc->st.brush, ref);
+      case ObjectKind::Font:
+        return Swap(dc->st.font, ref);
+      case ObjectKind::Region:
+        return HGDIOBJ(WORD(SelectClipRgn(hdc, HRGN(obj))));
       case ObjectKind::Bitmap: {
         if (dc->kind() != Device::Kind::Memory) return HGDIOBJ();
         auto* b = ref->as<BitmapObject>();
@@ -115,7 +121,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
         dc->clipChanged();
         return HGDIOBJ(old ? old->handle : WORD(0));
       }
-      default: return HGDIOBJ();
+      default:
+        return HGDIOBJ();
     }
   });
 }
@@ -214,7 +221,8 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
   return Guarded(HBRUSH(), [&] {
     if (!lb) return HBRUSH();
     switch (lb->lbStyle) {
-      case BS_PATTERN: return CreatePatternBrush(HBITMAP(WORD(lb->lbHatch)));
+      case BS_PATTERN:
+        return CreatePatternBrush(HBITMAP(WORD(lb->lbHatch)));
       case BS_HATCHED:
         if (lb->lbHatch < HS_HORIZONTAL || lb->lbHatch > HS_DIAGCROSS) return HBRUSH();
         [[fallthrough]];
@@ -224,7 +232,8 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
         o.lb = *lb;
         return HBRUSH(AddObject(GdiObject{std::move(o)}));
       }
-      default: return HBRUSH();
+      default:
+        return HBRUSH();
     }
   });
 }

@@ -21,11 +21,15 @@ Region* LookupRegion(HRGN h) {
   return r ? &r->region : nullptr;
 }
 
-HRGN AddRegion(Region r) { return HRGN(GdiObjects::Instance().Add(GdiObject{RegionObject{std::move(r)}})); }
+HRGN AddRegion(Region r) {
+  return HRGN(GdiObjects::Instance().Add(GdiObject{RegionObject{std::move(r)}}));
+}
 
 int Clamp(int v) { return std::clamp(v, -Mapping::kDeviceLimit, Mapping::kDeviceLimit); }
 
-Rect DeviceRect(int l, int t, int r, int b) { return Rect{Clamp(l), Clamp(t), Clamp(r), Clamp(b)}.normalized(); }
+Rect DeviceRect(int l, int t, int r, int b) {
+  return Rect{Clamp(l), Clamp(t), Clamp(r), Clamp(b)}.normalized();
+}
 
 // A logical rectangle in the DC's device coordinates (no window origin).
 Rect LogicalToDevice(const DeviceContext& dc, int l, int t, int r, int b) {
@@ -35,7 +39,8 @@ Rect LogicalToDevice(const DeviceContext& dc, int l, int t, int r, int b) {
 
 int ClipKind(DeviceContext& dc) { return dc.clipRegion().kind(); }
 
-const Rect kAll{-Mapping::kDeviceLimit, -Mapping::kDeviceLimit, Mapping::kDeviceLimit, Mapping::kDeviceLimit};
+const Rect kAll{-Mapping::kDeviceLimit, -Mapping::kDeviceLimit, Mapping::kDeviceLimit,
+                Mapping::kDeviceLimit};
 
 template <class T, class F>
 T WithDC(HDC hdc, T failure, F&& f) {
@@ -55,7 +60,8 @@ Region LogicalRegionToSurface(const DeviceContext& dc, const Region& rgn) {
     return r;
   }
   std::vector<Rect> rects;
-  rgn.forEachRect([&](const Rect& r) { rects.push_back(dc.toSurfaceRect(r.left, r.top, r.right, r.bottom)); });
+  rgn.forEachRect(
+      [&](const Rect& r) { rects.push_back(dc.toSurfaceRect(r.left, r.top, r.right, r.bottom)); });
   return Region::unionOf(rects);
 }
 
@@ -96,12 +102,23 @@ int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
     Region* rb = mode == RGN_COPY ? ra : LookupRegion(b);
     if (!d || !ra || !rb) return ERROR;
     switch (mode) {
-      case RGN_AND: *d = ra->intersected(*rb); break;
-      case RGN_OR: *d = ra->united(*rb); break;
-      case RGN_XOR: *d = ra->xored(*rb); break;
-      case RGN_DIFF: *d = ra->subtracted(*rb); break;
-      case RGN_COPY: *d = *ra; break;
-      default: return ERROR;
+      case RGN_AND:
+        *d = ra->intersected(*rb);
+        break;
+      case RGN_OR:
+        *d = ra->united(*rb);
+        break;
+      case RGN_XOR:
+        *d = ra->xored(*rb);
+        break;
+      case RGN_DIFF:
+        *d = ra->subtracted(*rb);
+        break;
+      case RGN_COPY:
+        *d = *ra;
+        break;
+      default:
+        return ERROR;
     }
     return d->kind();
   });
@@ -143,8 +160,10 @@ int SelectClipRgn(HDC hdc, HRGN rgn) {
     Region* r = nullptr;
     if (rgn && !(r = LookupRegion(rgn))) return ERROR;
     if (dc.meta) dc.meta->SelectClipRgn(rgn);
-    if (r) dc.st.clip = *r;
-    else dc.st.clip.reset();
+    if (r)
+      dc.st.clip = *r;
+    else
+      dc.st.clip.reset();
     dc.clipChanged();
     return ClipKind(dc);
   });
@@ -179,7 +198,8 @@ int GetClipBox(HDC hdc, LPRECT box) {
       *box = RECT{0, 0, 0, 0};
       return NULLREGION;
     }
-    POINT p[2] = {{b.left - dc.origin.x, b.top - dc.origin.y}, {b.right - dc.origin.x, b.bottom - dc.origin.y}};
+    POINT p[2] = {{b.left - dc.origin.x, b.top - dc.origin.y},
+                  {b.right - dc.origin.x, b.bottom - dc.origin.y}};
     for (POINT& q : p) q = dc.st.mapping.ToLogical(q);
     *box = Rect{p[0].x, p[0].y, p[1].x, p[1].y}.normalized().toRECT();
     return c.kind();

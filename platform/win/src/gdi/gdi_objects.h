@@ -63,7 +63,8 @@ struct DcObject {
 enum class ObjectKind { Pen, Brush, Font, Bitmap, Palette, Region, Dc };
 
 struct GdiObject {
-  std::variant<PenObject, BrushObject, FontObject, BitmapObject, PaletteObject, RegionObject, DcObject>
+  std::variant<PenObject, BrushObject, FontObject, BitmapObject, PaletteObject, RegionObject,
+               DcObject>
       data;
   bool stock = false;
   bool alive = true;  // false once DeleteObject killed the handle

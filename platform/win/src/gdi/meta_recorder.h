@@ -41,7 +41,8 @@ class MetaRecorder {
   virtual HPALETTE SelectPalette(HPALETTE pal, BOOL forceBackground) = 0;
   virtual UINT RealizePalette() = 0;
   // Told when a palette selected into the DC changes its entries.
-  virtual void SetPaletteEntries(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY* entries) = 0;
+  virtual void SetPaletteEntries(HPALETTE pal, UINT start, UINT count,
+                                 const PALETTEENTRY* entries) = 0;
 
   // Drawing.
   virtual void MoveTo(int x, int y) = 0;
@@ -69,9 +70,9 @@ class MetaRecorder {
   virtual BOOL BitBlt(int x, int y, int w, int h, HDC src, int xs, int ys, DWORD rop) = 0;
   virtual BOOL StretchBlt(int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs,
                           DWORD rop) = 0;
-  virtual int StretchDIBits(int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc,
-                            int hSrc, const void* bits, const BITMAPINFO* info, UINT usage,
-                            DWORD rop) = 0;
+  virtual int StretchDIBits(int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc,
+                            int wSrc, int hSrc, const void* bits, const BITMAPINFO* info,
+                            UINT usage, DWORD rop) = 0;
   virtual int SetDIBitsToDevice(int xDest, int yDest, int cx, int cy, int xSrc, int ySrc,
                                 UINT startScan, UINT scanLines, const void* bits,
                                 const BITMAPINFO* info, UINT usage) = 0;

@@ -20,12 +20,16 @@ TEST(DeviceContext, TheScreenReportsAPaletteDevice) {
   ASSERT_TRUE(dc);
   struct Case {
     int index, value;
-  } cases[] = {{DRIVERVERSION, 0x30A}, {TECHNOLOGY, DT_RASDISPLAY}, {LOGPIXELSX, 96}, {LOGPIXELSY, 96},
-               {BITSPIXEL, 8},         {PLANES, 1},                 {NUMCOLORS, 20},  {SIZEPALETTE, 256},
-               {NUMRESERVED, 20},      {HORZRES, 1024},             {VERTRES, 768},   {HORZSIZE, 271}};
+  } cases[] = {{DRIVERVERSION, 0x30A}, {TECHNOLOGY, DT_RASDISPLAY},
+               {LOGPIXELSX, 96},       {LOGPIXELSY, 96},
+               {BITSPIXEL, 8},         {PLANES, 1},
+               {NUMCOLORS, 20},        {SIZEPALETTE, 256},
+               {NUMRESERVED, 20},      {HORZRES, 1024},
+               {VERTRES, 768},         {HORZSIZE, 271}};
   for (const Case& c : cases) EXPECT_EQ(GetDeviceCaps(dc, c.index), c.value) << c.index;
   int caps = GetDeviceCaps(dc, RASTERCAPS);
-  for (int bit : {RC_BITBLT, RC_DI_BITMAP, RC_PALETTE, RC_DIBTODEV, RC_STRETCHBLT, RC_STRETCHDIB, RC_FLOODFILL})
+  for (int bit : {RC_BITBLT, RC_DI_BITMAP, RC_PALETTE, RC_DIBTODEV, RC_STRETCHBLT, RC_STRETCHDIB,
+                  RC_FLOODFILL})
     EXPECT_TRUE(caps & bit) << bit;
   MemDC m(5, 5, 24);
   EXPECT_EQ(GetDeviceCaps(m.dc, BITSPIXEL), 24);
@@ -174,7 +178,8 @@ TEST(DeviceContext, FillRgnTakesLogicalCoordinatesAndSelectClipRgnDeviceOnes) {
 }
 
 TEST(DeviceContext, RegionCallsGiveTheirKinds) {
-  HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(5, 5, 15, 15), d = CreateRectRgn(0, 0, 0, 0);
+  HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(5, 5, 15, 15),
+       d = CreateRectRgn(0, 0, 0, 0);
   struct Case {
     int mode, kind;
     RECT box;
@@ -210,8 +215,12 @@ TEST(DeviceContext, LineDDAVisitsThePixelsLineToSets) {
   MoveTo(m.dc, 2, 3);
   LineTo(m.dc, 25, 11);
   std::vector<POINT> seen;
-  LineDDA(2, 3, 25, 11, [](int x, int y, LPARAM d) { reinterpret_cast<std::vector<POINT>*>(d)->push_back({x, y}); },
-          LPARAM(&seen));
+  LineDDA(
+      2, 3, 25, 11,
+      [](int x, int y, LPARAM d) {
+        reinterpret_cast<std::vector<POINT>*>(d)->push_back({x, y});
+      },
+      LPARAM(&seen));
   int lit = 0;
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 30; ++x) lit += GetPixel(m.dc, x, y) == RGB(255, 255, 255);

@@ -24,7 +24,8 @@ HPALETTE VgaPalette() {
   lp->palVersion = 0x300;
   lp->palNumEntries = 16;
   auto vga = w16::gdi::Vga16Colours();
-  for (int i = 0; i < 16; ++i) lp->palPalEntry[i] = PALETTEENTRY{vga[size_t(i)].r, vga[size_t(i)].g, vga[size_t(i)].b, 0};
+  for (int i = 0; i < 16; ++i)
+    lp->palPalEntry[i] = PALETTEENTRY{vga[size_t(i)].r, vga[size_t(i)].g, vga[size_t(i)].b, 0};
   return CreatePalette(lp);
 }
 
@@ -43,12 +44,16 @@ TEST_P(DibRoundTrip, BitsComeBackAsTheyWent) {
   auto vga = w16::gdi::Vga16Colours();
   for (int i = 0; i < entries; ++i) {
     int colourIndex = bpp == 1 ? (i ? 15 : 0) : i;
-    if (usage == DIB_PAL_COLORS) dib.index(i, uint16_t(colourIndex));
-    else dib.colour(i, vga[size_t(colourIndex)].Ref());
+    if (usage == DIB_PAL_COLORS)
+      dib.index(i, uint16_t(colourIndex));
+    else
+      dib.colour(i, vga[size_t(colourIndex)].Ref());
   }
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      dib.set(x, y, bpp == 24 ? uint32_t(x * 13 + y * 101) * 2654435761u & 0xFFFFFF : uint32_t(x + 3 * y) % uint32_t(entries));
+      dib.set(x, y,
+              bpp == 24 ? uint32_t(x * 13 + y * 101) * 2654435761u & 0xFFFFFF
+                        : uint32_t(x + 3 * y) % uint32_t(entries));
   HBITMAP bm = CreateBitmap(w, h, 1, 24, nullptr);
   ASSERT_EQ(SetDIBits(m.dc, bm, 0, h, dib.bitsPtr(), dib.info(), usage), h);
   DibBytes back(w, h, bpp, bpp == 24 ? 0 : 1 << bpp, core, usage);
@@ -62,7 +67,8 @@ TEST_P(DibRoundTrip, BitsComeBackAsTheyWent) {
 
 INSTANTIATE_TEST_SUITE_P(EveryDepth, DibRoundTrip,
                          ::testing::Combine(::testing::Values(1, 4, 8, 24),
-                                            ::testing::Values(UINT(DIB_RGB_COLORS), UINT(DIB_PAL_COLORS)),
+                                            ::testing::Values(UINT(DIB_RGB_COLORS),
+                                                              UINT(DIB_PAL_COLORS)),
                                             ::testing::Bool()));
 
 TEST(DibApi, GetDIBitsFillsTheTablesOfEachDepth) {
@@ -116,7 +122,8 @@ TEST(DibApi, CreateDIBitmapOnAFreshMemoryDCIsMono) {
   dib.colour(1, RGB(255, 255, 255));
   dib.set(1, 0, 1);
   dib.set(3, 0, 1);
-  HBITMAP bm = CreateDIBitmap(mem, &dib.info()->bmiHeader, CBM_INIT, dib.bitsPtr(), dib.info(), DIB_RGB_COLORS);
+  HBITMAP bm = CreateDIBitmap(mem, &dib.info()->bmiHeader, CBM_INIT, dib.bitsPtr(), dib.info(),
+                              DIB_RGB_COLORS);
   ASSERT_TRUE(bm);
   BITMAP b{};
   GetObject(bm, sizeof b, &b);
@@ -127,7 +134,8 @@ TEST(DibApi, CreateDIBitmapOnAFreshMemoryDCIsMono) {
   EXPECT_EQ(GetPixel(mem, 3, 0), RGB(255, 255, 255));
   SelectObject(mem, old);
   HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-  HBITMAP colour = CreateDIBitmap(screen, &dib.info()->bmiHeader, 0, nullptr, nullptr, DIB_RGB_COLORS);
+  HBITMAP colour =
+      CreateDIBitmap(screen, &dib.info()->bmiHeader, 0, nullptr, nullptr, DIB_RGB_COLORS);
   GetObject(colour, sizeof b, &b);
   EXPECT_EQ(b.bmBitsPixel, 8) << "on the screen it is screen-compatible";
   DeleteDC(screen);
@@ -168,9 +176,11 @@ TEST(DibApi, ADibClaimingMoreThanItsBlockIsRefused) {
   EXPECT_FALSE(CreateDC("DIB", nullptr, nullptr, outside.data())) << "not in a global block";
   MemDC m(16, 16, 24);
   EXPECT_EQ(StretchDIBits(m.dc, 0, 0, 16, 16, 0, 0, 16, 16, whole.p + dib.bitsOffset,
-                          reinterpret_cast<BITMAPINFO*>(whole.p), DIB_RGB_COLORS, SRCCOPY), 16);
+                          reinterpret_cast<BITMAPINFO*>(whole.p), DIB_RGB_COLORS, SRCCOPY),
+            16);
   EXPECT_EQ(StretchDIBits(m.dc, 0, 0, 16, 16, 0, 0, 16, 16, shorter.p + dib.bitsOffset,
-                          reinterpret_cast<BITMAPINFO*>(shorter.p), DIB_RGB_COLORS, SRCCOPY), 0);
+                          reinterpret_cast<BITMAPINFO*>(shorter.p), DIB_RGB_COLORS, SRCCOPY),
+            0);
 }
 
 TEST(DibApi, BadHeadersDrawNothing) {
@@ -179,20 +189,28 @@ TEST(DibApi, BadHeadersDrawNothing) {
     size_t at;
     uint32_t value;
     int bytes;
-  } cases[] = {{"compressed", 16, BI_RLE8, 4}, {"negative height", 8, uint32_t(-4), 4},
-               {"16 bpp", 14, 16, 2},         {"32 bpp", 14, 32, 2},
-               {"two planes", 12, 2, 2},      {"header size 20", 0, 20, 4},
+  } cases[] = {{"compressed", 16, BI_RLE8, 4},  {"negative height", 8, uint32_t(-4), 4},
+               {"16 bpp", 14, 16, 2},           {"32 bpp", 14, 32, 2},
+               {"two planes", 12, 2, 2},        {"header size 20", 0, 20, 4},
                {"too many colours", 32, 257, 4}};
   for (const Case& c : cases) {
     DibBytes dib(4, 4, 8, 256);
-    if (c.bytes == 4) dib.put32(c.at, c.value);
-    else dib.put16(c.at, uint16_t(c.value));
+    if (c.bytes == 4)
+      dib.put32(c.at, c.value);
+    else
+      dib.put16(c.at, uint16_t(c.value));
     MemDC m(4, 4, 24);
-    EXPECT_EQ(StretchDIBits(m.dc, 0, 0, 4, 4, 0, 0, 4, 4, dib.bitsPtr(), dib.info(), DIB_RGB_COLORS, SRCCOPY), 0)
+    EXPECT_EQ(StretchDIBits(m.dc, 0, 0, 4, 4, 0, 0, 4, 4, dib.bitsPtr(), dib.info(), DIB_RGB_COLORS,
+                            SRCCOPY),
+              0)
         << c.name;
-    EXPECT_EQ(SetDIBitsToDevice(m.dc, 0, 0, 4, 4, 0, 0, 0, 4, dib.bitsPtr(), dib.info(), DIB_RGB_COLORS), 0) << c.name;
+    EXPECT_EQ(
+        SetDIBitsToDevice(m.dc, 0, 0, 4, 4, 0, 0, 0, 4, dib.bitsPtr(), dib.info(), DIB_RGB_COLORS),
+        0)
+        << c.name;
     EXPECT_EQ(GetPixel(m.dc, 1, 1), RGB(0, 0, 0)) << c.name;
-    EXPECT_FALSE(CreateDIBitmap(m.dc, &dib.info()->bmiHeader, 0, nullptr, nullptr, DIB_RGB_COLORS)) << c.name;
+    EXPECT_FALSE(CreateDIBitmap(m.dc, &dib.info()->bmiHeader, 0, nullptr, nullptr, DIB_RGB_COLORS))
+        << c.name;
   }
 }
 
@@ -200,10 +218,13 @@ TEST(DibApi, StretchDIBitsCountsSourceRowsFromTheBottom) {
   MemDC m(8, 8, 24);
   DibBytes dib(2, 4, 24, 0);
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 2; ++x) dib.set(x, y, uint32_t(0x10 * (y + 1)));  // blue = 16 * (row from top + 1)
+    for (int x = 0; x < 2; ++x)
+      dib.set(x, y, uint32_t(0x10 * (y + 1)));  // blue = 16 * (row from top + 1)
   // Source rows 1..2 from the bottom are rows 1..2 from the top of a 4-row DIB;
   // shown twice as large.
-  EXPECT_EQ(StretchDIBits(m.dc, 0, 0, 4, 4, 0, 1, 2, 2, dib.bitsPtr(), dib.info(), DIB_RGB_COLORS, SRCCOPY), 2);
+  EXPECT_EQ(StretchDIBits(m.dc, 0, 0, 4, 4, 0, 1, 2, 2, dib.bitsPtr(), dib.info(), DIB_RGB_COLORS,
+                          SRCCOPY),
+            2);
   EXPECT_EQ(GetPixel(m.dc, 0, 0), RGB(0, 0, 0x20));
   EXPECT_EQ(GetPixel(m.dc, 3, 1), RGB(0, 0, 0x20));
   EXPECT_EQ(GetPixel(m.dc, 0, 2), RGB(0, 0, 0x30));
@@ -215,7 +236,8 @@ TEST(DibApi, SetDIBitsToDeviceDrawsOnlyTheBandGiven) {
   // A 2 x 4 DIB of which the caller holds rows 1 and 2 (from the bottom).
   DibBytes full(2, 4, 24, 0);
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 2; ++x) full.set(x, y, uint32_t(0x40 * (4 - y)));  // row r from the bottom: 0x40 * (r + 1)
+    for (int x = 0; x < 2; ++x)
+      full.set(x, y, uint32_t(0x40 * (4 - y)));  // row r from the bottom: 0x40 * (r + 1)
   const uint8_t* band = full.bitsPtr() + full.stride * 1;
   EXPECT_EQ(SetDIBitsToDevice(m.dc, 1, 1, 2, 4, 0, 0, 1, 2, band, full.info(), DIB_RGB_COLORS), 2);
   // The source rectangle's top row (row 3 from the bottom) lands at y = 1.
@@ -233,7 +255,9 @@ TEST(DibApi, PaletteIndexDibsLandOnTheRealisedEntries) {
   dib.index(1, 19);  // white in the default palette: system entry 255
   dib.set(1, 0, 1);
   dib.set(2, 0, 1);
-  ASSERT_EQ(StretchDIBits(screen, 100, 100, 4, 1, 0, 0, 4, 1, dib.bitsPtr(), dib.info(), DIB_PAL_COLORS, SRCCOPY), 1);
+  ASSERT_EQ(StretchDIBits(screen, 100, 100, 4, 1, 0, 0, 4, 1, dib.bitsPtr(), dib.info(),
+                          DIB_PAL_COLORS, SRCCOPY),
+            1);
   const w16::gdi::Surface& s = w16::gdi::ScreenSurface();
   EXPECT_EQ(s.pixel(100, 100), 0u);
   EXPECT_EQ(s.pixel(101, 100), 255u);
@@ -258,15 +282,19 @@ TEST(DibApi, BitsInPlaceAndApartDrawTheSame) {
         int entries = bpp == 24 ? 0 : 1 << bpp;
         DibBytes dib(13, 9, bpp, entries, false, usage);
         for (int i = 0; i < entries; ++i) {
-          if (usage == DIB_PAL_COLORS) dib.index(i, uint16_t(i % 20));
-          else dib.colour(i, RGB(i * 37, 255 - i * 11, i * 5));
+          if (usage == DIB_PAL_COLORS)
+            dib.index(i, uint16_t(i % 20));
+          else
+            dib.colour(i, RGB(i * 37, 255 - i * 11, i * 5));
         }
         for (int y = 0; y < 9; ++y)
           for (int x = 0; x < 13; ++x) dib.set(x, y, uint32_t(x * 7 + y * 3) * 2654435761u >> 8);
         std::vector<uint8_t> apart(dib.bytes.begin() + long(dib.bitsOffset), dib.bytes.end());
         HDC a = CreateCompatibleDC(screen), b = CreateCompatibleDC(screen);
-        HBITMAP ba = target == 8 ? CreateCompatibleBitmap(screen, 30, 20) : CreateBitmap(30, 20, 1, UINT(target), nullptr);
-        HBITMAP bb = target == 8 ? CreateCompatibleBitmap(screen, 30, 20) : CreateBitmap(30, 20, 1, UINT(target), nullptr);
+        HBITMAP ba = target == 8 ? CreateCompatibleBitmap(screen, 30, 20)
+                                 : CreateBitmap(30, 20, 1, UINT(target), nullptr);
+        HBITMAP bb = target == 8 ? CreateCompatibleBitmap(screen, 30, 20)
+                                 : CreateBitmap(30, 20, 1, UINT(target), nullptr);
         HGDIOBJ oa = SelectObject(a, ba), ob = SelectObject(b, bb);
         for (HDC dc : {a, b}) SetStretchBltMode(dc, COLORONCOLOR);
         StretchDIBits(a, 0, 0, 26, 5, 0, 0, 13, 9, dib.bitsPtr(), dib.info(), usage, SRCCOPY);

@@ -26,7 +26,9 @@ class Recorder final : public w16::gdi::MetaRecorder {
   void SetTextAlign(UINT) override { add("SetTextAlign"); }
   void SetMapMode(int) override { add("SetMapMode"); }
   void SetWindowOrg(int, int) override { add("SetWindowOrg"); }
-  void SetWindowExt(int x, int y) override { add("SetWindowExt " + std::to_string(x) + " " + std::to_string(y)); }
+  void SetWindowExt(int x, int y) override {
+    add("SetWindowExt " + std::to_string(x) + " " + std::to_string(y));
+  }
   void SetViewportOrg(int, int) override { add("SetViewportOrg"); }
   void SetViewportExt(int, int) override { add("SetViewportExt"); }
   void OffsetWindowOrg(int, int) override { add("OffsetWindowOrg"); }
@@ -48,9 +50,13 @@ class Recorder final : public w16::gdi::MetaRecorder {
     add("RealizePalette");
     return 0;
   }
-  void SetPaletteEntries(HPALETTE, UINT, UINT, const PALETTEENTRY*) override { add("SetPaletteEntries"); }
+  void SetPaletteEntries(HPALETTE, UINT, UINT, const PALETTEENTRY*) override {
+    add("SetPaletteEntries");
+  }
   void MoveTo(int, int) override { add("MoveTo"); }
-  BOOL LineTo(int x, int y) override { return add("LineTo " + std::to_string(x) + " " + std::to_string(y)); }
+  BOOL LineTo(int x, int y) override {
+    return add("LineTo " + std::to_string(x) + " " + std::to_string(y));
+  }
   BOOL Polyline(const POINT*, int) override { return add("Polyline"); }
   BOOL Polygon(const POINT*, int) override { return add("Polygon"); }
   BOOL Rectangle(int, int, int, int) override { return add("Rectangle"); }
@@ -64,7 +70,9 @@ class Recorder final : public w16::gdi::MetaRecorder {
   BOOL FloodFill(int, int, COLORREF) override { return add("FloodFill"); }
   BOOL PatBlt(int, int, int, int, DWORD) override { return add("PatBlt"); }
   BOOL TextOut(int, int, LPCSTR, int) override { return add("TextOut"); }
-  BOOL ExtTextOut(int, int, UINT, const RECT*, LPCSTR, UINT, const int*) override { return add("ExtTextOut"); }
+  BOOL ExtTextOut(int, int, UINT, const RECT*, LPCSTR, UINT, const int*) override {
+    return add("ExtTextOut");
+  }
   BOOL FillRgn(HRGN, HBRUSH) override { return add("FillRgn"); }
   BOOL PaintRgn(HRGN) override { return add("PaintRgn"); }
   int FillRect(const RECT*, HBRUSH) override { return add("FillRect"); }
@@ -72,11 +80,15 @@ class Recorder final : public w16::gdi::MetaRecorder {
   void InvertRect(const RECT*) override { add("InvertRect"); }
   void DrawFocusRect(const RECT*) override { add("DrawFocusRect"); }
   BOOL BitBlt(int, int, int, int, HDC, int, int, DWORD) override { return add("BitBlt"); }
-  BOOL StretchBlt(int, int, int, int, HDC, int, int, int, int, DWORD) override { return add("StretchBlt"); }
-  int StretchDIBits(int, int, int, int, int, int, int, int, const void*, const BITMAPINFO*, UINT, DWORD) override {
+  BOOL StretchBlt(int, int, int, int, HDC, int, int, int, int, DWORD) override {
+    return add("StretchBlt");
+  }
+  int StretchDIBits(int, int, int, int, int, int, int, int, const void*, const BITMAPINFO*, UINT,
+                    DWORD) override {
     return add("StretchDIBits");
   }
-  int SetDIBitsToDevice(int, int, int, int, int, int, UINT, UINT, const void*, const BITMAPINFO*, UINT) override {
+  int SetDIBitsToDevice(int, int, int, int, int, int, UINT, UINT, const void*, const BITMAPINFO*,
+                        UINT) override {
     return add("SetDIBitsToDevice");
   }
   ~Recorder() override { log_.calls.push_back("gone"); }
@@ -108,9 +120,10 @@ TEST(MetaSeam, CallsOnAMetafileDCGoToTheRecorder) {
   DeleteObject(pen);
   SaveDC(dc);
   RestoreDC(dc, -1);
-  std::vector<std::string> want = {"SetMapMode", "SetWindowExt 40000 3", "SelectObject", "MoveTo",
-                                   "LineTo 70000 5", "FillRect", "DrawFocusRect", "PatBlt",
-                                   "DeleteObject", "SaveDC", "RestoreDC"};
+  std::vector<std::string> want = {
+      "SetMapMode", "SetWindowExt 40000 3", "SelectObject", "MoveTo",       "LineTo 70000 5",
+      "FillRect",   "DrawFocusRect",        "PatBlt",       "DeleteObject", "SaveDC",
+      "RestoreDC"};
   EXPECT_EQ(log.calls, want);
   std::unique_ptr<w16::gdi::MetaRecorder> back = w16::gdi::TakeMetaRecorder(dc);
   EXPECT_TRUE(back);

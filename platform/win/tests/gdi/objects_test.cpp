@@ -153,7 +153,8 @@ TEST(GdiObjects, CompatibleBitmapsFollowTheDevice) {
     const char* name;
     HDC dc;
     int bpp;
-  } cases[] = {{"screen", screen, 8}, {"fresh memory DC", fresh, 1}, {"24-bit memory DC", deep.dc, 24}};
+  } cases[] = {
+      {"screen", screen, 8}, {"fresh memory DC", fresh, 1}, {"24-bit memory DC", deep.dc, 24}};
   for (const Case& c : cases) {
     HBITMAP bm = CreateCompatibleBitmap(c.dc, 10, 3);
     BITMAP b{};
@@ -171,8 +172,10 @@ TEST(GdiObjects, SystemColourBrushesPaintTheSchemeColour) {
   struct Case {
     int index;
     COLORREF colour;
-  } cases[] = {{COLOR_HIGHLIGHT, RGB(0, 0, 128)}, {COLOR_BTNFACE, RGB(192, 192, 192)},
-               {COLOR_BTNSHADOW, RGB(128, 128, 128)}, {COLOR_WINDOW, RGB(255, 255, 255)},
+  } cases[] = {{COLOR_HIGHLIGHT, RGB(0, 0, 128)},
+               {COLOR_BTNFACE, RGB(192, 192, 192)},
+               {COLOR_BTNSHADOW, RGB(128, 128, 128)},
+               {COLOR_WINDOW, RGB(255, 255, 255)},
                {COLOR_WINDOWTEXT, RGB(0, 0, 0)}};
   for (const Case& c : cases) {
     EXPECT_TRUE(FillRect(m.dc, &r, HBRUSH(WORD(c.index + 1))));

@@ -91,24 +91,29 @@ TEST_F(PaletteApi, ThePictureRecoloursWithThePalette) {
 }
 
 TEST_F(PaletteApi, BackgroundRealisationTakesFreeEntriesOnly) {
-  HPALETTE front = MakePalette(std::vector<PALETTEENTRY>(236, PALETTEENTRY{0, 0, 0, PC_NOCOLLAPSE}));
+  HPALETTE front =
+      MakePalette(std::vector<PALETTEENTRY>(236, PALETTEENTRY{0, 0, 0, PC_NOCOLLAPSE}));
   SelectPalette(screen, front, FALSE);
   RealizePalette(screen);  // the foreground palette fills every free entry
-  HDC window = w16::gdi::CreateWindowDC(POINT{0, 0}, w16::gdi::Region(w16::gdi::Rect{0, 0, 10, 10}), HWND(WORD(7)));
+  HDC window = w16::gdi::CreateWindowDC(POINT{0, 0}, w16::gdi::Region(w16::gdi::Rect{0, 0, 10, 10}),
+                                        HWND(WORD(7)));
   g_front = false;
   HPALETTE back = MakePalette({{250, 0, 0, 0}});
   SelectPalette(window, back, FALSE);
   RealizePalette(window);
-  EXPECT_EQ(GetNearestColor(window, PALETTEINDEX(0)), RGB(255, 0, 0)) << "no room: the nearest colour";
+  EXPECT_EQ(GetNearestColor(window, PALETTEINDEX(0)), RGB(255, 0, 0))
+      << "no room: the nearest colour";
   SelectPalette(window, HPALETTE(GetStockObject(DEFAULT_PALETTE)), FALSE);
   SelectPalette(screen, HPALETTE(GetStockObject(DEFAULT_PALETTE)), FALSE);
   DeleteDC(window);
   DeleteObject(front);  // its entries go back
   g_front = true;
-  HDC again = w16::gdi::CreateWindowDC(POINT{0, 0}, w16::gdi::Region(w16::gdi::Rect{0, 0, 10, 10}), HWND(WORD(7)));
+  HDC again = w16::gdi::CreateWindowDC(POINT{0, 0}, w16::gdi::Region(w16::gdi::Rect{0, 0, 10, 10}),
+                                       HWND(WORD(7)));
   SelectPalette(again, back, TRUE);
   RealizePalette(again);
-  EXPECT_EQ(GetNearestColor(again, PALETTEINDEX(0)), RGB(250, 0, 0)) << "forced to the background, free room";
+  EXPECT_EQ(GetNearestColor(again, PALETTEINDEX(0)), RGB(250, 0, 0))
+      << "forced to the background, free room";
   EXPECT_EQ(g_cause, HWND(WORD(7)));
   SelectPalette(again, HPALETTE(GetStockObject(DEFAULT_PALETTE)), FALSE);
   DeleteDC(again);
