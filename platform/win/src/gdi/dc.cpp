@@ -272,6 +272,7 @@ void OnSystemPaletteChanged(void (*hook)(HWND)) {
     Screen::Instance().setPaletteChanged(nullptr);
 }
 
+bool ConfigureScreenSize(int width, int height) { return Screen::Instance().configure(width, height); }
 Surface& ScreenSurface() { return Screen::Instance().surface(); }
 const SystemPalette& ScreenPalette() { return Screen::Instance().palette(); }
 Region TakeScreenDirty() { return Screen::Instance().takeDirty(); }

@@ -27,6 +27,10 @@ void SetForegroundQuery(bool (*query)(HWND));
 // DC realised (0 when none).
 void OnSystemPaletteChanged(void (*hook)(HWND));
 
+// The screen's size from the window manager's setting, before the screen
+// is first used; false afterwards or outside 640x480..4096x4096.
+bool ConfigureScreenSize(int width, int height);
+
 // The screen for the backend: its pixels (system palette indices), the
 // palette to present them through, and what was drawn since the last look.
 Surface& ScreenSurface();

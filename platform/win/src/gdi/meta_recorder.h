@@ -1,6 +1,9 @@
 // The seam to the metafile recorder: on a metafile DC every state and
 // drawing call that a metafile records is handed, with its arguments as the
-// application gave them, to the DC's recorder instead of being drawn.
+// application gave them, to the DC's recorder instead of being drawn. A
+// recorder may read GDI objects but must not create or delete any from
+// within these calls: DeleteObject tells every metafile DC while it walks
+// the object table.
 #ifndef W16_GDI_META_RECORDER_H
 #define W16_GDI_META_RECORDER_H
 

@@ -30,10 +30,22 @@ bool Screen::ParseSize(const char* text, int* w, int* h) {
   return true;
 }
 
+bool Screen::configure(int w, int h) {
+  if (surface_ || w < 640 || w > 4096 || h < 480 || h > 4096) return false;
+  configuredW_ = w;
+  configuredH_ = h;
+  return true;
+}
+
 Surface& Screen::surface() {
   if (!surface_) {
     int w = kDefaultWidth, h = kDefaultHeight;
-    ParseSize(std::getenv("PEXAL_SCREEN"), &w, &h);
+    if (configuredW_) {
+      w = configuredW_;
+      h = configuredH_;
+    } else {
+      ParseSize(std::getenv("PEXAL_SCREEN"), &w, &h);
+    }
     surface_ = Surface::create(w, h, 8);
     if (!surface_) surface_ = Surface::create(kDefaultWidth, kDefaultHeight, 8);
     dirty_ = Region(surface_->bounds());
@@ -46,6 +58,9 @@ void Screen::addDirty(const Rect& r) {
   if (c.empty()) return;
   if (dirty_.bounds().contains(c) && dirty_.rectCount() == 1) return;
   dirty_ = dirty_.united(Region(c));
+  // Many scattered calls would make every later union slower; the backend
+  // presents a little more instead.
+  if (dirty_.rectCount() > kMaxDirtyRects) dirty_ = Region(dirty_.bounds());
 }
 
 Region Screen::takeDirty() {

@@ -20,11 +20,15 @@ class Screen {
  public:
   static constexpr int kDefaultWidth = 1024;
   static constexpr int kDefaultHeight = 768;
+  static constexpr size_t kMaxDirtyRects = 64;
 
   static Screen& Instance();
 
-  // Made on first use, sized by PEXAL_SCREEN (WxH, 640x480 to 4096x4096).
+  // Made on first use, in the configured size, else as PEXAL_SCREEN in the
+  // environment says (WxH, 640x480 to 4096x4096), else 1024 x 768.
   Surface& surface();
+  // The size to make the screen in; false once it is made or out of range.
+  bool configure(int w, int h);
   int width() { return surface().width(); }
   int height() { return surface().height(); }
   SystemPalette& palette() { return palette_; }
@@ -49,6 +53,8 @@ class Screen {
  private:
   Screen();
   std::optional<Surface> surface_;
+  int configuredW_ = 0;
+  int configuredH_ = 0;
   SystemPalette palette_;
   Region dirty_;
   std::function<bool(HWND)> foreground_;

@@ -4,6 +4,7 @@
 #include "gdi_api_fixture.h"
 
 #include "gdi/gdi_seams.h"
+#include "gdi/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,30 @@ TEST(DeviceContext, BlitsConvertMonoWithTheDestinationColours) {
   EXPECT_TRUE(StretchBlt(deep.dc, 0, 0, 8, 1, mono.dc, 0, 0, 4, 1, SRCCOPY));
   EXPECT_FALSE(BitBlt(deep.dc, 0, 0, 8, 1, HDC(), 0, 0, SRCCOPY)) << "no source";
   EXPECT_TRUE(BitBlt(deep.dc, 0, 0, 8, 1, HDC(), 0, 0, BLACKNESS)) << "no source needed";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DeviceContext, TheScreenSizeSettingIsCheckedAndTakenBeforeFirstUse) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int w, h;
+  } cases[] = {{"800x600", true, 800, 600},     {"4096x4096", true, 4096, 4096}, {"639x480", false, 0, 0},
+               {"1024x768x", false, 0, 0},      {"x768", false, 0, 0},           {"", false, 0, 0},
+               {"1280X1024", false, 0, 0}};
+  for (const Case& c : cases) {
+    int w = 0, h = 0;
+    EXPECT_EQ(w16::gdi::Screen::ParseSize(c.text, &w, &h), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(w, c.w) << c.text;
+      EXPECT_EQ(h, c.h) << c.text;
+    }
+  }
+  w16::gdi::ScreenSurface();
+  EXPECT_FALSE(w16::gdi::ConfigureScreenSize(800, 600)) << "the screen is made already";
 }
 
 }  // namespace
