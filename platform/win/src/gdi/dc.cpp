@@ -172,10 +172,15 @@ int DeviceContext::save() {
 bool DeviceContext::restore(int level) {
   if (level < 0) level = int(saved.size()) + 1 + level;
   if (level < 1 || level > int(saved.size())) return false;
-  GdiRef oldBitmap = st.bitmap;
+  // The bitmaps of the current state and of the levels given up may now be
+  // free for other DCs.
+  std::vector<GdiRef> dropped;
+  if (st.bitmap) dropped.push_back(st.bitmap);
+  for (size_t i = size_t(level); i < saved.size(); ++i)
+    if (saved[i].bitmap) dropped.push_back(saved[i].bitmap);
   st = std::move(saved[size_t(level - 1)]);
   saved.resize(size_t(level - 1));
-  if (oldBitmap) releaseBitmaps(oldBitmap);
+  for (const GdiRef& b : dropped) releaseBitmaps(b);
   clipChanged();
   return true;
 }
@@ -272,7 +277,9 @@ void OnSystemPaletteChanged(void (*hook)(HWND)) {
     Screen::Instance().setPaletteChanged(nullptr);
 }
 
-bool ConfigureScreenSize(int width, int height) { return Screen::Instance().configure(width, height); }
+bool ConfigureScreenSize(int width, int height) {
+  return Screen::Instance().configure(width, height);
+}
 Surface& ScreenSurface() { return Screen::Instance().surface(); }
 const SystemPalette& ScreenPalette() { return Screen::Instance().palette(); }
 Region TakeScreenDirty() { return Screen::Instance().takeDirty(); }

@@ -130,6 +130,7 @@ HDC AddDeviceContext(std::shared_ptr<DeviceContext> dc);
 using DriverFactory = std::unique_ptr<Device> (*)(LPCSTR driver, LPCSTR device, LPCSTR output,
                                                   const void* initData);
 void SetDriverFactory(DriverFactory factory);
+DriverFactory CurrentDriverFactory();
 
 // One drawing call on a DC: the surface, colours and state in device values
 // and a rasteriser over them. Screen DCs mark what they touch as dirty.

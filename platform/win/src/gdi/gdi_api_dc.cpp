@@ -10,8 +10,6 @@
 
 namespace w16::gdi {
 
-DriverFactory CurrentDriverFactory();
-
 namespace {
 
 HDC MakeDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* initData, bool ic) {

@@ -171,7 +171,9 @@ void LineDDA(int x1, int y1, int x2, int y2, LINEDDAPROC proc, LPARAM data) {
   if (!proc) return;
   // Coordinates are 16-bit on the target, which bounds the walk.
   auto c = [](int v) { return std::clamp(v, -32768, 32767); };
-  walkLine(Point{c(x1), c(y1)}, Point{c(x2), c(y2)}, [&](int x, int y) { proc(x, y, data); });
+  GuardedVoid([&] {
+    walkLine(Point{c(x1), c(y1)}, Point{c(x2), c(y2)}, [&](int x, int y) { proc(x, y, data); });
+  });
 }
 
 BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {

@@ -280,8 +280,9 @@ TEST(DeviceContext, TheScreenSizeSettingIsCheckedAndTakenBeforeFirstUse) {
     const char* text;
     bool ok;
     int w, h;
-  } cases[] = {{"800x600", true, 800, 600},     {"4096x4096", true, 4096, 4096}, {"639x480", false, 0, 0},
-               {"1024x768x", false, 0, 0},      {"x768", false, 0, 0},           {"", false, 0, 0},
+  } cases[] = {{"800x600", true, 800, 600}, {"4096x4096", true, 4096, 4096},
+               {"639x480", false, 0, 0},    {"1024x768x", false, 0, 0},
+               {"x768", false, 0, 0},       {"", false, 0, 0},
                {"1280X1024", false, 0, 0}};
   for (const Case& c : cases) {
     int w = 0, h = 0;

@@ -201,3 +201,25 @@ TEST(GdiObjects, MonoPatternBrushTakesTextAndBackgroundColours) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GdiObjects, RestoringALevelFreesTheBitmapsOfTheLevelsGivenUp) {
+  HDC a = CreateCompatibleDC(HDC()), b = CreateCompatibleDC(HDC());
+  HBITMAP one = CreateBitmap(2, 2, 1, 8, nullptr), two = CreateBitmap(2, 2, 1, 8, nullptr);
+  HGDIOBJ first = SelectObject(a, one);
+  int level = SaveDC(a);
+  SelectObject(a, two);
+  SaveDC(a);
+  SelectObject(a, first);
+  EXPECT_FALSE(SelectObject(b, two)) << "held by a saved level of a";
+  RestoreDC(a, level);
+  EXPECT_TRUE(SelectObject(b, two)) << "no level of a holds it any more";
+  EXPECT_FALSE(SelectObject(b, one)) << "a holds this one again";
+  DeleteDC(b);
+  DeleteDC(a);
+  DeleteObject(one);
+  DeleteObject(two);
+}
+
+}  // namespace
