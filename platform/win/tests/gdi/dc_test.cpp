@@ -297,3 +297,72 @@ TEST(DeviceContext, TheScreenSizeSettingIsCheckedAndTakenBeforeFirstUse) {
 }
 
 }  // namespace
+
+namespace {
+
+using w16::gdi::testing::DibBytes;
+using w16::gdi::testing::GlobalCopy;
+
+TEST(DeviceContext, ColoursOnADibDCMatchItsTable) {
+  DibBytes dib(8, 2, 4, 3);
+  dib.colour(0, RGB(255, 255, 255));
+  dib.colour(1, RGB(200, 0, 0));
+  dib.colour(2, RGB(0, 0, 0));
+  GlobalCopy g(dib.bytes);
+  HDC dc = CreateDC("DIB", nullptr, nullptr, g.p);
+  ASSERT_TRUE(dc);
+  auto value = [&](int x) {
+    const uint8_t* top = g.p + dib.bitsOffset + dib.stride;  // row 0 from the top
+    return x % 2 ? top[x / 2] & 15 : top[x / 2] >> 4;
+  };
+  struct Case {
+    COLORREF colour;
+    int value;
+  } cases[] = {{RGB(0, 0, 0), 2},
+               {RGB(250, 250, 250), 0},
+               {RGB(180, 10, 10), 1},
+               {PALETTEINDEX(1), 1},
+               {PALETTERGB(190, 0, 0), 1}};
+  for (int i = 0; i < 5; ++i) SetPixel(dc, i, 0, cases[i].colour);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(value(i), cases[i].value) << i;
+  EXPECT_EQ(GetNearestColor(dc, RGB(180, 10, 10)), RGB(200, 0, 0));
+  DeleteDC(dc);
+}
+
+TEST(DeviceContext, DrawingFollowsTheModesSet) {
+  MemDC m(16, 16, 24);
+  SelectObject(m.dc, GetStockObject(WHITE_PEN));
+  SetROP2(m.dc, R2_XORPEN);
+  MoveTo(m.dc, 0, 2);
+  LineTo(m.dc, 10, 2);
+  EXPECT_EQ(GetPixel(m.dc, 4, 2), RGB(255, 255, 255));
+  MoveTo(m.dc, 0, 2);
+  LineTo(m.dc, 10, 2);
+  EXPECT_EQ(GetPixel(m.dc, 4, 2), RGB(0, 0, 0)) << "a second XOR line removes the first";
+  SetROP2(m.dc, R2_COPYPEN);
+  EXPECT_EQ(SetROP2(m.dc, 17), 0) << "no such code";
+  // Hatch gaps take the background colour when opaque and are left alone
+  // when transparent.
+  HBRUSH hatch = CreateHatchBrush(HS_HORIZONTAL, RGB(255, 0, 0));
+  SelectObject(m.dc, hatch);
+  SelectObject(m.dc, GetStockObject(NULL_PEN));
+  SetBkColor(m.dc, RGB(0, 0, 255));
+  Rectangle(m.dc, 0, 0, 9, 9);
+  int red = 0, blue = 0;
+  for (int y = 0; y < 8; ++y) {
+    red += GetPixel(m.dc, 3, y) == RGB(255, 0, 0);
+    blue += GetPixel(m.dc, 3, y) == RGB(0, 0, 255);
+  }
+  EXPECT_EQ(red, 1);
+  EXPECT_EQ(blue, 7);
+  PatBlt(m.dc, 0, 0, 16, 16, BLACKNESS);
+  SetBkMode(m.dc, TRANSPARENT);
+  Rectangle(m.dc, 0, 0, 9, 9);
+  int black = 0;
+  for (int y = 0; y < 8; ++y) black += GetPixel(m.dc, 3, y) == RGB(0, 0, 0);
+  EXPECT_EQ(black, 7);
+  SelectObject(m.dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(hatch);
+}
+
+}  // namespace
