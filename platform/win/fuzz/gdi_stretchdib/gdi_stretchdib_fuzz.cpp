@@ -3,10 +3,13 @@
 // bitmap, CreateDIBitmap, and the "DIB" driver drawing into the bytes. The
 // first byte picks the usage and the stretch; none may read or write outside
 // the block.
+#include "gdi/dib_header.h"
+
 #include <windows.h>
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -34,10 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(p, data, size);
   auto* info = reinterpret_cast<const BITMAPINFO*>(p);
 
-  // Where the bits lie in a packed DIB, as far as the bytes say: the calls
-  // must check it against the block whatever it is.
+  // Where the bits lie in a packed DIB when the header reads as one (so
+  // that DIBs are also read in place), else just past the header size the
+  // bytes give: the calls must check either against the block.
   size_t offset = 0;
-  if (size >= 4) {
+  if (auto h = w16::gdi::ParseDibHeader(std::span<const uint8_t>(p, size), usage);
+      h && h->HeaderAndTableBytes() < size) {
+    offset = size_t(h->HeaderAndTableBytes());
+  } else if (size >= 4) {
     uint32_t hs =
         uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
     offset = hs < size ? hs : size - 1;
