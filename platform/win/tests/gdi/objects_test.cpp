@@ -3,6 +3,9 @@
 #include "gdi_api_fixture.h"
 
 #include "gdi/gdi_objects.h"
+#include "kernel/system_heaps.h"
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +223,20 @@ TEST(GdiObjects, RestoringALevelFreesTheBitmapsOfTheLevelsGivenUp) {
   DeleteDC(a);
   DeleteObject(one);
   DeleteObject(two);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GdiObjects, TheGdiHeapFillsWithObjects) {
+  GetStockObject(WHITE_BRUSH);
+  unsigned before = w16::HeapFreePercent(w16::SystemHeap::Gdi);
+  std::vector<HPEN> pens;
+  for (int i = 0; i < 2000; ++i) pens.push_back(CreatePen(PS_SOLID, 1, RGB(i, 0, 0)));
+  EXPECT_LT(w16::HeapFreePercent(w16::SystemHeap::Gdi), before);
+  for (HPEN p : pens) DeleteObject(p);
+  EXPECT_EQ(w16::HeapFreePercent(w16::SystemHeap::Gdi), before);
 }
 
 }  // namespace
