@@ -17,6 +17,7 @@
 #include <w16/gdi.h>
 #include <w16/gdi_palette.h>
 #include <w16/gdi_text.h>
+#include <w16/gdi_api.h>
 #include <w16/print.h>
 #include <w16/gdi_metafile.h>
 #include <w16/user_window.h>
