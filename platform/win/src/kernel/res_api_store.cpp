@@ -18,9 +18,15 @@ namespace w16::res {
 namespace {
 
 const ModuleDescriptor& PlatformDescriptor() {
-  static const ModuleDescriptor descriptor = {
-      "WIN16", nullptr, nullptr, 0, nullptr, nullptr, w16_res_begin, w16_res_end,
-      ModuleKind::Library};
+  static const ModuleDescriptor descriptor = {"WIN16",
+                                              nullptr,
+                                              nullptr,
+                                              0,
+                                              nullptr,
+                                              nullptr,
+                                              w16_res_begin,
+                                              w16_res_end,
+                                              ModuleKind::Library};
   return descriptor;
 }
 

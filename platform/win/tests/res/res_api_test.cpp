@@ -220,8 +220,8 @@ TEST_F(ResourceApiTest, LoadStringCopiesTruncatesAndTerminates) {
       {IDS_HELLO, 6, "Hello"},          // short buffer
       {IDS_HELLO, 1, ""},               // room for the NUL only
       {IDS_EMPTY, 64, ""},
-      {3, 64, ""},                      // missing from a block that exists
-      {40, 64, ""},                     // no block
+      {3, 64, ""},   // missing from a block that exists
+      {40, 64, ""},  // no block
       {IDS_OTHER_BLOCK, 64, "Seventeen"},
       {IDS_SIXTY, 64, "A sixty-character text for the message boxes of the system!!"},
   };
