@@ -9,6 +9,7 @@
 #include <w16/kernel_memory.h>
 #include <w16/atoms.h>
 #include <w16/modules.h>
+#include <w16/resources.h>
 #include <w16/profile.h>
 #include <w16/files.h>
 #include <w16/strings.h>
