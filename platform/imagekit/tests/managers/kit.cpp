@@ -70,6 +70,13 @@ Bytes FromBlock(HGLOBAL h) {
   return out;
 }
 
+int LiveGlobalBlocks() {
+  int n = 0;
+  for (unsigned h = 1; h <= 0xFFFF; ++h)
+    if (!(GlobalFlags(HGLOBAL(WORD(h))) & GMEM_INVALID_HANDLE)) ++n;
+  return n;
+}
+
 std::string ExtensionText(const Kit& kit) {
   HGLOBAL h = kit.extList();
   auto* p = static_cast<const char*>(GlobalLock(h));

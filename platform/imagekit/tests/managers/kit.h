@@ -39,6 +39,8 @@ std::string Dos(const std::string& host);
 HGLOBAL ToBlock(const Bytes& bytes);
 // The bytes of a block (its whole size); empty for a handle that is no block.
 Bytes FromBlock(HGLOBAL h);
+// How many global blocks are live: every handle that names one.
+int LiveGlobalBlocks();
 // The text of IMAGEMAN's extension list.
 std::string ExtensionText(const Kit& kit);
 

@@ -124,6 +124,39 @@ TEST_F(ReadTest, TheCallerOwnsDibsAndInfoBlocksTheImageOwnsItsHeader) {
   for (HGLOBAL h : {info1, info2, dib1, dib2}) EXPECT_FALSE(GlobalFree(h));
 }
 
+using OwnershipTest = w16::testing::KernelTest;
+
+TEST_F(OwnershipTest, NothingButTheCallersBlocksOutlivesTheKit) {
+  w16::testing::TempDir work;
+  std::string path = work.path() + "/a.tif";
+  ASSERT_TRUE(WriteFileBytes(path, Encode("TIF", 4, MakeDib(9, 5, 4, PatternPalette(16)))));
+  const int before = LiveGlobalBlocks();
+  HGLOBAL info{}, dib{};
+  {
+    Kit kit;
+    ASSERT_TRUE(kit.Load());
+    EXPECT_EQ(LiveGlobalBlocks(), before + 1) << "the extension list";
+    WORD image = kit.open(Dos(path).c_str(), nullptr);
+    ASSERT_NE(image, 0);
+    info = kit.info(image);
+    dib = kit.dib(image, 0, 0);
+    ASSERT_TRUE(info && dib);
+    // An image left open is closed when IMAGEMAN is unloaded.
+    WORD left = kit.open(Dos(path).c_str(), nullptr);
+    HGLOBAL leftInfo = kit.info(left);
+    GlobalFree(leftInfo);
+    HGLOBAL out = ToBlock(MakeDib(9, 5, 24, {}));
+    EXPECT_EQ(kit.write(Dos(work.path() + "/b.bmp").c_str(), "BMP", out, nullptr, HWND(), 0, 0),
+              IMGXSTATUS_OK);
+    GlobalFree(out);
+    EXPECT_EQ(kit.close(image), 0);
+  }
+  EXPECT_EQ(LiveGlobalBlocks(), before + 2) << "the info block and the DIB";
+  EXPECT_FALSE(GlobalFree(info));
+  EXPECT_FALSE(GlobalFree(dib));
+  EXPECT_EQ(LiveGlobalBlocks(), before);
+}
+
 TEST_F(ReadTest, TheExtensionListIsOneBlockOfImagemanForItsLife) {
   HGLOBAL list = kit_.extList();
   ASSERT_TRUE(list);
