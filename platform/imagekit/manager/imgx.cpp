@@ -17,6 +17,8 @@
 namespace imagekit {
 namespace {
 
+constexpr UINT kErrAccessDenied = 5;  // OpenFile's DOS error code
+
 struct WriterFile {
   const char* file;
   const char* type;
@@ -117,8 +119,10 @@ WriteStatus Write(LPCSTR file, LPCSTR type, HGLOBAL dib, WORD flags) {
   if (!file || !*file || OpenFile(file, &of, OF_PARSE) == HFILE_ERROR)
     return WriteStatus::CannotCreate;
   std::string path = of.szPathName;
+  // A file that is there but cannot be read still exists.
   OFSTRUCT probe{};
-  if (OpenFile(path.c_str(), &probe, OF_EXIST) != HFILE_ERROR) {
+  if (OpenFile(path.c_str(), &probe, OF_EXIST) != HFILE_ERROR ||
+      probe.nErrCode == kErrAccessDenied) {
     if (!(flags & kWriteReplace)) return WriteStatus::Exists;
     HFILE h = _lopen(path.c_str(), WRITE);
     if (h == HFILE_ERROR) return WriteStatus::ReadOnly;

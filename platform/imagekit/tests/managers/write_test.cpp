@@ -164,7 +164,15 @@ TEST_F(WriteTest, AReadOnlyFileIsKept) {
   ASSERT_EQ(::chmod(Host("ro.bmp").c_str(), 0444), 0);
   HGLOBAL dib = ToBlock(MakeDib(8, 4, 24, {}));
   EXPECT_EQ(Write("ro.bmp", "BMP", dib, IMGX_REPLACE), IMGXSTATUS_READONLY);
+  EXPECT_EQ(Write("ro.bmp", "BMP", dib, 0), IMGXSTATUS_EXISTS);
   EXPECT_EQ(ReadFileBytes(Host("ro.bmp")), (Bytes{'o', 'l', 'd'}));
+  ::chmod(Host("ro.bmp").c_str(), 0644);
+  // One that cannot be read is there all the same.
+  WriteFileBytes(Host("wo.bmp"), Bytes{'o', 'l', 'd'});
+  ASSERT_EQ(::chmod(Host("wo.bmp").c_str(), 0200), 0);
+  EXPECT_EQ(Write("wo.bmp", "BMP", dib, 0), IMGXSTATUS_EXISTS);
+  ::chmod(Host("wo.bmp").c_str(), 0644);
+  EXPECT_EQ(ReadFileBytes(Host("wo.bmp")), (Bytes{'o', 'l', 'd'}));
   GlobalFree(dib);
 }
 
