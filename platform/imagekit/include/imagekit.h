@@ -55,8 +55,8 @@
 // 40-byte BITMAPINFOHEADER block, the reader's format name ("TIF",
 // zero-padded) and the file's resolution in pixels a metre (0 when it gives
 // none).
-#define IMINFO_HEADER 0  // WORD
-#define IMINFO_FORMAT 2  // 8 characters
+#define IMINFO_HEADER 0          // WORD
+#define IMINFO_FORMAT 2          // 8 characters
 #define IMINFO_XPELSPERMETER 10  // LONG
 #define IMINFO_YPELSPERMETER 14  // LONG
 #define IMINFO_SIZE 18

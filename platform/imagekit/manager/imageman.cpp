@@ -171,7 +171,8 @@ WORD Open(LPCSTR file, LPCSTR hint) {
     bool missing = of.nErrCode == 2 || of.nErrCode == 3;
     return Set(missing ? ReadStatus::NotFound : ReadStatus::CannotOpen), 0;
   }
-  const ReaderDescriptor* reader = ReaderOf(hint && *hint ? std::string_view(hint) : ExtensionOf(file));
+  const ReaderDescriptor* reader =
+      ReaderOf(hint && *hint ? std::string_view(hint) : ExtensionOf(file));
   ReadStatus status = ReadStatus::Ok;
   FileSource src(h);
   DibFormat format;

@@ -82,7 +82,8 @@ void Unload() {
 
 class DibLock {
  public:
-  explicit DibLock(HGLOBAL h) : h_(h), p_(h ? static_cast<const uint8_t*>(GlobalLock(h)) : nullptr) {}
+  explicit DibLock(HGLOBAL h)
+      : h_(h), p_(h ? static_cast<const uint8_t*>(GlobalLock(h)) : nullptr) {}
   ~DibLock() {
     if (p_) GlobalUnlock(h_);
   }
@@ -162,8 +163,7 @@ int WEP(int) {
   return 1;
 }
 
-WORD IMGXWRITEDIB(LPCSTR lpszFile, LPCSTR lpszType, HGLOBAL hDib, LPVOID, HWND, WORD,
-                  WORD wFlags) {
+WORD IMGXWRITEDIB(LPCSTR lpszFile, LPCSTR lpszType, HGLOBAL hDib, LPVOID, HWND, WORD, WORD wFlags) {
   WriteStatus s;
   try {
     s = imagekit::Write(lpszFile, lpszType, hDib, wFlags);

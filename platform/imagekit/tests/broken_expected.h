@@ -47,7 +47,7 @@ inline const std::map<std::string, ReadStatus> kExpected = {
     {"bad-crc.png", ReadStatus::Corrupt},
     {"huge-width.png", ReadStatus::RowTooWide},
     {"huge-height.png", ReadStatus::NoMemory},
-    {"huge-both.png", ReadStatus::NoMemory},
+    {"huge-both.png", ReadStatus::NoMemory},  // Corrupt within the production limits
     {"truncated-idat.png", ReadStatus::Corrupt},
     {"bad-deflate.png", ReadStatus::BadCompressed},
     {"too-little-data.png", ReadStatus::BadCompressed},

@@ -86,7 +86,8 @@ TEST_F(InstallTest, EveryModuleInstalledStartsAtZero) {
   Install(all);
   EXPECT_EQ(kit_.status(), IMSTATUS_OK);
   EXPECT_EQ(kit_.writeStatus(), 0);
-  EXPECT_EQ(ExtensionText(kit_), "*.BMP,*.DIB,*.RLE,*.TIF,*.TIFF,*.GIF,*.PCX,*.TGA,*.PNG,*.JPG,*.JPEG");
+  EXPECT_EQ(ExtensionText(kit_),
+            "*.BMP,*.DIB,*.RLE,*.TIF,*.TIFF,*.GIF,*.PCX,*.TGA,*.PNG,*.JPG,*.JPEG");
 }
 
 TEST_F(InstallTest, AMissingOrDamagedReaderMakesItsExtensionsUnknown) {
@@ -96,8 +97,8 @@ TEST_F(InstallTest, AMissingOrDamagedReaderMakesItsExtensionsUnknown) {
     SCOPED_TRACE(damaged ? "damaged" : "missing");
     kit_.Free();
     for (const auto& e : fs::directory_iterator(modules_.path())) fs::remove(e.path());
-    Install(Without(kReaders, "he_gif.dil"), damaged ? std::vector<std::string>{"he_gif.dil"}
-                                                     : std::vector<std::string>{});
+    Install(Without(kReaders, "he_gif.dil"),
+            damaged ? std::vector<std::string>{"he_gif.dil"} : std::vector<std::string>{});
     EXPECT_EQ(kit_.status(), IMSTATUS_OK);
     EXPECT_EQ(ExtensionText(kit_), "*.BMP,*.DIB,*.RLE,*.TIF,*.TIFF,*.PCX,*.TGA,*.PNG,*.JPG,*.JPEG");
     std::string path = Put("a.gif", gif);
@@ -116,8 +117,8 @@ TEST_F(InstallTest, AMissingOrDamagedWriterFailsItsTypeOnly) {
     SCOPED_TRACE(damaged ? "damaged" : "missing");
     kit_.Free();
     for (const auto& e : fs::directory_iterator(modules_.path())) fs::remove(e.path());
-    Install(Without(kWriters, "imgxtif.del"), damaged ? std::vector<std::string>{"imgxtif.del"}
-                                                      : std::vector<std::string>{});
+    Install(Without(kWriters, "imgxtif.del"),
+            damaged ? std::vector<std::string>{"imgxtif.del"} : std::vector<std::string>{});
     EXPECT_EQ(kit_.writeStatus(), 0);
     EXPECT_EQ(Write("TIF"), IMGXSTATUS_BADMODULE);
     EXPECT_EQ(Write("BMP"), IMGXSTATUS_OK);

@@ -12,8 +12,8 @@ namespace {
 
 template <class F>
 F Proc(HINSTANCE module, uintptr_t ordinal) {
-  return reinterpret_cast<F>(reinterpret_cast<void (*)()>(
-      GetProcAddress(module, reinterpret_cast<LPCSTR>(ordinal))));
+  return reinterpret_cast<F>(
+      reinterpret_cast<void (*)()>(GetProcAddress(module, reinterpret_cast<LPCSTR>(ordinal))));
 }
 
 template <class F>

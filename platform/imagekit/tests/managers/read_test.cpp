@@ -161,7 +161,8 @@ TEST_F(ReadTest, TheExtensionListIsOneBlockOfImagemanForItsLife) {
   HGLOBAL list = kit_.extList();
   ASSERT_TRUE(list);
   EXPECT_EQ(kit_.extList(), list);
-  EXPECT_EQ(ExtensionText(kit_), "*.BMP,*.DIB,*.RLE,*.TIF,*.TIFF,*.GIF,*.PCX,*.TGA,*.PNG,*.JPG,*.JPEG");
+  EXPECT_EQ(ExtensionText(kit_),
+            "*.BMP,*.DIB,*.RLE,*.TIF,*.TIFF,*.GIF,*.PCX,*.TGA,*.PNG,*.JPG,*.JPEG");
   EXPECT_EQ(GlobalFlags(list) & GMEM_LOCKCOUNT, 0u);
   kit_.Free();
   EXPECT_EQ(GlobalSize(list), 0u) << "freed when IMAGEMAN is unloaded";
@@ -172,7 +173,8 @@ TEST_F(ReadTest, AGifNamedScanDatOpensOnlyWithTheGifHint) {
   EXPECT_EQ(kit_.open(path.c_str(), nullptr), 0);
   EXPECT_EQ(kit_.status(), IMSTATUS_NOREADER);
   // The library's retry: every listed extension but GIF first.
-  for (const char* hint : {"BMP", "DIB", "RLE", "TIF", "TIFF", "PCX", "TGA", "PNG", "JPG", "JPEG"}) {
+  for (const char* hint :
+       {"BMP", "DIB", "RLE", "TIF", "TIFF", "PCX", "TGA", "PNG", "JPG", "JPEG"}) {
     EXPECT_EQ(kit_.open(path.c_str(), hint), 0) << hint;
     EXPECT_EQ(kit_.status(), IMSTATUS_NOTRECOGNISED) << hint;
   }
@@ -289,9 +291,9 @@ TEST_F(ReadTest, EveryBrokenFileGivesItsStatusThroughTheManager) {
     SCOPED_TRACE(name);
     ReadStatus want = ReadStatus::NotRecognised;
     if (auto it = kExpected.find(name); it != kExpected.end()) want = it->second;
-    // The managers' limits are the production ones: its 900 MB DIB is
-    // allocated, and then its data is found bad.
-    if (name == "huge-both.png") want = ReadStatus::BadCompressed;
+    // Within the managers' production limits its 900 MB are allowed, but
+    // its few bytes of data cannot hold them.
+    if (name == "huge-both.png") want = ReadStatus::Corrupt;
     std::string path = Put(name, ReadFileBytes(entry.path().string()));
     auto start = std::chrono::steady_clock::now();
     WORD image = kit_.open(path.c_str(), nullptr);
