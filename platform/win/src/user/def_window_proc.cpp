@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include "kernel/memory_guard.h"
+#include "user/menu_object.h"
+#include "user/menu_track.h"
 #include "user/user_system.h"
 
 #include <algorithm>
@@ -77,7 +79,7 @@ bool IsButtonDown(UINT m) {
   return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN;
 }
 
-LRESULT SysCommand(HWND hwnd, WPARAM wParam, LPARAM) {
+LRESULT SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   switch (wParam & 0xFFF0) {
     case SC_CLOSE:
       return Send(hwnd, WM_CLOSE, 0, 0);
@@ -89,6 +91,13 @@ LRESULT SysCommand(HWND hwnd, WPARAM wParam, LPARAM) {
       return 0;
     case SC_RESTORE:
       ShowWindow(hwnd, SW_RESTORE);
+      return 0;
+    case SC_KEYMENU:
+      w16::user::TrackKeyMenu(hwnd, char(BYTE(lParam)));
+      return 0;
+    case SC_MOUSEMENU:
+      w16::user::TrackMouseMenu(hwnd, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))},
+                                (wParam & 0x000F) == HTSYSMENU);
       return 0;
     default:
       return 0;  // menus, moving and sizing come with their own loops
@@ -234,6 +243,16 @@ LRESULT Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
+    case WM_NCLBUTTONDOWN:
+      // The bar and the system-menu box open their menus.
+      if (wParam == HTMENU && wm.HasMenuBar(*w))
+        return Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lParam);
+      if (wParam == HTSYSMENU && (w->style & WS_SYSMENU))
+        return Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam);
+      return 0;
+    case WM_NCDESTROY:
+      w16::user::FreeWindowMenus(hwnd);
+      return 0;
     case WM_NCLBUTTONDBLCLK:
       // The system-menu box closes; the caption maximises or restores.
       if (wParam == HTSYSMENU && (w->style & WS_SYSMENU))
