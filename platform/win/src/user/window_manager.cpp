@@ -1,5 +1,6 @@
 #include "user/window_manager.h"
 
+#include "user/mdi_client.h"
 #include "user/user_system.h"
 
 #include <w16/diag.h>
@@ -64,6 +65,7 @@ WindowManager::WindowManager(UserTable& table, int width, int height) : table_(t
   wc.lpfnWndProc = &DesktopProc;
   wc.lpszClassName = "#32769";
   classes_.Register(wc, true);
+  RegisterMdiClass(classes_);
   auto d = std::make_shared<Window>();
   d->cls = classes_.Find("#32769", HINSTANCE());
   d->cls->windows++;
