@@ -68,6 +68,8 @@ bool Translate(HWND hwnd, HACCEL haccel, const MSG& msg) {
   if (!s.windows.ReallyEnabled(hwnd) || s.windows.Capture()) return false;
   const res::AccelEntry* e = Match(*t, msg);
   if (!e) return false;
+  // The key is taken: releasing the Alt held with it opens no menu.
+  s.menuKeyArmed = false;
   WORD id = e->cmd;
   // An id the window's menus hold goes through their greying first.
   for (bool sys : {false, true}) {
