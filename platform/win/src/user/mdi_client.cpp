@@ -123,10 +123,9 @@ HWND CreateChild(MdiClient& c, const MDICREATESTRUCT& cs) {
   bool maximize = (style & WS_MAXIMIZE) || (c.maximized && c.maximized == c.active);
   bool minimize = (style & WS_MINIMIZE) != 0;
   WORD id = WORD(c.firstId + c.children.size());
-  HWND h = CreateWindow(cs.szClass, cs.szTitle,
-                        style & ~DWORD(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE), x, y, cx, cy,
-                        c.self, HMENU(id), cs.hOwner,
-                        const_cast<MDICREATESTRUCT*>(&cs));
+  HWND h =
+      CreateWindow(cs.szClass, cs.szTitle, style & ~DWORD(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE),
+                   x, y, cx, cy, c.self, HMENU(id), cs.hOwner, const_cast<MDICREATESTRUCT*>(&cs));
   MdiClient* cl = FindMdiClient(c.self);
   if (!h || !cl) return h;
   cl->children.push_back(h);
@@ -255,7 +254,8 @@ LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_MDIGETACTIVE:
-      return LRESULT(DWORD(WORD(c->active)) | (DWORD(c->maximized && c->maximized == c->active) << 16));
+      return LRESULT(DWORD(WORD(c->active)) |
+                     (DWORD(c->maximized && c->maximized == c->active) << 16));
     case WM_MDINEXT:
       MdiNext(*c, HWND(WORD(wParam)), lParam != 0);
       return 0;

@@ -19,15 +19,15 @@ LRESULT Frame(HWND hwnd, HWND client, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_COMMAND: {
       WORD id = WORD(wParam);
-      if (id >= c->firstId && id < c->firstId + c->children.size() &&
-          id < c->firstId + 9) {
+      if (id >= c->firstId && id < c->firstId + c->children.size() && id < c->firstId + 9) {
         HWND child = c->children[id - c->firstId];
         if (IsIconic(child)) ShowWindow(child, SW_RESTORE);
         if ((c = FindMdiClient(client))) MdiActivate(*c, child);
         return 0;
       }
       // The maximised child's system menu sits in the frame's bar.
-      if (id >= 0xF000 && c->maximized) return SendMessage(c->maximized, WM_SYSCOMMAND, wParam, lParam);
+      if (id >= 0xF000 && c->maximized)
+        return SendMessage(c->maximized, WM_SYSCOMMAND, wParam, lParam);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     case WM_NCACTIVATE:

@@ -14,9 +14,8 @@ using w16::GuardedCall;
 
 namespace {
 
-constexpr UINT kStateBits = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_MENUBARBREAK |
-                            MF_MENUBREAK | MF_HELP | MF_SEPARATOR | MF_BITMAP | MF_POPUP |
-                            MF_OWNERDRAW;
+constexpr UINT kStateBits = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_MENUBARBREAK | MF_MENUBREAK |
+                            MF_HELP | MF_SEPARATOR | MF_BITMAP | MF_POPUP | MF_OWNERDRAW;
 
 // An item as InsertMenu, AppendMenu and ModifyMenu describe it; false when
 // it cannot be made (a popup that is no menu, or would hold its parent).
@@ -123,8 +122,8 @@ HMENU LoadMenuIndirect(const void* lpmt) {
 }
 
 BOOL AppendMenu(HMENU hmenu, UINT fuFlags, UINT idNewItem, LPCSTR lpNewItem) {
-  return GuardedCall(FALSE,
-                     [&] { return Insert(hmenu, 0, fuFlags, idNewItem, lpNewItem, true) ? TRUE : FALSE; });
+  return GuardedCall(
+      FALSE, [&] { return Insert(hmenu, 0, fuFlags, idNewItem, lpNewItem, true) ? TRUE : FALSE; });
 }
 
 BOOL InsertMenu(HMENU hmenu, UINT idItem, UINT fuFlags, UINT idNewItem, LPCSTR lpNewItem) {
@@ -163,7 +162,8 @@ BOOL EnableMenuItem(HMENU hmenu, UINT idEnableItem, UINT uEnable) {
 }
 
 DWORD CheckMenuItem(HMENU hmenu, UINT idCheckItem, UINT uCheck) {
-  return GuardedCall(DWORD(-1), [&] { return ChangeState(hmenu, idCheckItem, uCheck, MF_CHECKED); });
+  return GuardedCall(DWORD(-1),
+                     [&] { return ChangeState(hmenu, idCheckItem, uCheck, MF_CHECKED); });
 }
 
 UINT GetMenuState(HMENU hmenu, UINT idItem, UINT fuFlags) {

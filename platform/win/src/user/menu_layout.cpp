@@ -99,8 +99,8 @@ void LayoutPopup(HMENU menu) {
   cols.back().end = m->items.size();
   int x = 0, height = 0;
   for (const Column& c : cols) {
-    int width = kPopupCheckSpace + c.textWidth + (c.tabWidth ? kTabGap + c.tabWidth : 0) +
-                kPopupRightSpace;
+    int width =
+        kPopupCheckSpace + c.textWidth + (c.tabWidth ? kTabGap + c.tabWidth : 0) + kPopupRightSpace;
     int y = 0;
     for (size_t i = c.first; i < c.end; ++i) {
       MenuItem& it = m->items[i];

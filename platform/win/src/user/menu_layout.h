@@ -23,7 +23,7 @@ POINT KeepOnScreen(int x, int y, int cx, int cy);
 // The band of the window, screen coordinates, as the frame gives it.
 RECT BarBand(HWND hwnd);
 
-constexpr int kBarItemPad = 8;      // space left and right of a bar item's text
+constexpr int kBarItemPad = 8;        // space left and right of a bar item's text
 constexpr int kPopupCheckSpace = 16;  // the check mark's column
 constexpr int kPopupRightSpace = 16;  // space after the text (and the sub-menu arrow)
 constexpr int kTabGap = 16;           // between the text and its "\t" part

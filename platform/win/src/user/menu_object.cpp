@@ -225,12 +225,23 @@ void RefreshSystemMenu(HWND hwnd, HMENU sys) {
     if (it.flags & (MF_POPUP | MF_SEPARATOR)) continue;
     bool enable;
     switch (it.id) {
-      case SC_RESTORE: enable = minimized || maximized; break;
-      case SC_MOVE: enable = !maximized; break;
-      case SC_SIZE: enable = !minimized && !maximized && (w->style & WS_THICKFRAME); break;
-      case SC_MINIMIZE: enable = !minimized && (w->style & WS_MINIMIZEBOX); break;
-      case SC_MAXIMIZE: enable = !maximized && (w->style & WS_MAXIMIZEBOX); break;
-      default: continue;
+      case SC_RESTORE:
+        enable = minimized || maximized;
+        break;
+      case SC_MOVE:
+        enable = !maximized;
+        break;
+      case SC_SIZE:
+        enable = !minimized && !maximized && (w->style & WS_THICKFRAME);
+        break;
+      case SC_MINIMIZE:
+        enable = !minimized && (w->style & WS_MINIMIZEBOX);
+        break;
+      case SC_MAXIMIZE:
+        enable = !maximized && (w->style & WS_MAXIMIZEBOX);
+        break;
+      default:
+        continue;
     }
     it.flags = (it.flags & ~UINT(MF_GRAYED | MF_DISABLED)) | (enable ? 0 : MF_GRAYED);
   }

@@ -16,9 +16,9 @@
 namespace w16::user {
 
 struct MenuItem {
-  UINT flags = 0;  // MF_ state and type bits as stored (no MF_BYPOSITION etc.)
-  WORD id = 0;     // command id; 0 for popups
-  HMENU popup;     // the popup of an MF_POPUP item
+  UINT flags = 0;   // MF_ state and type bits as stored (no MF_BYPOSITION etc.)
+  WORD id = 0;      // command id; 0 for popups
+  HMENU popup;      // the popup of an MF_POPUP item
   WORD bitmap = 0;  // the bitmap of an MF_BITMAP item
   std::string text;
   // Where the item lies, relative to the menu's own origin (the bar's or the

@@ -130,8 +130,10 @@ class Tracker {
     RECT r = System().windows.ScreenWindowRect(owner_);
     Window* w = System().windows.Find(owner_);
     int b = 0;
-    if (w && (w->style & WS_THICKFRAME)) b = Metric(SM_CXFRAME);
-    else if (w && (w->style & WS_BORDER)) b = Metric(SM_CXBORDER);
+    if (w && (w->style & WS_THICKFRAME))
+      b = Metric(SM_CXFRAME);
+    else if (w && (w->style & WS_BORDER))
+      b = Metric(SM_CXBORDER);
     return RECT{r.left + b, r.top + b, r.left + b + Metric(SM_CXSIZE),
                 r.top + b + Metric(SM_CYCAPTION) - 1};
   }
@@ -146,8 +148,8 @@ class Tracker {
     Menu* m = FindMenu(p.menu);
     if (!m || index < 0 || size_t(index) >= m->items.size()) return;
     const MenuItem& it = m->items[size_t(index)];
-    WORD flags = WORD(it.flags | MF_HILITE | (mouse_ ? MF_MOUSESELECT : 0) |
-                      (p.sys ? MF_SYSMENU : 0));
+    WORD flags =
+        WORD(it.flags | MF_HILITE | (mouse_ ? MF_MOUSESELECT : 0) | (p.sys ? MF_SYSMENU : 0));
     WPARAM id = it.IsSeparator() ? 0 : (it.flags & MF_POPUP) ? WPARAM(WORD(it.popup)) : it.id;
     if (it.IsSeparator()) flags = WORD(MF_SEPARATOR | (p.sys ? MF_SYSMENU : 0));
     Send(owner_, WM_MENUSELECT, id, Pack(flags, WORD(p.menu)));
@@ -162,8 +164,7 @@ class Tracker {
     const MenuItem it = m->items[size_t(p.sel)];
     if (!(it.flags & MF_POPUP) || !it.Selectable()) return false;
     stack_.resize(level + 1);
-    OpenPopup(it.popup, false, WORD(p.sel),
-              POINT{p.pos.x + it.rect.right, p.pos.y + it.rect.top});
+    OpenPopup(it.popup, false, WORD(p.sel), POINT{p.pos.x + it.rect.right, p.pos.y + it.rect.top});
     return true;
   }
 
@@ -205,12 +206,16 @@ class Tracker {
   void Key(WORD vk) {
     switch (vk) {
       case VK_LEFT:
-        if (stack_.size() > 1) stack_.pop_back();
-        else if (!topLevelOnly_) MoveOnBar(-1);
+        if (stack_.size() > 1)
+          stack_.pop_back();
+        else if (!topLevelOnly_)
+          MoveOnBar(-1);
         break;
       case VK_RIGHT:
-        if (!stack_.empty() && OpenSubmenu(stack_.size() - 1)) MoveInPopup(1);
-        else if (!topLevelOnly_) MoveOnBar(1);
+        if (!stack_.empty() && OpenSubmenu(stack_.size() - 1))
+          MoveInPopup(1);
+        else if (!topLevelOnly_)
+          MoveOnBar(1);
         break;
       case VK_UP:
       case VK_DOWN:
@@ -415,8 +420,7 @@ class Tracker {
     g_inLoop = true;
     while (!done_) {
       MSG m;
-      if (!PeekMessage(&m, HWND(), 0, 0, PM_NOREMOVE))
-        Send(owner_, WM_ENTERIDLE, MSGF_MENU, 0);
+      if (!PeekMessage(&m, HWND(), 0, 0, PM_NOREMOVE)) Send(owner_, WM_ENTERIDLE, MSGF_MENU, 0);
       if (!GetMessage(&m, HWND(), 0, 0)) {
         PostQuitMessage(int(m.wParam));
         break;
@@ -477,8 +481,7 @@ class Tracker {
       Send(owner, WM_SYSCOMMAND, SC_CLOSE | HTSYSMENU, 0);
       return;
     }
-    if (chosen_)
-      PostMessage(owner, chosenSys_ ? WM_SYSCOMMAND : WM_COMMAND, chosenId_, 0);
+    if (chosen_) PostMessage(owner, chosenSys_ ? WM_SYSCOMMAND : WM_COMMAND, chosenId_, 0);
   }
 
   HWND owner_;
@@ -556,16 +559,18 @@ bool TrackPopup(HMENU menu, UINT flags, int x, int y, HWND owner) {
   t.topLevelOnly_ = true;
   t.rightButton_ = (flags & TPM_RIGHTBUTTON) != 0;
   t.mouse_ = true;
-  t.buttonDown_ = (GetKeyState(VK_LBUTTON) & 0x8000) ||
-                  (t.rightButton_ && (GetKeyState(VK_RBUTTON) & 0x8000));
+  t.buttonDown_ =
+      (GetKeyState(VK_LBUTTON) & 0x8000) || (t.rightButton_ && (GetKeyState(VK_RBUTTON) & 0x8000));
   Send(owner, WM_INITMENU, WPARAM(WORD(menu)), 0);
   System().windows.SetCapture(owner);
   t.OpenPopup(menu, false, 0, POINT{x, y});
   if (t.stack_.empty()) return false;
   Menu* m = FindMenu(menu);
   int cx = m ? m->width : 0;
-  if (flags & TPM_CENTERALIGN) x -= cx / 2;
-  else if (flags & TPM_RIGHTALIGN) x -= cx;
+  if (flags & TPM_CENTERALIGN)
+    x -= cx / 2;
+  else if (flags & TPM_RIGHTALIGN)
+    x -= cx;
   t.stack_[0].pos = KeepOnScreen(x, y, cx, m ? m->height : 0);
   t.Run();
   t.End();
@@ -576,7 +581,6 @@ bool TrackPopup(HMENU menu, UINT flags, int x, int y, HWND owner) {
 
 extern "C" BOOL TrackPopupMenu(HMENU hmenu, UINT fuFlags, int x, int y, int, HWND hwnd,
                                const RECT*) {
-  return w16::GuardedCall(FALSE, [&] {
-    return w16::user::TrackPopup(hmenu, fuFlags, x, y, hwnd) ? TRUE : FALSE;
-  });
+  return w16::GuardedCall(
+      FALSE, [&] { return w16::user::TrackPopup(hmenu, fuFlags, x, y, hwnd) ? TRUE : FALSE; });
 }

@@ -94,8 +94,8 @@ TEST_F(AccelTest, KeysMatchWhenTheModifiersAreExactlyTheEntrys) {
       {{VK_MENU}, VK_BACK, 0, 201},
       {{VK_CONTROL, VK_SHIFT}, 'Z', 0, 203},
       {{VK_CONTROL}, 'Z', 0, -1},
-      {{}, 'A', 'a', 500},           // a character entry matches WM_CHAR
-      {{VK_SHIFT}, 'A', 'A', -1},    // of that character only
+      {{}, 'A', 'a', 500},         // a character entry matches WM_CHAR
+      {{VK_SHIFT}, 'A', 'A', -1},  // of that character only
   };
   for (const Case& c : cases) {
     Records().clear();

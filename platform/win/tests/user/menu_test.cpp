@@ -73,7 +73,8 @@ class MenuTest : public UserTest {
   };
   static std::vector<Sel> Selects() {
     std::vector<Sel> out;
-    for (auto& r : Of(WM_MENUSELECT)) out.push_back(Sel{r.wParam, LOWORD(r.lParam), HIWORD(r.lParam)});
+    for (auto& r : Of(WM_MENUSELECT))
+      out.push_back(Sel{r.wParam, LOWORD(r.lParam), HIWORD(r.lParam)});
     return out;
   }
   static std::vector<WPARAM> Commands(UINT msg = WM_COMMAND) {
@@ -92,7 +93,8 @@ TEST_F(MenuTest, ItemEditsAndStatesGiveWindowsResults) {
   EXPECT_TRUE(AppendMenu(file, MF_STRING | MF_GRAYED, 12, "&Close"));
   EXPECT_TRUE(InsertMenu(file, 12, MF_BYCOMMAND | MF_STRING, 11, "&Save"));
   EXPECT_TRUE(InsertMenu(file, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr));
-  EXPECT_TRUE(InsertMenu(file, 99, MF_BYPOSITION | MF_STRING, 13, "E&xit")) << "beyond the end appends";
+  EXPECT_TRUE(InsertMenu(file, 99, MF_BYPOSITION | MF_STRING, 13, "E&xit"))
+      << "beyond the end appends";
   EXPECT_TRUE(AppendMenu(m, MF_POPUP, UINT(WORD(file)), "&File"));
   EXPECT_TRUE(AppendMenu(m, MF_STRING | MF_HELP, 50, "&Help"));
   // Order: separator, Open, Save, Close, Exit.
@@ -219,8 +221,8 @@ TEST_F(MenuTest, AltSelectsTheFirstItemAndArrowsWalkTheMenus) {
   HMENU sys = GetSystemMenu(w, FALSE);
   in().Key(VK_MENU, true);
   in().Key(VK_MENU, false);
-  for (WORD vk : {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_LEFT, VK_LEFT, VK_ESCAPE,
-                  VK_ESCAPE})
+  for (WORD vk :
+       {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_LEFT, VK_LEFT, VK_ESCAPE, VK_ESCAPE})
     Press(vk);
   h.runUntilIdle();
   auto init = Of(WM_INITMENU);
@@ -228,19 +230,19 @@ TEST_F(MenuTest, AltSelectsTheFirstItemAndArrowsWalkTheMenus) {
   EXPECT_EQ(init[0].wParam, WPARAM(WORD(bar)));
   const WORD P = MF_POPUP | MF_HILITE, H = MF_HILITE;
   std::vector<Sel> want = {
-      {WORD(file), P, WORD(bar)},           // Alt: the first bar item
-      {101, H, WORD(file)},                 // Down opens it at its first item
-      {102, MF_GRAYED | H, WORD(file)},     // greyed items can be highlighted
-      {103, H, WORD(file)},                 // the separator is passed over
-      {101, H, WORD(file)},                 // and round again
-      {WORD(edit), P, WORD(bar)},           // Right: the next popup, dropped
+      {WORD(file), P, WORD(bar)},        // Alt: the first bar item
+      {101, H, WORD(file)},              // Down opens it at its first item
+      {102, MF_GRAYED | H, WORD(file)},  // greyed items can be highlighted
+      {103, H, WORD(file)},              // the separator is passed over
+      {101, H, WORD(file)},              // and round again
+      {WORD(edit), P, WORD(bar)},        // Right: the next popup, dropped
       {201, H, WORD(edit)},
-      {WORD(file), P, WORD(bar)},           // Left
+      {WORD(file), P, WORD(bar)},  // Left
       {101, H, WORD(file)},
       {WORD(sys), P | MF_SYSMENU, WORD(sys)},  // Left again: the system menu
       {SC_RESTORE, MF_GRAYED | H | MF_SYSMENU, WORD(sys)},
       {WORD(sys), P | MF_SYSMENU, WORD(sys)},  // Esc closes the popup
-      {0, 0xFFFF, 0},                         // Esc again ends the menu
+      {0, 0xFFFF, 0},                          // Esc again ends the menu
   };
   EXPECT_EQ(Selects(), want);
   auto popups = Of(WM_INITMENUPOPUP);
@@ -380,10 +382,12 @@ TEST_F(MenuTest, SystemMenusFollowTheWindowKindAndKeepTheProgramsItems) {
     DWORD exStyle;
     std::vector<UINT> ids;
   } cases[] = {
-      {WS_OVERLAPPEDWINDOW, 0,
+      {WS_OVERLAPPEDWINDOW,
+       0,
        {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0, SC_CLOSE, 0, SC_TASKLIST}},
       {WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, {SC_MOVE, SC_CLOSE}},
-      {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0,
+      {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+       0,
        {SC_RESTORE, SC_MOVE, SC_MINIMIZE, 0, SC_CLOSE, 0, SC_TASKLIST}},
   };
   for (const Case& c : cases) {
