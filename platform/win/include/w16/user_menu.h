@@ -61,6 +61,7 @@ HMENU CreatePopupMenu(void);
 // Destroys the menu and its popups.
 BOOL DestroyMenu(HMENU hmenu);
 // A menu from template bytes in the 16-bit MENU layout; 0 when malformed.
+// The template carries no size: it is read up to its closing MF_END.
 HMENU LoadMenuIndirect(const void* lpmt);
 // Text items take a string; MF_BITMAP items a bitmap handle in the low word;
 // MF_POPUP items the popup's handle as their id.

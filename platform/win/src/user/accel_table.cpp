@@ -73,7 +73,9 @@ bool Translate(HWND hwnd, HACCEL haccel, const MSG& msg) {
   WORD id = e->cmd;
   // An id the window's menus hold goes through their greying first.
   for (bool sys : {false, true}) {
-    HMENU menu = sys ? SystemMenuOf(hwnd, false) : WindowMenu(hwnd);
+    Window* w = s.windows.Find(hwnd);
+    bool hasSys = w && (w->style & WS_SYSMENU);
+    HMENU menu = sys ? (hasSys ? SystemMenuOf(hwnd, true) : HMENU()) : WindowMenu(hwnd);
     if (!LocateItem(menu, id, MF_BYCOMMAND)) continue;
     Send(hwnd, WM_INITMENU, WPARAM(WORD(menu)), 0);
     HMENU popup;

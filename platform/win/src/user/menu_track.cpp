@@ -33,13 +33,17 @@ struct Popup {
 
 class Tracker {
  public:
-  explicit Tracker(HWND owner) : owner_(owner) {
-    bar_ = WindowMenu(owner);
-    Window* w = System().windows.Find(owner);
+  explicit Tracker(HWND owner) : owner_(owner) { Rebuild(); }
+
+  // The top level as it is now: WM_INITMENU may have changed the bar.
+  void Rebuild() {
+    entries_.clear();
+    bar_ = WindowMenu(owner_);
+    Window* w = System().windows.Find(owner_);
     if (w && (w->style & WS_SYSMENU) && (w->style & WS_CAPTION) == WS_CAPTION)
       entries_.push_back(BarEntry{true, -1});
     if (Menu* m = FindMenu(bar_)) {
-      LayoutBar(owner);
+      LayoutBar(owner_);
       for (size_t i = 0; i < m->items.size(); ++i) entries_.push_back(BarEntry{false, int(i)});
     }
   }
@@ -48,6 +52,7 @@ class Tracker {
   void Begin(bool sys) {
     HMENU first = sys || !bar_ ? SystemMenuOf(owner_, true) : bar_;
     Send(owner_, WM_INITMENU, WPARAM(WORD(first)), 0);
+    Rebuild();
     System().windows.SetCapture(owner_);
   }
 

@@ -141,6 +141,24 @@ TEST_F(AccelTest, MenuItemsAreInitialisedFirstAndGreyedOnesSendNothing) {
   EXPECT_TRUE(Of(WM_SYSCOMMAND).empty()) << "Alt+Backspace was taken, no menu";
 }
 
+TEST_F(AccelTest, SystemMenuIdsGoAsSystemCommandsWhileEnabled) {
+  std::vector<BYTE> t = Bytes().u8(FVIRTKEY | FCONTROL | kLast).u16(VK_F12).u16(SC_CLOSE).v;
+  HACCEL closeKey = w16::user::AccelFromTable(t);
+  std::swap(accel, closeKey);
+  EnableMenuItem(GetSystemMenu(frame, FALSE), SC_CLOSE, MF_GRAYED);
+  Keys({VK_CONTROL}, VK_F12);
+  EXPECT_TRUE(Of(WM_SYSCOMMAND).empty()) << "greyed";
+  EXPECT_TRUE(Commands().empty());
+  auto popups = Of(WM_INITMENUPOPUP);
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popups[0].lParam, LPARAM(1) << 16);
+  EnableMenuItem(GetSystemMenu(frame, FALSE), SC_CLOSE, MF_ENABLED);
+  Keys({VK_CONTROL}, VK_F12);
+  EXPECT_FALSE(IsWindow(frame));
+  std::swap(accel, closeKey);
+  w16::user::DestroyAccel(closeKey);
+}
+
 TEST_F(AccelTest, AnF10AcceleratorOpensNoMenu) {
   Keys({}, VK_F10);
   EXPECT_EQ(Commands(), std::vector<WPARAM>{900});

@@ -256,6 +256,14 @@ TEST_F(MdiTest, AMaximisedChildPutsItsMenuAndRestoreButtonInTheFramesBar) {
     EXPECT_EQ(cr.right, 632);
     EXPECT_EQ(cr.bottom, 434);
     EXPECT_LT(r.top, -GetSystemMetrics(SM_CYCAPTION) + 1);
+    if (how == SysCommand) {
+      // The frame's size reaches the client and the maximised child.
+      MoveWindow(frame, 0, 0, 700, 500, TRUE);
+      GetClientRect(b, &cr);
+      EXPECT_EQ(cr.right, 692);
+      EXPECT_EQ(cr.bottom, 454);
+      MoveWindow(frame, 0, 0, 640, 480, TRUE);
+    }
     SendMessage(client, WM_MDIRESTORE, WPARAM(WORD(b)), 0);
     EXPECT_FALSE(IsZoomed(b));
     EXPECT_EQ(GetMenuItemCount(bar), 3);
