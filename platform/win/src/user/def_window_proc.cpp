@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "kernel/memory_guard.h"
+#include "user/menu_layout.h"
 #include "user/menu_object.h"
 #include "user/menu_track.h"
 #include "user/user_system.h"
@@ -65,7 +66,7 @@ int HitTest(HWND hwnd, POINT pt) {
     y += cap;
   }
   if (wm.HasMenuBar(*w)) {
-    if (pt.y < y + Metric(SM_CYMENU)) return HTMENU;
+    if (pt.y < y + w16::user::BarHeight(hwnd, r.right - r.left - 2 * b)) return HTMENU;
   }
   bool inV = (w->style & WS_VSCROLL) && pt.x >= c.right;
   bool inH = (w->style & WS_HSCROLL) && pt.y >= c.bottom;
@@ -152,11 +153,20 @@ LRESULT Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCCALCSIZE: {
       bool menu = wm.HasMenuBar(*w);
+      RECT* r = nullptr;
       if (wParam) {
-        auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam);
-        if (p) p->rgrc[0] = WindowManager::ClientFromFrame(p->rgrc[0], w->style, w->exStyle, menu);
-      } else if (auto* r = reinterpret_cast<RECT*>(lParam)) {
-        *r = WindowManager::ClientFromFrame(*r, w->style, w->exStyle, menu);
+        if (auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)) r = &p->rgrc[0];
+      } else {
+        r = reinterpret_cast<RECT*>(lParam);
+      }
+      if (!r) return 0;
+      RECT frame = *r;
+      *r = WindowManager::ClientFromFrame(frame, w->style, w->exStyle, menu);
+      if (menu && !(w->style & WS_MINIMIZE)) {
+        // A bar that wraps takes more rows from the client.
+        int b = FrameOf(*w);
+        int extra = w16::user::BarHeight(hwnd, frame.right - frame.left - 2 * b) - Metric(SM_CYMENU);
+        r->top = std::min(r->top + extra, r->bottom);
       }
       return 0;
     }

@@ -265,6 +265,14 @@ void DrawMenuBar(HWND hwnd) {
     Window* w = wm.Find(hwnd);
     if (!w || !wm.HasMenuBar(*w)) return 0;
     LayoutBar(hwnd);
+    // Items added or removed may change the rows the bar needs.
+    RECT c = w->window;
+    Send(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&c));
+    if ((w = wm.Find(hwnd)) && !EqualRect(&c, &w->client)) {
+      SetWindowPos(hwnd, HWND(), 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+      return 0;
+    }
     // Painting the band comes with the non-client painter; until then the
     // window is marked as the band's update.
     wm.MarkNeedsPaint(hwnd);

@@ -29,6 +29,28 @@ int ItemWidth(const MenuItem& it) {
 
 }  // namespace
 
+namespace {
+
+bool Breaks(const MenuItem& it) { return (it.flags & (MF_MENUBREAK | MF_MENUBARBREAK)) != 0; }
+
+}  // namespace
+
+int BarHeight(HWND hwnd, int width) {
+  Menu* m = FindMenu(WindowMenu(hwnd));
+  int h = Metric(SM_CYMENU);
+  if (!m) return h;
+  int rows = 1, x = 0;
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    int w = ItemWidth(m->items[i]) + 2 * kBarItemPad;
+    if (i > 0 && (x + w > width || Breaks(m->items[i]))) {
+      ++rows;
+      x = 0;
+    }
+    x += w;
+  }
+  return rows * h;
+}
+
 RECT BarBand(HWND hwnd) {
   auto& wm = System().windows;
   Window* w = wm.Find(hwnd);
@@ -36,7 +58,7 @@ RECT BarBand(HWND hwnd) {
   RECT r = wm.ScreenWindowRect(hwnd);
   int b = FrameWidth(*w);
   int top = r.top + b + ((w->style & WS_CAPTION) == WS_CAPTION ? Metric(SM_CYCAPTION) : 0);
-  return RECT{r.left + b, top, r.right - b, top + Metric(SM_CYMENU)};
+  return RECT{r.left + b, top, r.right - b, top + BarHeight(hwnd, r.right - r.left - 2 * b)};
 }
 
 RECT LayoutBar(HWND hwnd) {
@@ -58,7 +80,7 @@ RECT LayoutBar(HWND hwnd) {
   for (size_t i = 0; i < m->items.size(); ++i) {
     MenuItem& it = m->items[i];
     int w = ItemWidth(it) + 2 * kBarItemPad;
-    if (i > rowStart && (x + w > right || (it.flags & (MF_MENUBREAK | MF_MENUBARBREAK)))) {
+    if (i > rowStart && (x + w > right || Breaks(it))) {
       justifyHelp(i);
       help = m->items.size();
       rowStart = i;

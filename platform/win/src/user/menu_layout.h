@@ -22,6 +22,9 @@ void LayoutPopup(HMENU menu);
 POINT KeepOnScreen(int x, int y, int cx, int cy);
 // The band of the window, screen coordinates, as the frame gives it.
 RECT BarBand(HWND hwnd);
+// How high the window's bar is when it is `width` wide: items that do not
+// fit wrap into more rows of SM_CYMENU each.
+int BarHeight(HWND hwnd, int width);
 
 constexpr int kBarItemPad = 8;        // space left and right of a bar item's text
 constexpr int kPopupCheckSpace = 16;  // the check mark's column

@@ -376,6 +376,28 @@ TEST_F(MenuTest, HelpItemsSitAtTheRightEndOfTheBar) {
   EXPECT_EQ(m->items[2].rect.bottom, 42);
 }
 
+TEST_F(MenuTest, ABarThatDoesNotFitWrapsAndTheClientGivesWay) {
+  // 142 pixels of bar: File and Edit fit, Help goes to a second row.
+  HWND w = Frame(0, 0, 150, 300);
+  ASSERT_TRUE(SetMenu(w, MenuFromBytes()));
+  RECT c;
+  GetClientRect(w, &c);
+  EXPECT_EQ(c.bottom, 300 - 8 - 20 - 2 * 18);
+  EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, w16::user::PackPoint(100, 50)), HTMENU);
+  EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, w16::user::PackPoint(100, 62)), HTCLIENT);
+  Mouse(120, 50, true);  // Help, right-justified on the second row
+  Mouse(120, 50, false);
+  Mouse(120, 70, true);
+  Mouse(120, 70, false);
+  h.runUntilIdle();
+  EXPECT_EQ(Commands(), std::vector<WPARAM>{401});
+  // Removing an item and redrawing the bar gives the row back.
+  DeleteMenu(GetMenu(w), 1, MF_BYPOSITION);
+  DrawMenuBar(w);
+  GetClientRect(w, &c);
+  EXPECT_EQ(c.bottom, 300 - 8 - 20 - 18);
+}
+
 TEST_F(MenuTest, SystemMenusFollowTheWindowKindAndKeepTheProgramsItems) {
   struct Case {
     DWORD style;
