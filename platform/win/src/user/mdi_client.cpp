@@ -290,16 +290,7 @@ LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!c) return 0;
       if (windowMenu && windowMenu != c->windowMenu) {
         // The list leaves the old menu before it goes into the new one.
-        size_t n = c->children.size();
-        c->children.clear();
-        MdiUpdateWindowMenu(*c);
-        if (!(c = FindMdiClient(hwnd))) return 0;
-        Window* w = s.windows.Find(hwnd);
-        std::vector<HWND> kids(n);
-        for (HWND k : w->children)
-          if (Window* kw = s.windows.Find(k); kw && kw->id >= c->firstId && kw->id < c->firstId + n)
-            kids[kw->id - c->firstId] = k;
-        c->children = kids;
+        RemoveWindowList(*c);
         c->windowMenu = windowMenu;
       }
       MdiUpdateWindowMenu(*c);
@@ -475,18 +466,34 @@ void MdiFrameText(MdiClient& c, const char* text) {
   SetCaption(c);
 }
 
+void RemoveWindowList(MdiClient& c) {
+  Menu* m = FindMenu(c.windowMenu);
+  if (!m || !c.listShown) {
+    c.listShown = false;
+    return;
+  }
+  c.listShown = false;
+  // The list is the separator before the first child's item and the items
+  // after it, wherever the program's own items have put it.
+  size_t at = m->items.size();
+  for (size_t i = 1; i < m->items.size(); ++i)
+    if (!(m->items[i].flags & (MF_POPUP | MF_SEPARATOR)) && m->items[i].id == c.firstId &&
+        m->items[i - 1].IsSeparator()) {
+      at = i - 1;
+      break;
+    }
+  if (at == m->items.size()) return;
+  size_t end = std::min(m->items.size(), at + c.listCount + 1);
+  m->items.erase(m->items.begin() + std::ptrdiff_t(at), m->items.begin() + std::ptrdiff_t(end));
+}
+
 void MdiUpdateWindowMenu(MdiClient& c) {
   Menu* m = FindMenu(c.windowMenu);
   if (!m) {
     c.listShown = false;
     return;
   }
-  if (c.listShown) {
-    // The list is the separator and the items after it at the end.
-    size_t drop = std::min(m->items.size(), c.listCount + 1);
-    m->items.erase(m->items.end() - std::ptrdiff_t(drop), m->items.end());
-    c.listShown = false;
-  }
+  RemoveWindowList(c);
   std::vector<HWND> shown;
   for (HWND h : c.children)
     if (IsWindow(h)) shown.push_back(h);

@@ -42,6 +42,7 @@ void MdiNext(MdiClient& c, HWND from, bool previous);
 void MdiDestroy(MdiClient& c, HWND child);
 void MdiFrameText(MdiClient& c, const char* text);
 void MdiUpdateWindowMenu(MdiClient& c);
+void RemoveWindowList(MdiClient& c);
 UINT ArrangeIcons(HWND parent);
 
 }  // namespace w16::user

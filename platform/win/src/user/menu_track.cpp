@@ -463,6 +463,8 @@ class Tracker {
       case WM_SYSKEYDOWN:
         mouse_ = false;
         TranslateMessage(&m);
+        // Alt or F10 held down repeats: only a fresh press leaves the menu.
+        if ((m.wParam == VK_MENU || m.wParam == VK_F10) && (m.lParam & (1L << 30))) return;
         Key(WORD(m.wParam));
         return;
       case WM_CHAR:

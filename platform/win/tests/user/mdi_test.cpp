@@ -203,6 +203,11 @@ TEST_F(MdiTest, TheWindowMenuListsChildrenInIdOrder) {
   EXPECT_EQ(GetWindowWord(c, GWW_ID), WORD(kFirstChild + 1)) << "ids stay contiguous";
   SetWindowText(a, "Zeta");
   EXPECT_EQ(WindowList(), (std::vector<std::string>{"", "&1 Zeta", "&2 Gamma *"}));
+  // An item the program adds after the list stays when the list changes.
+  AppendMenu(windowMenu, MF_STRING, 4, "&Own");
+  SetWindowText(c, "Delta");
+  EXPECT_EQ(WindowList(), (std::vector<std::string>{"&Own", "", "&1 Zeta", "&2 Delta *"}));
+  DeleteMenu(windowMenu, 4, MF_BYCOMMAND);
   // Choosing a listed window activates it.
   SendMessage(frame, WM_COMMAND, kFirstChild, 0);
   EXPECT_EQ(Active(), a);
