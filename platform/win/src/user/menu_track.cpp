@@ -116,7 +116,8 @@ class Tracker {
     Menu* m = FindMenu(bar_);
     if (!m || size_t(en.index) >= m->items.size()) return;
     MenuItem it = m->items[size_t(en.index)];
-    if (!(it.flags & MF_POPUP)) return;
+    // A greyed bar item is highlighted but does not open.
+    if (!(it.flags & MF_POPUP) || !it.Selectable()) return;
     OpenPopup(it.popup, false, WORD(en.index),
               POINT{win.left + it.rect.left, win.top + it.rect.bottom});
   }

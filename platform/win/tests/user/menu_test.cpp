@@ -278,6 +278,23 @@ TEST_F(MenuTest, EnterChoosesAfterTheMenuClosesAndGreyedItemsCannotBeChosen) {
   EXPECT_EQ(Of(WM_COMMAND)[0].lParam, 0);
 }
 
+TEST_F(MenuTest, GreyedBarItemsAreHighlightedButDoNotOpen) {
+  MenuFrame();
+  EnableMenuItem(bar, 1, MF_BYPOSITION | MF_GRAYED);
+  AltLetter('E');
+  Press(VK_DOWN);
+  Press(VK_ESCAPE);
+  Mouse(70, 30, true);
+  Mouse(70, 30, false);
+  Mouse(300, 200, true);
+  Mouse(300, 200, false);
+  h.runUntilIdle();
+  EXPECT_TRUE(Of(WM_INITMENUPOPUP).empty());
+  auto sel = Selects();
+  ASSERT_FALSE(sel.empty());
+  EXPECT_EQ(sel[0], (Sel{WORD(GetSubMenu(bar, 1)), MF_POPUP | MF_GRAYED | MF_HILITE, WORD(bar)}));
+}
+
 TEST_F(MenuTest, MnemonicsOpenPopupsAndChooseItemsWithoutCase) {
   MenuFrame();
   HMENU edit = GetSubMenu(bar, 1);
