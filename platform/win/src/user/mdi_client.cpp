@@ -350,8 +350,9 @@ void MdiActivate(MdiClient& c, HWND child) {
   MdiClient* cl = FindMdiClient(client);
   if (!cl || cl->active != child) return;
   if (child && IsWindow(child)) {
-    if (wasMax && !Iconic(child)) {
-      // Activating another child maximises it in the place of the old one.
+    if (wasMax) {
+      // Activating another child maximises it (an icon too) in the place of
+      // the old one.
       ShowWindow(old, SW_RESTORE);
       ShowWindow(child, SW_SHOWMAXIMIZED);
     }

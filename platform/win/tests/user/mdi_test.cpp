@@ -5,6 +5,7 @@
 #include <w16/clock.h>
 
 #include <algorithm>
+#include <random>
 
 namespace {
 
@@ -479,6 +480,67 @@ TEST_F(MdiTest, TranslateMdiSysAccelSendsCloseAndNextToTheActiveChild) {
   MSG m{client, WM_KEYDOWN, VK_F4, 0, 0, {}};
   EXPECT_FALSE(TranslateMDISysAccel(client, &m)) << "no Ctrl";
   EXPECT_FALSE(TranslateMDISysAccel(frame, &m)) << "not a client";
+}
+
+TEST_F(MdiTest, RandomInputOverMenusAndChildrenNeitherCrashesNorLeaks) {
+  size_t baseline = w16::user::System().table.Count();
+  EscapeMenus();
+  std::mt19937 rng(7);
+  auto rnd = [&](int n) { return int(rng() % unsigned(n)); };
+  auto& in = w16::user::System().input;
+  const WORD keys[] = {VK_MENU, VK_F10, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_RETURN, VK_ESCAPE,
+                       'F',     'E',    'W',     'T',      'N',   'C',     VK_SPACE,  0xBD};
+  int last = -1;
+  for (int step = 0; step < 1500; ++step) {
+    switch (last = rnd(8)) {
+      case 0:
+        if (GetMenuItemCount(windowMenu) < 20) NewChild("k");
+        break;
+      case 1: {
+        WORD k = keys[rnd(int(std::size(keys)))];
+        bool alt = rnd(3) == 0;
+        if (alt) in.Key(VK_MENU, true);
+        in.Key(k, true);
+        in.Key(k, false);
+        if (alt) in.Key(VK_MENU, false);
+        h.runUntilIdle();
+        break;
+      }
+      case 2:
+        h.click(rnd(640), rnd(120));
+        break;
+      case 3:
+        h.click(rnd(640), rnd(480));
+        break;
+      case 4:
+        CtrlKey(rnd(2) ? VK_F6 : VK_F4, rnd(2) == 0);
+        break;
+      case 5: {
+        const UINT msgs[] = {WM_MDITILE, WM_MDICASCADE, WM_MDIICONARRANGE, WM_MDINEXT};
+        SendMessage(client, msgs[rnd(4)], WPARAM(rnd(3)), 0);
+        break;
+      }
+      case 6:
+        if (HWND a = Active()) {
+          const int cmds[] = {SW_SHOWMAXIMIZED, SW_MINIMIZE, SW_RESTORE};
+          ShowWindow(a, cmds[rnd(3)]);
+        }
+        break;
+      case 7:
+        if (HWND a = Active()) SendMessage(client, WM_MDIDESTROY, WPARAM(WORD(a)), 0);
+        break;
+    }
+    h.runUntilIdle();
+    ASSERT_TRUE(IsWindow(frame)) << step;
+    // The bar holds the child's items exactly while one is maximised.
+    ASSERT_EQ(GetMenuItemCount(bar), ActiveMaximised() ? 5 : 3) << step << " last " << last;
+  }
+  DestroyWindow(frame);
+  // The desktop is what is left of the set-up's frame, client, MDI data
+  // and four menus.
+  EXPECT_EQ(w16::user::System().table.Count(), baseline - 7)
+      << "the frame, its menus and the client are gone";
+  EXPECT_EQ(GetCapture(), HWND());
 }
 
 }  // namespace
