@@ -3,7 +3,6 @@
 
 #include "kernel/memory_guard.h"
 #include "user/menu_layout.h"
-#include "user/menu_object.h"
 #include "user/menu_track.h"
 #include "user/user_system.h"
 
@@ -259,9 +258,6 @@ LRESULT Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lParam);
       if (wParam == HTSYSMENU && (w->style & WS_SYSMENU))
         return Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam);
-      return 0;
-    case WM_NCDESTROY:
-      w16::user::FreeWindowMenus(hwnd);
       return 0;
     case WM_NCLBUTTONDBLCLK:
       // The system-menu box closes; the caption maximises or restores.

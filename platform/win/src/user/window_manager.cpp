@@ -1,6 +1,7 @@
 #include "user/window_manager.h"
 
 #include "user/mdi_client.h"
+#include "user/menu_object.h"
 #include "user/user_system.h"
 
 #include <w16/diag.h>
@@ -375,6 +376,7 @@ void WindowManager::Free(HWND h) {
   s.timers.KillWindow(h);
   s.queue.DropWindow(h);
   Send(h, WM_NCDESTROY, 0, 0);
+  FreeWindowMenus(h);
   w = Find(h);
   if (!w) return;
   for (auto& p : w->props)

@@ -210,7 +210,13 @@ TEST_F(MenuTest, SetMenuMakesRoomForTheBandAndTheWindowTakesItsMenuAlong) {
   EXPECT_EQ(GetMenu(child), HMENU());
   HMENU sys = GetSystemMenu(w, FALSE);
   ASSERT_TRUE(sys);
+  // Even when the procedure keeps WM_NCDESTROY from DefWindowProc.
+  CurrentOverride() = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_NCDESTROY) return 0;
+    return std::nullopt;
+  };
   DestroyWindow(w);
+  CurrentOverride() = nullptr;
   EXPECT_EQ(GetMenuItemCount(m), -1) << "the bar goes with the window";
   EXPECT_EQ(GetMenuItemCount(sys), -1) << "and the system menu";
 }
