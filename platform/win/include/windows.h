@@ -23,5 +23,7 @@
 #include <w16/user_message.h>
 #include <w16/user_input.h>
 #include <w16/user_metrics.h>
+#include <w16/user_dialog.h>
+#include <w16/user_controls.h>
 
 #endif  // W16_WINDOWS_H
