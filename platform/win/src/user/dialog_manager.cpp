@@ -115,6 +115,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const res::DialogTemplate& t, HWND o
     // Z order is template order: the first control stays first.
     SetWindowPos(c, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     Send(c, WM_SETFONT, WPARAM(WORD(d->font)), FALSE);
+    if (!d->defId && (Send(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) d->defId = it.id;
   }
   HWND first = GetNextDlgTabItem(dlg, HWND(), FALSE);
   if (Send(dlg, WM_INITDIALOG, WPARAM(WORD(first)), param)) {
@@ -218,10 +219,8 @@ LRESULT DefDialog(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case DM_GETDEFID: {
-      if (d->defId) return MAKELONG(d->defId, DC_HASDEFID);
-      for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-        if (Send(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) return MAKELONG(IdOf(c), DC_HASDEFID);
-      return 0;
+      // The template's default push button, or the one DM_SETDEFID named.
+      return d->defId ? MAKELONG(d->defId, DC_HASDEFID) : 0;
     }
     case DM_SETDEFID:
       d->defId = WORD(wParam);
@@ -334,6 +333,10 @@ int RunModalLoop(HWND dlg, HWND owner, const std::vector<HWND>* disable) {
     disableOne(System().windows.TopLevelOf(owner));
   }
   int filter = d->filterCode;
+  // The idle message goes to the dialog's owner: the top-level window of
+  // the one given.
+  HWND idleTo = GetWindow(dlg, GW_OWNER);
+  if (!idleTo) idleTo = owner;
   bool quit = false;
   WPARAM quitCode = 0;
   if (!d->ended) {
@@ -342,9 +345,9 @@ int RunModalLoop(HWND dlg, HWND owner, const std::vector<HWND>* disable) {
     while ((d = DialogOf(dlg)) && !d->ended) {
       MSG m;
       if (!PeekMessage(&m, HWND(), 0, 0, PM_REMOVE)) {
-        if (!idleSent && owner && IsWindow(owner) && !(StyleOf(dlg) & DS_NOIDLEMSG)) {
+        if (!idleSent && idleTo && IsWindow(idleTo) && !(StyleOf(dlg) & DS_NOIDLEMSG)) {
           idleSent = true;
-          Send(owner, WM_ENTERIDLE, WPARAM(filter), LPARAM(WORD(dlg)));
+          Send(idleTo, WM_ENTERIDLE, WPARAM(filter), LPARAM(WORD(dlg)));
           continue;
         }
         if (!GetMessage(&m, HWND(), 0, 0)) {
