@@ -9,7 +9,7 @@ namespace w16::user {
 namespace {
 
 struct ButtonState : InternalState {
-  WORD check = 0;      // BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
+  WORD check = 0;       // BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
   bool pushed = false;  // drawn pressed
   bool focus = false;
   bool mouseDown = false;  // the press came from the mouse (capture held)

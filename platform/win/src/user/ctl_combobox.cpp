@@ -192,9 +192,9 @@ LRESULT Create(HWND h, ComboState& s, const CREATESTRUCT* cs) {
     SetWindowLong(s.edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboEditProc));
   }
   if (type == CBS_SIMPLE) {
-    s.list = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | listStyle, 0, s.editHeight, width,
-                          std::max(0, s.droppedHeight - s.editHeight), h, HMENU(kListId), inst,
-                          nullptr);
+    s.list =
+        CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | listStyle, 0, s.editHeight, width,
+                     std::max(0, s.droppedHeight - s.editHeight), h, HMENU(kListId), inst, nullptr);
   } else {
     s.list = CreateWindow("LISTBOX", "", WS_POPUP | listStyle, 0, 0, width,
                           std::max(0, s.droppedHeight - s.editHeight), h, HMENU(), inst, nullptr);
@@ -204,8 +204,7 @@ LRESULT Create(HWND h, ComboState& s, const CREATESTRUCT* cs) {
   if (type != CBS_SIMPLE) {
     // Closed, the combo is as high as its edit; the template's height is
     // the dropped height.
-    SetWindowPos(h, HWND(), 0, 0, width, s.editHeight,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(h, HWND(), 0, 0, width, s.editHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   return 0;
 }

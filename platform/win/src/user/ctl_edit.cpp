@@ -31,7 +31,7 @@ struct EditState : InternalState {
   bool canUndo = false;
   std::string undoText;
   int undoAnchor = 0, undoCaret = 0;
-  bool typing = false;  // the undo record covers the run of typing ending at the caret
+  bool typing = false;    // the undo record covers the run of typing ending at the caret
   std::vector<int> tabs;  // in quarters of the average width; empty: every 32
   int firstLine = 0;
   int hscroll = 0;  // characters scrolled out on the left
@@ -178,9 +178,8 @@ void Insert(HWND h, EditState& s, std::string in, bool user, bool typed = false)
   if (user && !Multi(h) && !(style & ES_AUTOHSCROLL)) {
     // Without horizontal scrolling the text stops at the control's width.
     int width = ClientWidth(h);
-    while (!in.empty() &&
-           TextWidth(s.font, std::string(s.text, 0, size_t(lo)) + in + s.text.substr(size_t(hi))) >
-               width) {
+    while (!in.empty() && TextWidth(s.font, std::string(s.text, 0, size_t(lo)) + in +
+                                                s.text.substr(size_t(hi))) > width) {
       in.pop_back();
       full = true;
     }
@@ -310,8 +309,7 @@ LRESULT Keys(HWND h, EditState& s, WPARAM vk) {
       MoveCaret(h, s, ctrl ? 0 : lines[size_t(line)].start, shift);
       return 0;
     case VK_END:
-      MoveCaret(h, s,
-                ctrl ? int(t.size()) : lines[size_t(line)].start + lines[size_t(line)].length,
+      MoveCaret(h, s, ctrl ? int(t.size()) : lines[size_t(line)].start + lines[size_t(line)].length,
                 shift);
       return 0;
     case VK_DELETE:
@@ -557,7 +555,8 @@ LRESULT Edit(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_MOUSEMOVE:
-      if (s.selecting && GetCapture() == h) MoveCaret(h, s, CharFromPoint(h, s, MAKEPOINT(lParam)), true);
+      if (s.selecting && GetCapture() == h)
+        MoveCaret(h, s, CharFromPoint(h, s, MAKEPOINT(lParam)), true);
       return 0;
     case WM_LBUTTONUP:
       if (s.selecting) {

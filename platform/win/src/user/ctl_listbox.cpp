@@ -44,9 +44,7 @@ ListState* StateOf(HWND h) {
 }
 
 bool MultiSel(DWORD style) { return (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
-bool HasStrings(DWORD style) {
-  return !(style & LBS_OWNERDRAWFIXED) || (style & LBS_HASSTRINGS);
-}
+bool HasStrings(DWORD style) { return !(style & LBS_OWNERDRAWFIXED) || (style & LBS_HASSTRINGS); }
 
 void Redraw(HWND h, const ListState& s) {
   if (!s.redraw) return;
@@ -132,9 +130,9 @@ int Add(HWND h, ListState& s, LPARAM lParam) {
   int index = int(s.items.size());
   if ((StyleOf(h) & LBS_SORT) && HasStrings(StyleOf(h))) {
     // Equal texts go after the ones already there.
-    auto pos = std::upper_bound(s.items.begin(), s.items.end(), it, [](const Item& a, const Item& b) {
-      return lstrcmpi(a.text.c_str(), b.text.c_str()) < 0;
-    });
+    auto pos = std::upper_bound(
+        s.items.begin(), s.items.end(), it,
+        [](const Item& a, const Item& b) { return lstrcmpi(a.text.c_str(), b.text.c_str()) < 0; });
     index = int(pos - s.items.begin());
   }
   return InsertAt(h, s, index, std::move(it));
@@ -297,7 +295,8 @@ int Dir(HWND h, ListState& s, UINT attrs, const char* spec) {
   bool exclusive = attrs & DDL_EXCLUSIVE;
   auto entries = dos::ListDirectory(folder, pattern);
   if (!entries) return LB_ERR;
-  const BYTE fileBits = dos::kAttrReadOnly | dos::kAttrHidden | dos::kAttrSystem | dos::kAttrArchive;
+  const BYTE fileBits =
+      dos::kAttrReadOnly | dos::kAttrHidden | dos::kAttrSystem | dos::kAttrArchive;
   if (!(exclusive && !(attrs & fileBits))) {
     for (const auto& e : *entries) {
       if (e.attributes & dos::kAttrDirectory) continue;
@@ -440,7 +439,8 @@ LRESULT List(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case LB_GETSELCOUNT:
       if (!MultiSel(style)) return LB_ERR;
-      return std::count_if(s.items.begin(), s.items.end(), [](const Item& i) { return i.selected; });
+      return std::count_if(s.items.begin(), s.items.end(),
+                           [](const Item& i) { return i.selected; });
     case LB_GETSELITEMS: {
       if (!MultiSel(style)) return LB_ERR;
       int* out = reinterpret_cast<int*>(lParam);
@@ -513,7 +513,8 @@ LRESULT List(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
       if (s.tracking && GetCapture() == h) {
         int i = ListItemAt(h, MAKEPOINT(lParam));
-        if (i >= 0 && i != (MultiSel(style) ? s.caret : s.current)) MouseSelect(h, s, i, false, wParam);
+        if (i >= 0 && i != (MultiSel(style) ? s.caret : s.current))
+          MouseSelect(h, s, i, false, wParam);
       }
       return 0;
     case WM_LBUTTONUP:

@@ -63,8 +63,8 @@ DialogState* DialogOf(HWND hwnd);
 // message boxes): template bytes with their size.
 HWND CreateDialogIndirectParam(HINSTANCE instance, std::span<const BYTE> tmpl, HWND owner,
                                DLGPROC proc, LPARAM param);
-int DialogBoxIndirectParam(HINSTANCE instance, std::span<const BYTE> tmpl, HWND owner,
-                           DLGPROC proc, LPARAM param, int filterCode = MSGF_DIALOGBOX);
+int DialogBoxIndirectParam(HINSTANCE instance, std::span<const BYTE> tmpl, HWND owner, DLGPROC proc,
+                           LPARAM param, int filterCode = MSGF_DIALOGBOX);
 // Runs the modal loop of a dialog already made; the owner given is disabled
 // for the loop unless `disable` lists the windows to disable instead.
 int RunModalLoop(HWND dlg, HWND owner, const std::vector<HWND>* disable = nullptr);

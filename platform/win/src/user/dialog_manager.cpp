@@ -85,9 +85,9 @@ HWND CreateFromTemplate(HINSTANCE instance, const res::DialogTemplate& t, HWND o
   std::string cls = t.className.empty() ? std::string("#32770") : t.className;
   Pending& p = PendingDialog();
   p = Pending{proc, cell, true};
-  HWND dlg = CreateWindowEx(exStyle, cls.c_str(), t.caption.c_str(), style & ~DWORD(WS_VISIBLE),
-                            r.left, r.top, r.right - r.left, r.bottom - r.top, owner, HMENU(),
-                            instance, nullptr);
+  HWND dlg =
+      CreateWindowEx(exStyle, cls.c_str(), t.caption.c_str(), style & ~DWORD(WS_VISIBLE), r.left,
+                     r.top, r.right - r.left, r.bottom - r.top, owner, HMENU(), instance, nullptr);
   p.active = false;
   DialogState* d = DialogOf(dlg);
   if (!dlg || !d) {
@@ -227,8 +227,8 @@ LRESULT DefDialog(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       UpdateDefaultBorder(hwnd, GetFocus());
       return TRUE;
     case WM_NEXTDLGCTL: {
-      HWND target = lParam ? HWND(WORD(wParam))
-                           : GetNextDlgTabItem(hwnd, GetFocus(), wParam ? TRUE : FALSE);
+      HWND target =
+          lParam ? HWND(WORD(wParam)) : GetNextDlgTabItem(hwnd, GetFocus(), wParam ? TRUE : FALSE);
       if (target) DialogSetFocus(hwnd, target);
       return 0;
     }
@@ -377,8 +377,8 @@ int RunModalLoop(HWND dlg, HWND owner, const std::vector<HWND>* disable) {
   return result;
 }
 
-int DialogBoxIndirectParam(HINSTANCE instance, std::span<const BYTE> tmpl, HWND owner,
-                           DLGPROC proc, LPARAM param, int filterCode) {
+int DialogBoxIndirectParam(HINSTANCE instance, std::span<const BYTE> tmpl, HWND owner, DLGPROC proc,
+                           LPARAM param, int filterCode) {
   auto t = ParseTemplate(tmpl);
   if (!t) return -1;
   HWND dlg = CreateFromTemplate(instance, *t, owner, proc, param);

@@ -48,9 +48,7 @@ unsigned char Mnemonic(const std::string& text) {
   return 0;
 }
 
-bool IsStaticLike(HWND h) {
-  return (Send(h, WM_GETDLGCODE, 0, 0) & DLGC_STATIC) != 0;
-}
+bool IsStaticLike(HWND h) { return (Send(h, WM_GETDLGCODE, 0, 0) & DLGC_STATIC) != 0; }
 
 // Acts on the control whose mnemonic is c; false when none has it.
 bool DoMnemonic(HWND dlg, HWND focus, unsigned char c) {
@@ -66,8 +64,7 @@ bool DoMnemonic(HWND dlg, HWND focus, unsigned char c) {
     Window* w = System().windows.Find(k);
     if (!w || !Usable(k)) continue;
     UINT code = UINT(Send(k, WM_GETDLGCODE, 0, 0));
-    if ((code & DLGC_STATIC) && (StyleOf(k) & 0x0F) != BS_GROUPBOX &&
-        (StyleOf(k) & SS_NOPREFIX))
+    if ((code & DLGC_STATIC) && (StyleOf(k) & 0x0F) != BS_GROUPBOX && (StyleOf(k) & SS_NOPREFIX))
       continue;
     if (Mnemonic(w->text) != c) continue;
     if (code & DLGC_STATIC) {
@@ -131,7 +128,8 @@ bool DialogMessage(HWND dlg, MSG& m, int filterCode) {
         case VK_TAB:
           if (code & DLGC_WANTTAB) break;
           if (KeyDown(VK_CONTROL)) break;  // Ctrl+Tab is the control's
-          if (HWND next = GetNextDlgTabItem(dlg, focus, KeyDown(VK_SHIFT))) DialogSetFocus(dlg, next);
+          if (HWND next = GetNextDlgTabItem(dlg, focus, KeyDown(VK_SHIFT)))
+            DialogSetFocus(dlg, next);
           return true;
         case VK_LEFT:
         case VK_UP:

@@ -168,7 +168,8 @@ Layout Plan(const std::string& text, UINT style) {
 }
 
 void Place(HWND dlg, int id, const RECT& r) {
-  if (HWND c = GetDlgItem(dlg, id)) MoveWindow(c, r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
+  if (HWND c = GetDlgItem(dlg, id))
+    MoveWindow(c, r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
 }
 
 BOOL MessageBoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -184,7 +185,8 @@ BOOL MessageBoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       MoveWindow(dlg, (sw - w) / 2, (sh - h) / 2, w, h, FALSE);
       Place(dlg, kIconId, l->icon);
       Place(dlg, kTextId, l->text);
-      for (size_t i = 0; i < l->buttons.size(); ++i) Place(dlg, l->buttons[i].id, l->buttonRects[i]);
+      for (size_t i = 0; i < l->buttons.size(); ++i)
+        Place(dlg, l->buttons[i].id, l->buttonRects[i]);
       int def = l->buttons[size_t(l->defIndex)].id;
       SendMessage(dlg, DM_SETDEFID, WPARAM(def), 0);
       if (!(l->style & MB_NOFOCUS)) DialogSetFocus(dlg, GetDlgItem(dlg, def));
@@ -215,7 +217,7 @@ int Box(HWND owner, LPCSTR text, LPCSTR title, UINT style) {
   t.U32(dlgStyle);
   t.U8(BYTE(l.buttons.size() + 1 + (icon ? 1 : 0)));
   for (int i = 0; i < 4; ++i) t.U16(0);
-  t.U8(0);  // no menu
+  t.U8(0);   // no menu
   t.Sz("");  // the dialog class
   t.Sz(title ? title : "Error");
   if (icon) t.Item(0x82, kIconId, WS_CHILD | WS_VISIBLE | SS_ICON, "", true, icon);
@@ -245,5 +247,6 @@ int Box(HWND owner, LPCSTR text, LPCSTR title, UINT style) {
 }  // namespace w16::user
 
 extern "C" int MessageBox(HWND hwndOwner, LPCSTR lpszText, LPCSTR lpszTitle, UINT fuStyle) {
-  return w16::GuardedCall(0, [&] { return w16::user::Box(hwndOwner, lpszText, lpszTitle, fuStyle); });
+  return w16::GuardedCall(0,
+                          [&] { return w16::user::Box(hwndOwner, lpszText, lpszTitle, fuStyle); });
 }

@@ -68,8 +68,8 @@ TEST_F(ButtonTest, ClicksStepTheCheckByType) {
     std::vector<LRESULT> afterClicks;  // the check after each of three clicks
   };
   const Case cases[] = {
-      {BS_PUSHBUTTON, {0, 0, 0}},     {BS_CHECKBOX, {0, 0, 0}},        {BS_AUTOCHECKBOX, {1, 0, 1}},
-      {BS_3STATE, {0, 0, 0}},         {BS_AUTO3STATE, {1, 2, 0}},      {BS_RADIOBUTTON, {0, 0, 0}},
+      {BS_PUSHBUTTON, {0, 0, 0}},      {BS_CHECKBOX, {0, 0, 0}},   {BS_AUTOCHECKBOX, {1, 0, 1}},
+      {BS_3STATE, {0, 0, 0}},          {BS_AUTO3STATE, {1, 2, 0}}, {BS_RADIOBUTTON, {0, 0, 0}},
       {BS_AUTORADIOBUTTON, {1, 1, 1}},
   };
   int id = 20;
@@ -92,7 +92,7 @@ TEST_F(ButtonTest, SetCheckByType) {
     LRESULT got;
   };
   const Case cases[] = {
-      {BS_PUSHBUTTON, 1, 0}, {BS_GROUPBOX, 1, 0},   {BS_CHECKBOX, 1, 1},  {BS_CHECKBOX, 2, 1},
+      {BS_PUSHBUTTON, 1, 0}, {BS_GROUPBOX, 1, 0},   {BS_CHECKBOX, 1, 1},    {BS_CHECKBOX, 2, 1},
       {BS_3STATE, 2, 2},     {BS_AUTO3STATE, 2, 2}, {BS_RADIOBUTTON, 1, 1}, {BS_AUTOCHECKBOX, 0, 0},
   };
   for (const Case& c : cases) {
@@ -126,8 +126,8 @@ TEST_F(ButtonTest, AnAutoRadioButtonUnchecksTheOthersOfItsGroupOnly) {
 }
 
 TEST_F(ButtonTest, RadioButtonsReportDoubleClicks) {
-  HWND r = CreateWindow("BUTTON", "r", WS_CHILD | WS_VISIBLE | BS_RADIOBUTTON, 10, 10, 80, 20, parent,
-                        HMENU(WORD(7)), usertest::TestInstance(), nullptr);
+  HWND r = CreateWindow("BUTTON", "r", WS_CHILD | WS_VISIBLE | BS_RADIOBUTTON, 10, 10, 80, 20,
+                        parent, HMENU(WORD(7)), usertest::TestInstance(), nullptr);
   HWND p = Make(BS_PUSHBUTTON, 8, 10, 50);
   POINT c = Centre(r);
   h.doubleClick(c.x, c.y);

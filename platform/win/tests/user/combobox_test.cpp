@@ -13,8 +13,8 @@ class ComboBoxTest : public DialogTest {
     parent = Frame(0, 0, 600, 500);
   }
   HWND Make(DWORD style, int y = 10, int cy = 150) {
-    HWND c = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_HASSTRINGS | style, 10, y, 200,
-                          cy, parent, HMENU(WORD(70)), usertest::TestInstance(), nullptr);
+    HWND c = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_HASSTRINGS | style, 10, y,
+                          200, cy, parent, HMENU(WORD(70)), usertest::TestInstance(), nullptr);
     h.runUntilIdle();
     for (const char* s : {"red", "green", "blue"})
       SendMessage(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
@@ -145,8 +145,9 @@ TEST_F(ComboBoxTest, TheListDropsAboveWithoutRoomBelow) {
   int screen = GetSystemMetrics(SM_CYSCREEN);
   HWND owner = CreateWindow("Rec", "low", WS_POPUP | WS_VISIBLE, 0, screen - 60, 400, 60, HWND(),
                             HMENU(), usertest::TestInstance(), nullptr);
-  HWND c = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS,
-                        10, 10, 200, 150, owner, HMENU(WORD(70)), usertest::TestInstance(), nullptr);
+  HWND c =
+      CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 10,
+                   10, 200, 150, owner, HMENU(WORD(70)), usertest::TestInstance(), nullptr);
   SendMessage(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x"));
   SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0);
   HWND list = DroppedList();

@@ -188,9 +188,9 @@ TEST_F(DialogTest, MissingTruncatedOrFailingTemplatesGiveMinusOne) {
   auto bytes = Navigation().Bytes();
   for (size_t cut : {size_t(0), size_t(5), size_t(20), bytes.size() - 1}) {
     std::vector<BYTE> part(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
-    EXPECT_EQ(w16::user::DialogBoxIndirectParam(usertest::TestInstance(), part, HWND(),
-                                                &TestDlgProc, 0),
-              -1)
+    EXPECT_EQ(
+        w16::user::DialogBoxIndirectParam(usertest::TestInstance(), part, HWND(), &TestDlgProc, 0),
+        -1)
         << cut;
   }
   Template bad = Navigation();
@@ -367,7 +367,9 @@ TEST_F(DialogTest, EscapeSendsCancelEvenWhenTheButtonIsHidden) {
 TEST_F(DialogTest, TheDefaultBorderFollowsTheFocusAmongPushButtons) {
   HWND d = Modeless(Navigation());
   HWND ok = GetDlgItem(d, IDOK), cancel = GetDlgItem(d, IDCANCEL);
-  auto isDefault = [](HWND b) { return (SendMessage(b, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0; };
+  auto isDefault = [](HWND b) {
+    return (SendMessage(b, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0;
+  };
   EXPECT_TRUE(isDefault(ok));
   Key(d, VK_TAB);
   Key(d, VK_TAB);
@@ -405,11 +407,21 @@ TEST_F(DialogTest, GetDlgItemIntRanges) {
     BOOL ok;
   };
   const Case cases[] = {
-      {"123", FALSE, 123, TRUE},      {"  42  ", FALSE, 42, TRUE},   {"-5", TRUE, UINT(WORD(-5)), TRUE},
-      {"-5", FALSE, 0, FALSE},        {"32767", TRUE, 32767, TRUE},  {"32768", TRUE, 0, FALSE},
-      {"-32768", TRUE, 0x8000, TRUE}, {"-32769", TRUE, 0, FALSE},    {"65535", FALSE, 65535, TRUE},
-      {"65536", FALSE, 0, FALSE},     {"12a", FALSE, 0, FALSE},      {"", FALSE, 0, FALSE},
-      {"+3", TRUE, 0, FALSE},         {"1 2", FALSE, 0, FALSE},      {"0x10", FALSE, 0, FALSE},
+      {"123", FALSE, 123, TRUE},
+      {"  42  ", FALSE, 42, TRUE},
+      {"-5", TRUE, UINT(WORD(-5)), TRUE},
+      {"-5", FALSE, 0, FALSE},
+      {"32767", TRUE, 32767, TRUE},
+      {"32768", TRUE, 0, FALSE},
+      {"-32768", TRUE, 0x8000, TRUE},
+      {"-32769", TRUE, 0, FALSE},
+      {"65535", FALSE, 65535, TRUE},
+      {"65536", FALSE, 0, FALSE},
+      {"12a", FALSE, 0, FALSE},
+      {"", FALSE, 0, FALSE},
+      {"+3", TRUE, 0, FALSE},
+      {"1 2", FALSE, 0, FALSE},
+      {"0x10", FALSE, 0, FALSE},
   };
   for (const Case& c : cases) {
     SetDlgItemText(d, 101, c.text);

@@ -97,7 +97,8 @@ TEST_F(EditTest, SelectionPacking) {
     std::pair<int, int> sel;
   };
   const Case cases[] = {
-      {1, 3, {1, 3}}, {2, 0xFFFF, {2, 6}}, {4, 1, {1, 4}}, {0, 99, {0, 6}}, {0xFFFF, 2, {6, 6}},  // -1: no selection, the caret stays
+      {1, 3, {1, 3}},  {2, 0xFFFF, {2, 6}}, {4, 1, {1, 4}},
+      {0, 99, {0, 6}}, {0xFFFF, 2, {6, 6}},  // -1: no selection, the caret stays
   };
   for (const Case& c : cases) {
     SendMessage(e, EM_SETSEL, 0, MAKELPARAM(c.start, c.end));
@@ -286,8 +287,8 @@ TEST_F(EditTest, ASubclassTurningCrIntoLfBreaksLinesInADialog) {
              {0x80, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 120, 4, 40, 14, "OK"}};
   HWND d = Modeless(t);
   HWND e = GetDlgItem(d, 101);
-  g_editBase = reinterpret_cast<WNDPROC>(
-      SetWindowLong(e, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&CrToLf)));
+  g_editBase =
+      reinterpret_cast<WNDPROC>(SetWindowLong(e, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&CrToLf)));
   Type(d, "a");
   Key(d, VK_RETURN);
   Type(d, "b");

@@ -84,10 +84,10 @@ TEST_F(ListBoxTest, FindStringIsAPrefixWithoutCaseAfterTheStartAndWraps) {
     UINT msg;
   };
   const Case cases[] = {
-      {-1, "ALP", 0, LB_FINDSTRING},        {0, "alp", 2, LB_FINDSTRING},
-      {2, "alp", 0, LB_FINDSTRING},         {-1, "b", 1, LB_FINDSTRING},
-      {-1, "zeta", LB_ERR, LB_FINDSTRING},  {-1, "ALPHA", 0, LB_FINDSTRINGEXACT},
-      {0, "alpha", 0, LB_FINDSTRINGEXACT},  {-1, "alph", LB_ERR, LB_FINDSTRINGEXACT},
+      {-1, "ALP", 0, LB_FINDSTRING},       {0, "alp", 2, LB_FINDSTRING},
+      {2, "alp", 0, LB_FINDSTRING},        {-1, "b", 1, LB_FINDSTRING},
+      {-1, "zeta", LB_ERR, LB_FINDSTRING}, {-1, "ALPHA", 0, LB_FINDSTRINGEXACT},
+      {0, "alpha", 0, LB_FINDSTRINGEXACT}, {-1, "alph", LB_ERR, LB_FINDSTRINGEXACT},
       {99, "gam", 3, LB_FINDSTRING},
   };
   for (const Case& c : cases)
@@ -169,8 +169,8 @@ TEST_F(ListBoxTest, SingleSelectionByMouseAndKeysNotifiesWithLbsNotifyOnly) {
     WORD vk;
     LRESULT sel;
   };
-  for (Step s : {Step{VK_DOWN, 3}, Step{VK_HOME, 0}, Step{VK_END, 4}, Step{VK_UP, 3},
-                 Step{'B', 1}, Step{'B', 3}, Step{'C', 4}}) {
+  for (Step s : {Step{VK_DOWN, 3}, Step{VK_HOME, 0}, Step{VK_END, 4}, Step{VK_UP, 3}, Step{'B', 1},
+                 Step{'B', 3}, Step{'C', 4}}) {
     if (s.vk >= 'A')
       h.type(std::string(1, char(s.vk - 'A' + 'a')));
     else

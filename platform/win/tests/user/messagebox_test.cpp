@@ -157,7 +157,8 @@ TEST_F(MessageBoxTest, TheOwnerIsDisabledAndTaskModalDisablesEveryTopLevelWindow
 int g_codes[2];
 LRESULT CountingHook(int code, WPARAM, LPARAM lParam) {
   auto* m = reinterpret_cast<MSG*>(lParam);
-  if (m->message == WM_KEYDOWN && (code == MSGF_DIALOGBOX || code == MSGF_MESSAGEBOX)) ++g_codes[code];
+  if (m->message == WM_KEYDOWN && (code == MSGF_DIALOGBOX || code == MSGF_MESSAGEBOX))
+    ++g_codes[code];
   return 0;
 }
 
