@@ -125,7 +125,9 @@ TEST_F(EditTest, MultiLineLineMessages) {
     buf[1] = 0;
     LRESULT n = SendMessage(e, EM_GETLINE, WPARAM(i), reinterpret_cast<LPARAM>(buf));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), size_t(n)), lines[i].text) << i;
-    if (n >= 2) EXPECT_EQ(buf[n], '#') << "no terminator";
+    if (n >= 2) {
+      EXPECT_EQ(buf[n], '#') << "no terminator";
+    }
   }
   EXPECT_EQ(SendMessage(e, EM_LINEINDEX, 4, 0), -1);
   // -1: the caret's line.
