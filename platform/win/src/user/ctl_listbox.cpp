@@ -332,7 +332,9 @@ LRESULT List(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = System().windows.Find(h);
   if (!w) return 0;
   if (msg == WM_NCCREATE) {
-    w->control = std::make_shared<ListState>();
+    auto st = std::make_shared<ListState>();
+    st->redraw = !(w->style & LBS_NOREDRAW);
+    w->control = st;
     return DefWindowProc(h, msg, wParam, lParam);
   }
   std::shared_ptr<InternalState> keep = w->control;

@@ -73,7 +73,8 @@ HWND CreateFromTemplate(HINSTANCE instance, const res::DialogTemplate& t, HWND o
   DWORD style = t.style;
   DWORD exStyle = (style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0;
   RECT r{MapX(t.x, cell), MapY(t.y, cell), MapX(t.x + t.cx, cell), MapY(t.y + t.cy, cell)};
-  AdjustWindowRectEx(&r, style & ~DWORD(WS_VISIBLE), t.menu.has_value(), exStyle);
+  // The template's menu is not loaded yet, so no menu bar takes room.
+  AdjustWindowRectEx(&r, style & ~DWORD(WS_VISIBLE), FALSE, exStyle);
   if (!(style & WS_CHILD)) {
     if (!(style & DS_ABSALIGN) && owner) {
       POINT o{0, 0};
