@@ -215,4 +215,23 @@
 #define CBN_SELENDOK 9
 #define CBN_SELENDCANCEL 10
 
+// Owner-drawn controls.
+#define ODT_MENU 1
+#define ODT_LISTBOX 2
+#define ODT_COMBOBOX 3
+#define ODT_BUTTON 4
+
+#ifndef RC_INVOKED
+
+typedef struct tagMEASUREITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  UINT itemID;
+  UINT itemWidth;
+  UINT itemHeight;
+  DWORD itemData;
+} MEASUREITEMSTRUCT, *LPMEASUREITEMSTRUCT;
+
+#endif  // RC_INVOKED
+
 #endif  // W16_USER_CONTROLS_H

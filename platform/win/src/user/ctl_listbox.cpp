@@ -33,6 +33,7 @@ struct ListState : InternalState {
   bool tracking = false;
   bool trackCtrl = false;
   HFONT font;
+  int itemHeight = 0;  // owner-drawn lists: what WM_MEASUREITEM answered
   std::vector<int> tabs;
   HWND notifyTo;  // a combo box's list tells the combo
   WORD notifyId = 0;
@@ -69,7 +70,23 @@ void TellSelection(HWND h, const ListState& s, int code) {
   if ((StyleOf(h) & LBS_NOTIFY) || s.notifyTo) Tell(h, s, code);
 }
 
-int ItemHeight(const ListState& s) { return std::max(1, CellOf(s.font).cy); }
+int ItemHeight(const ListState& s) {
+  return s.itemHeight > 0 ? s.itemHeight : std::max(1, CellOf(s.font).cy);
+}
+
+// An owner-drawn list asks its owner for the height of its items once.
+void Measure(HWND list, ListState& s, HWND owner, UINT type, WORD id) {
+  if (!(StyleOf(list) & LBS_OWNERDRAWFIXED) || !owner) return;
+  RECT r;
+  GetClientRect(list, &r);
+  MEASUREITEMSTRUCT m{};
+  m.CtlType = type;
+  m.CtlID = id;
+  m.itemWidth = UINT(r.right - r.left);
+  m.itemHeight = UINT(CellOf(s.font).cy);
+  SendMessage(owner, WM_MEASUREITEM, id, reinterpret_cast<LPARAM>(&m));
+  s.itemHeight = std::clamp(int(m.itemHeight), 1, 255);
+}
 
 int VisibleRows(HWND h, const ListState& s) {
   RECT r;
@@ -345,6 +362,9 @@ LRESULT List(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   int n = int(s.items.size());
   auto valid = [&](WPARAM i) { return int(short(WORD(i))) >= 0 && int(WORD(i)) < n; };
   switch (msg) {
+    case WM_CREATE:
+      if (w->IsChild()) Measure(h, s, GetParent(h), ODT_LISTBOX, w->id);
+      return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LB_ADDSTRING:
@@ -550,6 +570,8 @@ void AttachListToCombo(HWND list, HWND combo, WORD id) {
   if (ListState* s = StateOf(list)) {
     s->notifyTo = combo;
     s->notifyId = id;
+    // The combo's owner measures the items of its list.
+    Measure(list, *s, GetParent(combo), ODT_COMBOBOX, IdOf(combo));
   }
 }
 

@@ -242,6 +242,37 @@ TEST_F(ListBoxTest, ExtendedSelectionShiftExtendsCtrlTogglesAndDragRanges) {
   EXPECT_EQ(Selected(l), (std::vector<int>{3, 4}));  // from the anchor to the caret
 }
 
+TEST_F(ListBoxTest, OwnerDrawnListsTakeTheMeasuredItemHeight) {
+  std::vector<MEASUREITEMSTRUCT> asked;
+  usertest::CurrentOverride() = [&](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+    if (m != WM_MEASUREITEM) return std::nullopt;
+    auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+    asked.push_back(*mis);
+    mis->itemHeight = 20;
+    return TRUE;
+  };
+  HWND l = Make(LBS_OWNERDRAWFIXED | LBS_HASSTRINGS);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].CtlType, UINT(ODT_LISTBOX));
+  EXPECT_EQ(asked[0].CtlID, 60u);
+  EXPECT_EQ(asked[0].itemHeight, 16u);
+  for (const char* s : {"a", "b", "c"}) Add(l, s);
+  EXPECT_EQ(ItemText(l, 1), "b");
+  RECT r;
+  GetWindowRect(l, &r);
+  h.click(r.left + 5, r.top + 2 * 20 + 5);
+  EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), 2);
+  asked.clear();
+  HWND c =
+      CreateWindow("COMBOBOX", "",
+                   WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                   250, 10, 100, 100, parent, HMENU(WORD(61)), usertest::TestInstance(), nullptr);
+  ASSERT_TRUE(c);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back().CtlType, UINT(ODT_COMBOBOX));
+  EXPECT_EQ(asked.back().CtlID, 61u);
+}
+
 TEST_F(ListBoxTest, DirListsFilesFoldersAndDrivesByAttribute) {
   namespace fs = std::filesystem;
   fs::path root = fs::temp_directory_path() / ("lbdir" + std::to_string(::getpid()));
