@@ -67,7 +67,8 @@ struct Window {
   // dispatched.
   bool needsPaint = false;
   bool destroying = false;
-  unsigned serial = 0;                     // creation order, for the "first created" questions
+  unsigned serial = 0;  // creation order, for the "first created" questions
+
   std::shared_ptr<InternalState> dialog;   // the dialog manager's, for dialogs
   std::shared_ptr<InternalState> control;  // a standard control's
 
