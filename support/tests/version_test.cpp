@@ -135,6 +135,21 @@ TEST_F(Version, FilesWithoutAUsableResourceAreVersionZeroWithAnEmptyLanguage) {
   }
 }
 
+TEST_F(Version, ADamagedResourceGivesZerosAndNoLanguage) {
+  // QZVBAD's root and translation values are too short to hold what is read
+  // from them.
+  ASSERT_GT(QZGetFileVersionInfo("QZVBAD.DLL", 0, nullptr), 0u) << "the block itself reads";
+  WORD major = 7, minor = 7, release = 7;
+  char language[40] = "stale";
+  EXPECT_TRUE(QZGetFileVersion("QZVBAD.DLL", &major, &minor, &release, language, sizeof language));
+  EXPECT_EQ(major | minor | release, 0);
+  EXPECT_STREQ(language, "");
+  char description[256] = "";
+  QZDescribeFileVersion("QZVBAD.DLL", strings_, IDS_DLL_FORMAT, description, nullptr, nullptr,
+                        nullptr);
+  EXPECT_STREQ(description, "DLL version 0.00  ()");
+}
+
 TEST_F(Version, TheFileVersionAndTheResourceAsTheyAreRead) {
   WORD major = 0, minor = 0, release = 0;
   char language[8];
