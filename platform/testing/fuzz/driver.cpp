@@ -5,10 +5,12 @@
 //   <target> [--iterations=N] [--seed=S] [--max-len=L] [--max-input-ms=T]
 //            <file-or-folder>...
 //
-// An input that takes longer than T ms (default 2000) fails the run: a
-// reader of outside input must never hang on it.
+// An input that takes more than T ms of processor time fails the run: a
+// reader of outside input must never hang on it. The default is 2000 ms, three
+// times that in a sanitizer build, which runs the same code about that much
+// slower; processor time keeps a busy machine from failing a sound input.
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -83,18 +85,20 @@ void Mutate(Bytes& b, const std::vector<Bytes>& corpus, std::mt19937& rng, size_
   if (b.size() > maxLen) b.resize(maxLen);
 }
 
+#ifdef W16_SANITIZED
+long gMaxInputMs = 6000;
+#else
 long gMaxInputMs = 2000;
+#endif
 
 // Runs one input; false when it took too long.
 bool RunOne(const Bytes& b, const char* what, long index) {
-  auto start = std::chrono::steady_clock::now();
+  std::clock_t start = std::clock();
   LLVMFuzzerTestOneInput(b.data(), b.size());
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - start)
-                .count();
+  long long ms = static_cast<long long>(std::clock() - start) * 1000 / CLOCKS_PER_SEC;
   if (ms > gMaxInputMs) {
     std::fprintf(stderr, "fuzz driver: %s %ld (%zu bytes) took %lld ms, over %ld ms\n", what,
-                 index, b.size(), static_cast<long long>(ms), gMaxInputMs);
+                 index, b.size(), ms, gMaxInputMs);
     return false;
   }
   return true;
