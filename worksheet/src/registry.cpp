@@ -115,13 +115,13 @@ HDW DWOPENWORKSHEET(LPCSTR name, WORD user, DWORD flags) {
       return Fail(DWERR_NOMEMORY);
     }
     hdw = static_cast<HDW>(h);
-    RecordLock lock(hdw);
-    if (!lock.rec) {
+    auto* p = static_cast<WorksheetRecord*>(LocalLock(h));
+    if (!p) {
       LocalFree(h);
       VORTACLOSE(matrix, 0);
       return Fail(DWERR_LOCKFAILED);
     }
-    WorksheetRecord& r = *lock.rec;
+    WorksheetRecord& r = *p;
     InitRecord(r, hdw);
     r.matrix = matrix;
     r.userCount = 1;
@@ -130,6 +130,7 @@ HDW DWOPENWORKSHEET(LPCSTR name, WORD user, DWORD flags) {
     r.flags = ownFlags;
     r.next = State().openList;
     State().openList = hdw;
+    LocalUnlock(h);
   } else if (answer == VORTA_INFO_EXISTING) {
     hdw = FindByMatrix(matrix);
     if (!hdw) {
