@@ -15,7 +15,15 @@ std::string ErrorText(WORD code, WORD size = 256, DWORD* result = nullptr) {
   return buffer;
 }
 
-TEST(Errors, EveryTabrinCodeHasItsText) {
+class Errors : public w16::testing::KernelTest {
+ protected:
+  void SetUp() override {
+    KernelTest::SetUp();
+    UseModuleTexts();
+  }
+};
+
+TEST_F(Errors, EveryTabrinCodeHasItsText) {
   struct Case {
     WORD code;
     const char* text;
@@ -44,7 +52,7 @@ TEST(Errors, EveryTabrinCodeHasItsText) {
   }
 }
 
-TEST(Errors, TextsAreCutToTheBufferAndTerminated) {
+TEST_F(Errors, TextsAreCutToTheBufferAndTerminated) {
   DWORD result = 0;
   EXPECT_EQ(ErrorText(36105, 10, &result), "An invali");
   EXPECT_EQ(result, 9u);
@@ -54,7 +62,7 @@ TEST(Errors, TextsAreCutToTheBufferAndTerminated) {
   EXPECT_EQ(DATAWSERRORSTRING(36105, nullptr, 10), 0u);
 }
 
-TEST(Errors, RangesPickTheirSource) {
+TEST_F(Errors, RangesPickTheirSource) {
   EXPECT_EQ(ErrorText(0x0D20), "Information message");
   EXPECT_EQ(ErrorText(0x1234), "");
   EXPECT_EQ(DATAWSERRORSTRING(0x1234, nullptr, 0), 0u);
