@@ -92,6 +92,8 @@ inline LPARAM Range(DWORD low, DWORD high) {
 // 0 or the error that stops the change.
 WORD DWRegisterUndo(HDW hdw, WORD firstColumn, WORD firstRow, WORD lastColumn, WORD lastRow);
 
+// The module whose file and string table are the library's.
+HINSTANCE OwnInstance();
 // A TABRIN text by id: at most size - 1 characters and a zero; the length.
 int LoadTabrinText(UINT id, LPSTR buffer, int size);
 

@@ -11,10 +11,6 @@ namespace tabrin::testing {
 // source.
 void SetVortaVersionSource(DWORD (*source)());
 
-// The module whose string table holds the texts (the library's own
-// instance, set at load).
-void SetResourceInstance(HINSTANCE instance);
-
 // Sees every broadcast before the windows do; a non-zero answer is the
 // broadcast's answer and the windows are not told. Null removes it.
 using NotifyObserver = LRESULT (*)(HDW hdw, WORD code, WORD value, LPARAM range);

@@ -17,10 +17,6 @@ std::string ErrorText(WORD code, WORD size = 256, DWORD* result = nullptr) {
 
 class Errors : public w16::testing::KernelTest {
  protected:
-  void SetUp() override {
-    KernelTest::SetUp();
-    UseModuleTexts();
-  }
 };
 
 TEST_F(Errors, EveryTabrinCodeHasItsText) {

@@ -250,10 +250,6 @@ TEST_F(Registry, NoMemoryForARecordLeavesNothingOpen) {
 
 class Library : public w16::testing::KernelTest {
  protected:
-  void SetUp() override {
-    KernelTest::SetUp();
-    UseModuleTexts();
-  }
   void TearDown() override {
     tabrin::testing::SetVortaVersionSource(nullptr);
     while (SHUTDOWNDATAWS(HINSTANCE())) {

@@ -40,14 +40,6 @@ std::string Show(const DWCell& cell) {
   return "??";
 }
 
-void UseModuleTexts() {
-  // The tests run the library's code in their own program; its texts are
-  // those of the module file.
-  HMODULE module = GetModuleHandle("TABRIN");
-  ASSERT_TRUE(module);
-  tabrin::testing::SetResourceInstance(module);
-}
-
 LRESULT WorksheetTest::Observe(HDW hdw, WORD code, WORD value, LPARAM range) {
   broadcasts_.push_back({hdw, code, value, LOWORD(range), HIWORD(range)});
   return code == DWN_INSERTMODECHANGED ? veto_ : 0;
@@ -57,7 +49,6 @@ void WorksheetTest::SetUp() {
   KernelTest::SetUp();
   broadcasts_.clear();
   veto_ = 0;
-  UseModuleTexts();
   ASSERT_TRUE(INITDATAWS(HINSTANCE()));
   tabrin::testing::SetNotifyObserver(&Observe);
 }

@@ -25,9 +25,6 @@ long double ValueOf(const DWCell& cell);
 // "5", "abc", "" (blank), "--" (missing), "??" (anything else).
 std::string Show(const DWCell& cell);
 
-// Points the library's texts at the string table of tabrin.dll.
-void UseModuleTexts();
-
 class WorksheetTest : public w16::testing::KernelTest {
  protected:
   void SetUp() override;
