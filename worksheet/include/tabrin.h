@@ -209,6 +209,11 @@ WORD DWGETCOLUMNTITLE(HDW hdw, WORD column, LPSTR buffer);
 // The argument is a text, or a window (a value below 0x10000) whose text is
 // used.
 DWORD DWCOLUMNBYTITLE(HDW hdw, LPCSTR textOrWindow);
+// Fills a combo box with the used columns' titles (or 1-based numbers) and
+// sets its text to one column's.
+WORD DWLOADCOLUMNTITLECOMBOBOX(HDW hdw, HWND combo);
+WORD DWSELECTCOLUMNTITLECOMBOBOX(HDW hdw, HWND combo, WORD column);
+WORD DWLOADCOLUMNTITLECB(HDW hdw, HWND combo, WORD column);
 WORD DWSETWORKSHEETNAME(HDW hdw, LPCSTR name);
 DWORD DWGETWORKSHEETNAME(HDW hdw, LPSTR buffer, WORD size);
 WORD DWSETREGION(HDW hdw, LPDWBLOCK region, DWORD reserved);

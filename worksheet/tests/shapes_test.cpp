@@ -1,6 +1,7 @@
 #include "worksheet_fixture.h"
 
 #include <vorta.h>
+#include <w16/testing/memory_faults.h>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,17 @@ TEST_F(Shapes, PartMovesAreWrittenInOverwriteMode) {
   ASSERT_EQ(DWINSERTCELLS(ws, 0, 1, 0, 1, FALSE), 0);
   EXPECT_EQ(Column(ws, 1), (Strings{"10", "1", "12"}));
   EXPECT_EQ(DWINSERTMODE(ws, 0xFFFF), 1);
+}
+
+TEST_F(Shapes, PartMovesWithoutMemoryChangeNothing) {
+  w16::testing::MemoryFaults faults;
+  faults.FailFrom(1, w16::testing::FaultHeap::Global);
+  EXPECT_EQ(DWINSERTCELLS(ws, 0, 1, 0, 1, FALSE), DWERR_NOMEMORY);
+  EXPECT_EQ(DWDELETECELLS(ws, 0, 1, 0, 2, FALSE), DWERR_NOMEMORY);
+  faults.Clear();
+  EXPECT_EQ(Column(ws, 0), (Strings{"0", "1", "2"}));
+  EXPECT_EQ(Column(ws, 1), (Strings{"10", "11", "12"}));
+  EXPECT_EQ(Column(ws, 2), (Strings{"20", "21", "22"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -73,6 +74,68 @@ TEST_F(Titles, ColumnByTitleOrNumber) {
       {"", DW_NOCOLUMN},
   };
   for (const Case& c : cases) EXPECT_EQ(DWCOLUMNBYTITLE(ws, c.text), c.expected) << c.text;
+}
+
+LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+
+TEST_F(Titles, ColumnByTheTextOfAWindow) {
+  ASSERT_EQ(DWSETCOLUMNTITLE(ws, 5, "Perimeter"), 0);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &PlainProc;
+  wc.hInstance = HINSTANCE(WORD(0x55));
+  wc.lpszClassName = "TitleText";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND edit = CreateWindow("TitleText", "perimeter", WS_OVERLAPPED, 0, 0, 50, 20, HWND(), HMENU(),
+                           wc.hInstance, nullptr);
+  ASSERT_TRUE(edit);
+  auto asArgument = [](HWND h) { return reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(WORD(h))); };
+  EXPECT_EQ(DWCOLUMNBYTITLE(ws, asArgument(edit)), 5u);
+  SetWindowText(edit, "4");
+  EXPECT_EQ(DWCOLUMNBYTITLE(ws, asArgument(edit)), 3u);
+  // Only the first 31 characters of a window's text are read.
+  SetWindowText(edit, (std::string(31, ' ') + "7").c_str());
+  EXPECT_EQ(DWCOLUMNBYTITLE(ws, asArgument(edit)), DW_NOCOLUMN);
+  DestroyWindow(edit);
+  EXPECT_EQ(DWCOLUMNBYTITLE(ws, asArgument(edit)), DW_NOCOLUMN) << "no window, no text";
+}
+
+std::vector<std::string>* g_added = nullptr;
+
+LRESULT CALLBACK RecordingComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_USER + 3 && g_added) {  // CB_ADDSTRING
+    g_added->push_back(reinterpret_cast<LPCSTR>(l));
+    return static_cast<LRESULT>(g_added->size() - 1);
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+TEST_F(Titles, ComboBoxGetsTitlesOrNumbers) {
+  ASSERT_EQ(DWSETCOLUMNTITLE(ws, 0, "Area"), 0);
+  PutNumbers(ws, 2, {1, 2});
+  ASSERT_EQ(DWSETCOLUMNTITLE(ws, 4, "Perimeter"), 0);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &RecordingComboProc;
+  wc.hInstance = HINSTANCE(WORD(0x55));
+  wc.lpszClassName = "RecordingCombo";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND combo = CreateWindow("RecordingCombo", "", WS_OVERLAPPED, 0, 0, 80, 20, HWND(), HMENU(),
+                            wc.hInstance, nullptr);
+  ASSERT_TRUE(combo);
+  std::vector<std::string> added;
+  g_added = &added;
+  EXPECT_EQ(DWLOADCOLUMNTITLECB(ws, combo, 2), 0);
+  g_added = nullptr;
+  EXPECT_EQ(added, (std::vector<std::string>{"Area", "3", "Perimeter"}));
+  char text[32];
+  GetWindowText(combo, text, sizeof text);
+  EXPECT_STREQ(text, "3");
+  EXPECT_EQ(DWSELECTCOLUMNTITLECOMBOBOX(ws, combo, 4), 0);
+  GetWindowText(combo, text, sizeof text);
+  EXPECT_STREQ(text, "Perimeter");
+  EXPECT_EQ(DWSELECTCOLUMNTITLECOMBOBOX(ws, combo, 0xFFFF), 0);
+  GetWindowText(combo, text, sizeof text);
+  EXPECT_STREQ(text, "");
+  EXPECT_EQ(DWLOADCOLUMNTITLECOMBOBOX(0, combo), DWERR_BADHANDLE);
 }
 
 TEST_F(Titles, RegionsAreTitledWholeColumns) {
