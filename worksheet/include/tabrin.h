@@ -42,7 +42,7 @@ static_assert(sizeof(DWCell) == 16, "a cell is 16 bytes");
 #define DWFMT_FIXED 3
 #define DWFMT_FIXEDORBIG 4
 // The width-and-places word: width in the high byte, places in the low.
-#define DWWIDTHPLACES(width, places) ((WORD)((((width) & 0xFF) << 8) | ((places) & 0xFF)))
+#define DWWIDTHPLACES(width, places) ((WORD)((((width)&0xFF) << 8) | ((places)&0xFF)))
 
 // ---- Cell blocks ----
 

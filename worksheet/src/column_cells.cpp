@@ -83,7 +83,8 @@ WORD FillCells(const Sheet& sheet, WORD column, WORD row, WORD n, const DWCell& 
     return VORTAPUT(sheet.matrix, column, row, n, sheet.owner, buffer.cells);
   }
   for (WORD i = 0; i < n; ++i)
-    if (WORD answer = VORTAPUT(sheet.matrix, column, static_cast<WORD>(row + i), 1, sheet.owner, &cell))
+    if (WORD answer =
+            VORTAPUT(sheet.matrix, column, static_cast<WORD>(row + i), 1, sheet.owner, &cell))
       return answer;
   return 0;
 }

@@ -68,7 +68,8 @@ WORD WriteUserCells(HDW hdw, LPCDWCELL cells, bool fill, WORD column, WORD row, 
   if (changed) {
     MarkChanged(hdw);
     DWORD first = r - res;
-    DWORD last = s.insertMode ? (r > end ? r + count : DWORD{end} + count) - res : r + count - 1 - res;
+    DWORD last =
+        s.insertMode ? (r > end ? r + count : DWORD{end} + count) - res : r + count - 1 - res;
     DWNotifyWindows(hdw, DWN_CELLSCHANGED, column, Range(first, last));
   }
   return answer;
@@ -183,9 +184,8 @@ WORD DWDELABSOLUTEN(HDW hdw, WORD column, WORD row, WORD count) {
   const WORD end = EffectiveEnd(s, column);
   if (row >= end) return 0;
   if (row + n > end) n = end - row;
-  WORD answer = row + n == end
-                    ? VORTASETCOLUMNLENGTH(s.matrix, column, row, s.owner)
-                    : FillCells(s, column, row, static_cast<WORD>(n), State().blank);
+  WORD answer = row + n == end ? VORTASETCOLUMNLENGTH(s.matrix, column, row, s.owner)
+                               : FillCells(s, column, row, static_cast<WORD>(n), State().blank);
   if (answer == 0) MarkChanged(hdw);
   return answer;
 }

@@ -36,7 +36,8 @@ WORD DWSETCOLUMNSIZE(HDW hdw, WORD column, WORD length) {
   if (b < old) {
     answer = VORTASETCOLUMNLENGTH(s.matrix, column, static_cast<WORD>(b), s.owner);
     if (answer == 0)
-      DWNotifyWindows(hdw, DWN_CELLSCHANGED, column, Range(b - s.reserved, DWORD{old} - s.reserved));
+      DWNotifyWindows(hdw, DWN_CELLSCHANGED, column,
+                      Range(b - s.reserved, DWORD{old} - s.reserved));
   } else if (b > old) {
     answer = FillCells(s, column, old, static_cast<WORD>(b - old), State().blank);
     DWORD first = old > s.reserved ? old : s.reserved;
@@ -52,7 +53,8 @@ WORD DWSETCOLUMNSIZEABSOLUTE(HDW hdw, WORD column, WORD length) {
   if (column >= State().columnLimit) return DWERR_BADCOLUMN;
   if (length > State().rowCapacity) return DWERR_BADROW;
   WORD old = ColumnLength(s.matrix, column);
-  if (old < length) return FillCells(s, column, old, static_cast<WORD>(length - old), State().blank);
+  if (old < length)
+    return FillCells(s, column, old, static_cast<WORD>(length - old), State().blank);
   if (old > length) return VORTASETCOLUMNLENGTH(s.matrix, column, length, s.owner);
   return 0;
 }

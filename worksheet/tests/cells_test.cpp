@@ -46,8 +46,8 @@ TEST(Cells, TestsAnswerByTag) {
   struct Case {
     BYTE tag;
     BOOL text, numeric, missing;
-  } cases[] = {{1, 1, 0, 0},  {15, 1, 0, 0}, {17, 0, 1, 0}, {18, 0, 0, 0},
-               {255, 0, 0, 1}, {0, 0, 0, 0}, {16, 0, 0, 0}, {19, 0, 0, 0}};
+  } cases[] = {{1, 1, 0, 0},   {15, 1, 0, 0}, {17, 0, 1, 0}, {18, 0, 0, 0},
+               {255, 0, 0, 1}, {0, 0, 0, 0},  {16, 0, 0, 0}, {19, 0, 0, 0}};
   for (const Case& c : cases) {
     DWCell cell;
     cell.tag = c.tag;
@@ -121,9 +121,19 @@ TEST(Cells, FormatGivesTextAndAlignmentByTag) {
   } cases[] = {
       {Text("hello"), "hello", 0x0820},
       {Blank(), "", 0x0820},
-      {[] { DWCell c; DWBUILDMISSING(&c); return c; }(), "--", 0x0821},
+      {[] {
+         DWCell c;
+         DWBUILDMISSING(&c);
+         return c;
+       }(),
+       "--", 0x0821},
       {Num(12.5L), nullptr, 0x0822},
-      {[] { DWCell c; c.tag = 16; return c; }(), "??", 0x0821},
+      {[] {
+         DWCell c;
+         c.tag = 16;
+         return c;
+       }(),
+       "??", 0x0821},
   };
   for (const Case& c : cases) {
     WORD align = 0;
@@ -159,11 +169,11 @@ TEST(Cells, ParseStringByText) {
     BYTE tag;
     const char* shown;
   } cases[] = {
-      {"   ", DWT_BLANK, ""},       {"", DWT_BLANK, ""},
-      {" --", DWT_MISSING, "--"},  {"-", DWT_MISSING, "--"},
-      {"12", DWT_NUMBER, "12"},    {"  -7", DWT_NUMBER, "-7"},
-      {"12abc", 5, "12abc"},       {"-x", 2, "-x"},
-      {"--5", 3, "--5"},           {"  hello world, long text", 15, "hello world, lo"},
+      {"   ", DWT_BLANK, ""},     {"", DWT_BLANK, ""},
+      {" --", DWT_MISSING, "--"}, {"-", DWT_MISSING, "--"},
+      {"12", DWT_NUMBER, "12"},   {"  -7", DWT_NUMBER, "-7"},
+      {"12abc", 5, "12abc"},      {"-x", 2, "-x"},
+      {"--5", 3, "--5"},          {"  hello world, long text", 15, "hello world, lo"},
   };
   for (const Case& c : cases) {
     DWCell cell;

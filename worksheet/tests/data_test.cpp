@@ -43,7 +43,8 @@ TEST_F(Data, PutPastTheEndFillsTheGapWithBlanks) {
   expected.push_back("1");
   expected.push_back("2");
   EXPECT_EQ(Column(ws, 3), expected);
-  EXPECT_EQ(TakeBroadcasts(DWN_CELLSCHANGED), (std::vector<Broadcast>{{ws, DWN_CELLSCHANGED, 3, 10, 11}}));
+  EXPECT_EQ(TakeBroadcasts(DWN_CELLSCHANGED),
+            (std::vector<Broadcast>{{ws, DWN_CELLSCHANGED, 3, 10, 11}}));
 }
 
 TEST_F(Data, InsertModePushesCellsDown) {

@@ -278,8 +278,11 @@ TEST_F(Library, AnOldStoreIsRefused) {
   struct Case {
     DWORD version;
     BOOL started;
-  } cases[] = {{MAKELONG(35, 0), FALSE}, {0, FALSE}, {MAKELONG(36, 0), TRUE},
-               {MAKELONG(40, 0), TRUE},  {MAKELONG(0, 1), TRUE}};
+  } cases[] = {{MAKELONG(35, 0), FALSE},
+               {0, FALSE},
+               {MAKELONG(36, 0), TRUE},
+               {MAKELONG(40, 0), TRUE},
+               {MAKELONG(0, 1), TRUE}};
   for (const Case& c : cases) {
     static DWORD version;
     version = c.version;
@@ -292,9 +295,7 @@ TEST_F(Library, AnOldStoreIsRefused) {
   }
 }
 
-TEST_F(Library, TheRealStoreIsRecentEnough) {
-  EXPECT_TRUE(INITDATAWS(HINSTANCE()));
-}
+TEST_F(Library, TheRealStoreIsRecentEnough) { EXPECT_TRUE(INITDATAWS(HINSTANCE())); }
 
 TEST_F(Library, VersionWordAndDescription) {
   char text[256] = "";

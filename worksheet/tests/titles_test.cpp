@@ -88,7 +88,9 @@ TEST_F(Titles, ColumnByTheTextOfAWindow) {
   HWND edit = CreateWindow("TitleText", "perimeter", WS_OVERLAPPED, 0, 0, 50, 20, HWND(), HMENU(),
                            wc.hInstance, nullptr);
   ASSERT_TRUE(edit);
-  auto asArgument = [](HWND h) { return reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(WORD(h))); };
+  auto asArgument = [](HWND h) {
+    return reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(WORD(h)));
+  };
   EXPECT_EQ(DWCOLUMNBYTITLE(ws, asArgument(edit)), 5u);
   SetWindowText(edit, "4");
   EXPECT_EQ(DWCOLUMNBYTITLE(ws, asArgument(edit)), 3u);
