@@ -172,6 +172,14 @@ WORD DWUNLOCKMATRIX(HDW lockHandle, HDW FAR* hdw);
 WORD DWLOCKCOLUMNS(HDW hdw, WORD first, WORD count, HDW FAR* out);
 WORD DWUNLOCKCOLUMNS(HDW hdw, WORD first, WORD count, HDW FAR* out);
 
+// The obsolete temporary-worksheet services: a caller's key names a bare
+// matrix (matrix rows, no notifications).
+WORD DWTWOPENWORKSHEET(WORD key);
+WORD DWTWCLOSEWORKSHEET(WORD key);
+WORD DWTWCLEAR(WORD key);
+WORD DWTWPUTN(WORD key, LPCDWCELL cells, WORD column, WORD row, WORD count);
+WORD DWTWGETN(WORD key, LPDWCELL cells, WORD column, WORD row, WORD count);
+
 // Cells of a worksheet. Rows are user rows (after the reserved rows) unless
 // the name says absolute.
 WORD DWPUTN(HDW hdw, LPCDWCELL cells, WORD column, WORD row, WORD count);

@@ -309,3 +309,25 @@ TEST_F(Library, VersionWordAndDescription) {
 }
 
 }  // namespace
+
+namespace {
+
+class Obsolete : public WorksheetTest {};
+
+TEST_F(Obsolete, FourKeyedTemporaryMatrices) {
+  for (WORD key = 1; key <= 4; ++key) EXPECT_EQ(DWTWOPENWORKSHEET(key), 0) << key;
+  EXPECT_EQ(DWTWOPENWORKSHEET(5), DWERR_TOOMANYTEMPWS);
+  DWCell cells[2] = {Num(1), Num(2)};
+  EXPECT_EQ(DWTWPUTN(2, cells, 0, 0, 2), 0);
+  DWCell back[2];
+  EXPECT_EQ(DWTWGETN(2, back, 0, 0, 2), 0);
+  EXPECT_EQ(Show(back[1]), "2");
+  EXPECT_EQ(DWTWCLEAR(2), 0);
+  EXPECT_EQ(DWTWCLOSEWORKSHEET(2), 0);
+  EXPECT_EQ(DWTWCLOSEWORKSHEET(2), DWERR_NOTEMPWS);
+  EXPECT_EQ(DWTWPUTN(2, cells, 0, 0, 2), DWERR_NOTEMPWS);
+  EXPECT_EQ(DWTWOPENWORKSHEET(5), 0) << "the freed slot is used again";
+  EXPECT_EQ(DWENUMWORKSHEETS(nullptr, 0, 0), 0) << "no worksheet records";
+}
+
+}  // namespace
