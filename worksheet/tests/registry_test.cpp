@@ -114,6 +114,16 @@ TEST_F(Registry, TemporaryNamesCountUp) {
   EXPECT_EQ(DWGETWORKSHEETFLAGS(b, DWF_TEMPORARY), DWF_TEMPORARY);
 }
 
+TEST_F(Registry, APrivateTemporaryWorksheetCannotBeJoined) {
+  HDW a = DWOPENWORKSHEET(nullptr, 1, DWF_EXCLUSIVE | DWF_MUSTBENEW);
+  ASSERT_NE(a, 0);
+  EXPECT_EQ(DWGETWORKSHEETFLAGS(a, 0), DWF_EXCLUSIVE | DWF_MUSTBENEW | DWF_TEMPORARY);
+  EXPECT_EQ(DWRESERVEDROWS(a), 0);
+  EXPECT_EQ(DWOPENWORKSHEET(Name(a).c_str(), 2, 0), 0);
+  EXPECT_EQ(DATAWSGETLASTERROR(HWND(), 0), DWERR_JOINREFUSED);
+  EXPECT_EQ(DWOPENCOUNT(a), 1);
+}
+
 TEST_F(Registry, NamesAreSetAndCutToTheBuffer) {
   HDW a = Open("Data");
   std::string path = "C:\\" + std::string(250, 'd') + "\\A.KWB";  // 259 characters
