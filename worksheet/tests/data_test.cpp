@@ -255,4 +255,22 @@ TEST_F(Data, MovesWithoutMemoryForABufferGoCellByCell) {
   EXPECT_GT(faults.failed(), 0u);
 }
 
+TEST_F(Data, AWindowMayCloseTheWorksheetWhileItIsTold) {
+  onBroadcast_ = [](const Broadcast& b) {
+    if (b.code == DWN_CELLSCHANGED) DWCLOSEWORKSHEET(b.hdw, 1);
+  };
+  PutNumbers(ws, 0, {1, 2, 3});
+  EXPECT_EQ(DWOPENCOUNT(ws), 0);
+  onBroadcast_ = nullptr;
+  HDW again = Open("Data");
+  ASSERT_NE(again, 0);
+  PutNumbers(again, 0, {1, 2, 3});
+  DWINSERTMODE(again, 1);
+  onBroadcast_ = [](const Broadcast& b) {
+    if (b.code == DWN_CELLSCHANGED) DWCLOSEWORKSHEET(b.hdw, 1);
+  };
+  EXPECT_EQ(DWDELN(again, 0, 0, 1), 0);
+  EXPECT_EQ(DWGETWORKSHEETFLAGS(again, 0), 0u) << "the closed handle is refused";
+}
+
 }  // namespace

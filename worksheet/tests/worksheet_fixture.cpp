@@ -6,6 +6,7 @@
 
 std::vector<Broadcast> WorksheetTest::broadcasts_;
 LRESULT WorksheetTest::veto_ = 0;
+void (*WorksheetTest::onBroadcast_)(const Broadcast&) = nullptr;
 
 DWCell Num(long double value) {
   QZREAL real = QZRealFromLongDouble(value);
@@ -42,6 +43,7 @@ std::string Show(const DWCell& cell) {
 
 LRESULT WorksheetTest::Observe(HDW hdw, WORD code, WORD value, LPARAM range) {
   broadcasts_.push_back({hdw, code, value, LOWORD(range), HIWORD(range)});
+  if (onBroadcast_) onBroadcast_(broadcasts_.back());
   return code == DWN_INSERTMODECHANGED ? veto_ : 0;
 }
 
@@ -49,6 +51,7 @@ void WorksheetTest::SetUp() {
   KernelTest::SetUp();
   broadcasts_.clear();
   veto_ = 0;
+  onBroadcast_ = nullptr;
   ASSERT_TRUE(INITDATAWS(HINSTANCE()));
   tabrin::testing::SetNotifyObserver(&Observe);
 }

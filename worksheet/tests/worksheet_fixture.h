@@ -45,6 +45,8 @@ class WorksheetTest : public w16::testing::KernelTest {
   static std::vector<Broadcast> broadcasts_;
   // The observer's answer to DWN_INSERTMODECHANGED.
   static LRESULT veto_;
+  // Called by the observer after recording, when set.
+  static void (*onBroadcast_)(const Broadcast&);
 };
 
 #endif  // TABRIN_TESTS_WORKSHEET_FIXTURE_H
