@@ -1,0 +1,49 @@
+// Change broadcasts to the windows that use a worksheet, and the one call
+// point at which cell changes register their undo blocks.
+#include "tabrin_internal.h"
+#include "testing_seams.h"
+
+namespace tabrin {
+
+namespace {
+
+testing::NotifyObserver g_observer = nullptr;
+
+// A worksheet window's own handling of a broadcast: it repaints and tells
+// its subscribers. Worksheet windows are not built yet, so every window
+// answers 0.
+LRESULT NotifyWindow(HWND, HDW, WORD, WORD, LPARAM) { return 0; }
+
+}  // namespace
+
+void testing::SetNotifyObserver(NotifyObserver observer) { g_observer = observer; }
+
+LRESULT DWNotifyWindows(HDW hdw, WORD code, WORD value, LPARAM range) {
+  if (g_observer)
+    if (LRESULT answer = g_observer(hdw, code, value, range)) return answer;
+  WORD users[kMaxUsers] = {};
+  WORD count = 0;
+  {
+    RecordLock lock(hdw);
+    if (!lock.rec) return 0;
+    count = lock.rec->userCount > kMaxUsers ? kMaxUsers : lock.rec->userCount;
+    for (WORD i = 0; i < count; ++i) users[i] = lock.rec->users[i];
+  }
+  // The users are copied first: a window may close the worksheet.
+  for (WORD i = 0; i < count; ++i) {
+    HWND window(users[i]);
+    if (!users[i] || !IsWindow(window)) continue;
+    if (LRESULT answer = NotifyWindow(window, hdw, code, value, range)) return answer;
+  }
+  return 0;
+}
+
+// Saving the old contents of the cells arrives with undo; until then there
+// is nothing to save and every change may go on.
+static WORD DWSaveUndoBlock(HDW, WORD, WORD, WORD, WORD) { return 0; }
+
+WORD DWRegisterUndo(HDW hdw, WORD firstColumn, WORD firstRow, WORD lastColumn, WORD lastRow) {
+  return DWSaveUndoBlock(hdw, firstColumn, firstRow, lastColumn, lastRow);
+}
+
+}  // namespace tabrin

@@ -1,0 +1,123 @@
+// What TABRIN's parts share: the worksheet record, the library state and the
+// internal calls between the parts.
+#ifndef TABRIN_INTERNAL_H
+#define TABRIN_INTERNAL_H
+
+#include <tabrin.h>
+
+namespace tabrin {
+
+inline constexpr WORD kCheckHead = 0x1234;
+inline constexpr WORD kCheckTail = 0x4321;
+inline constexpr WORD kCheckClosed = 0xFFFF;
+inline constexpr WORD kMaxUsers = 4;
+// Worksheet names hold file paths.
+inline constexpr int kNameSize = 260;
+
+// The record in front of every open matrix, in TABRIN's local heap. Lock
+// records (DWLOCKMATRIX) have the same layout with a non-zero lock count.
+struct WorksheetRecord {
+  WORD checkHead;
+  WORD next;
+  WORD matrix;
+  WORD owner;
+  WORD lockCount;
+  WORD source;
+  DWORD flags;
+  WORD userCount;
+  WORD users[kMaxUsers];
+  WORD reservedWord;
+  WORD reservedRows;
+  WORD insertMode;
+  WORD signature;
+  WORD undoList;
+  WORD undoFlags;
+  WORD undoName;
+  WORD checkTail;
+};
+
+struct LibraryState {
+  WORD useCount = 0;
+  HINSTANCE instance;
+  DWCell blank;
+  DWCell missing;
+  WORD columnLimit = 0;
+  WORD rowCapacity = 0;
+  WORD rowLimit = 0;
+  bool limitsRead = false;
+  WORD lastError = 0;
+  WORD openList = 0;
+  DWORD temporaryCounter = 0;
+};
+LibraryState& State();
+
+// Locks a record for the life of the object; rec is null when the handle
+// names no record (bad handle, check words wrong, or a block too small).
+class RecordLock {
+ public:
+  explicit RecordLock(HDW hdw);
+  ~RecordLock();
+  RecordLock(const RecordLock&) = delete;
+  RecordLock& operator=(const RecordLock&) = delete;
+  WorksheetRecord* rec = nullptr;
+
+ private:
+  HLOCAL handle_;
+};
+
+// What the data calls need of an open worksheet, copied out so that no
+// record stays locked while windows are told of a change (they may close
+// the worksheet).
+struct Sheet {
+  HDW hdw = 0;
+  WORD matrix = 0;
+  WORD owner = 0;
+  WORD reserved = 0;
+  WORD insertMode = 0;
+};
+// False for anything but an open worksheet (lock records included).
+bool GetSheet(HDW hdw, Sheet& sheet);
+// Sets the record's DWF_CHANGED bit.
+void MarkChanged(HDW hdw);
+
+// Tells every user of the worksheet that is a live window of a change; the
+// first non-zero answer, else 0.
+LRESULT DWNotifyWindows(HDW hdw, WORD code, WORD value, LPARAM range);
+// A change range of two user rows or columns, first in the low word.
+inline LPARAM Range(DWORD low, DWORD high) {
+  return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(low), static_cast<WORD>(high)));
+}
+
+// The one place where cell changes register their undo blocks (user rows);
+// 0 or the error that stops the change.
+WORD DWRegisterUndo(HDW hdw, WORD firstColumn, WORD firstRow, WORD lastColumn, WORD lastRow);
+
+// The module whose file and string table are the library's.
+HINSTANCE OwnInstance();
+// A TABRIN text by id: at most size - 1 characters and a zero; the length.
+int LoadTabrinText(UINT id, LPSTR buffer, int size);
+
+// The store's column length; 0 for a column that holds no cells.
+WORD ColumnLength(WORD matrix, WORD column);
+// The larger of the column length and the reserved rows.
+WORD EffectiveEnd(const Sheet& sheet, WORD column);
+// The store's last used column and row (0xFFFF each when empty).
+void LastUsed(WORD matrix, WORD* column, WORD* row);
+// Moves n cells inside a column from row s to row d (matrix rows).
+WORD MoveCells(const Sheet& sheet, WORD column, WORD s, WORD d, WORD n);
+// Writes n copies of the cell from the row on (matrix rows).
+WORD FillCells(const Sheet& sheet, WORD column, WORD row, WORD n, const DWCell& cell);
+
+// DWPUTN (fill false) and DWFILLN (fill true, one cell copied), and DWDELN,
+// in the given insert mode, or the worksheet's own when mode is -1.
+WORD WriteUserCells(HDW hdw, LPCDWCELL cells, bool fill, WORD column, WORD row, WORD count,
+                    int mode);
+WORD DeleteUserCells(HDW hdw, WORD column, WORD row, WORD count, int mode);
+
+// Copies columns [left, right] over user rows [top, bottom] so that the
+// rectangle's left column lands at newLeft, written back in overwrite mode.
+WORD CopyRectangle(const Sheet& sheet, WORD left, WORD top, WORD right, WORD bottom, WORD newLeft);
+
+}  // namespace tabrin
+
+#endif  // TABRIN_INTERNAL_H
