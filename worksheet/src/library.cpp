@@ -126,47 +126,13 @@ int LibMain(HINSTANCE instance, WORD, WORD, LPSTR) {
 
 int WEP(int) { return 1; }
 
+}  // extern "C"
+
 // The version word from the module file's version resource, described with
-// string 1. This stands in for the support library's version export until
-// that exists.
-DWORD IDENTIFYDLLVERSION(LPSTR destination, WORD FAR* length) {
-  WORD major = 0, minor = 0, release = 0;
-  char language[40] = "";
-  char file[260];
-  static BYTE info[4096];
-  DWORD unused = 0;
-  if (GetModuleFileName(tabrin::OwnInstance(), file, sizeof file) > 0) {
-    DWORD size = GetFileVersionInfoSize(file, &unused);
-    if (size > 0 && size <= sizeof info && GetFileVersionInfo(file, 0, size, info)) {
-      void* value = nullptr;
-      UINT valueSize = 0;
-      if (VerQueryValue(info, "\\", &value, &valueSize) && valueSize >= sizeof(VS_FIXEDFILEINFO)) {
-        const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
-        major = HIWORD(fixed->dwFileVersionMS);
-        minor = LOWORD(fixed->dwFileVersionMS);
-        release = HIWORD(fixed->dwFileVersionLS);
-      }
-      if (VerQueryValue(info, "\\VarFileInfo\\Translation", &value, &valueSize) && valueSize >= 4)
-        VerLanguageName(*static_cast<const WORD*>(value), language, sizeof language);
-    }
-  }
-  char format[128];
-  char text[256];
-  tabrin::LoadTabrinText(IDS_DESCRIBEVERSION, format, sizeof format);
-  text[0] = '\0';
-  char letter = release ? static_cast<char>(release + 96) : ' ';
-  if (format[0])
-    wsprintf(text, format, static_cast<unsigned>(major), static_cast<unsigned>(minor), letter,
-             (LPCSTR)language);
-  auto where = reinterpret_cast<uintptr_t>(destination);
-  if (where >= 0x10000) {
-    lstrcpy(destination, text);
-  } else if (where != 0 && IsWindow(HWND(static_cast<WORD>(where)))) {
-    SetWindowText(HWND(static_cast<WORD>(where)), text);
-  }
-  if (length) *length = static_cast<WORD>(lstrlen(text));
-  return MAKELONG(minor, major);
-}
+// string 1.
+QZ_IDENTIFYDLLVERSION(tabrin::OwnInstance(), IDS_DESCRIBEVERSION, NULL)
+
+extern "C" {
 
 WORD DWINITSYSTEM(HINSTANCE) {
   DWBUILDBLANK(&State().blank);
