@@ -3,21 +3,44 @@
 #include "version.h"
 
 #include <vorta.h>
+#include <ver.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace vorta {
 
 FileVersion ReadOwnVersion() {
-  // The module's VERSIONINFO says 0.40.0 with the U.S. English translation;
-  // these are its values until the version resource can be read back here.
+  // Read from the module's file, as any other file's version would be.
+  FileVersion none;
+  HMODULE self = GetModuleHandle("VORTA");
+  char file[260];
+  if (!self || GetModuleFileName(self, file, sizeof file) <= 0) return none;
+  DWORD handle = 0;
+  DWORD size = GetFileVersionInfoSize(file, &handle);
+  if (size == 0 || size >= 0xFFFF) return none;
+  std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[size]);
+  if (!block || !GetFileVersionInfo(file, handle, size, block.get())) return none;
+
   FileVersion v;
-  v.major = 0;
-  v.minor = 40;
-  v.release = 0;
-  std::strcpy(v.language, "U.S. English");
+  void* value = nullptr;
+  UINT length = 0;
+  if (!VerQueryValue(block.get(), "\\", &value, &length) || length < sizeof(VS_FIXEDFILEINFO))
+    return none;
+  VS_FIXEDFILEINFO fixed;
+  std::memcpy(&fixed, value, sizeof fixed);
+  v.major = HIWORD(fixed.dwFileVersionMS);
+  v.minor = LOWORD(fixed.dwFileVersionMS);
+  v.release = HIWORD(fixed.dwFileVersionLS);
+  // No translation block leaves the language empty.
+  if (VerQueryValue(block.get(), "\\VarFileInfo\\Translation", &value, &length) && length >= 4) {
+    DWORD translation;
+    std::memcpy(&translation, value, sizeof translation);
+    VerLanguageName(LOWORD(translation), v.language, sizeof v.language);
+  }
   return v;
 }
 

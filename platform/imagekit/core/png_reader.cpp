@@ -157,6 +157,16 @@ static ReadStatus ReadPngUnguarded(ByteSource& src, const Limits& limits, const 
   }
   if (ReadStatus s = CheckDimensions(st.width, st.height, bits, limits); s != ReadStatus::Ok)
     return s;
+  // Deflate packs at most about 1032 bytes into one, so the rest of the file
+  // bounds what it can hold; a small file claiming a huge image is refused
+  // here rather than after the allocation.
+  bool rgb = (st.colorType & PNG_COLOR_MASK_COLOR) && st.colorType != PNG_COLOR_TYPE_PALETTE;
+  int channels = rgb ? 3 : 1;
+  if (st.colorType & PNG_COLOR_MASK_ALPHA) ++channels;
+  uint64_t pixelBytes =
+      uint64_t(st.width) * st.height * uint64_t(channels) * uint64_t(st.bitDepth) / 8;
+  uint64_t rest = src.Size() > src.Tell() ? src.Size() - src.Tell() : 0;
+  if (pixelBytes > (rest + 64) * 1100) return ReadStatus::Corrupt;
   format = DibFormat{};
   format.width = st.width;
   format.height = st.height;

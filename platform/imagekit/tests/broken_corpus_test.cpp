@@ -1,6 +1,7 @@
 // The broken corpus: small files named for their fault, each read by the
 // reader of its extension. Every one gives its status quickly, and the
 // sanitizer build checks that none leaks.
+#include "broken_expected.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -13,54 +14,6 @@ namespace imagekit::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::map<std::string, ReadStatus> kExpected = {
-    {"rle8-run-past-row-end.bmp", ReadStatus::BadCompressed},
-    {"rle8-absolute-run-past-row-end.bmp", ReadStatus::BadCompressed},
-    {"rle4-delta-past-bottom.bmp", ReadStatus::BadCompressed},
-    {"rle8-without-end.bmp", ReadStatus::Corrupt},
-    {"huge-colours-used.bmp", ReadStatus::Corrupt},
-    {"colour-table-past-end.bmp", ReadStatus::Corrupt},
-    {"height-zero.bmp", ReadStatus::Corrupt},
-    {"pixels-truncated.bmp", ReadStatus::Corrupt},
-    {"offset-past-end.bmp", ReadStatus::Corrupt},
-    {"width-40000.bmp", ReadStatus::RowTooWide},
-    {"compression-jpeg.bmp", ReadStatus::Unsupported},
-    {"header-size-7.bmp", ReadStatus::NotRecognised},
-    {"strip-offset-past-end.tif", ReadStatus::Corrupt},
-    {"strip-cut-short.tif", ReadStatus::Corrupt},
-    {"looping-ifd-chain.tif", ReadStatus::Ok},  // the first page is whole
-    {"lzw-garbage.tif", ReadStatus::BadCompressed},
-    {"no-image-width.tif", ReadStatus::Corrupt},
-    {"ifd-past-end.tif", ReadStatus::Corrupt},
-    {"unknown-compression.tif", ReadStatus::Unsupported},
-    {"bad-lzw-code.gif", ReadStatus::BadCompressed},
-    {"truncated-after-screen.gif", ReadStatus::Corrupt},
-    {"no-image.gif", ReadStatus::Corrupt},
-    {"extension-runs-off-the-end.gif", ReadStatus::Corrupt},
-    {"no-colour-table.gif", ReadStatus::Corrupt},
-    {"line-size-too-small.pcx", ReadStatus::Corrupt},
-    {"8-bit-without-palette.pcx", ReadStatus::Corrupt},
-    {"truncated-data.pcx", ReadStatus::Corrupt},
-    {"two-bit-four-planes.pcx", ReadStatus::Unsupported},
-    {"colour-map-past-end.tga", ReadStatus::Corrupt},
-    {"rle-truncated.tga", ReadStatus::Corrupt},
-    {"pixels-truncated.tga", ReadStatus::Corrupt},
-    {"colour-map-too-long.tga", ReadStatus::Unsupported},
-    {"mapped-without-map.tga", ReadStatus::Corrupt},
-    {"bad-crc.png", ReadStatus::Corrupt},
-    {"huge-width.png", ReadStatus::RowTooWide},
-    {"huge-height.png", ReadStatus::NoMemory},
-    {"huge-both.png", ReadStatus::NoMemory},
-    {"truncated-idat.png", ReadStatus::Corrupt},
-    {"bad-deflate.png", ReadStatus::BadCompressed},
-    {"too-little-data.png", ReadStatus::BadCompressed},
-    {"bad-colour-type.png", ReadStatus::Corrupt},
-    {"truncated.jpg", ReadStatus::Corrupt},
-    {"bad-marker.jpeg", ReadStatus::BadCompressed},
-    {"soi-only.jpe", ReadStatus::Corrupt},
-    {"huffman-garbage.jpg", ReadStatus::BadCompressed},
-};
 
 TEST(BrokenCorpus, EveryFileGivesItsStatusWithinASecond) {
   size_t seen = 0;
@@ -90,7 +43,7 @@ TEST(BrokenCorpus, EveryFileGivesItsStatusWithinASecond) {
     }
     ++seen;
   }
-  EXPECT_EQ(seen, kExpected.size() + 24);
+  EXPECT_EQ(seen, kExpected.size() + kBrokenUnrecognised);
 }
 
 TEST(ReaderTable, ExtensionsFindTheirReaderWithoutCase) {

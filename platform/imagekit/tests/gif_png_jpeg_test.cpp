@@ -308,6 +308,43 @@ TEST(PngRead, BrokenFilesGiveTheirStatus) {
   EXPECT_TRUE(bs == ReadStatus::BadCompressed || bs == ReadStatus::Corrupt) << int(bs);
 }
 
+// A blank grey image packed as tightly as deflate can.
+Bytes BlankPng(uint32_t width, uint32_t height) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, &out, &PngWriteData, &PngFlush);
+  png_set_compression_level(png, 9);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(width, 0);
+  for (uint32_t y = 0; y < height; ++y) png_write_row(png, row.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+TEST(PngRead, DataTooShortForTheImageIsRefusedBeforeTheAllocation) {
+  // Deflate at its tightest still reads back.
+  Bytes blank = BlankPng(3000, 2000);
+  ASSERT_FALSE(blank.empty());
+  EXPECT_LT(blank.size(), 8000u);
+  Decoded d = Decode(&ReadPng, blank);
+  EXPECT_EQ(d.status, ReadStatus::Ok);
+  // A 30000 x 30000 image, within the production limits, in 4 KB.
+  Bytes huge = ReadFileBytes(std::string(IMAGEKIT_BROKEN_DIR) + "/huge-both.png");
+  ASSERT_FALSE(huge.empty());
+  d = Decode(&ReadPng, huge);
+  EXPECT_EQ(d.status, ReadStatus::Corrupt);
+  EXPECT_EQ(d.allocations, 0);
+  EXPECT_EQ(Inspect(&ReadPng, huge).status, ReadStatus::Corrupt);
+}
+
 // ---- JPEG ----
 
 struct JpegSpec {

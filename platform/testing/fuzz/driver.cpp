@@ -2,8 +2,13 @@
 // then a bounded number of seeded mutations of them, so that CI fuzzes the
 // readers of outside input deterministically with any compiler.
 //
-//   <target> [--iterations=N] [--seed=S] [--max-len=L] <file-or-folder>...
+//   <target> [--iterations=N] [--seed=S] [--max-len=L] [--max-input-ms=T]
+//            <file-or-folder>...
+//
+// An input that takes longer than T ms (default 2000) fails the run: a
+// reader of outside input must never hang on it.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +83,23 @@ void Mutate(Bytes& b, const std::vector<Bytes>& corpus, std::mt19937& rng, size_
   if (b.size() > maxLen) b.resize(maxLen);
 }
 
+long gMaxInputMs = 2000;
+
+// Runs one input; false when it took too long.
+bool RunOne(const Bytes& b, const char* what, long index) {
+  auto start = std::chrono::steady_clock::now();
+  LLVMFuzzerTestOneInput(b.data(), b.size());
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start)
+                .count();
+  if (ms > gMaxInputMs) {
+    std::fprintf(stderr, "fuzz driver: %s %ld (%zu bytes) took %lld ms, over %ld ms\n", what,
+                 index, b.size(), static_cast<long long>(ms), gMaxInputMs);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,6 +114,8 @@ int main(int argc, char** argv) {
       iterations = std::strtol(a.c_str() + 13, nullptr, 10);
     } else if (a.rfind("--seed=", 0) == 0) {
       seed = unsigned(std::strtoul(a.c_str() + 7, nullptr, 10));
+    } else if (a.rfind("--max-input-ms=", 0) == 0) {
+      gMaxInputMs = std::strtol(a.c_str() + 15, nullptr, 10);
     } else if (a.rfind("--max-len=", 0) == 0) {
       maxLen = size_t(std::strtoul(a.c_str() + 10, nullptr, 10));
     } else if (std::filesystem::is_directory(a)) {
@@ -108,12 +132,13 @@ int main(int argc, char** argv) {
     }
   }
   if (corpus.empty()) corpus.push_back({});
-  for (const Bytes& b : corpus) LLVMFuzzerTestOneInput(b.data(), b.size());
+  for (size_t i = 0; i < corpus.size(); ++i)
+    if (!RunOne(corpus[i], "corpus input", long(i))) return 1;
   std::mt19937 rng(seed);
   for (long i = 0; i < iterations; ++i) {
     Bytes b = corpus[rng() % corpus.size()];
     Mutate(b, corpus, rng, maxLen);
-    LLVMFuzzerTestOneInput(b.data(), b.size());
+    if (!RunOne(b, "mutation", i)) return 1;
   }
   std::printf("fuzz: %zu corpus inputs and %ld mutations ran\n", corpus.size(), iterations);
   return 0;

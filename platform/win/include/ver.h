@@ -64,6 +64,18 @@ typedef struct tagVS_FIXEDFILEINFO {
 static_assert(sizeof(VS_FIXEDFILEINFO) == 52, "VS_FIXEDFILEINFO is the resource's 52 bytes");
 
 extern "C" {
+// The size of the version block of a file (a DOS path; a bare name is
+// searched as OpenFile searches), read from the file without loading it; 0
+// when the file has no usable version resource. *lpdwHandle is set to 0.
+DWORD GetFileVersionInfoSize(LPCSTR lpstrFilename, DWORD* lpdwHandle);
+// Copies the file's version block; FALSE, with nothing copied, when dwLen is
+// smaller than the block.
+BOOL GetFileVersionInfo(LPCSTR lpstrFilename, DWORD dwHandle, DWORD dwLen, void* lpData);
+// The value the path names in a block from GetFileVersionInfo: "\" the
+// VS_FIXEDFILEINFO, "\VarFileInfo\Translation" its DWORDs,
+// "\StringFileInfo\<langcp>\<name>" a text whose length counts its NUL.
+// Keys compare without case; *lplpBuffer points into the block.
+BOOL VerQueryValue(const void* pBlock, LPCSTR lpSubBlock, void** lplpBuffer, UINT* lpuLen);
 // The name of a language id: at most nSize - 1 characters and a NUL are
 // copied; the result is the number of characters copied.
 UINT VerLanguageName(UINT wLang, LPSTR szLang, UINT nSize);

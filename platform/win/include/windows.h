@@ -9,6 +9,7 @@
 #include <w16/kernel_memory.h>
 #include <w16/atoms.h>
 #include <w16/modules.h>
+#include <w16/resources.h>
 #include <w16/profile.h>
 #include <w16/files.h>
 #include <w16/strings.h>
@@ -17,6 +18,7 @@
 #include <w16/gdi.h>
 #include <w16/gdi_palette.h>
 #include <w16/gdi_text.h>
+#include <w16/gdi_api.h>
 #include <w16/print.h>
 #include <w16/gdi_metafile.h>
 #include <w16/user_window.h>

@@ -1,5 +1,7 @@
 #include "gdi/dib_header.h"
 
+#include <algorithm>
+
 namespace w16::gdi {
 namespace {
 
@@ -7,7 +9,8 @@ uint16_t Word(std::span<const uint8_t> b, size_t at) noexcept {
   return uint16_t(b[at] | b[at + 1] << 8);
 }
 uint32_t Dword(std::span<const uint8_t> b, size_t at) noexcept {
-  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+         uint32_t(b[at + 3]) << 24;
 }
 
 constexpr uint32_t kCoreSize = 12;
@@ -45,7 +48,8 @@ std::optional<DibHeader> ParseDibHeader(std::span<const uint8_t> bytes, UINT usa
     planes = Word(bytes, 8);
     h.bitCount = Word(bytes, 10);
   } else if (h.headerSize >= kInfoSize) {
-    if (bytes.size() < kInfoSize || bytes.size() < h.headerSize) return Fail(error, DibError::kTruncated);
+    if (bytes.size() < kInfoSize || bytes.size() < h.headerSize)
+      return Fail(error, DibError::kTruncated);
     h.width = int32_t(Dword(bytes, 4));
     h.height = int32_t(Dword(bytes, 8));
     planes = Word(bytes, 12);
@@ -61,7 +65,9 @@ std::optional<DibHeader> ParseDibHeader(std::span<const uint8_t> bytes, UINT usa
   if (h.bitCount != 1 && h.bitCount != 4 && h.bitCount != 8 && h.bitCount != 24)
     return Fail(error, DibError::kBitCount);
   if (compression != BI_RGB) return Fail(error, DibError::kCompressed);
-  if (uint64_t(clrUsed) > (uint64_t(1) << h.bitCount)) return Fail(error, DibError::kColourCount);
+  // A table never holds more than 256 entries, whatever the depth.
+  if (uint64_t(clrUsed) > (uint64_t(1) << std::min<uint16_t>(h.bitCount, 8)))
+    return Fail(error, DibError::kColourCount);
   h.colours = DibColourCount(h.core, h.bitCount, clrUsed);
   uint64_t entryBytes = usage == DIB_PAL_COLORS ? 2 : (h.core ? 3 : 4);
   h.tableBytes = uint64_t(h.colours) * entryBytes;

@@ -22,7 +22,7 @@ enum class DibError {
   kDimensions,      // width or height outside 1..32767 (negative: top-down)
   kBitCount,        // not 1, 4, 8 or 24
   kCompressed,      // anything but BI_RGB
-  kColourCount,     // biClrUsed above 2^bitCount
+  kColourCount,     // biClrUsed above 2^bitCount (256 at 24 bits)
   kUsage,           // neither DIB_RGB_COLORS nor DIB_PAL_COLORS
 };
 

@@ -27,7 +27,7 @@ struct DibLayout {
 // The table holds palette indices (DIB_PAL_COLORS) rather than colours.
 enum class DibTable { Rgb, PaletteIndices };
 
-// Reads the header at dib[0..size). Refused (nullopt): a header size other
+// Reads the header at dib[0..size) with ParseDibHeader's checks. Refused (nullopt): a header size other
 // than 12 or at least 40, planes other than 1, sides outside 1..32767,
 // compression, a depth other than 1, 4, 8 or 24, more colours used than the
 // depth allows, or a header, table and bits that do not fit in size (all

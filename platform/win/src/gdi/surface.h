@@ -6,6 +6,7 @@
 #ifndef W16_GDI_SURFACE_H
 #define W16_GDI_SURFACE_H
 
+#include "gdi/color_rgb.h"
 #include "gdi/dib_layout.h"
 #include "gdi/geometry.h"
 
@@ -15,13 +16,6 @@
 #include <vector>
 
 namespace w16::gdi {
-
-struct Rgb {
-  uint8_t r = 0;
-  uint8_t g = 0;
-  uint8_t b = 0;
-  friend constexpr bool operator==(const Rgb&, const Rgb&) = default;
-};
 
 constexpr COLORREF toColorref(Rgb c) { return COLORREF(c.r) | COLORREF(c.g) << 8 | COLORREF(c.b) << 16; }
 constexpr Rgb toRgb(COLORREF c) { return Rgb{uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)}; }

@@ -1,0 +1,5 @@
+#define IDS_HELLO 1
+#define IDS_EMPTY 2
+#define IDS_OTHER_BLOCK 17
+#define IDS_SIXTY 300
+#define IDR_NUMBERED 123
