@@ -6,9 +6,6 @@
 #include "pixor_internal.h"
 #include "resource.h"
 
-#if __has_include(<w16/resources.h>)
-#include <w16/resources.h>
-#endif
 #ifndef MB_ICONEXCLAMATION
 #define MB_ICONEXCLAMATION 0x0030
 #endif
@@ -27,13 +24,7 @@ int PixorLoadString(UINT id, LPSTR buf, int cb) {
   buf[0] = '\0';
   // A program that links the library directly starts it without LibMain.
   if (!g_hInstPixor) g_hInstPixor = GetModuleHandle("PIXOR");
-#if __has_include(<w16/resources.h>)
   return LoadString(g_hInstPixor, id, buf, cb);
-#else
-  // Until the platform reads string tables, no text loads.
-  (void)id;
-  return 0;
-#endif
 }
 
 // Every box of the library goes through here. Until the platform has its
