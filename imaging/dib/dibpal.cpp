@@ -86,8 +86,8 @@ extern "C" WORD LOGPALNUMCOLORS(HGLOBAL hPal, short FAR* lpError) {
 }
 
 extern "C" BOOL LOGPALEQ(HGLOBAL hPal1, HGLOBAL hPal2) {
-  if (!hPal1 || !hPal2) return FALSE;
   if (hPal1 == hPal2) return TRUE;
+  if (!hPal1 || !hPal2) return FALSE;
   BlockLock lock1(hPal1), lock2(hPal2);
   LogPal a, b;
   if (!ReadLogPal(lock1, &a) || !ReadLogPal(lock2, &b)) return FALSE;

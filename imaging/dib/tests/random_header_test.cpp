@@ -170,6 +170,8 @@ TEST_F(RandomHeaderTest, EveryCallAnswersWithItsCodesAndStaysInsideTheBlock) {
     PIXELFROMDIBPAL(h, WORD(r.next() % 300));
     PIXELFROMLOGPAL(h, WORD(r.next() % 300));
     LOGPALNUMCOLORS(h, &err);
+    HPALETTE pal = CREATEDIBPALETTE(h);
+    if (pal) DeleteObject(HGDIOBJ(pal));
     HGLOBAL copy = CREATEDIB(h, -1, -1);
     if (copy) DEALLOCDIB(copy);
     HGLOBAL erase = h;
