@@ -7,21 +7,6 @@
 
 namespace {
 
-// The screen's device context for the life of the object.
-class ScreenDC {
- public:
-  ScreenDC() : dc_(CreateDC("DISPLAY", nullptr, nullptr, nullptr)) {}
-  ~ScreenDC() {
-    if (dc_) DeleteDC(dc_);
-  }
-  ScreenDC(const ScreenDC&) = delete;
-  ScreenDC& operator=(const ScreenDC&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
-
 // A local block locked for the life of the object.
 class LocalBlock {
  public:

@@ -120,6 +120,23 @@ HPALETTE CREATEDIBPALETTE(HGLOBAL hDib);
 WORD SETPALFLAGS(HPALETTE hPal, WORD wFirst, short nCount, BYTE bFlags);
 BOOL PALEQ(HPALETTE hPal1, HPALETTE hPal2);
 
+// DIB conversion and drawing.
+HGLOBAL DIBFROMBITMAP(HBITMAP hbm, DWORD dwCompression, WORD wBits, HPALETTE hPal, WORD wUsage);
+HBITMAP BITMAPFROMDIB(HGLOBAL hDib, HPALETTE hPal, WORD wUsage);
+HGLOBAL DIBFROMDIB(HGLOBAL hDib, DWORD dwCompression, WORD wBits, HPALETTE hPal, WORD wUsage);
+BOOL SETDIBUSAGE(HGLOBAL hDib, HPALETTE hPal, WORD wUsage);
+int STRETCHDIBBLT(HDC hdc, int x, int y, int dx, int dy, HGLOBAL hDib, int x0, int y0, int dx0,
+                  int dy0, DWORD dwRop, WORD wUsage);
+int DIBBLT(HDC hdc, int x, int y, int dx, int dy, HGLOBAL hDib, int x0, int y0, DWORD dwRop,
+           WORD wUsage);
+BOOL DISPLAYDIBINDC(HGLOBAL hDib, HDC hdc, HPALETTE hPal, int x, int y, int dx, int dy);
+BOOL STRETCHBITMAP(HDC hdc, int x, int y, int dx, int dy, HBITMAP hbm, int x0, int y0, int dx0,
+                   int dy0, DWORD dwRop);
+BOOL DRAWBITMAP(HDC hdc, int x, int y, HBITMAP hbm, DWORD dwRop);
+BYTE FAR* DIBLOCK(HGLOBAL hDib, DWORD x, DWORD y);
+void DIBUNLOCK(HGLOBAL hDib);
+BYTE FAR* DIBXY(void FAR* lpDib, DWORD x, DWORD y);
+
 }  // extern "C"
 #endif  // RC_INVOKED
 

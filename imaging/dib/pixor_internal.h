@@ -79,6 +79,21 @@ class BlockLock {
   BYTE* p_;
 };
 
+// The screen's device context for the life of the object.
+class ScreenDC {
+ public:
+  ScreenDC() : dc_(CreateDC("DISPLAY", nullptr, nullptr, nullptr)) {}
+  ~ScreenDC() {
+    if (dc_) DeleteDC(dc_);
+  }
+  ScreenDC(const ScreenDC&) = delete;
+  ScreenDC& operator=(const ScreenDC&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
 // Reading and writing one pixel at a known bit count; b points at the byte
 // that holds pixel x.
 inline DWORD DibReadPixel(const BYTE* b, WORD bits, DWORD x) {

@@ -106,6 +106,7 @@ TEST_F(RandomHeaderTest, EveryCallAnswersWithItsCodesAndStaysInsideTheBlock) {
   for (int i = 0; i < 256; ++i) table[i] = WORD(255 - i);
   std::vector<DWORD> row(4096);
   std::vector<BYTE> bytes(70000);
+  HDC canvas = CreateCompatibleDC(HDC{});
   for (int iteration = 0; iteration < 3000; ++iteration) {
     SCOPED_TRACE(iteration);
     HGLOBAL h = RandomDib(r);
@@ -170,6 +171,11 @@ TEST_F(RandomHeaderTest, EveryCallAnswersWithItsCodesAndStaysInsideTheBlock) {
     PIXELFROMDIBPAL(h, WORD(r.next() % 300));
     PIXELFROMLOGPAL(h, WORD(r.next() % 300));
     LOGPALNUMCOLORS(h, &err);
+    if (HBITMAP bm = BITMAPFROMDIB(h, HPALETTE{}, DIB_RGB_COLORS)) DeleteObject(HGDIOBJ(bm));
+    if (canvas) STRETCHDIBBLT(canvas, 0, 0, 8, 8, h, 0, 0, -1, -1, SRCCOPY, DIB_RGB_COLORS);
+    HGLOBAL converted = DIBFROMDIB(h, 0, 24, HPALETTE{}, DIB_RGB_COLORS);
+    if (converted && converted != h) DEALLOCDIB(converted);
+    SETDIBUSAGE(h, HPALETTE{}, DIB_PAL_COLORS);
     HPALETTE pal = CREATEDIBPALETTE(h);
     if (pal) DeleteObject(HGDIOBJ(pal));
     HGLOBAL copy = CREATEDIB(h, -1, -1);
@@ -185,6 +191,7 @@ TEST_F(RandomHeaderTest, EveryCallAnswersWithItsCodesAndStaysInsideTheBlock) {
     if (HasFailure()) break;
     clearBoxes();
   }
+  DeleteDC(canvas);
 }
 
 }  // namespace
