@@ -25,5 +25,7 @@
 #include <w16/user_message.h>
 #include <w16/user_input.h>
 #include <w16/user_metrics.h>
+#include <w16/user_menu.h>
+#include <w16/user_mdi.h>
 
 #endif  // W16_WINDOWS_H

@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include "kernel/memory_guard.h"
+#include "user/menu_layout.h"
+#include "user/menu_track.h"
 #include "user/user_system.h"
 
 #include <algorithm>
@@ -63,7 +65,7 @@ int HitTest(HWND hwnd, POINT pt) {
     y += cap;
   }
   if (wm.HasMenuBar(*w)) {
-    if (pt.y < y + Metric(SM_CYMENU)) return HTMENU;
+    if (pt.y < y + w16::user::BarHeight(hwnd, r.right - r.left - 2 * b)) return HTMENU;
   }
   bool inV = (w->style & WS_VSCROLL) && pt.x >= c.right;
   bool inH = (w->style & WS_HSCROLL) && pt.y >= c.bottom;
@@ -77,7 +79,7 @@ bool IsButtonDown(UINT m) {
   return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN;
 }
 
-LRESULT SysCommand(HWND hwnd, WPARAM wParam, LPARAM) {
+LRESULT SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   switch (wParam & 0xFFF0) {
     case SC_CLOSE:
       return Send(hwnd, WM_CLOSE, 0, 0);
@@ -89,6 +91,13 @@ LRESULT SysCommand(HWND hwnd, WPARAM wParam, LPARAM) {
       return 0;
     case SC_RESTORE:
       ShowWindow(hwnd, SW_RESTORE);
+      return 0;
+    case SC_KEYMENU:
+      w16::user::TrackKeyMenu(hwnd, char(BYTE(lParam)));
+      return 0;
+    case SC_MOUSEMENU:
+      w16::user::TrackMouseMenu(hwnd, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))},
+                                (wParam & 0x000F) == HTSYSMENU);
       return 0;
     default:
       return 0;  // menus, moving and sizing come with their own loops
@@ -143,11 +152,20 @@ LRESULT Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCCALCSIZE: {
       bool menu = wm.HasMenuBar(*w);
+      RECT* r = nullptr;
       if (wParam) {
-        auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam);
-        if (p) p->rgrc[0] = WindowManager::ClientFromFrame(p->rgrc[0], w->style, w->exStyle, menu);
-      } else if (auto* r = reinterpret_cast<RECT*>(lParam)) {
-        *r = WindowManager::ClientFromFrame(*r, w->style, w->exStyle, menu);
+        if (auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)) r = &p->rgrc[0];
+      } else {
+        r = reinterpret_cast<RECT*>(lParam);
+      }
+      if (!r) return 0;
+      RECT frame = *r;
+      *r = WindowManager::ClientFromFrame(frame, w->style, w->exStyle, menu);
+      if (menu && !(w->style & WS_MINIMIZE)) {
+        // A bar that wraps takes more rows from the client.
+        int b = FrameOf(*w);
+        int extra = w16::user::BarHeight(hwnd, frame.right - frame.left - 2 * b) - Metric(SM_CYMENU);
+        r->top = std::min(r->top + extra, r->bottom);
       }
       return 0;
     }
@@ -234,6 +252,13 @@ LRESULT Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
+    case WM_NCLBUTTONDOWN:
+      // The bar and the system-menu box open their menus.
+      if (wParam == HTMENU && wm.HasMenuBar(*w))
+        return Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lParam);
+      if (wParam == HTSYSMENU && (w->style & WS_SYSMENU))
+        return Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam);
+      return 0;
     case WM_NCLBUTTONDBLCLK:
       // The system-menu box closes; the caption maximises or restores.
       if (wParam == HTSYSMENU && (w->style & WS_SYSMENU))

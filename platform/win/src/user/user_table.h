@@ -10,7 +10,7 @@
 
 namespace w16::user {
 
-enum class UserKind : unsigned char { Window, Hook };
+enum class UserKind : unsigned char { Window, Hook, Menu, Accel, MdiClient };
 
 struct UserObject {
   UserKind kind;

@@ -47,6 +47,7 @@ struct Window {
   RECT client{};
   std::string text;
   WORD id = 0;  // children: the id; others: the menu handle's value
+  HMENU sysMenu;  // the window's own system menu, made on first use
   HINSTANCE instance;
   std::vector<BYTE> extra;
   std::vector<Prop> props;

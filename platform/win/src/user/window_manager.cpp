@@ -1,5 +1,7 @@
 #include "user/window_manager.h"
 
+#include "user/mdi_client.h"
+#include "user/menu_object.h"
 #include "user/user_system.h"
 
 #include <w16/diag.h>
@@ -64,6 +66,7 @@ WindowManager::WindowManager(UserTable& table, int width, int height) : table_(t
   wc.lpfnWndProc = &DesktopProc;
   wc.lpszClassName = "#32769";
   classes_.Register(wc, true);
+  RegisterMdiClass(classes_);
   auto d = std::make_shared<Window>();
   d->cls = classes_.Find("#32769", HINSTANCE());
   d->cls->windows++;
@@ -373,6 +376,7 @@ void WindowManager::Free(HWND h) {
   s.timers.KillWindow(h);
   s.queue.DropWindow(h);
   Send(h, WM_NCDESTROY, 0, 0);
+  FreeWindowMenus(h);
   w = Find(h);
   if (!w) return;
   for (auto& p : w->props)

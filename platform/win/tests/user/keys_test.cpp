@@ -46,6 +46,7 @@ TEST_F(KeysTest, KeyMessagesCarryTheWindows31Packing) {
 TEST_F(KeysTest, AltAndF10MakeSystemKeysAndNoFocusSendsThemToTheActiveWindow) {
   HWND w = Frame(0, 0, 300, 200);
   h.runUntilIdle();
+  EscapeMenus();  // F10 alone opens the system menu
   Records().clear();
   h.keyDown(VK_MENU);
   h.key('X');
@@ -117,6 +118,7 @@ TEST_F(KeysTest, TranslateMessageMakesCharactersFromAUsLayout) {
 TEST_F(KeysTest, AltF4ClosesAndAltAloneOrWithALetterOpensTheMenu) {
   HWND w = Frame(0, 0, 300, 200);
   h.runUntilIdle();
+  EscapeMenus();
   Records().clear();
   h.keyDown(VK_MENU);
   h.keyUp(VK_MENU);

@@ -30,6 +30,7 @@ TEST_F(MouseTest, PressesGoToTheClientOrTheFramePartUnderTheCursor) {
   // 300 x 200 at 100,100: frame 4, caption 20, client from 104,124.
   HWND w = Frame(100, 100, 300, 200);
   h.runUntilIdle();
+  EscapeMenus();  // the press on the system-menu box opens its menu
   struct Case {
     int x, y;
     UINT msg;
@@ -300,10 +301,16 @@ TEST_F(MouseTest, FrameDoubleClicksMaximiseRestoreAndClose) {
   EXPECT_FALSE(IsZoomed(w));
   w16::clock::Advance(1000);
   Records().clear();
-  h.doubleClick(110, 110);  // system-menu box
+  // The system-menu box: the first press opens its menu, the second closes
+  // it and the window.
+  auto& in = w16::user::System().input;
+  in.MouseMove(110, 110);
+  for (bool down : {true, false, true, false}) in.MouseButton(w16::user::MouseButton::Left, down, 110, 110);
+  h.runUntilIdle();
   sc = Of(WM_SYSCOMMAND);
   ASSERT_FALSE(sc.empty());
-  EXPECT_EQ(sc[0].wParam, WPARAM(0xF063));
+  EXPECT_EQ(sc[0].wParam, WPARAM(SC_MOUSEMENU | HTSYSMENU));
+  EXPECT_EQ(sc.back().wParam, WPARAM(0xF063));
   EXPECT_FALSE(IsWindow(w));
 }
 

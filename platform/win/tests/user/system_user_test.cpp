@@ -170,6 +170,7 @@ TEST_F(UserSystemTest, RandomInputOverFramedWindowsNeitherCrashesNorLeaks) {
   wc.lpszClassName = "Soak";
   ASSERT_NE(RegisterClass(&wc), 0);
   size_t baseline = w16::user::System().table.Count();
+  EscapeMenus();  // presses on bars and system-menu boxes open menus
   for (unsigned seed : {1u, 2u, 3u}) {
     std::mt19937 rng(seed);
     auto rnd = [&](int n) { return int(rng() % unsigned(n)); };

@@ -6,6 +6,9 @@
 #include <windows.h>
 #include <w16/testing/harness.h>
 
+#include "user/menu_track.h"
+#include "user/user_system.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,6 +100,17 @@ class UserTest : public ::testing::Test {
     for (auto& r : Records())
       if (r.msg == msg) out.push_back(r);
     return out;
+  }
+
+  // Every time a menu's loop waits for input, an Esc is typed, so tests
+  // whose input opens a menu by the way are not stuck in it.
+  void EscapeMenus() {
+    h.whenIdle([] { return w16::user::InMenuLoop(); },
+               [this] {
+                 w16::user::System().input.Key(VK_ESCAPE, true);
+                 w16::user::System().input.Key(VK_ESCAPE, false);
+                 EscapeMenus();
+               });
   }
 
   w16::testing::Harness h;
