@@ -134,3 +134,61 @@ void BM_LookUpCopy(benchmark::State& state) {
 BENCHMARK(BM_LookUpCopy)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// Painting an 8-bit DIB whose table holds palette indices onto the screen
+// (1024 x 768, 256 colours) through a realised grey palette.
+struct ScreenPaint {
+  ScreenPaint() : pic(8) {
+    dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    pal = CREATEDIBPALETTE(pic.h);
+    SETDIBUSAGE(pic.h, pal, DIB_PAL_COLORS);
+    SetStretchBltMode(dc, COLORONCOLOR);
+    short err = 0;
+    short slot = OPENFASTIMAGE(pic.h, "w", &err);
+    std::vector<BYTE> row(kSide);
+    for (LONG y = 0; y < kSide; ++y) {
+      for (LONG x = 0; x < kSide; ++x) row[x] = BYTE(x ^ y);
+      PUTFASTROW(slot, y, row.data(), &err);
+    }
+    CLOSEFASTIMAGE(slot);
+  }
+  ~ScreenPaint() {
+    DeleteDC(dc);
+    DeleteObject(HGDIOBJ(pal));
+  }
+  Picture pic;
+  HDC dc;
+  HPALETTE pal;
+};
+
+void BM_DisplayWholeAtQuarter(benchmark::State& state) {
+  ScreenPaint p;
+  for (auto _ : state) benchmark::DoNotOptimize(DISPLAYDIBINDC(p.pic.h, p.dc, p.pal, 0, 0, 1024, 1024));
+}
+BENCHMARK(BM_DisplayWholeAtQuarter)->Unit(benchmark::kMillisecond);
+
+void BM_StretchClientAtOneToOne(benchmark::State& state) {
+  ScreenPaint p;
+  HPALETTE old = SelectPalette(p.dc, p.pal, FALSE);
+  RealizePalette(p.dc);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        STRETCHDIBBLT(p.dc, 0, 0, 1024, 768, p.pic.h, 1000, 1000, 1024, 768, SRCCOPY, DIB_PAL_COLORS));
+  SelectPalette(p.dc, old, FALSE);
+}
+BENCHMARK(BM_StretchClientAtOneToOne)->Unit(benchmark::kMillisecond);
+
+void BM_StretchPartAtZoomFour(benchmark::State& state) {
+  ScreenPaint p;
+  HPALETTE old = SelectPalette(p.dc, p.pal, FALSE);
+  RealizePalette(p.dc);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        STRETCHDIBBLT(p.dc, 0, 0, 1024, 768, p.pic.h, 2000, 2000, 256, 192, SRCCOPY, DIB_PAL_COLORS));
+  SelectPalette(p.dc, old, FALSE);
+}
+BENCHMARK(BM_StretchPartAtZoomFour)->Unit(benchmark::kMillisecond);
+
+}  // namespace
