@@ -18,6 +18,14 @@ int QZGetBaseDirectory(LPSTR lpszBuffer, int cbBuffer, BOOL fWithSeparator);
 // the same name in the base directory.
 HINSTANCE QZLoadLibrary(LPCSTR lpszModule);
 
+// The instance to take the library's resources from: the resource library of
+// the user's language (WIN.INI, else QUOREL.INI, [Intl] "sLanguage", mapped
+// through QUOREL.INI [Intl] <language>), <base name>.<code>, or hDefault when
+// none is wanted ("enu") or it cannot be loaded, which the box idCaption,
+// idText of hDefault reports with the file name and the load error.
+HINSTANCE QZLoadLanguageLibrary(HINSTANCE hDefault, LPCSTR lpszBaseName, WORD idCaption,
+                                WORD idText, DWORD dwHelpTopic);
+
 }  // extern "C"
 
 #endif  // QZ_MODULE_H

@@ -10,7 +10,7 @@
 // An argument that is a text or a string id, or a text or a window: a value
 // below 0x10000 is the id or the window handle (no pointer lies there).
 #define QZ_TEXTID(id) ((LPCSTR)(uintptr_t)(WORD)(id))
-#define QZ_WINDOWTEXT(hwnd) ((LPCSTR)(uintptr_t)(WORD)(hwnd))
+#define QZ_WINDOWTEXT(hwnd) ((LPSTR)(uintptr_t)(WORD)(hwnd))
 #define QZ_ISTEXTID(p) ((uintptr_t)(p) < 0x10000)
 
 extern "C" {

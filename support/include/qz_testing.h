@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,7 @@ namespace qz::testing {
 
 // Forgets the module's state: profile file, diagnostic switches, signalling
 // state, the QZStrTok position, the base directory; and the recorded boxes,
-// beeps and strings below.
+// and beeps below.
 void ResetModuleState();
 
 // A box the library asked for: `system` for the plain system box, else the
@@ -34,9 +33,6 @@ const std::vector<BoxCall>& BoxCalls();
 void SetBoxAnswer(int answer);
 // The sounds asked for, in order.
 const std::vector<UINT>& Beeps();
-
-// Texts the string loader gives for an instance until resources arrive.
-void SetStrings(HINSTANCE instance, std::map<UINT, std::string> strings);
 
 }  // namespace qz::testing
 

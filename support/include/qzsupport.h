@@ -14,6 +14,7 @@
 #include <qz_profile.h>
 #include <qz_real.h>
 #include <qz_string.h>
+#include <qz_version.h>
 #include <qz_window.h>
 
 #endif  // QZSUPPORT_H

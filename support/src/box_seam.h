@@ -26,6 +26,9 @@
 #define IDYES 6
 #define IDNO 7
 #endif
+#ifndef MB_ICONERROR
+#define MB_ICONERROR MB_ICONHAND
+#endif
 
 namespace qz {
 

@@ -10,7 +10,6 @@ void ResetSignalState();
 void ResetTokenState();
 void ResetBaseDirectory();
 void ResetBoxSeam();
-void ResetStringSeam();
 
 }  // namespace qz::detail
 

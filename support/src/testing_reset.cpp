@@ -10,6 +10,5 @@ void qz::testing::ResetModuleState() {
   detail::ResetTokenState();
   detail::ResetBaseDirectory();
   detail::ResetBoxSeam();
-  detail::ResetStringSeam();
 }
 #endif

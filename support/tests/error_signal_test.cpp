@@ -1,5 +1,7 @@
 #include "support_fixture.h"
 
+#include "qzstrs.h"
+
 #include <regex>
 #include <string>
 
@@ -9,23 +11,20 @@ using w16::testing::DebugCapture;
 using w16::testing::ReadIni;
 
 constexpr WORD kSignature = 0x0D00;
-constexpr UINT kBase = 0x8D00;
-constexpr UINT kCaption = 20;
-constexpr UINT kNoMemory = 21;
+constexpr UINT kBase = IDS_ERROR_BASE;
+constexpr UINT kCaption = IDS_WORKSHEET;
+constexpr UINT kNoMemory = IDS_NO_MEMORY;
 constexpr DWORD kTopic = 0x0D000042;
 
 class SignalError : public SupportTest {
  protected:
   void SetUp() override {
     SupportTest::SetUp();
-    // A real module, so that its file name (memcheck.dll) is known; its "string table"
-    // comes from the test loader.
-    module_ = LoadLibrary("MEMCHECK");
+    // A real module, so that its file name (qzstrs.dll) is known, with the
+    // texts below in its string table.
+    setenv("PEXAL_MODULE_PATH", QZ_TEST_MODULE_DIR, 1);
+    module_ = LoadLibrary("QZSTRS");
     ASSERT_GE(static_cast<WORD>(module_), 32);
-    qz::testing::SetStrings(module_, {{kCaption, "Worksheet"},
-                                      {kNoMemory, "Out of memory."},
-                                      {kBase + 4, "Column out of range."},
-                                      {kBase + 0xFF, "Last one."}});
   }
   void TearDown() override {
     FreeLibrary(module_);
@@ -86,7 +85,7 @@ TEST_F(SignalError, TheCodesLowByteChoosesTheMessageWhenTheSignatureMatches) {
   for (const Case& c : cases) {
     EXPECT_EQ(QZSignalError(HWND(7), c.code, nullptr, 0, 0, "DWPUTN"), c.code);
     char expected[128];
-    wsprintf(expected, "%s\n\n\nmemcheck.dll DWPUTN %04x", c.message, c.code);
+    wsprintf(expected, "%s\n\n\nqzstrs.dll DWPUTN %04x", c.message, c.code);
     EXPECT_EQ(LastBox().text, expected);
     EXPECT_EQ(LastBox().owner, 7);
     EXPECT_EQ(LastBox().caption, "Worksheet") << "the caption id from the module's strings";
@@ -100,7 +99,7 @@ TEST_F(SignalError, AnotherLibrarysCodeIsShownAsUnrecognised) {
   DebugCapture debug;
   EXPECT_EQ(QZSignalError(HWND(), 0x0804, "row 3", 0, 0, "here"), 0x0804);
   const char* unrecognised = "/* Unrecognized signature on error 0804; expect 0d00 */";
-  EXPECT_EQ(LastBox().text, std::string(unrecognised) + "\nrow 3\n\n\nmemcheck.dll here 0804");
+  EXPECT_EQ(LastBox().text, std::string(unrecognised) + "\nrow 3\n\n\nqzstrs.dll here 0804");
   EXPECT_NE(debug.text().find(unrecognised), std::string::npos);
 }
 
@@ -120,7 +119,7 @@ TEST_F(SignalError, TheIconIsAlwaysTheStopSignAndButtonsGiveTheAnswer) {
 TEST_F(SignalError, LocationsFromFileAndLineOrFromACodeAddress) {
   Init();
   QZSignalErrorFileLine(HWND(), 0x8D04, nullptr, 0, 0, "cells.c", 70000);
-  EXPECT_NE(LastBox().text.find("memcheck.dll cells.c(70000) 8d04"), std::string::npos)
+  EXPECT_NE(LastBox().text.find("qzstrs.dll cells.c(70000) 8d04"), std::string::npos)
       << LastBox().text;
 
   LPCVOID here = QZGetCallerAddress();
@@ -156,7 +155,7 @@ TEST_F(SignalError, ErrorsAreAppendedToTheHistoryInTheBuildThatKeepsOne) {
     return std::string(value);
   };
   EXPECT_EQ(key("LastError"), "2");
-  EXPECT_EQ(key("Error 1 Module"), "memcheck.dll");
+  EXPECT_EQ(key("Error 1 Module"), "qzstrs.dll");
   EXPECT_EQ(key("Error 1 Code"), "8d04");
   EXPECT_EQ(key("Error 1 Location"), "DWPUTN");
   EXPECT_EQ(key("Error 1 Message"), "Column out of range.");

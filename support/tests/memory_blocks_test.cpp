@@ -2,6 +2,8 @@
 
 #include <memcheck.h>
 
+#include "qzstrs.h"
+
 #include <string>
 #include <vector>
 
@@ -77,17 +79,20 @@ TEST_F(MemoryBlocks, DebugFormsGoThroughTheCheckerWithFileAndLine) {
 }
 
 TEST_F(MemoryBlocks, LoadStringGivesALocalBlockEmptyWhenTheIdIsMissing) {
-  qz::testing::SetStrings(HINSTANCE(5), {{3, "Column titles"}});
-  LPSTR text = QZLoadString(HINSTANCE(5), 3, 8);
+  setenv("PEXAL_MODULE_PATH", QZ_TEST_MODULE_DIR, 1);
+  HINSTANCE strings = LoadLibrary("QZSTRS");
+  ASSERT_GE(static_cast<WORD>(strings), 32);
+  LPSTR text = QZLoadString(strings, IDS_COLUMN_TITLES, 8);
   ASSERT_NE(text, nullptr);
   EXPECT_STREQ(text, "Column ") << "at most size - 1 characters";
   EXPECT_EQ(LocalSize(LocalHandle(text)), 8u);
   EXPECT_TRUE(QZFreeString(text));
-  LPSTR missing = QZLoadString(HINSTANCE(5), 4, 8);
+  LPSTR missing = QZLoadString(strings, 4, 8);
   ASSERT_NE(missing, nullptr);
   EXPECT_STREQ(missing, "");
   EXPECT_TRUE(QZFreeString(missing));
   EXPECT_TRUE(QZFreeString(nullptr));
+  FreeLibrary(strings);
 }
 
 }  // namespace

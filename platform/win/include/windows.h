@@ -27,5 +27,7 @@
 #include <w16/user_metrics.h>
 #include <w16/user_menu.h>
 #include <w16/user_mdi.h>
+#include <w16/user_dialog.h>
+#include <w16/user_controls.h>
 
 #endif  // W16_WINDOWS_H

@@ -4,6 +4,7 @@
 
 #include "kernel/memory_guard.h"
 #include "kernel/strings_charset.h"
+#include "user/dialog_internal.h"
 #include "user/user_system.h"
 
 #include <cstdint>
@@ -175,6 +176,8 @@ LONG_PTR GetWindowLong(HWND hwnd, int nOffset) {
     case GWL_EXSTYLE:
       return LONG(w->exStyle);
   }
+  if (nOffset == DWL_DLGPROC && w->dialog)  // the whole pointer, kept outside the bytes
+    return reinterpret_cast<LONG_PTR>(static_cast<w16::user::DialogState*>(w->dialog.get())->proc);
   DWORD v = 0;
   return ReadExtra(w->extra, nOffset, 4, v) ? LONG_PTR(LONG(v)) : 0;
 }
@@ -194,6 +197,10 @@ LONG_PTR SetWindowLong(HWND hwnd, int nOffset, LONG_PTR nVal) {
     case GWL_EXSTYLE:
       w->exStyle = DWORD(nVal);
       return old;
+  }
+  if (nOffset == DWL_DLGPROC && w->dialog) {
+    static_cast<w16::user::DialogState*>(w->dialog.get())->proc = reinterpret_cast<DLGPROC>(nVal);
+    return old;
   }
   return WriteExtra(w->extra, nOffset, 4, DWORD(nVal)) ? old : 0;
 }

@@ -218,6 +218,10 @@ void Input::Key(WORD vk, bool down, char typed, WORD scan, bool extended) {
 }
 
 void Input::Retrieved(const InputEvent& e) {
+  // Alt (or F10) opens the menu on release only when no other key came
+  // between, whoever handled that key.
+  if (e.key && e.message == WM_KEYDOWN && e.vk != VK_MENU && e.vk != VK_F10)
+    System().menuKeyArmed = false;
   if (e.key)
     Apply(sync_, e.vk, e.message == WM_KEYDOWN);
   else if (WORD vk = ButtonVk(e.message))

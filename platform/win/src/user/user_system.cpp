@@ -1,5 +1,7 @@
 #include "user/user_system.h"
 
+#include "user/dialog_internal.h"
+
 #include <w16/diag.h>
 #include <w16/hooks.h>
 
@@ -20,7 +22,10 @@ std::unique_ptr<UserSystem>& Instance() {
 
 UserSystem& UserSystem::Get() {
   auto& p = Instance();
-  if (!p) p = std::make_unique<UserSystem>();
+  if (!p) {
+    p = std::make_unique<UserSystem>();
+    RegisterControlClasses();
+  }
   return *p;
 }
 
@@ -29,6 +34,7 @@ void UserSystem::Reset() {
   if (p) p->windows.DestroyAll();
   p.reset();
   p = std::make_unique<UserSystem>();
+  RegisterControlClasses();
 }
 
 LRESULT CallProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ struct Prop {
   ATOM atom = 0;          // integer or string atom the property is filed under
   bool ownsAtom = false;  // a string name was given: the atom is ours to free
   HANDLE data;
+};
+
+// What a dialog or a standard control keeps beside its window words; it
+// lives as long as the window.
+struct InternalState {
+  virtual ~InternalState() = default;
 };
 
 struct Window {
@@ -62,6 +69,9 @@ struct Window {
   bool needsPaint = false;
   bool destroying = false;
   unsigned serial = 0;  // creation order, for the "first created" questions
+
+  std::shared_ptr<InternalState> dialog;   // the dialog manager's, for dialogs
+  std::shared_ptr<InternalState> control;  // a standard control's
 
   bool IsChild() const { return (style & WS_CHILD) != 0; }
   bool Visible() const { return (style & WS_VISIBLE) != 0; }

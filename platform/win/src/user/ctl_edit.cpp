@@ -1,0 +1,593 @@
+// The "EDIT" control: a single- or multi-line text buffer with a selection,
+// one level of undo and the notifications. Hard line breaks are stored as
+// CR LF; the soft breaks of word wrap are not stored. Painting comes with
+// device contexts.
+#include "user/dialog_internal.h"
+
+#include "kernel/memory_guard.h"
+#include "kernel/strings_charset.h"
+#include "user/user_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace w16::user {
+namespace {
+
+constexpr int kMaxText = 65535;
+constexpr int kDefaultLimit = 30000;
+
+struct Line {
+  int start = 0;
+  int length = 0;  // without the break
+};
+
+struct EditState : InternalState {
+  std::string text;
+  int anchor = 0;  // the selection runs from the anchor to the caret
+  int caret = 0;
+  int limit = kDefaultLimit;
+  bool modified = false;
+  bool canUndo = false;
+  std::string undoText;
+  int undoAnchor = 0, undoCaret = 0;
+  bool typing = false;    // the undo record covers the run of typing ending at the caret
+  std::vector<int> tabs;  // in quarters of the average width; empty: every 32
+  int firstLine = 0;
+  int hscroll = 0;  // characters scrolled out on the left
+  bool selecting = false;
+  HFONT font;
+
+  int Lo() const { return std::min(anchor, caret); }
+  int Hi() const { return std::max(anchor, caret); }
+};
+
+EditState* StateOf(HWND h) {
+  Window* w = System().windows.Find(h);
+  return w ? static_cast<EditState*>(w->control.get()) : nullptr;
+}
+
+bool Multi(HWND h) { return (StyleOf(h) & ES_MULTILINE) != 0; }
+
+int ClientWidth(HWND h) {
+  RECT r;
+  GetClientRect(h, &r);
+  return r.right - r.left;
+}
+int ClientHeight(HWND h) {
+  RECT r;
+  GetClientRect(h, &r);
+  return r.bottom - r.top;
+}
+
+// The lines as shown: hard breaks, and word wrap at the client width for a
+// multi-line edit without ES_AUTOHSCROLL.
+std::vector<Line> Lines(HWND h, const EditState& s) {
+  std::vector<Line> out;
+  const std::string& t = s.text;
+  if (!Multi(h)) {
+    out.push_back(Line{0, int(t.size())});
+    return out;
+  }
+  bool wrap = !(StyleOf(h) & ES_AUTOHSCROLL);
+  int cx = CellOf(s.font).cx;
+  int width = std::max(1, ClientWidth(h) / std::max(1, cx));
+  int start = 0;
+  int n = int(t.size());
+  while (true) {
+    int end = start;
+    while (end < n && !(t[end] == '\r' && end + 1 < n && t[end + 1] == '\n')) ++end;
+    // [start, end) is one hard line.
+    int pos = start;
+    while (wrap && end - pos > width) {
+      int cut = pos + width;
+      int space = cut;
+      while (space > pos && t[space] != ' ' && t[space - 1] != ' ') --space;
+      if (space > pos) cut = space;
+      while (cut < end && t[cut] == ' ') ++cut;  // blanks stay at the end of the line
+      out.push_back(Line{pos, cut - pos});
+      pos = cut;
+    }
+    out.push_back(Line{pos, end - pos});
+    if (end >= n) break;
+    start = end + 2;
+  }
+  return out;
+}
+
+int LineOf(const std::vector<Line>& lines, int pos) {
+  int i = 0;
+  for (size_t k = 0; k < lines.size(); ++k)
+    if (lines[k].start <= pos) i = int(k);
+  return i;
+}
+
+void Redraw(HWND h) {
+  if (Window* w = System().windows.Find(h)) w->needsPaint = w->Visible();
+}
+
+void Paint(HWND) {
+  // Drawn once device contexts exist: the visible lines with tabs
+  // expanded, the selection inverted when focused (or ES_NOHIDESEL).
+}
+
+// Keeps the caret off the middle of a CR LF pair.
+int Snap(const std::string& t, int pos) {
+  pos = std::clamp(pos, 0, int(t.size()));
+  if (pos > 0 && pos < int(t.size()) && t[pos - 1] == '\r' && t[pos] == '\n') --pos;
+  return pos;
+}
+
+void ScrollToCaret(HWND h, EditState& s) {
+  int cx = std::max(1, CellOf(s.font).cx);
+  if (!Multi(h)) {
+    int visible = std::max(1, ClientWidth(h) / cx);
+    if (s.caret < s.hscroll) s.hscroll = s.caret;
+    if (s.caret > s.hscroll + visible) s.hscroll = s.caret - visible;
+    return;
+  }
+  auto lines = Lines(h, s);
+  int line = LineOf(lines, s.caret);
+  int rows = std::max(1, ClientHeight(h) / std::max(1, CellOf(s.font).cy));
+  int before = s.firstLine;
+  if (line < s.firstLine) s.firstLine = line;
+  if (line >= s.firstLine + rows) s.firstLine = line - rows + 1;
+  if (s.firstLine != before) Notify(h, EN_VSCROLL);
+  int col = s.caret - lines[size_t(line)].start;
+  int cols = std::max(1, ClientWidth(h) / cx);
+  if (col < s.hscroll) s.hscroll = col;
+  if (col > s.hscroll + cols) s.hscroll = col - cols;
+}
+
+void Changed(HWND h, EditState& s) {
+  s.modified = true;
+  ScrollToCaret(h, s);
+  Notify(h, EN_UPDATE);
+  Redraw(h);
+  Notify(h, EN_CHANGE);
+}
+
+void RecordUndo(EditState& s) {
+  s.undoText = s.text;
+  s.undoAnchor = s.anchor;
+  s.undoCaret = s.caret;
+  s.canUndo = true;
+}
+
+// Replaces the selection. `user` is typing or pasting: the limit and the
+// width of a single-line edit without ES_AUTOHSCROLL hold then.
+void Insert(HWND h, EditState& s, std::string in, bool user, bool typed = false) {
+  DWORD style = StyleOf(h);
+  if (!Multi(h)) {
+    size_t br = in.find_first_of("\r\n");
+    if (br != std::string::npos) in.resize(br);
+  }
+  if (style & ES_UPPERCASE)
+    for (char& c : in) c = char(cp1252::ToUpper(static_cast<unsigned char>(c)));
+  if (style & ES_LOWERCASE)
+    for (char& c : in) c = char(cp1252::ToLower(static_cast<unsigned char>(c)));
+  int lo = s.Lo(), hi = s.Hi();
+  int rest = int(s.text.size()) - (hi - lo);
+  bool full = false;
+  int room = (user ? s.limit : kMaxText) - rest;
+  if (int(in.size()) > std::max(0, room)) {
+    in.resize(size_t(std::max(0, room)));
+    if (!in.empty() && in.back() == '\r') in.pop_back();
+    full = true;
+  }
+  if (user && !Multi(h) && !(style & ES_AUTOHSCROLL)) {
+    // Without horizontal scrolling the text stops at the control's width.
+    int width = ClientWidth(h);
+    while (!in.empty() && TextWidth(s.font, std::string(s.text, 0, size_t(lo)) + in +
+                                                s.text.substr(size_t(hi))) > width) {
+      in.pop_back();
+      full = true;
+    }
+  }
+  if (in.empty() && lo == hi) {
+    if (full) Notify(h, EN_MAXTEXT);
+    return;
+  }
+  bool continues = typed && s.typing && lo == hi && lo == s.caret && s.canUndo;
+  if (!continues) RecordUndo(s);
+  s.text.replace(size_t(lo), size_t(hi - lo), in);
+  s.anchor = s.caret = lo + int(in.size());
+  s.typing = typed;
+  Changed(h, s);
+  if (full && IsWindow(h)) Notify(h, EN_MAXTEXT);
+}
+
+void Erase(HWND h, EditState& s, int lo, int hi) {
+  if (lo >= hi) return;
+  RecordUndo(s);
+  s.text.erase(size_t(lo), size_t(hi - lo));
+  s.anchor = s.caret = lo;
+  s.typing = false;
+  Changed(h, s);
+}
+
+int PrevPos(const std::string& t, int pos) {
+  if (pos >= 2 && t[pos - 2] == '\r' && t[pos - 1] == '\n') return pos - 2;
+  return std::max(0, pos - 1);
+}
+int NextPos(const std::string& t, int pos) {
+  int n = int(t.size());
+  if (pos + 1 < n && t[pos] == '\r' && t[pos + 1] == '\n') return pos + 2;
+  return std::min(n, pos + 1);
+}
+
+bool IsWordChar(char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; }
+
+int WordLeft(const std::string& t, int pos) {
+  while (pos > 0 && !IsWordChar(t[pos - 1])) --pos;
+  while (pos > 0 && IsWordChar(t[pos - 1])) --pos;
+  return pos;
+}
+int WordRight(const std::string& t, int pos) {
+  int n = int(t.size());
+  while (pos < n && IsWordChar(t[pos])) ++pos;
+  while (pos < n && !IsWordChar(t[pos])) ++pos;
+  return pos;
+}
+
+void MoveCaret(HWND h, EditState& s, int pos, bool extend) {
+  pos = Snap(s.text, pos);
+  s.caret = pos;
+  if (!extend) s.anchor = pos;
+  s.typing = false;
+  ScrollToCaret(h, s);
+  Redraw(h);
+}
+
+int CharFromPoint(HWND h, EditState& s, POINT pt) {
+  FontCell c = CellOf(s.font);
+  auto lines = Lines(h, s);
+  int line = std::clamp(s.firstLine + (pt.y < 0 ? -1 : pt.y / std::max(1, c.cy)), 0,
+                        int(lines.size()) - 1);
+  int col = s.hscroll + (std::max(0, pt.x) + c.cx / 2) / std::max(1, c.cx);
+  const Line& l = lines[size_t(line)];
+  return l.start + std::clamp(col, 0, l.length);
+}
+
+void Undo(HWND h, EditState& s) {
+  if (!s.canUndo) return;
+  std::swap(s.text, s.undoText);
+  std::swap(s.anchor, s.undoAnchor);
+  std::swap(s.caret, s.undoCaret);
+  s.typing = false;
+  Changed(h, s);
+}
+
+// Enter in a multi-line edit without ES_WANTRETURN presses the dialog's
+// default button.
+bool EnterToDialog(HWND h) {
+  HWND dlg = GetParent(h);
+  if (!dlg || !DialogOf(dlg)) return false;
+  LRESULT def = SendMessage(dlg, DM_GETDEFID, 0, 0);
+  WORD id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : WORD(IDOK);
+  HWND button = GetDlgItem(dlg, id);
+  if (button && !IsWindowEnabled(button)) {
+    Beep(0);
+    return true;
+  }
+  SendMessage(dlg, WM_COMMAND, id, MAKELPARAM(WORD(button), BN_CLICKED));
+  return true;
+}
+
+LRESULT Keys(HWND h, EditState& s, WPARAM vk) {
+  bool shift = GetKeyState(VK_SHIFT) & 0x8000, ctrl = GetKeyState(VK_CONTROL) & 0x8000;
+  const std::string& t = s.text;
+  auto lines = Lines(h, s);
+  int line = LineOf(lines, s.caret);
+  switch (vk) {
+    case VK_LEFT:
+      if (!shift && s.anchor != s.caret && !ctrl)
+        MoveCaret(h, s, s.Lo(), false);
+      else
+        MoveCaret(h, s, ctrl ? WordLeft(t, s.caret) : PrevPos(t, s.caret), shift);
+      return 0;
+    case VK_RIGHT:
+      if (!shift && s.anchor != s.caret && !ctrl)
+        MoveCaret(h, s, s.Hi(), false);
+      else
+        MoveCaret(h, s, ctrl ? WordRight(t, s.caret) : NextPos(t, s.caret), shift);
+      return 0;
+    case VK_UP:
+    case VK_DOWN: {
+      if (!Multi(h)) {
+        MoveCaret(h, s, vk == VK_UP ? PrevPos(t, s.caret) : NextPos(t, s.caret), shift);
+        return 0;
+      }
+      int target = line + (vk == VK_UP ? -1 : 1);
+      if (target < 0 || target >= int(lines.size())) return 0;
+      int col = s.caret - lines[size_t(line)].start;
+      const Line& l = lines[size_t(target)];
+      MoveCaret(h, s, l.start + std::min(col, l.length), shift);
+      return 0;
+    }
+    case VK_HOME:
+      MoveCaret(h, s, ctrl ? 0 : lines[size_t(line)].start, shift);
+      return 0;
+    case VK_END:
+      MoveCaret(h, s, ctrl ? int(t.size()) : lines[size_t(line)].start + lines[size_t(line)].length,
+                shift);
+      return 0;
+    case VK_DELETE:
+      if (StyleOf(h) & ES_READONLY) return 0;
+      if (shift) return 0;  // cut: with the clipboard
+      if (s.anchor != s.caret)
+        Erase(h, s, s.Lo(), s.Hi());
+      else
+        Erase(h, s, s.caret, NextPos(t, s.caret));
+      return 0;
+    case VK_TAB:
+      if (ctrl && Multi(h) && !(StyleOf(h) & ES_READONLY)) Insert(h, s, "\t", true, true);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+LRESULT Char(HWND h, EditState& s, WPARAM ch) {
+  DWORD style = StyleOf(h);
+  bool multi = Multi(h);
+  if (ch == 8) {
+    if (style & ES_READONLY) return 0;
+    if (s.anchor != s.caret)
+      Erase(h, s, s.Lo(), s.Hi());
+    else
+      Erase(h, s, PrevPos(s.text, s.caret), s.caret);
+    return 0;
+  }
+  if (!multi && (ch == 9 || ch == 10 || ch == 13 || ch == 27)) return 0;
+  if (ch == 27) {
+    // Esc in a multi-line edit of a dialog closes the dialog.
+    HWND dlg = GetParent(h);
+    if (dlg && DialogOf(dlg)) PostMessage(dlg, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (style & ES_READONLY) {
+    if (ch == 13 && multi && !(style & ES_WANTRETURN)) EnterToDialog(h);
+    return 0;
+  }
+  if (ch == 13 && !(style & ES_WANTRETURN) && EnterToDialog(h)) return 0;
+  if (ch == 13 || ch == 10) {
+    Insert(h, s, "\r\n", true, true);
+    return 0;
+  }
+  if (ch < ' ' && ch != 9) return 0;
+  Insert(h, s, std::string(1, char(ch)), true, true);
+  return 0;
+}
+
+LRESULT Edit(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Window* w = System().windows.Find(h);
+  if (!w) return 0;
+  if (msg == WM_NCCREATE) {
+    auto st = std::make_shared<EditState>();
+    auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+    if (cs && cs->lpszName) st->text = std::string(cs->lpszName).substr(0, kMaxText);
+    w->control = st;
+    DefWindowProc(h, msg, wParam, lParam);
+    if ((w = System().windows.Find(h))) w->text.clear();  // the edit keeps its own
+    return TRUE;
+  }
+  std::shared_ptr<InternalState> keep = w->control;
+  auto* sp = static_cast<EditState*>(keep.get());
+  if (!sp) return DefWindowProc(h, msg, wParam, lParam);
+  EditState& s = *sp;
+  bool multi = Multi(h);
+  switch (msg) {
+    case WM_GETDLGCODE:
+      return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | (multi ? DLGC_WANTALLKEYS : 0);
+    case WM_SETTEXT: {
+      const char* in = reinterpret_cast<const char*>(lParam);
+      std::string text = in ? in : "";
+      if (text.size() > size_t(kMaxText)) {
+        Notify(h, EN_ERRSPACE);
+        return FALSE;
+      }
+      s.text = std::move(text);
+      s.anchor = s.caret = 0;
+      s.firstLine = s.hscroll = 0;
+      s.modified = false;
+      s.canUndo = false;
+      s.typing = false;
+      Redraw(h);
+      if (!multi) {
+        Notify(h, EN_UPDATE);
+        Notify(h, EN_CHANGE);
+      }
+      return TRUE;
+    }
+    case WM_GETTEXT: {
+      char* out = reinterpret_cast<char*>(lParam);
+      if (!out || wParam == 0) return 0;
+      size_t n = std::min(s.text.size(), size_t(wParam) - 1);
+      std::memcpy(out, s.text.data(), n);
+      out[n] = '\0';
+      return LRESULT(n);
+    }
+    case WM_GETTEXTLENGTH:
+      return LRESULT(s.text.size());
+    case WM_SETFONT:
+      s.font = HFONT(WORD(wParam));
+      if (lParam) Redraw(h);
+      return 0;
+    case WM_GETFONT:
+      return LRESULT(WORD(s.font));
+    case EM_GETSEL:
+      return MAKELRESULT(s.Lo(), s.Hi());
+    case EM_SETSEL: {
+      WORD start = LOWORD(lParam), end = HIWORD(lParam);
+      int len = int(s.text.size());
+      if (start == 0xFFFF) {
+        s.anchor = s.caret;
+      } else {
+        s.anchor = Snap(s.text, std::min<int>(start, len));
+        s.caret = Snap(s.text, end == 0xFFFF ? len : std::min<int>(end, len));
+      }
+      s.typing = false;
+      if (!wParam) ScrollToCaret(h, s);
+      Redraw(h);
+      return TRUE;
+    }
+    case EM_REPLACESEL: {
+      const char* in = reinterpret_cast<const char*>(lParam);
+      Insert(h, s, in ? in : "", false);
+      return 0;
+    }
+    case EM_GETMODIFY:
+      return s.modified;
+    case EM_SETMODIFY:
+      s.modified = wParam != 0;
+      return 0;
+    case EM_GETLINECOUNT:
+      return LRESULT(Lines(h, s).size());
+    case EM_LINEINDEX: {
+      auto lines = Lines(h, s);
+      int line = short(WORD(wParam)) == -1 ? LineOf(lines, s.caret) : int(WORD(wParam));
+      if (line >= int(lines.size())) return -1;
+      return lines[size_t(line)].start;
+    }
+    case EM_LINEFROMCHAR: {
+      auto lines = Lines(h, s);
+      int pos = short(WORD(wParam)) == -1 ? s.Lo() : int(WORD(wParam));
+      return LineOf(lines, std::min(pos, int(s.text.size())));
+    }
+    case EM_LINELENGTH: {
+      auto lines = Lines(h, s);
+      if (short(WORD(wParam)) == -1) {
+        const Line& a = lines[size_t(LineOf(lines, s.Lo()))];
+        const Line& b = lines[size_t(LineOf(lines, s.Hi()))];
+        return (s.Lo() - a.start) + (b.start + b.length - s.Hi());
+      }
+      int pos = std::min(int(WORD(wParam)), int(s.text.size()));
+      return lines[size_t(LineOf(lines, pos))].length;
+    }
+    case EM_GETLINE: {
+      auto* buf = reinterpret_cast<BYTE*>(lParam);
+      if (!buf) return 0;
+      auto lines = Lines(h, s);
+      size_t line = multi ? size_t(WORD(wParam)) : 0;
+      if (line >= lines.size()) return 0;
+      WORD cap = WORD(buf[0] | (buf[1] << 8));
+      const Line& l = lines[line];
+      size_t n = std::min<size_t>(size_t(l.length), cap);
+      std::memcpy(buf, s.text.data() + l.start, n);
+      return LRESULT(n);
+    }
+    case EM_LIMITTEXT:
+      s.limit = wParam ? int(WORD(wParam)) : kMaxText;
+      return 0;
+    case EM_CANUNDO:
+      return s.canUndo;
+    case EM_UNDO:
+    case WM_UNDO:
+      if (!s.canUndo) return FALSE;
+      Undo(h, s);
+      return TRUE;
+    case EM_EMPTYUNDOBUFFER:
+      s.canUndo = false;
+      s.typing = false;
+      return 0;
+    case EM_SETTABSTOPS: {
+      if (!multi) return FALSE;
+      const int* stops = reinterpret_cast<const int*>(lParam);
+      s.tabs.clear();
+      if (wParam && stops) s.tabs.assign(stops, stops + std::min<WPARAM>(wParam, 256));
+      return TRUE;
+    }
+    case EM_GETFIRSTVISIBLELINE:
+      return multi ? s.firstLine : s.hscroll;
+    case EM_SETREADONLY:
+      if (wParam)
+        w->style |= ES_READONLY;
+      else
+        w->style &= ~DWORD(ES_READONLY);
+      return TRUE;
+    case EM_LINESCROLL: {
+      if (!multi) return FALSE;
+      int count = int(Lines(h, s).size());
+      s.firstLine = std::clamp(s.firstLine + short(LOWORD(lParam)), 0, std::max(0, count - 1));
+      s.hscroll = std::max(0, s.hscroll + short(HIWORD(lParam)));
+      Redraw(h);
+      return TRUE;
+    }
+    case EM_GETRECT:
+      if (auto* r = reinterpret_cast<RECT*>(lParam)) GetClientRect(h, r);
+      return 0;
+    case WM_CLEAR:
+      if (!(w->style & ES_READONLY) && s.anchor != s.caret) Erase(h, s, s.Lo(), s.Hi());
+      return 0;
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+      return 0;  // with the clipboard
+    case WM_CHAR:
+      return Char(h, s, wParam);
+    case WM_KEYDOWN:
+      return Keys(h, s, wParam);
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_BACK && (lParam & (1L << 29))) {
+        Undo(h, s);
+        return 0;
+      }
+      return DefWindowProc(h, msg, wParam, lParam);
+    case WM_SETFOCUS:
+      ControlFocused(h);
+      Redraw(h);
+      Notify(h, EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      if (s.selecting && GetCapture() == h) ReleaseCapture();
+      s.selecting = false;
+      Redraw(h);
+      Notify(h, EN_KILLFOCUS);
+      return 0;
+    case WM_LBUTTONDOWN: {
+      if (GetFocus() != h) SetFocus(h);
+      if (!(sp = StateOf(h))) return 0;
+      int pos = CharFromPoint(h, s, MAKEPOINT(lParam));
+      MoveCaret(h, s, pos, (wParam & MK_SHIFT) != 0);
+      s.selecting = true;
+      SetCapture(h);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (s.selecting && GetCapture() == h)
+        MoveCaret(h, s, CharFromPoint(h, s, MAKEPOINT(lParam)), true);
+      return 0;
+    case WM_LBUTTONUP:
+      if (s.selecting) {
+        s.selecting = false;
+        if (GetCapture() == h) ReleaseCapture();
+      }
+      return 0;
+    case WM_LBUTTONDBLCLK: {
+      int pos = CharFromPoint(h, s, MAKEPOINT(lParam));
+      int lo = pos, hi = pos;
+      while (lo > 0 && IsWordChar(s.text[size_t(lo - 1)])) --lo;
+      while (hi < int(s.text.size()) && IsWordChar(s.text[size_t(hi)])) ++hi;
+      s.anchor = lo;
+      MoveCaret(h, s, hi, true);
+      return 0;
+    }
+    case WM_SIZE:
+      ScrollToCaret(h, s);
+      return DefWindowProc(h, msg, wParam, lParam);
+    case WM_PAINT:
+      Paint(h);
+      return DefWindowProc(h, msg, wParam, lParam);
+    default:
+      return DefWindowProc(h, msg, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return GuardedCall(LRESULT(0), [&] { return Edit(h, msg, wParam, lParam); });
+}
+
+}  // namespace w16::user
