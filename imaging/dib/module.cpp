@@ -1,14 +1,9 @@
 // The library's entry points, its version export, its texts and its error
 // box.
-#include <cstdint>
-#include <cstring>
+#include <qz_version.h>
 
 #include "pixor_internal.h"
 #include "resource.h"
-
-#ifndef MB_ICONEXCLAMATION
-#define MB_ICONEXCLAMATION 0x0030
-#endif
 
 HINSTANCE g_hInstPixor;
 
@@ -19,21 +14,20 @@ extern "C" int LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
 
 extern "C" int WEP(int) { return 1; }
 
+HINSTANCE PixorInstance() {
+  // A program that links the library directly starts it without LibMain.
+  if (!g_hInstPixor) g_hInstPixor = GetModuleHandle("PIXOR");
+  return g_hInstPixor;
+}
+
 int PixorLoadString(UINT id, LPSTR buf, int cb) {
   if (!buf || cb <= 0) return 0;
   buf[0] = '\0';
-  // A program that links the library directly starts it without LibMain.
-  if (!g_hInstPixor) g_hInstPixor = GetModuleHandle("PIXOR");
-  return LoadString(g_hInstPixor, id, buf, cb);
+  return LoadString(PixorInstance(), id, buf, cb);
 }
 
-// Every box of the library goes through here. Until the platform has its
-// message box, the box is written to the debug output, caption first.
-void PixorShowBox(LPCSTR lpszText, LPCSTR lpszCaption, UINT) {
-  OutputDebugString(lpszCaption);
-  OutputDebugString(": ");
-  OutputDebugString(lpszText);
-  OutputDebugString("\n");
+void PixorShowBox(LPCSTR lpszText, LPCSTR lpszCaption, UINT fuStyle) {
+  MessageBox(HWND{}, lpszText, lpszCaption, fuStyle);
 }
 
 void DibErrorBoxAt(int code, const char* file, int line) {
@@ -50,28 +44,6 @@ void DibErrorBoxAt(int code, const char* file, int line) {
   PixorShowBox(text, "Error", MB_ICONEXCLAMATION);
 }
 
-// The version word with its description. The older build reads its version
-// only when a destination is given.
-extern "C" DWORD IDENTIFYDLLVERSION(LPSTR lpszDestination, WORD FAR* lpwLength) {
-  if (!lpszDestination) {
-    if (lpwLength) *lpwLength = 0;
-    return 0;
-  }
-  // The module's version resource says 1.0.0.
-  const WORD major = 1, minor = 0, release = 0;
-  char format[128];
-  char text[1024];
-  text[0] = '\0';
-  if (PixorLoadString(IDS_VERSION, format, sizeof format) > 0)
-    wsprintf(text, format, major, minor, release ? release + 96 : ' ');
-  text[255] = '\0';
-  uintptr_t dest = reinterpret_cast<uintptr_t>(lpszDestination);
-  if (dest < 0x10000) {
-    HWND hwnd(static_cast<WORD>(dest));
-    if (IsWindow(hwnd)) SetWindowText(hwnd, text);
-  } else {
-    std::strcpy(lpszDestination, text);
-  }
-  if (lpwLength) *lpwLength = static_cast<WORD>(std::strlen(text));
-  return static_cast<DWORD>(MAKELONG(minor, major));
-}
+// The version word with its description, from the module's own version
+// resource and format string.
+QZ_IDENTIFYDLLVERSION(PixorInstance(), IDS_VERSION, nullptr)

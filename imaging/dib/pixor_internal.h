@@ -12,6 +12,7 @@
 // The library's instance, kept at load: its texts come from its own string
 // table.
 extern HINSTANCE g_hInstPixor;
+HINSTANCE PixorInstance();
 
 // Loads string id of the library's string table into buf; 0 when there is
 // none.

@@ -245,6 +245,7 @@ TEST_F(DibsTest, DibInfoFailuresShowTheirBoxes) {
   EXPECT_TRUE(boxes()[0].starts_with("Error: An invalid DIB Handle was encountered.\n\n[dibs.cpp("));
   EXPECT_TRUE(boxes()[1].starts_with("Error: An invalid DIB Handle was encountered."));
   EXPECT_TRUE(boxes()[2].starts_with("Error: An internal error has occurred."));
+  EXPECT_TRUE(boxesHadIcons()) << "the exclamation icon";
   clearBoxes();
   short err = 7;
   EXPECT_EQ(BITSPERPIXEL(empty, &err), 0);

@@ -72,30 +72,50 @@ HGLOBAL MakeLogPalette(const std::vector<std::vector<BYTE>>& entries) {
 
 void PixorTest::SetUp() {
   KernelTest::SetUp();
-  capture_ = new w16::testing::DebugCapture;
+  harness_ = new w16::testing::Harness;
+  AnswerNextBox();
 }
 
 void PixorTest::TearDown() {
   EXPECT_TRUE(AllSlotsFree()) << "a test left a fast slot open";
-  delete capture_;
-  capture_ = nullptr;
+  delete harness_;
+  harness_ = nullptr;
   KernelTest::TearDown();
 }
 
-std::vector<std::string> PixorTest::boxes() const {
-  // Each box is one "caption: text" record ending in a newline of its own;
-  // the text itself has line breaks, so records are cut at "Error: ".
-  std::vector<std::string> out;
-  const std::string& t = capture_->text();
-  size_t at = 0;
-  while ((at = t.find("Error: ", at)) != std::string::npos) {
-    size_t next = t.find("Error: ", at + 7);
-    std::string one = t.substr(at, next == std::string::npos ? std::string::npos : next - at);
-    if (!one.empty() && one.back() == '\n') one.pop_back();
-    out.push_back(one);
-    at = next == std::string::npos ? t.size() : next;
-  }
-  return out;
+namespace {
+
+std::string TextOf(HWND w) {
+  char text[1024] = {};
+  GetWindowText(w, text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+// Every box the library shows waits in its loop: this step reads it and
+// answers OK, and stands ready for the next one.
+void PixorTest::AnswerNextBox() {
+  harness_->whenIdle(nullptr, [this] {
+    HWND box = harness_->find({.cls = "#32770"});
+    if (box) {
+      std::string text = "<none>";
+      bool icon = false;
+      for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[16] = {};
+        GetClassName(c, cls, sizeof cls);
+        if (lstrcmpi(cls, "STATIC") != 0) continue;
+        if ((GetWindowLong(c, GWL_STYLE) & 0x0F) == SS_ICON)
+          icon = true;
+        else
+          text = TextOf(c);
+      }
+      boxesHadIcons_ = boxesHadIcons_ && icon;
+      boxes_.push_back(TextOf(box) + ": " + text);
+      PostMessage(box, WM_COMMAND, IDOK, 0);
+    }
+    AnswerNextBox();
+  });
 }
 
 bool AllSlotsFree() {

@@ -5,7 +5,7 @@
 
 #include <pixor.h>
 #include <w16/testing.h>
-#include <w16/testing/debug_capture.h>
+#include <w16/testing/harness.h>
 
 #include <cstdint>
 #include <string>
@@ -39,12 +39,19 @@ class PixorTest : public w16::testing::KernelTest {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // The boxes shown so far, each as "caption: text".
-  std::vector<std::string> boxes() const;
-  void clearBoxes() { capture_->clear(); }
+  // The message boxes shown so far, each as "caption: text"; each was
+  // answered with OK.
+  std::vector<std::string> boxes() const { return boxes_; }
+  void clearBoxes() { boxes_.clear(); }
+  // Whether every box shown had an icon.
+  bool boxesHadIcons() const { return boxesHadIcons_; }
 
  private:
-  w16::testing::DebugCapture* capture_ = nullptr;
+  void AnswerNextBox();
+
+  w16::testing::Harness* harness_ = nullptr;
+  std::vector<std::string> boxes_;
+  bool boxesHadIcons_ = true;
 };
 
 // Opens every image and overlay slot and closes them again: true when all
