@@ -22,7 +22,8 @@ void BM_FastRowGet(benchmark::State& state) {
   short slot = OPENFASTIMAGE(pic.h, "r", &err);
   std::vector<BYTE> row(kSide);
   for (auto _ : state)
-    for (LONG y = 0; y < kSide; ++y) benchmark::DoNotOptimize(GETFASTROW(slot, y, row.data(), &err));
+    for (LONG y = 0; y < kSide; ++y)
+      benchmark::DoNotOptimize(GETFASTROW(slot, y, row.data(), &err));
   CLOSEFASTIMAGE(slot);
   state.SetBytesProcessed(state.iterations() * kSide * kSide);
 }
@@ -34,7 +35,8 @@ void BM_FastRowPut(benchmark::State& state) {
   short slot = OPENFASTIMAGE(pic.h, "w", &err);
   std::vector<BYTE> row(kSide, 7);
   for (auto _ : state)
-    for (LONG y = 0; y < kSide; ++y) benchmark::DoNotOptimize(PUTFASTROW(slot, y, row.data(), &err));
+    for (LONG y = 0; y < kSide; ++y)
+      benchmark::DoNotOptimize(PUTFASTROW(slot, y, row.data(), &err));
   CLOSEFASTIMAGE(slot);
   state.SetBytesProcessed(state.iterations() * kSide * kSide);
 }
@@ -46,7 +48,8 @@ void BM_OverlayRowGet(benchmark::State& state) {
   short slot = OPENFASTOVERLAY(pic.h, "r", &err);
   std::vector<BYTE> row(kSide);
   for (auto _ : state)
-    for (LONG y = 0; y < kSide; ++y) benchmark::DoNotOptimize(GETOVERLAYROW(slot, y, row.data(), &err));
+    for (LONG y = 0; y < kSide; ++y)
+      benchmark::DoNotOptimize(GETOVERLAYROW(slot, y, row.data(), &err));
   CLOSEFASTOVERLAY(slot);
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
@@ -59,7 +62,8 @@ void BM_OverlayRowPut(benchmark::State& state) {
   std::vector<BYTE> row(kSide);
   for (LONG x = 0; x < kSide; ++x) row[x] = BYTE((x * 7 / 3) & 1);
   for (auto _ : state)
-    for (LONG y = 0; y < kSide; ++y) benchmark::DoNotOptimize(PUTOVERLAYROW(slot, y, row.data(), &err));
+    for (LONG y = 0; y < kSide; ++y)
+      benchmark::DoNotOptimize(PUTOVERLAYROW(slot, y, row.data(), &err));
   CLOSEFASTOVERLAY(slot);
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
@@ -96,7 +100,8 @@ void BM_DibRowGet(benchmark::State& state) {
   Picture pic(8);
   std::vector<DWORD> row(kSide);
   for (auto _ : state)
-    for (LONG y = 0; y < kSide; ++y) benchmark::DoNotOptimize(GETDIBROW(pic.h, row.data(), y, kSide));
+    for (LONG y = 0; y < kSide; ++y)
+      benchmark::DoNotOptimize(GETDIBROW(pic.h, row.data(), y, kSide));
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 BENCHMARK(BM_DibRowGet)->Unit(benchmark::kMillisecond);
@@ -105,7 +110,8 @@ void BM_DibRowPut(benchmark::State& state) {
   Picture pic(8);
   std::vector<DWORD> row(kSide, 9);
   for (auto _ : state)
-    for (LONG y = 0; y < kSide; ++y) benchmark::DoNotOptimize(PUTDIBROW(pic.h, row.data(), y, kSide));
+    for (LONG y = 0; y < kSide; ++y)
+      benchmark::DoNotOptimize(PUTDIBROW(pic.h, row.data(), y, kSide));
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 BENCHMARK(BM_DibRowPut)->Unit(benchmark::kMillisecond);
@@ -165,7 +171,8 @@ struct ScreenPaint {
 
 void BM_DisplayWholeAtQuarter(benchmark::State& state) {
   ScreenPaint p;
-  for (auto _ : state) benchmark::DoNotOptimize(DISPLAYDIBINDC(p.pic.h, p.dc, p.pal, 0, 0, 1024, 1024));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(DISPLAYDIBINDC(p.pic.h, p.dc, p.pal, 0, 0, 1024, 1024));
 }
 BENCHMARK(BM_DisplayWholeAtQuarter)->Unit(benchmark::kMillisecond);
 
@@ -174,8 +181,8 @@ void BM_StretchClientAtOneToOne(benchmark::State& state) {
   HPALETTE old = SelectPalette(p.dc, p.pal, FALSE);
   RealizePalette(p.dc);
   for (auto _ : state)
-    benchmark::DoNotOptimize(
-        STRETCHDIBBLT(p.dc, 0, 0, 1024, 768, p.pic.h, 1000, 1000, 1024, 768, SRCCOPY, DIB_PAL_COLORS));
+    benchmark::DoNotOptimize(STRETCHDIBBLT(p.dc, 0, 0, 1024, 768, p.pic.h, 1000, 1000, 1024, 768,
+                                           SRCCOPY, DIB_PAL_COLORS));
   SelectPalette(p.dc, old, FALSE);
 }
 BENCHMARK(BM_StretchClientAtOneToOne)->Unit(benchmark::kMillisecond);
@@ -185,8 +192,8 @@ void BM_StretchPartAtZoomFour(benchmark::State& state) {
   HPALETTE old = SelectPalette(p.dc, p.pal, FALSE);
   RealizePalette(p.dc);
   for (auto _ : state)
-    benchmark::DoNotOptimize(
-        STRETCHDIBBLT(p.dc, 0, 0, 1024, 768, p.pic.h, 2000, 2000, 256, 192, SRCCOPY, DIB_PAL_COLORS));
+    benchmark::DoNotOptimize(STRETCHDIBBLT(p.dc, 0, 0, 1024, 768, p.pic.h, 2000, 2000, 256, 192,
+                                           SRCCOPY, DIB_PAL_COLORS));
   SelectPalette(p.dc, old, FALSE);
 }
 BENCHMARK(BM_StretchPartAtZoomFour)->Unit(benchmark::kMillisecond);

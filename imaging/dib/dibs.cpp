@@ -28,8 +28,8 @@ DibLayout HeaderAt(const void* lpbi) {
 DWORD Clamp32(uint64_t v) { return v > 0xFFFFFFFFULL ? 0xFFFFFFFFUL : static_cast<DWORD>(v); }
 
 // Writes a 40-byte header with the given fields, all others 0.
-void PutInfoHeader(BYTE* p, LONG width, LONG height, WORD bits, DWORD compression,
-                   DWORD sizeImage, DWORD clrUsed) {
+void PutInfoHeader(BYTE* p, LONG width, LONG height, WORD bits, DWORD compression, DWORD sizeImage,
+                   DWORD clrUsed) {
   std::memset(p, 0, DIB_INFO_HEADER_SIZE);
   DibPut32(p, DIBH_SIZE, DIB_INFO_HEADER_SIZE);
   DibPut32(p, DIBH_WIDTH, static_cast<DWORD>(width));
@@ -133,7 +133,8 @@ extern "C" BYTE FAR* GETPIXELLOC(void FAR* lpDib, LONG x, LONG y) {
   WORD bits = DibGet16(p, DIBH_BITCOUNT);
   DWORD clrUsed = DibGet32(p, DIBH_CLRUSED);
   int64_t table = static_cast<int64_t>(clrUsed ? clrUsed : DibDefaultColors(bits)) * 4;
-  int64_t row = width > 0 ? static_cast<int64_t>(DibRowBytes(static_cast<uint64_t>(width), bits)) : 0;
+  int64_t row =
+      width > 0 ? static_cast<int64_t>(DibRowBytes(static_cast<uint64_t>(width), bits)) : 0;
   int64_t offset = static_cast<int64_t>(DibGet32(p, DIBH_SIZE)) + table + int64_t{y} * row +
                    (int64_t{x} * bits) / 8;
   return p + offset;
@@ -141,11 +142,16 @@ extern "C" BYTE FAR* GETPIXELLOC(void FAR* lpDib, LONG x, LONG y) {
 
 extern "C" short NUMBITSTODEFAULTNUMCOLORS(WORD wBits) {
   switch (wBits) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    case 24: return 0;
-    default: return -1;
+    case 1:
+      return 2;
+    case 4:
+      return 16;
+    case 8:
+      return 256;
+    case 24:
+      return 0;
+    default:
+      return -1;
   }
 }
 

@@ -12,11 +12,16 @@ FastSlot g_imageSlots[FAST_IMAGE_SLOTS];
 FastSlot g_overlaySlots[FAST_OVERLAY_SLOTS];
 
 // The texts of the error codes and the one buffer of the formatted text.
-char kErrorTexts[][28] = {
-    "Coordinate outside image", "Bad image handle",    "Image is compressed",
-    "Pixel value meaningless",  "Too many images",     "Invalid image format",
-    "Access denied",            "Out of memory",       "Memory access error",
-    "Image too wide"};
+char kErrorTexts[][28] = {"Coordinate outside image",
+                          "Bad image handle",
+                          "Image is compressed",
+                          "Pixel value meaningless",
+                          "Too many images",
+                          "Invalid image format",
+                          "Access denied",
+                          "Out of memory",
+                          "Memory access error",
+                          "Image too wide"};
 char g_errorText[1024];  // wsprintf writes into 1024 bytes
 
 inline void SetError(short FAR* lpError, short code) {
@@ -161,7 +166,8 @@ extern "C" short PUTOVERLAYPIXEL(short nSlot, LONG x, LONG y, WORD wValue) {
   const FastSlot* s = SlotOf(g_overlaySlots, FAST_OVERLAY_SLOTS, nSlot);
   if (!s) return DIBERR_BADHANDLE;
   if (!InsideSlot(s, x, y)) return DIBERR_OUTSIDE;
-  DibWritePixel(s->lpRowZero + uint64_t(DWORD(y)) * s->dwStride + DWORD(x) / 8, 1, DWORD(x), wValue);
+  DibWritePixel(s->lpRowZero + uint64_t(DWORD(y)) * s->dwStride + DWORD(x) / 8, 1, DWORD(x),
+                wValue);
   return static_cast<short>(wValue);
 }
 
@@ -183,7 +189,8 @@ extern "C" LONG GETOVERLAYROW(short nSlot, LONG lRow, BYTE FAR* lpBuffer, short 
   return static_cast<LONG>(width);
 }
 
-extern "C" LONG PUTOVERLAYROW(short nSlot, LONG lRow, const BYTE FAR* lpBuffer, short FAR* lpError) {
+extern "C" LONG PUTOVERLAYROW(short nSlot, LONG lRow, const BYTE FAR* lpBuffer,
+                              short FAR* lpError) {
   const FastSlot* s = SlotOf(g_overlaySlots, FAST_OVERLAY_SLOTS, nSlot);
   if (short e = CheckRow(s, lRow)) {
     SetError(lpError, e);

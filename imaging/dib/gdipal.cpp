@@ -52,7 +52,8 @@ HGLOBAL SystemLogPalette(int mode) {
   DibPut16(p, 2, static_cast<WORD>(n));
   BYTE* e = p + 4;
   if (mode == 1) {
-    GetSystemPaletteEntries(screen.get(), 0, static_cast<UINT>(n), reinterpret_cast<LPPALETTEENTRY>(e));
+    GetSystemPaletteEntries(screen.get(), 0, static_cast<UINT>(n),
+                            reinterpret_cast<LPPALETTEENTRY>(e));
   } else {
     for (int i = 0; i < n; ++i) {
       e[i * 4 + 0] = static_cast<BYTE>(i & 0xFF);
@@ -196,9 +197,11 @@ extern "C" BOOL PALEQ(HPALETTE hPal1, HPALETTE hPal2) {
   auto* ea = reinterpret_cast<LPPALETTEENTRY>(a.bytes());
   auto* eb = reinterpret_cast<LPPALETTEENTRY>(b.bytes());
   if (!ea || !eb) return FALSE;
-  if (GetPaletteEntries(hPal1, 0, n, ea) != n || GetPaletteEntries(hPal2, 0, n, eb) != n) return FALSE;
+  if (GetPaletteEntries(hPal1, 0, n, ea) != n || GetPaletteEntries(hPal2, 0, n, eb) != n)
+    return FALSE;
   for (WORD i = 0; i < n; ++i)
-    if (ea[i].peRed != eb[i].peRed || ea[i].peGreen != eb[i].peGreen || ea[i].peBlue != eb[i].peBlue)
+    if (ea[i].peRed != eb[i].peRed || ea[i].peGreen != eb[i].peGreen ||
+        ea[i].peBlue != eb[i].peBlue)
       return FALSE;
   return TRUE;
 }

@@ -108,7 +108,8 @@ extern "C" LONG GETDIBROW(HGLOBAL hDib, DWORD FAR* lpBuffer, LONG lRow, DWORD dw
       for (DWORD x = 0; x < n; ++x) lpBuffer[x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
       break;
     case 4:
-      for (DWORD x = 0; x < n; ++x) lpBuffer[x] = (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+      for (DWORD x = 0; x < n; ++x)
+        lpBuffer[x] = (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
       break;
     case 8:
       for (DWORD x = 0; x < n; ++x) lpBuffer[x] = row[x];

@@ -44,9 +44,9 @@ typedef struct tagFastSlot {
   DWORD dwStride;       // bytes from one stored row to the next
   DWORD dwWidth;
   DWORD dwHeight;
-  HGLOBAL hDib;         // locked while the slot is open
-  WORD fReadable;       // the mode held "r"
-  WORD fWritable;       // the mode held "w"
+  HGLOBAL hDib;    // locked while the slot is open
+  WORD fReadable;  // the mode held "r"
+  WORD fWritable;  // the mode held "w"
 } FastSlot;
 
 #ifndef RC_INVOKED

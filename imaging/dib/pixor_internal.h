@@ -99,9 +99,12 @@ class ScreenDC {
 // that holds pixel x.
 inline DWORD DibReadPixel(const BYTE* b, WORD bits, DWORD x) {
   switch (bits) {
-    case 1: return (b[0] >> (7 - (x & 7))) & 1;
-    case 4: return (x & 1) ? (b[0] & 0x0F) : (b[0] >> 4);
-    case 8: return b[0];
+    case 1:
+      return (b[0] >> (7 - (x & 7))) & 1;
+    case 4:
+      return (x & 1) ? (b[0] & 0x0F) : (b[0] >> 4);
+    case 8:
+      return b[0];
     default:  // 24
       return (static_cast<DWORD>(b[0]) << 16) | (static_cast<DWORD>(b[1]) << 8) | b[2];
   }
@@ -120,7 +123,9 @@ inline void DibWritePixel(BYTE* b, WORD bits, DWORD x, DWORD v) {
       else
         b[0] = static_cast<BYTE>((b[0] & 0x0F) | ((v * 16) & 0xF0));
       break;
-    case 8: b[0] = static_cast<BYTE>(v); break;
+    case 8:
+      b[0] = static_cast<BYTE>(v);
+      break;
     default:  // 24
       b[0] = static_cast<BYTE>(v >> 16);
       b[1] = static_cast<BYTE>(v >> 8);

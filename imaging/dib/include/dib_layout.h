@@ -49,31 +49,35 @@ inline void DibPut32(void* p, uint64_t offset, DWORD v) {
 #define DIBH_CLRIMPORTANT 36
 
 struct DibLayout {
-  BOOL core;             // 12-byte core header with 3-byte colour entries
-  DWORD headerSize;      // 40 or 12
-  LONG width;            // above 0
-  LONG height;           // above 0
-  WORD planes;           // 1
-  WORD bitCount;         // not checked here: each call checks its own
-  DWORD compression;     // 0 for a core header
-  DWORD sizeImage;       // as stored (0 for a core header)
-  DWORD clrUsed;         // as stored (0 for a core header)
-  uint64_t numColors;    // colour-table entries
-  uint64_t entrySize;    // 4, or 3 for a core header
-  uint64_t tableBytes;   // numColors * entrySize
-  uint64_t rowBytes;     // one stored row, padded to 4 bytes
-  uint64_t imageBytes;   // the pixel data: rows, or the stored size when compressed
-  uint64_t bitsOffset;   // header + colour table
+  BOOL core;            // 12-byte core header with 3-byte colour entries
+  DWORD headerSize;     // 40 or 12
+  LONG width;           // above 0
+  LONG height;          // above 0
+  WORD planes;          // 1
+  WORD bitCount;        // not checked here: each call checks its own
+  DWORD compression;    // 0 for a core header
+  DWORD sizeImage;      // as stored (0 for a core header)
+  DWORD clrUsed;        // as stored (0 for a core header)
+  uint64_t numColors;   // colour-table entries
+  uint64_t entrySize;   // 4, or 3 for a core header
+  uint64_t tableBytes;  // numColors * entrySize
+  uint64_t rowBytes;    // one stored row, padded to 4 bytes
+  uint64_t imageBytes;  // the pixel data: rows, or the stored size when compressed
+  uint64_t bitsOffset;  // header + colour table
 };
 
 // The entry count of a header's colour table: colours used when not 0,
 // else the default of the bit count (a 2-bit or 24-bit DIB has none).
 inline uint64_t DibDefaultColors(WORD bitCount) {
   switch (bitCount) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
+    case 1:
+      return 2;
+    case 4:
+      return 16;
+    case 8:
+      return 256;
+    default:
+      return 0;
   }
 }
 

@@ -242,7 +242,8 @@ TEST_F(DibsTest, DibInfoFailuresShowTheirBoxes) {
   EXPECT_FALSE(DIBINFO(empty, &bi));
   EXPECT_FALSE(DIBINFO(good, nullptr));
   ASSERT_EQ(boxes().size(), 3u);
-  EXPECT_TRUE(boxes()[0].starts_with("Error: An invalid DIB Handle was encountered.\n\n[dibs.cpp("));
+  EXPECT_TRUE(
+      boxes()[0].starts_with("Error: An invalid DIB Handle was encountered.\n\n[dibs.cpp("));
   EXPECT_TRUE(boxes()[1].starts_with("Error: An invalid DIB Handle was encountered."));
   EXPECT_TRUE(boxes()[2].starts_with("Error: An internal error has occurred."));
   EXPECT_TRUE(boxesHadIcons()) << "the exclamation icon";
@@ -265,9 +266,9 @@ TEST_F(DibsTest, ColourCountsOfHeaders) {
     DWORD count, paletteSize, dibPaletteSize;
   };
   const Case cases[] = {
-      {40, 1, 0, 2, 8, 8},         {40, 4, 0, 16, 64, 64},    {40, 8, 0, 256, 1024, 1024},
-      {40, 24, 0, 0, 0, 0},        {40, 2, 0, 0, 0, 0},       {40, 2, 4, 4, 16, 16},
-      {40, 8, 17, 17, 68, 68},     {12, 8, 0, 256, 768, 1024}, {12, 1, 0, 2, 6, 8},
+      {40, 1, 0, 2, 8, 8},     {40, 4, 0, 16, 64, 64},     {40, 8, 0, 256, 1024, 1024},
+      {40, 24, 0, 0, 0, 0},    {40, 2, 0, 0, 0, 0},        {40, 2, 4, 4, 16, 16},
+      {40, 8, 17, 17, 68, 68}, {12, 8, 0, 256, 768, 1024}, {12, 1, 0, 2, 6, 8},
   };
   for (const Case& c : cases) {
     std::vector<BYTE> h;

@@ -109,7 +109,7 @@ TEST_F(DrawTest, WholeDibAtOneToOneFromTheBottomLeft) {
   s.height = 2;
   HGLOBAL h = MakeDib(s);
   BYTE* b = Bits(h, 0);
-  b[0] = 0, b[1] = 0, b[2] = 255;  // row 0, pixel 0: red, the bottom left
+  b[0] = 0, b[1] = 0, b[2] = 255;              // row 0, pixel 0: red, the bottom left
   b[8 + 3] = 255, b[8 + 4] = 0, b[8 + 5] = 0;  // row 1, pixel 1: blue, the top right
   GlobalUnlock(h);
   Canvas c(6, 6);
@@ -209,7 +209,8 @@ TEST_F(DrawTest, PaletteIndexConversionFollowsThePaletteSize) {
   s.height = 2;
   HGLOBAL h = MakeDib(s);
   // Pixel 1 is exactly entry 7's colour.
-  PUTDIBPIXEL(h, 1, 0, (DWORD(twenty[7].peBlue) << 16) | (twenty[7].peGreen << 8) | twenty[7].peRed);
+  PUTDIBPIXEL(h, 1, 0,
+              (DWORD(twenty[7].peBlue) << 16) | (twenty[7].peGreen << 8) | twenty[7].peRed);
   // Made with the palette realised, so the screen bitmap holds its colours.
   HBITMAP bm = BITMAPFROMDIB(h, p20, DIB_RGB_COLORS);
   ASSERT_TRUE(bm);

@@ -112,8 +112,8 @@ TEST_F(FastTest, ModeIsReadWithoutCaseAndNeverWritten) {
 TEST_F(FastTest, PixelsAndRowsOfAnImageSlot) {
   HGLOBAL h = Dib(8, 6, 3);  // stride 8
   BYTE* b = Bits(h, 8);
-  b[0] = 200;       // row 0: the bottom row
-  b[8 + 5] = 17;    // row 1, pixel 5
+  b[0] = 200;          // row 0: the bottom row
+  b[8 + 5] = 17;       // row 1, pixel 5
   b[6] = b[7] = 0xEE;  // padding of row 0
   GlobalUnlock(h);
   short err = 0;

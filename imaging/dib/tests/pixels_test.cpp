@@ -67,7 +67,8 @@ TEST_F(PixelsTest, WritesLeaveNeighboursAndReadBack) {
     for (LONG x : {0, 3, 7, 8, 15}) {
       EXPECT_EQ(PUTDIBPIXEL(h, x, 1, c.value), LONG(c.value)) << c.bits;
       for (LONG n = 0; n < 16; ++n)
-        ASSERT_EQ(GETDIBPIXEL(h, n, 1), (n == x) ? LONG(c.value) : 0) << c.bits << " " << x << " " << n;
+        ASSERT_EQ(GETDIBPIXEL(h, n, 1), (n == x) ? LONG(c.value) : 0)
+            << c.bits << " " << x << " " << n;
       EXPECT_EQ(GETDIBPIXEL(h, x, 0), 0) << "other rows stay";
       EXPECT_EQ(PUTDIBPIXEL(h, x, 1, 0), 0);
     }
@@ -136,7 +137,8 @@ TEST_F(PixelsTest, HandleCallsRefuseBadDibs) {
     HGLOBAL h;
     LONG code;
   };
-  const Case cases[] = {{HGLOBAL{}, -2}, {empty, -2}, {sixteen, -2}, {two, -2}, {rle, -3}, {coreDib, -2}};
+  const Case cases[] = {{HGLOBAL{}, -2}, {empty, -2}, {sixteen, -2},
+                        {two, -2},       {rle, -3},   {coreDib, -2}};
   DWORD row[4] = {};
   for (const Case& c : cases) {
     EXPECT_EQ(GETDIBPIXEL(c.h, 0, 0), c.code);
@@ -248,7 +250,8 @@ TEST_F(PixelsTest, PutRowTestsOnlyTheLastValue) {
   EXPECT_EQ(PUTDIBROW(h, bad_last, 0, 3), -4);
   DWORD back[3];
   GETDIBROW(h, back, 0, 3);
-  EXPECT_EQ(std::vector<DWORD>(back, back + 3), (std::vector<DWORD>{1, 2, 3})) << "written all the same";
+  EXPECT_EQ(std::vector<DWORD>(back, back + 3), (std::vector<DWORD>{1, 2, 3}))
+      << "written all the same";
   EXPECT_EQ(PUTDIBROW(h, bad_first, 0, 3), 3);
   GlobalFree(h);
 }
