@@ -176,6 +176,18 @@ void BM_DisplayWholeAtQuarter(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplayWholeAtQuarter)->Unit(benchmark::kMillisecond);
 
+// The same drawing without the palette selection: what StretchDIBits costs.
+void BM_StretchWholeAtQuarter(benchmark::State& state) {
+  ScreenPaint p;
+  HPALETTE old = SelectPalette(p.dc, p.pal, FALSE);
+  RealizePalette(p.dc);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        STRETCHDIBBLT(p.dc, 0, 0, 1024, 1024, p.pic.h, 0, 0, -1, -1, SRCCOPY, DIB_PAL_COLORS));
+  SelectPalette(p.dc, old, FALSE);
+}
+BENCHMARK(BM_StretchWholeAtQuarter)->Unit(benchmark::kMillisecond);
+
 void BM_StretchClientAtOneToOne(benchmark::State& state) {
   ScreenPaint p;
   HPALETTE old = SelectPalette(p.dc, p.pal, FALSE);
