@@ -88,7 +88,10 @@ function(_w16_generate_descriptor target kind name aliases exports ordinals out_
     foreach(i RANGE ${last})
       list(GET exports ${i} e)
       list(GET ordinals ${i} o)
-      string(APPEND decls "extern \"C\" void ${e}();\n")
+      # The entry points are declared by <w16/module.h> with their own types.
+      if(NOT e STREQUAL "WEP" AND NOT e STREQUAL "LibMain")
+        string(APPEND decls "extern \"C\" void ${e}();\n")
+      endif()
       string(TOUPPER "${e}" upper)
       string(APPEND table "    {\"${upper}\", ${o}, reinterpret_cast<void (*)()>(&${e})},\n")
       string(APPEND map "    ${e};\n")

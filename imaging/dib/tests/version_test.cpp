@@ -29,6 +29,11 @@ TEST_F(VersionTest, ExportsAreFoundByName) {
   EXPECT_TRUE(GetProcAddress(h, "PSTRDIBERRORMSG"));
   EXPECT_EQ(GetProcAddress(h, MAKEINTRESOURCE(2)), GetProcAddress(h, "IDENTIFYDLLVERSION"));
   EXPECT_EQ(GetProcAddress(h, MAKEINTRESOURCE(13)), GetProcAddress(h, "NEWDIB"));
+  // The exit routine sits at ordinal 1 and answers 1.
+  auto wep = reinterpret_cast<int (*)(int)>(GetProcAddress(h, MAKEINTRESOURCE(1)));
+  ASSERT_TRUE(wep);
+  EXPECT_EQ(wep, reinterpret_cast<int (*)(int)>(GetProcAddress(h, "WEP")));
+  EXPECT_EQ(wep(WEP_FREE_DLL), 1);
 }
 
 }  // namespace
