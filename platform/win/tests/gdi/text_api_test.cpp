@@ -414,4 +414,35 @@ TEST(TextApiTest, FontObjectsKeepTheirLogFont) {
   EXPECT_FALSE(CreateFontIndirect(nullptr));
 }
 
+TEST(TextApiTest, ALabelReadsInTwoColoursAcrossABar) {
+  // A progress bar: the filled part opaque in the bar colour with the label
+  // clipped to it in the background colour, the empty part the other way.
+  Canvas c;
+  const COLORREF bar = RGB(0, 0, 128), bg = RGB(255, 255, 255);
+  const char label[] = "50%";
+  const int w = Width(c.dc, label);
+  RECT all{10, 10, 110, 30}, filled{10, 10, 60, 30}, empty{60, 10, 110, 30};
+  const int x = (all.left + all.right - w) / 2, y = 12;
+  SetBkColor(c.dc, bg);
+  SetTextColor(c.dc, bar);
+  ExtTextOut(c.dc, x, y, ETO_OPAQUE | ETO_CLIPPED, &empty, label, 3, nullptr);
+  SetBkColor(c.dc, bar);
+  SetTextColor(c.dc, bg);
+  ExtTextOut(c.dc, x, y, ETO_OPAQUE | ETO_CLIPPED, &filled, label, 3, nullptr);
+  int counts[2][2] = {};  // [part][is bar colour]
+  for (int py = all.top; py < all.bottom; ++py)
+    for (int px = all.left; px < all.right; ++px) {
+      COLORREF p = GetPixel(c.dc, px, py);
+      ASSERT_TRUE(p == bar || p == bg) << px << "," << py;
+      counts[px >= 60][p == bar]++;
+    }
+  // Each part has its fill and some of the label in the other colour.
+  EXPECT_GT(counts[0][1], counts[0][0]);
+  EXPECT_GT(counts[0][0], 0);
+  EXPECT_GT(counts[1][0], counts[1][1]);
+  EXPECT_GT(counts[1][1], 0);
+  EXPECT_EQ(GetPixel(c.dc, 5, 15), kWhite) << "nothing outside the bar";
+  EXPECT_EQ(GetPixel(c.dc, 30, 9), kWhite);
+}
+
 }  // namespace
