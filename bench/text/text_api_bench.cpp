@@ -31,7 +31,8 @@ void BM_TextOut2000Cells(benchmark::State& state) {
   SelectObject(b.dc, GetStockObject(ANSI_VAR_FONT));
   SetBkMode(b.dc, TRANSPARENT);
   for (auto _ : state)
-    for (int i = 0; i < 2000; ++i) TextOut(b.dc, (i % 10) * 100, (i / 10) % 48 * 16, "12345.6789", 10);
+    for (int i = 0; i < 2000; ++i)
+      TextOut(b.dc, (i % 10) * 100, (i / 10) % 48 * 16, "12345.6789", 10);
 }
 BENCHMARK(BM_TextOut2000Cells)->Unit(benchmark::kMillisecond);
 

@@ -36,8 +36,8 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
 DWORD GetTextExtent(HDC hdc, LPCSTR text, int count);
 BOOL GetTextExtentPoint(HDC hdc, LPCSTR text, int count, LPSIZE size);
 int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format);
-LONG TabbedTextOut(HDC hdc, int x, int y, LPCSTR text, int count, int tabCount,
-                   const int* tabStops, int tabOrigin);
+LONG TabbedTextOut(HDC hdc, int x, int y, LPCSTR text, int count, int tabCount, const int* tabStops,
+                   int tabOrigin);
 DWORD GetTabbedTextExtent(HDC hdc, LPCSTR text, int count, int tabCount, const int* tabStops);
 
 // Metafiles, in memory only.

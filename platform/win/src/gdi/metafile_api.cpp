@@ -35,7 +35,8 @@ struct Locked {
   const uint8_t* p;
   size_t size;
   explicit Locked(HGLOBAL block)
-      : h(block), p(static_cast<const uint8_t*>(GlobalLock(block))),
+      : h(block),
+        p(static_cast<const uint8_t*>(GlobalLock(block))),
         size(p ? size_t(GlobalSize(block)) : 0) {}
   ~Locked() {
     if (p) GlobalUnlock(h);
@@ -101,35 +102,74 @@ class Player {
   }
   void Call(WORD f, const MetaValue& v) {
     switch (f) {
-      case META_SETBKMODE: SetBkMode(hdc_, v.value); break;
-      case META_SETMAPMODE: SetMapMode(hdc_, v.value); break;
-      case META_SETROP2: SetROP2(hdc_, v.value); break;
-      case META_SETPOLYFILLMODE: SetPolyFillMode(hdc_, v.value); break;
-      case META_SETSTRETCHBLTMODE: SetStretchBltMode(hdc_, v.value); break;
-      case META_SETTEXTALIGN: SetTextAlign(hdc_, UINT(WORD(v.value))); break;
-      case META_RESTOREDC: RestoreDC(hdc_, v.value); break;
-      default: break;
+      case META_SETBKMODE:
+        SetBkMode(hdc_, v.value);
+        break;
+      case META_SETMAPMODE:
+        SetMapMode(hdc_, v.value);
+        break;
+      case META_SETROP2:
+        SetROP2(hdc_, v.value);
+        break;
+      case META_SETPOLYFILLMODE:
+        SetPolyFillMode(hdc_, v.value);
+        break;
+      case META_SETSTRETCHBLTMODE:
+        SetStretchBltMode(hdc_, v.value);
+        break;
+      case META_SETTEXTALIGN:
+        SetTextAlign(hdc_, UINT(WORD(v.value)));
+        break;
+      case META_RESTOREDC:
+        RestoreDC(hdc_, v.value);
+        break;
+      default:
+        break;
     }
   }
   void Call(WORD f, const MetaPoint& p) {
     switch (f) {
-      case META_SETWINDOWORG: SetWindowOrg(hdc_, p.x, p.y); break;
-      case META_SETWINDOWEXT: SetWindowExt(hdc_, p.x, p.y); break;
-      case META_SETVIEWPORTORG: SetViewportOrg(hdc_, p.x, p.y); break;
-      case META_SETVIEWPORTEXT: SetViewportExt(hdc_, p.x, p.y); break;
-      case META_OFFSETWINDOWORG: OffsetWindowOrg(hdc_, p.x, p.y); break;
-      case META_MOVETO: MoveTo(hdc_, p.x, p.y); break;
-      case META_LINETO: LineTo(hdc_, p.x, p.y); break;
-      default: break;
+      case META_SETWINDOWORG:
+        SetWindowOrg(hdc_, p.x, p.y);
+        break;
+      case META_SETWINDOWEXT:
+        SetWindowExt(hdc_, p.x, p.y);
+        break;
+      case META_SETVIEWPORTORG:
+        SetViewportOrg(hdc_, p.x, p.y);
+        break;
+      case META_SETVIEWPORTEXT:
+        SetViewportExt(hdc_, p.x, p.y);
+        break;
+      case META_OFFSETWINDOWORG:
+        OffsetWindowOrg(hdc_, p.x, p.y);
+        break;
+      case META_MOVETO:
+        MoveTo(hdc_, p.x, p.y);
+        break;
+      case META_LINETO:
+        LineTo(hdc_, p.x, p.y);
+        break;
+      default:
+        break;
     }
   }
   void Call(WORD f, const MetaBox& b) {
     switch (f) {
-      case META_RECTANGLE: Rectangle(hdc_, b.left, b.top, b.right, b.bottom); break;
-      case META_ELLIPSE: Ellipse(hdc_, b.left, b.top, b.right, b.bottom); break;
-      case META_INTERSECTCLIPRECT: IntersectClipRect(hdc_, b.left, b.top, b.right, b.bottom); break;
-      case META_EXCLUDECLIPRECT: ExcludeClipRect(hdc_, b.left, b.top, b.right, b.bottom); break;
-      default: break;
+      case META_RECTANGLE:
+        Rectangle(hdc_, b.left, b.top, b.right, b.bottom);
+        break;
+      case META_ELLIPSE:
+        Ellipse(hdc_, b.left, b.top, b.right, b.bottom);
+        break;
+      case META_INTERSECTCLIPRECT:
+        IntersectClipRect(hdc_, b.left, b.top, b.right, b.bottom);
+        break;
+      case META_EXCLUDECLIPRECT:
+        ExcludeClipRect(hdc_, b.left, b.top, b.right, b.bottom);
+        break;
+      default:
+        break;
     }
   }
   void Call(WORD f, const MetaRadial& a) {
@@ -176,7 +216,8 @@ class Player {
       case META_PAINTREGION:
         if (o) PaintRgn(hdc_, HRGN(o));
         break;
-      default: break;
+      default:
+        break;
     }
   }
   void Call(WORD, const MetaClipRegion& c) {
@@ -188,7 +229,8 @@ class Player {
   }
   void Call(WORD f, const MetaDibDraw& d) {
     if (d.dib.empty() || !d.header) {
-      if (f == META_DIBBITBLT || f == META_DIBSTRETCHBLT) PatBlt(hdc_, d.xd, d.yd, d.wd, d.hd, d.rop);
+      if (f == META_DIBBITBLT || f == META_DIBSTRETCHBLT)
+        PatBlt(hdc_, d.xd, d.yd, d.wd, d.hd, d.rop);
       return;
     }
     auto* info = reinterpret_cast<const BITMAPINFO*>(d.dib.data());
@@ -210,7 +252,8 @@ class Player {
         SetDIBitsToDevice(hdc_, d.xd, d.yd, UINT(WORD(d.wd)), UINT(WORD(d.hd)), d.xs, d.ys,
                           d.startScan, d.numScans, bits, info, d.usage);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   void Call(WORD, const MetaPaletteEntries& e) {

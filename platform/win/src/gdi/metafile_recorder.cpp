@@ -71,17 +71,16 @@ SurfaceDib DibOf(const Surface& s, int x0, int y0, int w, int h) {
 
 // The parts of a packed DIB given as header and bits; nullopt when the
 // header fails the checks.
-std::optional<MetaDib> DibParts(const BITMAPINFO* info, const void* bits, UINT usage,
-                                UINT scans) {
+std::optional<MetaDib> DibParts(const BITMAPINFO* info, const void* bits, UINT usage, UINT scans) {
   if (!info || !bits) return std::nullopt;
   auto* p = reinterpret_cast<const uint8_t*>(info);
   std::optional<DibHeader> h = ParseDibHeader(std::span<const uint8_t>(p, 40), usage);
   if (!h) return std::nullopt;
   const uint64_t rows = scans ? std::min<uint64_t>(scans, uint64_t(std::abs(h->height)))
                               : uint64_t(std::abs(h->height));
-  return MetaDib{std::span<const uint8_t>(p, size_t(h->HeaderAndTableBytes())),
-                 std::span<const uint8_t>(static_cast<const uint8_t*>(bits),
-                                          size_t(h->stride * rows))};
+  return MetaDib{
+      std::span<const uint8_t>(p, size_t(h->HeaderAndTableBytes())),
+      std::span<const uint8_t>(static_cast<const uint8_t*>(bits), size_t(h->stride * rows))};
 }
 
 }  // namespace
@@ -127,13 +126,20 @@ HGDIOBJ MetafileRecorder::SelectObject(HGDIOBJ obj) {
   if (!o) return HGDIOBJ();
   HGDIOBJ* current = nullptr;
   switch (o->kind()) {
-    case ObjectKind::Pen: current = &pen_; break;
-    case ObjectKind::Brush: current = &brush_; break;
-    case ObjectKind::Font: current = &font_; break;
+    case ObjectKind::Pen:
+      current = &pen_;
+      break;
+    case ObjectKind::Brush:
+      current = &brush_;
+      break;
+    case ObjectKind::Font:
+      current = &font_;
+      break;
     case ObjectKind::Region:
       SelectClipRgn(HRGN(obj));
       return HGDIOBJ(WORD(SIMPLEREGION));
-    default: return HGDIOBJ();
+    default:
+      return HGDIOBJ();
   }
   WORD slot = SlotOf(obj);
   if (slot == MetafileWriter::kNoSlot) return HGDIOBJ();

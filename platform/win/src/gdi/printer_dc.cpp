@@ -46,21 +46,32 @@ class PrinterDcDevice final : public Device {
     switch (index) {
       case TECHNOLOGY:
         return g.technology == PrinterTechnology::Plotter ? DT_PLOTTER : DT_RASPRINTER;
-      case HORZRES: return g.printableWidth;
-      case VERTRES: return g.printableHeight;
-      case HORZSIZE: return g.dpiX > 0 ? int(g.printableWidth * 254LL / (g.dpiX * 10LL)) : 0;
-      case VERTSIZE: return g.dpiY > 0 ? int(g.printableHeight * 254LL / (g.dpiY * 10LL)) : 0;
-      case LOGPIXELSX: return g.dpiX;
-      case LOGPIXELSY: return g.dpiY;
-      case BITSPIXEL: return 24;
-      case PLANES: return 1;
-      case NUMCOLORS: return -1;
+      case HORZRES:
+        return g.printableWidth;
+      case VERTRES:
+        return g.printableHeight;
+      case HORZSIZE:
+        return g.dpiX > 0 ? int(g.printableWidth * 254LL / (g.dpiX * 10LL)) : 0;
+      case VERTSIZE:
+        return g.dpiY > 0 ? int(g.printableHeight * 254LL / (g.dpiY * 10LL)) : 0;
+      case LOGPIXELSX:
+        return g.dpiX;
+      case LOGPIXELSY:
+        return g.dpiY;
+      case BITSPIXEL:
+        return 24;
+      case PLANES:
+        return 1;
+      case NUMCOLORS:
+        return -1;
       case SIZEPALETTE:
       case NUMRESERVED:
       case COLORRES:
         return 0;
-      case ASPECTX: return g.dpiY;
-      case ASPECTY: return g.dpiX;
+      case ASPECTX:
+        return g.dpiY;
+      case ASPECTY:
+        return g.dpiX;
       case ASPECTXY: {
         long long s = 1LL * g.dpiX * g.dpiX + 1LL * g.dpiY * g.dpiY;
         long long r = 0;
@@ -84,7 +95,8 @@ class PrinterDcDevice final : public Device {
 
  private:
   void Clear() {
-    for (int y = 0; y < page_->height(); ++y) std::memset(page_->row(y), 0xFF, size_t(page_->width()) * 3);
+    for (int y = 0; y < page_->height(); ++y)
+      std::memset(page_->row(y), 0xFF, size_t(page_->width()) * 3);
   }
   int NewFrame(DeviceContext& dc, HDC hdc);
 
@@ -190,9 +202,8 @@ int PrinterDcDevice::Escape(DeviceContext& dc, HDC hdc, int escape, int inCount,
     case GETPHYSPAGESIZE:
     case GETPRINTINGOFFSET: {
       if (!out) return 0;
-      POINT p = escape == GETPHYSPAGESIZE
-                    ? POINT{geometry_.physicalWidth, geometry_.physicalHeight}
-                    : POINT{geometry_.offsetX, geometry_.offsetY};
+      POINT p = escape == GETPHYSPAGESIZE ? POINT{geometry_.physicalWidth, geometry_.physicalHeight}
+                                          : POINT{geometry_.offsetX, geometry_.offsetY};
       std::memcpy(out, &p, sizeof p);
       return 1;
     }

@@ -110,8 +110,8 @@ POINT DrawRun(DeviceContext& dc, const RealizedFont& font, const TextRun& run) {
   const uint32_t bk = s.matcher.ToDevice(dc.st.bkColor);
 
   if (run.opaqueRect) {
-    Rect box = dc.toSurfaceRect(run.opaqueRect->left, run.opaqueRect->top,
-                                run.opaqueRect->right, run.opaqueRect->bottom);
+    Rect box = dc.toSurfaceRect(run.opaqueRect->left, run.opaqueRect->top, run.opaqueRect->right,
+                                run.opaqueRect->bottom);
     FillDeviceRegion(s, clip, Region(box), bk);
   }
 
@@ -207,7 +207,10 @@ BOOL Output(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, std
     // mapping's signs, so a y-up mapping moves the position up.
     const Mapping& m = dc.st.mapping;
     auto back = [](int v, int win, int view) {
-      return view == 0 ? 0 : int((int64_t(v) * win + (int64_t(v) * win >= 0 ? 1 : -1) * std::llabs(view) / 2) / view);
+      return view == 0 ? 0
+                       : int((int64_t(v) * win +
+                              (int64_t(v) * win >= 0 ? 1 : -1) * std::llabs(view) / 2) /
+                             view);
     };
     dc.st.pos.x += sign * back(end.x, m.WindowExt().cx, m.ViewportExt().cx);
     dc.st.pos.y += sign * back(end.y, m.WindowExt().cy, m.ViewportExt().cy);
@@ -277,8 +280,7 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     if (count < 0 || (count > 0 && !text)) return FALSE;
     if (dc.meta) return dc.meta->TextOut(x, y, text, count);
     if (dc.ic) return FALSE;
-    return Output(dc, x, y, 0, nullptr, std::string_view(text ? text : "", size_t(count)),
-                  nullptr);
+    return Output(dc, x, y, 0, nullptr, std::string_view(text ? text : "", size_t(count)), nullptr);
   });
 }
 
@@ -298,8 +300,8 @@ BOOL GetTextExtentPoint(HDC hdc, LPCSTR text, int count, LPSIZE size) {
     *size = SIZE{0, 0};
     RealizedFontPtr font = DcFont(dc);
     if (!font) return dc.meta ? TRUE : FALSE;
-    SIZE e = FontEngine::Instance().Extent(*font, std::string_view(text ? text : "",
-                                                                    Length(text, count)));
+    SIZE e = FontEngine::Instance().Extent(*font,
+                                           std::string_view(text ? text : "", Length(text, count)));
     *size = SIZE{DeviceToLogicalX(dc, e.cx), DeviceToLogicalY(dc, e.cy)};
     return TRUE;
   });

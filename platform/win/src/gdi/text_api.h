@@ -36,7 +36,7 @@ struct TextRun {
   UINT align = 0;
   std::string_view text;
   const int* dx = nullptr;
-  const RECT* clipRect = nullptr;  // logical
+  const RECT* clipRect = nullptr;    // logical
   const RECT* opaqueRect = nullptr;  // logical, filled in the background colour
   bool opaqueCell = false;           // fill the text's cell in the background colour
 };

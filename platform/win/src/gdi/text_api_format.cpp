@@ -311,8 +311,8 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
   });
 }
 
-LONG TabbedTextOut(HDC hdc, int x, int y, LPCSTR text, int count, int tabCount,
-                   const int* tabStops, int tabOrigin) {
+LONG TabbedTextOut(HDC hdc, int x, int y, LPCSTR text, int count, int tabCount, const int* tabStops,
+                   int tabOrigin) {
   return Tabbed(hdc, x, y, text, count, tabCount, tabStops, tabOrigin, true);
 }
 

@@ -266,11 +266,9 @@ TEST(MetafileApiTest, ObjectsTakeTheLowestFreeSlotOnFirstSelect) {
       // CreateBrushIndirect: 7 words, style, colour, hatch.
       7, 0, 0, 0, 0xFC, 0x02, 0, 0, 0x44, 0x55, 0x66, 0, 0, 0,
       // SelectObject slot 1, again slot 0, DeleteObject slot 0.
-      4, 0, 0, 0, 0x2D, 0x01, 1, 0, 4, 0, 0, 0, 0x2D, 0x01, 0, 0,
-      4, 0, 0, 0, 0xF0, 0x01, 0, 0,
+      4, 0, 0, 0, 0x2D, 0x01, 1, 0, 4, 0, 0, 0, 0x2D, 0x01, 0, 0, 4, 0, 0, 0, 0xF0, 0x01, 0, 0,
       // The dotted pen in slot 0, selected.
-      8, 0, 0, 0, 0xFA, 0x02, 2, 0, 1, 0, 0, 0, 1, 1, 1, 0,
-      4, 0, 0, 0, 0x2D, 0x01, 0, 0,
+      8, 0, 0, 0, 0xFA, 0x02, 2, 0, 1, 0, 0, 0, 1, 1, 1, 0, 4, 0, 0, 0, 0x2D, 0x01, 0, 0,
       // EOF.
       3, 0, 0, 0, 0, 0};
   ASSERT_EQ(bits.size(), 18 + records.size());

@@ -179,10 +179,10 @@ TEST_F(PrinterDcTest, CapabilitiesAndTheEscapesOffered) {
   struct {
     int escape;
     int answer;
-  } asks[] = {{NEWFRAME, 1},        {ABORTDOC, 1},          {QUERYESCSUPPORT, 1},
-              {SETABORTPROC, 1},    {STARTDOC, 1},          {ENDDOC, 1},
-              {GETPHYSPAGESIZE, 1}, {GETPRINTINGOFFSET, 1}, {NEXTBAND, 0},
-              {BANDINFO, 0},        {999, 0}};
+  } asks[] = {
+      {NEWFRAME, 1}, {ABORTDOC, 1},        {QUERYESCSUPPORT, 1},   {SETABORTPROC, 1}, {STARTDOC, 1},
+      {ENDDOC, 1},   {GETPHYSPAGESIZE, 1}, {GETPRINTINGOFFSET, 1}, {NEXTBAND, 0},     {BANDINFO, 0},
+      {999, 0}};
   for (const auto& a : asks) {
     short s = short(a.escape);
     int i = a.escape;
@@ -212,8 +212,8 @@ TEST_F(PrinterDcTest, CapabilitiesAndTheEscapesOffered) {
 }
 
 TEST_F(PrinterDcTest, DriversLoadOnlyByBareName) {
-  const char* refused[] = {"NOSUCHDRV", "C:\\PDFPRINT", "..\\PDFPRINT", "bin/PDFPRINT",
-                           "Z:PDFPRINT", ""};
+  const char* refused[] = {"NOSUCHDRV",    "C:\\PDFPRINT", "..\\PDFPRINT",
+                           "bin/PDFPRINT", "Z:PDFPRINT",   ""};
   for (const char* name : refused) {
     EXPECT_FALSE(CreateDC(name, "PDF Printer", "PDF:", nullptr)) << name;
     EXPECT_FALSE(CreateIC(name, "PDF Printer", "PDF:", nullptr)) << name;

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <string>
 
-
 namespace {
 
 using w16::gdi::testing::MemDC;
@@ -162,7 +161,8 @@ TEST(TextApiTest, UpdateCpMovesThePositionByTheAlignment) {
   struct {
     UINT align;
     int dx;
-  } cases[] = {{TA_UPDATECP | TA_LEFT, w}, {TA_UPDATECP | TA_RIGHT, -w}, {TA_UPDATECP | TA_CENTER, 0}};
+  } cases[] = {
+      {TA_UPDATECP | TA_LEFT, w}, {TA_UPDATECP | TA_RIGHT, -w}, {TA_UPDATECP | TA_CENTER, 0}};
   for (const auto& k : cases) {
     MoveTo(c.dc, 100, 40);
     SetTextAlign(c.dc, k.align);
@@ -260,22 +260,54 @@ TEST(TextApiTest, DrawTextFlags) {
     int height;
   } calc[] = {
       {"single line", "abc", DT_CALCRECT, {10, 10, 300, 50}, {10, 10, 10 + wAbc, 10 + h}, h},
-      {"CR LF, CR and LF", "abc\r\nabc\rabc\nabc", DT_CALCRECT, {0, 0, 10, 10},
-       {0, 0, wAbc, 4 * h}, 4 * h},
-      {"single line ignores breaks", "abc\r\nabc", DT_CALCRECT | DT_SINGLELINE, {0, 0, 1, 1},
-       {0, 0, 2 * wAbc + Width(c.dc, "\r\n"), h}, h},
-      {"prefix underlines, && is &", "&a&&bc", DT_CALCRECT, {0, 0, 1, 1},
-       {0, 0, Width(c.dc, "a&bc"), h}, h},
-      {"no prefix keeps &", "&abc", DT_CALCRECT | DT_NOPREFIX, {0, 0, 1, 1},
-       {0, 0, Width(c.dc, "&abc"), h}, h},
-      {"expand tabs", "a\tb", DT_CALCRECT | DT_EXPANDTABS, {0, 0, 1, 1},
-       {0, 0, 8 * ave + Width(c.dc, "b"), h}, h},
-      {"tab stop in the high byte", "a\tb", DT_CALCRECT | DT_EXPANDTABS | DT_TABSTOP | 0x0200,
-       {0, 0, 1, 1}, {0, 0, 1, 1}, h},
-      {"word break keeps the width", "abc abc abc", DT_CALCRECT | DT_WORDBREAK,
-       {0, 0, wAbc + 2, 5}, {0, 0, wAbc + 2, 3 * h}, 3 * h},
-      {"word wider than the line keeps it", "abcabcabc x", DT_CALCRECT | DT_WORDBREAK,
-       {0, 0, wAbc, 5}, {0, 0, wAbc, 2 * h}, 2 * h},
+      {"CR LF, CR and LF",
+       "abc\r\nabc\rabc\nabc",
+       DT_CALCRECT,
+       {0, 0, 10, 10},
+       {0, 0, wAbc, 4 * h},
+       4 * h},
+      {"single line ignores breaks",
+       "abc\r\nabc",
+       DT_CALCRECT | DT_SINGLELINE,
+       {0, 0, 1, 1},
+       {0, 0, 2 * wAbc + Width(c.dc, "\r\n"), h},
+       h},
+      {"prefix underlines, && is &",
+       "&a&&bc",
+       DT_CALCRECT,
+       {0, 0, 1, 1},
+       {0, 0, Width(c.dc, "a&bc"), h},
+       h},
+      {"no prefix keeps &",
+       "&abc",
+       DT_CALCRECT | DT_NOPREFIX,
+       {0, 0, 1, 1},
+       {0, 0, Width(c.dc, "&abc"), h},
+       h},
+      {"expand tabs",
+       "a\tb",
+       DT_CALCRECT | DT_EXPANDTABS,
+       {0, 0, 1, 1},
+       {0, 0, 8 * ave + Width(c.dc, "b"), h},
+       h},
+      {"tab stop in the high byte",
+       "a\tb",
+       DT_CALCRECT | DT_EXPANDTABS | DT_TABSTOP | 0x0200,
+       {0, 0, 1, 1},
+       {0, 0, 1, 1},
+       h},
+      {"word break keeps the width",
+       "abc abc abc",
+       DT_CALCRECT | DT_WORDBREAK,
+       {0, 0, wAbc + 2, 5},
+       {0, 0, wAbc + 2, 3 * h},
+       3 * h},
+      {"word wider than the line keeps it",
+       "abcabcabc x",
+       DT_CALCRECT | DT_WORDBREAK,
+       {0, 0, wAbc, 5},
+       {0, 0, wAbc, 2 * h},
+       2 * h},
   };
   for (const Case& k : calc) {
     RECT r = k.in;
@@ -369,7 +401,8 @@ TEST(TextApiTest, TabbedTextUsesTheStopsGiven) {
   TextOut(d.dc, 35, 10, "b", 1);
   TextOut(d.dc, 80, 10, "c", 1);
   for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 120; ++x) ASSERT_EQ(GetPixel(c.dc, x, y), GetPixel(d.dc, x, y)) << x << "," << y;
+    for (int x = 0; x < 120; ++x)
+      ASSERT_EQ(GetPixel(c.dc, x, y), GetPixel(d.dc, x, y)) << x << "," << y;
 }
 
 TEST(TextApiTest, InformationContextMeasuresAndMetafileMeasuresNothing) {
