@@ -133,23 +133,29 @@ TEST_F(PrinterDcTest, AbortsLeaveNoFile) {
 TEST_F(PrinterDcTest, GeometryFollowsPaperOrientationAndResolution) {
   struct Case {
     std::vector<const char*> lines;
-    short dmOrientation;  // 0: no DEVMODE
+    // A DEVMODE's fields override the settings; all 0 passes no DEVMODE.
+    short dmOrientation, dmPaper, dmQuality;
     int physW, physH, offset, dpi;
   } cases[] = {
-      {{}, 0, 2550, 3300, 75, 300},
-      {{"Orientation=Landscape"}, 0, 3300, 2550, 75, 300},
-      {{"Paper=Legal", "Resolution=150"}, 0, 1275, 2100, 37, 150},
-      {{"Resolution=600"}, 0, 5100, 6600, 150, 600},
-      {{"Resolution=75"}, DMORIENT_LANDSCAPE, 825, 637, 18, 75},
+      {{}, 0, 0, 0, 2550, 3300, 75, 300},
+      {{"Orientation=Landscape"}, 0, 0, 0, 3300, 2550, 75, 300},
+      {{"Paper=Legal", "Resolution=150"}, 0, 0, 0, 1275, 2100, 37, 150},
+      {{"Resolution=600"}, 0, 0, 0, 5100, 6600, 150, 600},
+      {{"Resolution=75"}, DMORIENT_LANDSCAPE, 0, 0, 825, 637, 18, 75},
+      {{"Paper=Legal"}, 0, DMPAPER_A4, 150, 1240, 1754, 37, 150},
+      {{"Orientation=Landscape"}, DMORIENT_PORTRAIT, DMPAPER_LETTER, 75, 637, 825, 18, 75},
   };
   for (const Case& k : cases) {
     Settings(k.lines);
     DEVMODE dm{};
     dm.dmSize = sizeof dm;
     dm.dmSpecVersion = DM_SPECVERSION;
-    dm.dmFields = DM_ORIENTATION;
+    dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PRINTQUALITY;
     dm.dmOrientation = k.dmOrientation;
-    HDC ic = CreateIC("PDFPRINT", "PDF Printer", "PDF:", k.dmOrientation ? &dm : nullptr);
+    dm.dmPaperSize = k.dmPaper;
+    dm.dmPrintQuality = k.dmQuality;
+    const bool given = k.dmOrientation || k.dmPaper || k.dmQuality;
+    HDC ic = CreateIC("PDFPRINT", "PDF Printer", "PDF:", given ? &dm : nullptr);
     ASSERT_TRUE(ic);
     POINT phys{}, off{};
     EXPECT_EQ(Escape(ic, GETPHYSPAGESIZE, 0, nullptr, &phys), 1);
