@@ -178,6 +178,31 @@ TEST(TextApiTest, UpdateCpMovesThePositionByTheAlignment) {
   EXPECT_GE(b.top, 40);
 }
 
+TEST(TextApiTest, UpdateCpFollowsTheEscapement) {
+  // The baseline turns from logical +x toward logical -y, whatever the
+  // mapping, and the position moves along it by the width.
+  struct {
+    int mapMode, escapement, height, sign;
+  } cases[] = {{MM_TEXT, 900, -16, -1}, {MM_LOMETRIC, 900, -42, -1}, {MM_LOMETRIC, 2700, -42, 1}};
+  for (const auto& k : cases) {
+    Canvas c;
+    SetMapMode(c.dc, k.mapMode);
+    HFONT f = Arial(k.height, k.escapement);
+    HGDIOBJ old = SelectObject(c.dc, f);
+    SelectObject(c.dc, Arial(k.height));
+    const int w = Width(c.dc, "abcd");
+    DeleteObject(SelectObject(c.dc, f));
+    MoveTo(c.dc, 50, k.sign < 0 ? 100 : -100);
+    SetTextAlign(c.dc, TA_UPDATECP);
+    TextOut(c.dc, 0, 0, "abcd", 4);
+    DWORD p = GetCurrentPosition(c.dc);
+    EXPECT_NEAR(short(LOWORD(p)), 50, 1) << k.mapMode;
+    EXPECT_NEAR(short(HIWORD(p)), (k.sign < 0 ? 100 : -100) + k.sign * w, 3) << k.mapMode;
+    SelectObject(c.dc, old);
+    DeleteObject(f);
+  }
+}
+
 TEST(TextApiTest, ExtTextOutOpaqueClippedAndAdvances) {
   {
     Canvas c;
