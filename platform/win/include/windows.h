@@ -21,6 +21,7 @@
 #include <w16/gdi_api.h>
 #include <w16/print.h>
 #include <w16/gdi_metafile.h>
+#include <w16/gdi_text_api.h>
 #include <w16/user_window.h>
 #include <w16/user_message.h>
 #include <w16/user_input.h>
