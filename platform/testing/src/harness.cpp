@@ -1,5 +1,6 @@
 #include <w16/testing/harness.h>
 
+#include "display/headless.h"
 #include "kernel/strings_charset.h"
 #include "user/user_system.h"
 
@@ -83,6 +84,7 @@ bool KeyFor(char c, WORD& vk, bool& shift) {
 
 Harness::Harness(DWORD start) : clock_(start) {
   user::UserSystem::Reset();
+  display::StartHeadless();
   user::System().queue.SetIdleHook([this] { return onIdle(); });
 }
 

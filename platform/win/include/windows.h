@@ -25,5 +25,6 @@
 #include <w16/user_message.h>
 #include <w16/user_input.h>
 #include <w16/user_metrics.h>
+#include <w16/user_paint.h>
 
 #endif  // W16_WINDOWS_H
