@@ -164,7 +164,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT lpps) {
     Region area = paint::ClientUpdate(*w);
     bool erase = w->eraseNeeded;
     paint::ValidateClient(hwnd, nullptr);
-    HDC dc = s.dcs.Get(hwnd, w16::user::WindowDcs::Kind::Client, area);
+    HDC dc = s.dcs.GetForCaller(hwnd, w16::user::WindowDcs::Kind::Client, area);
     if (!dc) return HDC();
     lpps->hdc = dc;
     lpps->rcPaint = area.bounds().toRECT();

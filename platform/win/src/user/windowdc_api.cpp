@@ -13,18 +13,18 @@ extern "C" {
 HDC GetDC(HWND hwnd) {
   return GuardedCall(HDC(), [&] {
     auto& s = System();
-    if (!hwnd) return s.dcs.Get(hwnd, Kind::Screen);
+    if (!hwnd) return s.dcs.GetForCaller(hwnd, Kind::Screen);
     if (!s.windows.Find(hwnd)) return HDC();
-    return s.dcs.Get(hwnd, Kind::Client);
+    return s.dcs.GetForCaller(hwnd, Kind::Client);
   });
 }
 
 HDC GetWindowDC(HWND hwnd) {
   return GuardedCall(HDC(), [&] {
     auto& s = System();
-    if (!hwnd) return s.dcs.Get(hwnd, Kind::Screen);
+    if (!hwnd) return s.dcs.GetForCaller(hwnd, Kind::Screen);
     if (!s.windows.Find(hwnd)) return HDC();
-    return s.dcs.Get(hwnd, Kind::Window);
+    return s.dcs.GetForCaller(hwnd, Kind::Window);
   });
 }
 

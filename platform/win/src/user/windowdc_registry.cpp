@@ -79,11 +79,15 @@ void WindowDcs::Geometry(const Entry& e, POINT& origin, gdi::Region& vis) {
   }
 }
 
-HDC WindowDcs::Get(HWND h, Kind kind, std::optional<gdi::Region> limit) {
+HDC WindowDcs::GetForCaller(HWND h, Kind kind, std::optional<gdi::Region> limit) {
   if (failNext_) {
     failNext_ = false;
     return HDC();
   }
+  return Get(h, kind, std::move(limit));
+}
+
+HDC WindowDcs::Get(HWND h, Kind kind, std::optional<gdi::Region> limit) {
   Entry e{HDC(), h, kind, std::move(limit)};
   POINT origin{};
   gdi::Region vis;

@@ -27,8 +27,10 @@ class WindowDcs {
   WindowDcs& operator=(const WindowDcs&) = delete;
 
   // A new DC on the window; `limit` (client coordinates) narrows it to
-  // an update region. 0 when the DC table is full or a failure was asked.
+  // an update region. 0 when the DC table is full.
   HDC Get(HWND h, Kind kind, std::optional<gdi::Region> limit = std::nullopt);
+  // The same for a program's call, which fails once when a test asked.
+  HDC GetForCaller(HWND h, Kind kind, std::optional<gdi::Region> limit = std::nullopt);
   // Deletes a DC this handed out; false for any other.
   bool Release(HDC hdc);
   // Brings every DC's origin and clip up to date with the windows.
