@@ -83,6 +83,17 @@ TEST_F(NcPaintTest, DialogFramesTakeTheCaptionColourAndBordersAreBlack) {
   EXPECT_EQ(At(dlg, 1, 50), kWhite) << "inactive now";
 }
 
+TEST_F(NcPaintTest, NewSystemColoursRepaintFramesAndBackgrounds) {
+  HWND w = Frame(100, 100, 300, 200, "f", HWND(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, "White");
+  h.runUntilIdle();
+  int which[] = {COLOR_ACTIVECAPTION, COLOR_WINDOW};
+  COLORREF to[] = {RGB(128, 0, 0), RGB(0, 128, 0)};
+  SetSysColors(2, which, to);
+  h.runUntilIdle();
+  EXPECT_EQ(At(w, 100, 10), RGB(128, 0, 0));
+  EXPECT_EQ(At(w, 100, 100), RGB(0, 128, 0));
+}
+
 TEST_F(NcPaintTest, TheSizeBoxFillsTheCornerBetweenTwoBars) {
   HWND w = Frame(100, 100, 300, 200, "f", HWND(),
                  WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, "White");
