@@ -124,7 +124,8 @@ bool Harness::savePng(const std::vector<uint8_t>& dib, const std::string& path) 
   }
   std::vector<png_color> colours(size_t{256});
   for (size_t i = 0; i < 256; ++i)
-    colours[i] = png_color{dib[kHeader + i * 4 + 2], dib[kHeader + i * 4 + 1], dib[kHeader + i * 4]};
+    colours[i] =
+        png_color{dib[kHeader + i * 4 + 2], dib[kHeader + i * 4 + 1], dib[kHeader + i * 4]};
   std::vector<png_bytep> rows(static_cast<size_t>(h));
   for (int y = 0; y < h; ++y) rows[size_t(y)] = const_cast<png_bytep>(Row(dib, y, h, stride));
   // libpng reports its errors by longjmp: nothing with a destructor may be

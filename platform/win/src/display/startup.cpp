@@ -45,8 +45,7 @@ int StartDisplay() {
       return 1;
     }
   } else if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
-    std::fputs("No display is available; set PEXAL_DISPLAY=headless to run without one.\n",
-               stderr);
+    std::fputs("No display is available; set PEXAL_DISPLAY=headless to run without one.\n", stderr);
     return 1;
   }
   ConfigureScreen();

@@ -24,8 +24,8 @@ void Broadcast(HWND cause) {
 void SystemPaletteChanged(HWND cause) {
   UserSystem& s = System();
   if (s.paletteDepth >= kPaletteNesting) {
-    Log("WM_PALETTECHANGED nested %d deep: the change from window 0x%04X waits",
-        kPaletteNesting, unsigned(WORD(cause)));
+    Log("WM_PALETTECHANGED nested %d deep: the change from window 0x%04X waits", kPaletteNesting,
+        unsigned(WORD(cause)));
     s.palettePending.push_back(cause);
     return;
   }

@@ -60,10 +60,10 @@ extern "C" void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* lprcScroll,
     // On the screen: only pixels that are visible move, and only into the
     // visible part of the clip rectangle.
     Region vis = w16::user::VisibleRegion(hwnd, true);
-    Region source = vis.intersected(Rect{scroll.left + o.x, scroll.top + o.y,
-                                         scroll.right + o.x, scroll.bottom + o.y});
-    Region target = vis.intersected(
-        Rect{clip.left + o.x, clip.top + o.y, clip.right + o.x, clip.bottom + o.y});
+    Region source = vis.intersected(
+        Rect{scroll.left + o.x, scroll.top + o.y, scroll.right + o.x, scroll.bottom + o.y});
+    Region target =
+        vis.intersected(Rect{clip.left + o.x, clip.top + o.y, clip.right + o.x, clip.bottom + o.y});
     MovePixels(source, dx, dy, target);
 
     // What the scrolled area covers now, less what got valid pixels.

@@ -32,8 +32,7 @@ void InvalidateScreenArea(HWND h, const gdi::Region& screen, bool erase, bool fr
   gdi::Rect cr = R(wm.ScreenClientRect(h));
   gdi::Region part = screen.intersected(frame ? wr : cr);
   if (!part.empty()) {
-    if (frame && !part.subtracted(gdi::Region(cr)).empty())
-      w->frameNeeded = true;
+    if (frame && !part.subtracted(gdi::Region(cr)).empty()) w->frameNeeded = true;
     part.offset(-wr.left, -wr.top);
     w->update = w->update.united(part);
     if (erase) w->eraseNeeded = true;

@@ -52,7 +52,8 @@ TEST_F(NcPaintTest, AnActiveOverlappedWindowHasTheWindows31Frame) {
       {269, 15, kBlack, "minimise arrow tip"},
       {100, 24, kWhite, "client area"},
   };
-  for (const Spot& s : spots) EXPECT_EQ(At(w, s.x, s.y), s.colour) << s.what << " " << s.x << "," << s.y;
+  for (const Spot& s : spots)
+    EXPECT_EQ(At(w, s.x, s.y), s.colour) << s.what << " " << s.x << "," << s.y;
 }
 
 TEST_F(NcPaintTest, DeactivationRedrawsTheCaptionAtOnce) {

@@ -65,8 +65,7 @@ TEST_F(WindowDcTest, ClipChildrenAndClipSiblingsKeepDrawingOffOtherWindows) {
   for (const Case& c : cases) {
     HWND parent = Popup("White", 0, 0, 300, 300, c.parentStyle);
     HWND low = Child(parent, 1, 10, 10, 100, 100, WS_CHILD | WS_VISIBLE | c.siblingStyle, "White");
-    HWND high =
-        Child(parent, 2, 50, 50, 100, 100, WS_CHILD | WS_VISIBLE | c.siblingStyle, "White");
+    HWND high = Child(parent, 2, 50, 50, 100, 100, WS_CHILD | WS_VISIBLE | c.siblingStyle, "White");
     SetWindowPos(high, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     h.runUntilIdle();
     HDC dc = GetDC(parent);
