@@ -3,6 +3,7 @@
 #ifdef W16_HAVE_SDL
 
 #include "gdi/gdi_seams.h"
+#include "kernel/strings_charset.h"
 #include "user/user_system.h"
 
 #include <w16/clock.h>
@@ -207,6 +208,41 @@ bool Extended(SDL_Scancode sc) {
   }
 }
 
+// The first character of UTF-8 text in Windows-1252; 0 when it has none.
+char FirstCharacter(const char* text) {
+  auto* p = reinterpret_cast<const unsigned char*>(text);
+  char32_t cp = 0;
+  int more = 0;
+  if (p[0] < 0x80) {
+    cp = p[0];
+  } else if ((p[0] & 0xE0) == 0xC0) {
+    cp = p[0] & 0x1F;
+    more = 1;
+  } else if ((p[0] & 0xF0) == 0xE0) {
+    cp = p[0] & 0x0F;
+    more = 2;
+  } else if ((p[0] & 0xF8) == 0xF0) {
+    cp = p[0] & 0x07;
+    more = 3;
+  } else {
+    return 0;
+  }
+  for (int i = 1; i <= more; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (p[i] & 0x3F);
+  }
+  int c = cp1252::FromUnicode(cp);
+  return c > 0 ? char(c) : 0;
+}
+
+// The character the host typed with a key press: SDL queues its text event
+// right behind the key event.
+char TypedWith() {
+  SDL_Event text;
+  if (SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) != 1) return 0;
+  return FirstCharacter(text.text.text);
+}
+
 user::MouseButton ButtonOf(Uint8 b) {
   if (b == SDL_BUTTON_RIGHT) return user::MouseButton::Right;
   if (b == SDL_BUTTON_MIDDLE) return user::MouseButton::Middle;
@@ -273,7 +309,7 @@ void Handle(const SDL_Event& e) {
         g->keysDown.insert(vk);
       else
         g->keysDown.erase(vk);
-      in.Key(vk, down, 0, 0, Extended(e.key.keysym.scancode));
+      in.Key(vk, down, down ? TypedWith() : 0, 0, Extended(e.key.keysym.scancode));
       break;
     }
     case SDL_WINDOWEVENT:
@@ -283,6 +319,28 @@ void Handle(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+// A beep: a tenth of a second of an 880 Hz square wave, when the host has
+// sound at all.
+void Tone(UINT) {
+  static SDL_AudioDeviceID device = 0;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{};
+    want.freq = 22050;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device) SDL_PauseAudioDevice(device, 0);
+  }
+  if (!device) return;
+  std::vector<int16_t> wave(2205);
+  for (size_t i = 0; i < wave.size(); ++i) wave[i] = (i / 12) % 2 ? 3000 : -3000;
+  SDL_QueueAudio(device, wave.data(), Uint32(wave.size() * sizeof(int16_t)));
 }
 
 // The queue waits here: present, then sleep on host events until the next
@@ -343,6 +401,8 @@ bool StartSdl() {
   s.SetScreen(host->width, host->height);
   UpdateWindow(s.windows.Desktop());
   s.queue.SetIdleHook(&Idle);
+  s.beepSink = &Tone;
+  SDL_StartTextInput();
   return true;
 }
 
