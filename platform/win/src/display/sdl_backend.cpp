@@ -321,7 +321,7 @@ void Handle(const SDL_Event& e) {
   }
 }
 
-// A beep: a tenth of a second of an 880 Hz square wave, when the host has
+// A beep: a tenth of a second of a square wave near 900 Hz, when the host has
 // sound at all.
 void Tone(UINT) {
   static SDL_AudioDeviceID device = 0;

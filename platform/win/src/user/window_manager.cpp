@@ -681,10 +681,12 @@ HWND WindowManager::SetActive(HWND h, UINT how) {
   }
   if (Window* p = Find(DesktopWindow()->self)) {
     const size_t oldZ = ZIndex(p, h);
+    gdi::Region before = VisibleRegion(h, false);
     InsertZ(*p, h, HWND_TOP);
     if (ZIndex(p, h) != oldZ) {
       // Coming to the top uncovers what others hid of it.
-      MarkNeedsPaint(h);
+      gdi::Region gained = VisibleRegion(h, false).subtracted(before);
+      paint::InvalidateScreenArea(h, gained, true, true, true);
       System().dcs.Refresh();
     }
   }

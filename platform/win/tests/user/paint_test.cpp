@@ -274,3 +274,53 @@ TEST_F(PaintTest, ActivationAsksTheWindowToRealiseItsPalette) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaintTest, ActivationRepaintsOnlyWhatWasCovered) {
+  HWND a = Frame(0, 0, 200, 200, "a", HWND(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, "White");
+  HWND b = Frame(100, 100, 200, 200, "b", HWND(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, "White");
+  HWND c = Frame(600, 0, 100, 100, "c", HWND(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, "White");
+  h.runUntilIdle();
+  SetActiveWindow(a);
+  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetUpdateRgn(a, rgn, FALSE), SIMPLEREGION);
+  RECT box;
+  GetRgnBox(rgn, &box);
+  POINT at{100, 100};
+  ScreenToClient(a, &at);
+  EXPECT_EQ(box.left, at.x) << "only the part b covered";
+  EXPECT_EQ(box.top, at.y);
+  h.runUntilIdle();
+  EXPECT_EQ(Px(150, 150), kWhite);
+  SetActiveWindow(c);
+  EXPECT_EQ(GetUpdateRgn(c, rgn, FALSE), NULLREGION) << "c was covered by nothing";
+  DeleteObject(rgn);
+  (void)b;
+}
+
+TEST_F(PaintTest, InvalidatingTheScreenRepaintsEveryWindowAndFrame) {
+  HWND a = Frame(0, 0, 200, 200, "a", HWND(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, "White");
+  HWND kid = Child(a, 1, 0, 0, 20, 20);
+  h.runUntilIdle();
+  Records().clear();
+  InvalidateRect(HWND(), nullptr, TRUE);
+  h.runUntilIdle();
+  EXPECT_EQ(Messages({WM_PAINT, WM_NCPAINT}, a), (std::vector<UINT>{WM_PAINT, WM_NCPAINT}));
+  EXPECT_EQ(Messages({WM_PAINT}, kid), (std::vector<UINT>{WM_PAINT}));
+}
+
+TEST_F(PaintTest, IconicWindowsEraseThroughWmIconEraseBkgnd) {
+  HWND a = Frame(0, 0, 200, 200, "a", HWND(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, "White");
+  h.runUntilIdle();
+  ShowWindow(a, SW_MINIMIZE);
+  Records().clear();
+  h.runUntilIdle();
+  EXPECT_EQ(Messages({WM_ERASEBKGND, WM_ICONERASEBKGND}, a),
+            (std::vector<UINT>{WM_ICONERASEBKGND}));
+  RECT r;
+  GetWindowRect(a, &r);
+  EXPECT_EQ(Px(r.left + 5, r.top + 5), kGrey) << "the desktop behind the icon";
+}
+
+}  // namespace
