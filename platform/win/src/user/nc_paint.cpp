@@ -7,6 +7,9 @@ namespace {
 
 int Metric(int i) { return System().metrics.Get(i); }
 
+MenuBarPainter gMenuBar = nullptr;
+ScrollBarPainter gScrollBars = nullptr;
+
 class Painter {
  public:
   explicit Painter(HDC dc) : dc_(dc) {}
@@ -137,12 +140,21 @@ void DrawFrame(HWND hwnd, HDC dc) {
     int menu = Metric(SM_CYMENU);
     p.Fill(b, y, width - b, y + menu - 1, COLOR_MENU);
     p.Fill(b, y + menu - 1, width - b, y + menu, COLOR_WINDOWFRAME);
+    if (gMenuBar) gMenuBar(hwnd, dc, RECT{b, y, width - b, y + menu});
+    if (!(w = wm.Find(hwnd))) return;
+  }
+  if (gScrollBars && (w->style & (WS_VSCROLL | WS_HSCROLL))) {
+    gScrollBars(hwnd, dc);
+    if (!(w = wm.Find(hwnd))) return;
   }
   if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL)) {
     int l = w->client.right - w->window.left, t = w->client.bottom - w->window.top;
     p.Fill(l, t, l + Metric(SM_CXVSCROLL), t + Metric(SM_CYHSCROLL), COLOR_BTNFACE);
   }
 }
+
+void SetMenuBarPainter(MenuBarPainter painter) { gMenuBar = painter; }
+void SetScrollBarPainter(ScrollBarPainter painter) { gScrollBars = painter; }
 
 void RedrawFrame(HWND hwnd) {
   WindowManager& wm = System().windows;

@@ -13,6 +13,14 @@ void DrawFrame(HWND hwnd, HDC windowDc);
 // Draws it now through a window DC (WM_NCPAINT, WM_NCACTIVATE).
 void RedrawFrame(HWND hwnd);
 
+// The parts other code draws into the frame, on the same window DC: the menu
+// bar into its band (window coordinates), the window's scroll bars. Until
+// set, the band is left in the menu colour and the bars are not drawn.
+using MenuBarPainter = void (*)(HWND hwnd, HDC windowDc, const RECT& band);
+using ScrollBarPainter = void (*)(HWND hwnd, HDC windowDc);
+void SetMenuBarPainter(MenuBarPainter painter);
+void SetScrollBarPainter(ScrollBarPainter painter);
+
 }  // namespace w16::user::nc
 
 #endif  // W16_SRC_USER_NC_PAINT_H

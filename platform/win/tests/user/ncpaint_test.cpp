@@ -1,5 +1,7 @@
 #include "paint_fixture.h"
 
+#include "user/nc_paint.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -132,6 +134,32 @@ TEST_F(NcPaintTest, ScreenshotsAndWindowImagesSaveAsBmpAndPng) {
   EXPECT_FALSE(Harness::savePng(image, dir + "/no/such/folder/x.png"));
   std::remove((dir + "/frame.bmp").c_str());
   std::remove((dir + "/screen.png").c_str());
+}
+
+}  // namespace
+
+namespace {
+
+RECT gBand{};
+int gScrollCalls = 0;
+
+TEST_F(NcPaintTest, MenuBarAndScrollBarPaintersDrawIntoTheFrame) {
+  w16::user::nc::SetMenuBarPainter([](HWND, HDC dc, const RECT& band) {
+    gBand = band;
+    FillRect(dc, &band, HBRUSH(COLOR_HIGHLIGHT + 1));
+  });
+  w16::user::nc::SetScrollBarPainter([](HWND, HDC) { ++gScrollCalls; });
+  gScrollCalls = 0;
+  HWND w = CreateWindow("White", "m", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL, 100, 100, 300,
+                        200, HWND(), HMENU(WORD(77)), TestInstance(), nullptr);
+  h.runUntilIdle();
+  w16::user::nc::SetMenuBarPainter(nullptr);
+  w16::user::nc::SetScrollBarPainter(nullptr);
+  EXPECT_EQ(gBand.left, 4);
+  EXPECT_EQ(gBand.top, 24) << "under the caption";
+  EXPECT_EQ(gBand.bottom - gBand.top, GetSystemMetrics(SM_CYMENU));
+  EXPECT_EQ(At(w, 100, 30), kNavy);
+  EXPECT_GE(gScrollCalls, 1);
 }
 
 }  // namespace
