@@ -158,6 +158,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT lpps) {
   return GuardedCall(HDC(), [&]() -> HDC {
     auto& s = System();
     if (!s.windows.Find(hwnd)) return HDC();
+    if (auto hide = paint::Caret().hide) hide(hwnd);
     paint::PaintFrameIfNeeded(hwnd);
     Window* w = s.windows.Find(hwnd);
     if (!w) return HDC();
@@ -176,9 +177,13 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT lpps) {
   });
 }
 
-void EndPaint(HWND, const PAINTSTRUCT* lpps) {
+void EndPaint(HWND hwnd, const PAINTSTRUCT* lpps) {
   if (!lpps) return;
-  GuardedCall(0, [&] { return System().dcs.Release(lpps->hdc) ? 1 : 0; });
+  GuardedCall(0, [&] {
+    bool released = System().dcs.Release(lpps->hdc);
+    if (auto show = paint::Caret().show) show(hwnd);
+    return released ? 1 : 0;
+  });
 }
 
 }  // extern "C"

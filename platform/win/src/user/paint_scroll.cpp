@@ -64,7 +64,13 @@ extern "C" void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* lprcScroll,
         Rect{scroll.left + o.x, scroll.top + o.y, scroll.right + o.x, scroll.bottom + o.y});
     Region target =
         vis.intersected(Rect{clip.left + o.x, clip.top + o.y, clip.right + o.x, clip.bottom + o.y});
+    // The caret is drawn by inverting: it leaves before the pixels move and
+    // comes back where they went.
+    const auto& caret = paint::Caret();
+    if (caret.hide) caret.hide(hwnd);
     MovePixels(source, dx, dy, target);
+    if (caret.scroll) caret.scroll(hwnd, dx, dy);
+    if (caret.show) caret.show(hwnd);
 
     // What the scrolled area covers now, less what got valid pixels.
     Region moved = source;

@@ -9,7 +9,12 @@ namespace {
 
 gdi::Rect R(const RECT& r) { return gdi::Rect(r); }
 
+CaretHooks gCaret;
+
 }  // namespace
+
+void SetCaretHooks(const CaretHooks& hooks) { gCaret = hooks; }
+const CaretHooks& Caret() { return gCaret; }
 
 POINT ClientOffset(const Window& w) {
   return POINT{w.client.left - w.window.left, w.client.top - w.window.top};

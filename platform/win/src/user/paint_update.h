@@ -37,6 +37,17 @@ void CheckValidated(HWND h, unsigned validationsBefore);
 // Sends WM_PAINT with that check.
 void SendPaint(HWND h);
 
+// The caret's part in painting: BeginPaint hides it in the window and
+// EndPaint shows it again; ScrollWindow hides it, moves its position with
+// the pixels and shows it.
+struct CaretHooks {
+  void (*hide)(HWND) = nullptr;
+  void (*show)(HWND) = nullptr;
+  void (*scroll)(HWND, int dx, int dy) = nullptr;
+};
+void SetCaretHooks(const CaretHooks& hooks);
+const CaretHooks& Caret();
+
 }  // namespace w16::user::paint
 
 #endif  // W16_SRC_USER_PAINT_UPDATE_H

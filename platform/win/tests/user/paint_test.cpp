@@ -1,6 +1,7 @@
 #include "paint_fixture.h"
 
 #include "user/paint_palette.h"
+#include "user/paint_update.h"
 
 #include <w16/testing/debug_capture.h>
 
@@ -321,6 +322,30 @@ TEST_F(PaintTest, IconicWindowsEraseThroughWmIconEraseBkgnd) {
   RECT r;
   GetWindowRect(a, &r);
   EXPECT_EQ(Px(r.left + 5, r.top + 5), kGrey) << "the desktop behind the icon";
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> gCaretCalls;
+
+TEST_F(PaintTest, PaintingAndScrollingHideTheCaretAroundTheirWork) {
+  HWND w = Popup("White", 0, 0, 100, 100);
+  h.runUntilIdle();
+  w16::user::paint::CaretHooks hooks;
+  hooks.hide = [](HWND) { gCaretCalls.push_back("hide"); };
+  hooks.show = [](HWND) { gCaretCalls.push_back("show"); };
+  hooks.scroll = [](HWND, int dx, int dy) {
+    gCaretCalls.push_back("scroll " + std::to_string(dx) + "," + std::to_string(dy));
+  };
+  w16::user::paint::SetCaretHooks(hooks);
+  gCaretCalls.clear();
+  InvalidateRect(w, nullptr, TRUE);
+  h.runUntilIdle();
+  ScrollWindow(w, 3, -2, nullptr, nullptr);
+  w16::user::paint::SetCaretHooks({});
+  EXPECT_EQ(gCaretCalls, (std::vector<std::string>{"hide", "show", "hide", "scroll 3,-2", "show"}));
 }
 
 }  // namespace
