@@ -71,6 +71,7 @@ extern "C" void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* lprcScroll,
     MovePixels(source, dx, dy, target);
     if (caret.scroll) caret.scroll(hwnd, dx, dy);
     if (caret.show) caret.show(hwnd);
+    if (!(w = wm.Find(hwnd))) return 0;
 
     // What the scrolled area covers now, less what got valid pixels.
     Region moved = source;
