@@ -1,5 +1,7 @@
 #include <w16/testing/harness.h>
 
+#include "display/headless.h"
+#include "gdi/gdi_objects.h"
 #include "kernel/strings_charset.h"
 #include "user/user_system.h"
 
@@ -83,6 +85,8 @@ bool KeyFor(char c, WORD& vk, bool& shift) {
 
 Harness::Harness(DWORD start) : clock_(start) {
   user::UserSystem::Reset();
+  gdi::SysColor::ResetDefaults();
+  display::StartHeadless();
   user::System().queue.SetIdleHook([this] { return onIdle(); });
 }
 

@@ -30,5 +30,6 @@
 #include <w16/user_mdi.h>
 #include <w16/user_dialog.h>
 #include <w16/user_controls.h>
+#include <w16/user_paint.h>
 
 #endif  // W16_WINDOWS_H

@@ -35,6 +35,7 @@ pid_t Start(const Launch& l) {
   pid_t pid = fork();
   if (pid == 0) {
     if (!l.cwd.empty() && chdir(l.cwd.c_str()) != 0) _exit(120);
+    setenv("PEXAL_DISPLAY", "headless", 0);  // the probe needs no window
     for (auto& [k, v] : l.env) setenv(k.c_str(), v.c_str(), 1);
     std::vector<char*> argv;
     std::string prog = W16_TEST_ENTRY_PROGRAM;

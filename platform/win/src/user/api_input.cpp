@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "kernel/memory_guard.h"
+#include "gdi/gdi_objects.h"
 #include "user/user_system.h"
 
 using w16::GuardedCall;
@@ -100,7 +101,12 @@ void SetSysColors(int cDspElements, const int* lpnDspElements, const COLORREF* l
   if (cDspElements <= 0 || !lpnDspElements || !lpdwRgbValues) return;
   GuardedCall(0, [&] {
     auto& s = System();
-    for (int i = 0; i < cDspElements; ++i) s.metrics.SetColor(lpnDspElements[i], lpdwRgbValues[i]);
+    for (int i = 0; i < cDspElements; ++i) {
+      s.metrics.SetColor(lpnDspElements[i], lpdwRgbValues[i]);
+      // Frames and class backgrounds are drawn with the drawing layer's
+      // system-colour brushes.
+      w16::gdi::SysColor::Set(lpnDspElements[i], lpdwRgbValues[i] & 0x00FFFFFF);
+    }
     std::vector<HWND> top = s.windows.TopLevel();
     for (HWND h : top) w16::user::Send(h, WM_SYSCOLORCHANGE, 0, 0);
     for (HWND h : top) s.windows.MarkNeedsPaint(h);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "kernel/memory_guard.h"
+#include "user/paint_update.h"
 #include "user/user_system.h"
 
 #include <w16/clock.h>
@@ -185,11 +186,10 @@ LRESULT DispatchMessage(const MSG* lpmsg) {
     }
     Window* w = s.windows.Find(lpmsg->hwnd);
     if (!w) return 0;
+    unsigned validations = w->validations;
     LRESULT r =
         w16::user::CallProc(w->proc, lpmsg->hwnd, lpmsg->message, lpmsg->wParam, lpmsg->lParam);
-    // Until update regions come, a dispatched WM_PAINT counts as painted.
-    if (lpmsg->message == WM_PAINT)
-      if (Window* after = s.windows.Find(lpmsg->hwnd)) after->needsPaint = false;
+    if (lpmsg->message == WM_PAINT) w16::user::paint::CheckValidated(lpmsg->hwnd, validations);
     return r;
   });
 }

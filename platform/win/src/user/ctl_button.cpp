@@ -35,7 +35,7 @@ void Paint(HWND) {
 }
 
 void Redraw(HWND h) {
-  if (Window* w = System().windows.Find(h)) w->needsPaint = w->Visible();
+  InvalidateRect(h, nullptr, TRUE);
 }
 
 void SetPushed(HWND h, ButtonState& s, bool pushed) {

@@ -55,8 +55,8 @@ void SyncEdit(HWND h, ComboState& s) {
     std::string t = SelectedText(s);
     SetWindowText(s.edit, t.c_str());
     SendMessage(s.edit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
-  } else if (Window* w = System().windows.Find(h)) {
-    w->needsPaint = w->Visible();
+  } else {
+    InvalidateRect(h, nullptr, TRUE);
   }
 }
 

@@ -103,7 +103,7 @@ int LineOf(const std::vector<Line>& lines, int pos) {
 }
 
 void Redraw(HWND h) {
-  if (Window* w = System().windows.Find(h)) w->needsPaint = w->Visible();
+  InvalidateRect(h, nullptr, TRUE);
 }
 
 void Paint(HWND) {

@@ -49,7 +49,7 @@ bool HasStrings(DWORD style) { return !(style & LBS_OWNERDRAWFIXED) || (style & 
 
 void Redraw(HWND h, const ListState& s) {
   if (!s.redraw) return;
-  if (Window* w = System().windows.Find(h)) w->needsPaint = w->Visible();
+  InvalidateRect(h, nullptr, TRUE);
 }
 
 void Paint(HWND) {

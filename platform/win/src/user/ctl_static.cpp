@@ -39,7 +39,7 @@ LRESULT Static(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if ((w->style & 0x0F) != SS_ICON) return 0;
       HICON old = s->icon;
       s->icon = HICON(WORD(wParam));
-      w->needsPaint = w->Visible();
+      InvalidateRect(h, nullptr, TRUE);
       return LRESULT(WORD(old));
     }
     case STM_GETICON:
@@ -51,7 +51,7 @@ LRESULT Static(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return LRESULT(WORD(s->font));
     case WM_SETTEXT: {
       LRESULT r = DefWindowProc(h, msg, wParam, lParam);
-      if (Window* again = System().windows.Find(h)) again->needsPaint = again->Visible();
+      InvalidateRect(h, nullptr, TRUE);
       return r;
     }
     case WM_PAINT:

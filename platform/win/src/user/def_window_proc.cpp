@@ -4,6 +4,7 @@
 #include "kernel/memory_guard.h"
 #include "user/menu_layout.h"
 #include "user/menu_track.h"
+#include "user/nc_paint.h"
 #include "user/user_system.h"
 
 #include <algorithm>
@@ -199,7 +200,28 @@ LRESULT Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_NCACTIVATE:
+      w->ncActive = wParam != 0;
+      w16::user::nc::RedrawFrame(hwnd);
       return TRUE;
+    case WM_NCPAINT:
+      w16::user::nc::RedrawFrame(hwnd);
+      return 0;
+    case WM_ERASEBKGND: {
+      HBRUSH brush = w->cls->background;
+      if (!brush || !wParam) return 0;
+      RECT rc{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+      FillRect(HDC(WORD(wParam)), &rc, brush);
+      return 1;
+    }
+    case WM_ICONERASEBKGND: {
+      // An icon shows what lies behind it: its parent's background.
+      Window* p = wm.Find(w->parent);
+      HBRUSH brush = p ? p->cls->background : HBRUSH();
+      if (!brush || !wParam) return 0;
+      RECT rc{0, 0, w->window.right - w->window.left, w->window.bottom - w->window.top};
+      FillRect(HDC(WORD(wParam)), &rc, brush);
+      return 1;
+    }
     case WM_MOUSEACTIVATE:
       if (w->IsChild()) {
         if (LRESULT r = Send(w->parent, WM_MOUSEACTIVATE, wParam, lParam)) return r;
@@ -268,10 +290,12 @@ LRESULT Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return Send(hwnd, WM_SYSCOMMAND, cmd | HTCAPTION, lParam);
       }
       return 0;
-    case WM_PAINT:
-      // Stands for BeginPaint/EndPaint until the drawing layer lands.
-      w->needsPaint = false;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
       return 0;
+    }
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYDOWN:

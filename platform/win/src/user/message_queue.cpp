@@ -100,7 +100,7 @@ std::optional<MSG> MessageQueue::TakePaint(HWND hwnd, UINT min, UINT max) {
   WindowManager& wm = System().windows;
   for (HWND h : wm.AllWindows()) {
     Window* w = wm.Find(h);
-    if (!w->needsPaint || h == wm.Desktop()) continue;
+    if (!w->NeedsPaint()) continue;
     if (hwnd && h != hwnd) continue;
     if (!wm.ReallyVisible(h)) continue;
     MSG m{};

@@ -1,6 +1,7 @@
 #include "user/user_system.h"
 
 #include "user/dialog_internal.h"
+#include "user/paint_update.h"
 
 #include <w16/diag.h>
 #include <w16/hooks.h>
@@ -84,5 +85,6 @@ const bool kUnloadHookRegistered = (OnModuleUnload(&ModuleUnloading), true);
 void UserSystem::SetScreen(int width, int height) {
   metrics.SetScreen(width, height);
   windows.SetScreen(width, height);
+  paint::InvalidateWhole(windows.Desktop());
 }
 }  // namespace w16::user

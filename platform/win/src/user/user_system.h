@@ -10,6 +10,7 @@
 #include "user/timers.h"
 #include "user/user_table.h"
 #include "user/window_manager.h"
+#include "user/windowdc_registry.h"
 
 #include <functional>
 
@@ -28,6 +29,12 @@ class UserSystem {
   TimerTable timers;
   HookChain hooks;
   Input input;
+  // Declared after the windows: its DCs are deleted first.
+  WindowDcs dcs;
+  // WM_PALETTECHANGED broadcasts under way, and the changes waiting for
+  // them to end.
+  int paletteDepth = 0;
+  std::vector<HWND> palettePending;
 
   // The emulated screen's size, set by the display backend.
   void SetScreen(int width, int height);

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <memory>
+#include "gdi/region.h"
+
 #include <string>
 #include <vector>
 
@@ -63,10 +65,16 @@ struct Window {
   POINT minPos{-1, -1};
   POINT maxPos{-1, -1};
   bool restoreToMaximized = false;
-  // Stands in for an update region until the drawing layer provides one: set
-  // when the window is shown or resized, cleared when its WM_PAINT is
-  // dispatched.
-  bool needsPaint = false;
+  // What needs painting, relative to the window rectangle's top-left
+  // corner; the frame and the background are redrawn when flagged.
+  gdi::Region update;
+  bool eraseNeeded = false;
+  bool frameNeeded = false;
+  // The frame is drawn active (WM_NCACTIVATE).
+  bool ncActive = false;
+  // Counts BeginPaint and the validations, so that the dispatcher can tell
+  // whether a WM_PAINT handler validated anything.
+  unsigned validations = 0;
   bool destroying = false;
   unsigned serial = 0;  // creation order, for the "first created" questions
 
@@ -76,6 +84,7 @@ struct Window {
   bool IsChild() const { return (style & WS_CHILD) != 0; }
   bool Visible() const { return (style & WS_VISIBLE) != 0; }
   bool Enabled() const { return (style & WS_DISABLED) == 0; }
+  bool NeedsPaint() const { return !update.empty() || frameNeeded; }
 };
 
 }  // namespace w16::user

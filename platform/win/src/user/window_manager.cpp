@@ -2,6 +2,8 @@
 
 #include "user/mdi_client.h"
 #include "user/menu_object.h"
+#include "user/paint_palette.h"
+#include "user/paint_update.h"
 #include "user/user_system.h"
 
 #include <w16/diag.h>
@@ -65,6 +67,7 @@ WindowManager::WindowManager(UserTable& table, int width, int height) : table_(t
   WNDCLASS wc{};
   wc.lpfnWndProc = &DesktopProc;
   wc.lpszClassName = "#32769";
+  wc.hbrBackground = HBRUSH(COLOR_BACKGROUND + 1);
   classes_.Register(wc, true);
   RegisterMdiClass(classes_);
   auto d = std::make_shared<Window>();
@@ -75,6 +78,10 @@ WindowManager::WindowManager(UserTable& table, int width, int height) : table_(t
   d->window = d->client = RECT{0, 0, width, height};
   desktop_ = HWND(table_.Add(UserKind::Window, d));
   d->self = desktop_;
+  // The screen starts unpainted: the desktop's background goes first.
+  d->update = gdi::Region(gdi::Rect{0, 0, width, height});
+  d->eraseNeeded = true;
+  paint::InstallScreenHooks();
 }
 
 WindowManager::~WindowManager() {
@@ -420,12 +427,15 @@ void WindowManager::InsertZ(Window& parent, HWND h, HWND after) {
   list.insert(pos, owned.begin(), owned.end());
 }
 
-void WindowManager::MarkNeedsPaint(HWND h) {
-  Window* w = Find(h);
-  if (!w || !w->Visible()) return;
-  w->needsPaint = true;
-  for (HWND c : w->children) MarkNeedsPaint(c);
+void WindowManager::MarkNeedsPaint(HWND h) { paint::InvalidateWhole(h); }
+
+namespace {
+size_t ZIndex(const Window* parent, HWND h) {
+  if (!parent) return 0;
+  auto it = std::find(parent->children.begin(), parent->children.end(), h);
+  return size_t(it - parent->children.begin());
 }
+}  // namespace
 
 bool WindowManager::SetPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) {
   Window* w = Find(h);
@@ -448,6 +458,9 @@ bool WindowManager::SetPos(HWND h, HWND after, int x, int y, int cx, int cy, UIN
   if (!(w = Find(h))) return false;
   if (wp.cx < 0) wp.cx = 0;
   if (wp.cy < 0) wp.cy = 0;
+  const RECT oldScreen = ScreenWindowRect(h);
+  const bool wasVisible = ReallyVisible(h);
+  const size_t oldZ = ZIndex(Find(w->parent), h);
   RECT old = w->window;
   RECT oldClient = w->client;
   RECT now{wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
@@ -472,9 +485,9 @@ bool WindowManager::SetPos(HWND h, HWND after, int x, int y, int cx, int cy, UIN
   if (!(wp.flags & SWP_NOZORDER)) {
     if (Window* p = Find(w->parent)) InsertZ(*p, h, wp.hwndInsertAfter);
   }
+  const bool zChanged = ZIndex(Find(w->parent), h) != oldZ;
   if (wp.flags & SWP_SHOWWINDOW) {
     w->style |= WS_VISIBLE;
-    MarkNeedsPaint(h);
   } else if (wp.flags & SWP_HIDEWINDOW) {
     w->style &= ~DWORD(WS_VISIBLE);
     if (active_ == h) ActivateNextAfter(h);
@@ -486,12 +499,13 @@ bool WindowManager::SetPos(HWND h, HWND after, int x, int y, int cx, int cy, UIN
         SetFocus(HWND());
     }
     if (!(w = Find(h))) return false;
-    if (Window* p = Find(w->parent)) p->needsPaint = p->Visible();
   }
-  if ((sized || (wp.flags & SWP_FRAMECHANGED)) && w->Visible()) MarkNeedsPaint(h);
-  if (moved && w->Visible()) {
-    if (Window* p = Find(w->parent); p && p->self != desktop_) p->needsPaint = true;
-  }
+  const bool changed = moved || sized || zChanged ||
+                       (wp.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED));
+  if (changed && !(wp.flags & SWP_NOREDRAW))
+    paint::AfterPosChange(h, oldScreen, wasVisible);
+  else
+    System().dcs.Refresh();
   if (!(wp.flags & SWP_NOACTIVATE) && Find(h)->Visible() && !(Find(h)->style & WS_DISABLED))
     SetActive(h);
   if (!Find(h)) return false;
@@ -613,11 +627,16 @@ bool WindowManager::SetParent(HWND h, HWND parent) {
   if (!w || h == desktop_) return false;
   if (!parent) parent = desktop_;
   if (!Find(parent) || parent == h || IsDescendant(h, parent)) return false;
-  bool visible = w->Visible();
+  const RECT oldScreen = ScreenWindowRect(h);
+  const bool wasVisible = ReallyVisible(h);
+  HWND oldParent = w->parent;
   Unlink(h);
   w->parent = parent;
   InsertZ(*Find(parent), h, HWND_TOP);
-  if (visible) MarkNeedsPaint(h);
+  if (wasVisible)
+    paint::InvalidateScreenArea(oldParent, gdi::Region(gdi::Rect(oldScreen)), true, false, true);
+  if (ReallyVisible(h)) MarkNeedsPaint(h);
+  System().dcs.Refresh();
   return true;
 }
 
@@ -664,7 +683,17 @@ HWND WindowManager::SetActive(HWND h, UINT how) {
     if (focus_ && TopLevelOf(focus_) == old) SetFocus(HWND());
     return old;
   }
-  if (Window* p = Find(DesktopWindow()->self)) InsertZ(*p, h, HWND_TOP);
+  if (Window* p = Find(DesktopWindow()->self)) {
+    const size_t oldZ = ZIndex(p, h);
+    gdi::Region before = VisibleRegion(h, false);
+    InsertZ(*p, h, HWND_TOP);
+    if (ZIndex(p, h) != oldZ) {
+      // Coming to the top uncovers what others hid of it.
+      gdi::Region gained = VisibleRegion(h, false).subtracted(before);
+      paint::InvalidateScreenArea(h, gained, true, true, true);
+      System().dcs.Refresh();
+    }
+  }
   if (!appActive_) {
     appActive_ = true;
     std::vector<HWND> top = TopLevel();
@@ -675,6 +704,8 @@ HWND WindowManager::SetActive(HWND h, UINT how) {
   if (active_ != h || !Find(h)) return old;
   Send(h, WM_ACTIVATE, how,
        LPARAM(DWORD(WORD(old)) | (DWORD((Find(h)->style & WS_MINIMIZE) ? 1 : 0) << 16)));
+  // Its palette may come to the foreground now.
+  if (active_ == h && Find(h)) Send(h, WM_QUERYNEWPALETTE, 0, 0);
   return old;
 }
 

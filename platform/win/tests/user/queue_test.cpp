@@ -167,7 +167,7 @@ TEST_F(QueueTest, DestroyedWindowsLoseTheirPostedMessages) {
   PostMessage(a, WM_USER, 0, 0);
   PostMessage(b, WM_USER, 1, 0);
   DestroyWindow(a);
-  EXPECT_EQ(DrainOrder(), (std::vector<UINT>{WM_USER}));
+  EXPECT_EQ(DrainOrder(HWND(), WM_USER, WM_USER), (std::vector<UINT>{WM_USER}));
 }
 
 TEST_F(QueueTest, IdleStepsRunWhenALoopWaits) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <w16/testing/clock.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -60,6 +61,22 @@ class Harness {
   // A step run when a loop waits for messages and the predicate holds. A
   // loop waiting with no step left fails the test instead of hanging.
   void whenIdle(std::function<bool()> predicate, std::function<void()> action);
+
+  // The screen, or what of it a window's rectangle covers, as a packed
+  // 8-bit DIB (header, the system palette as its 256 colours, bottom-up
+  // rows). Nothing is run first: call runUntilIdle to see painting done.
+  std::vector<uint8_t> screenshot() const;
+  std::vector<uint8_t> windowImage(HWND hwnd) const;
+  // Writes a packed 8-bit DIB as a BMP or PNG file; false when it cannot.
+  static bool saveBmp(const std::vector<uint8_t>& dib, const std::string& path);
+  static bool savePng(const std::vector<uint8_t>& dib, const std::string& path);
+  // The palette index of a pixel of such a DIB (top-down y), -1 outside.
+  static int pixelIndex(const std::vector<uint8_t>& dib, int x, int y);
+  // The colour of a pixel of such a DIB, CLR_INVALID outside.
+  static COLORREF pixel(const std::vector<uint8_t>& dib, int x, int y);
+
+  // The next GetDC, GetWindowDC or BeginPaint gets no DC.
+  void failNextGetDC();
 
   unsigned beeps() const;
   void setTimerLimit(size_t n);
