@@ -218,15 +218,21 @@ class ByteCombiner {
     w = Op::op(w, w >> 16);
     return uint8_t(Op::op(w, w >> 8));
   }
+  template <class Op>
+  static uint32_t fold64(uint64_t w) {
+    return uint32_t(Op::op(w, w >> 32));
+  }
   // The n >= 1 bytes at p combined into one. The last word may overlap the
   // one before it.
   template <class Op>
   static uint8_t reduce(const uint8_t* p, int n) {
     if (n >= 8) {
-      constexpr uint64_t stop = Op::kDone ? ~uint64_t(0) : 0;
-      uint64_t w = Op::op(load8(p), load8(p + n - 8));
-      for (int j = 8; j < n - 8 && w != stop; j += 8) w = Op::op(w, load8(p + j));
-      return fold<Op>(uint32_t(Op::op(w, w >> 32)));
+      // Most columns settle within their first eight bytes; the rest of
+      // them is then not read.
+      uint8_t v = fold<Op>(fold64<Op>(load8(p)));
+      for (int j = 8; j < n && v != Op::kDone; j += 8)
+        v = Op::op(v, fold<Op>(fold64<Op>(load8(p + std::min(j, n - 8)))));
+      return v;
     }
     if (n >= 4) return fold<Op>(Op::op(load4(p), load4(p + n - 4)));
     uint8_t v = p[0];

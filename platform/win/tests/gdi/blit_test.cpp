@@ -276,10 +276,10 @@ TEST(Blit, ShrinkingEightBitSourcesMatchesThePixelByPixelRule) {
           if (int(rng() % 1000) < flipPerMille) v &= ~(1u << bit);
         src.setPixel(xx, yy, mode == WHITEONBLACK ? ~v & 0xFF : v);
       }
-    // Mostly shrinking, by up to 8 times across and 40 down; now and then
+    // Mostly shrinking, by up to 24 times across and 40 down; now and then
     // one to one or enlarging, or reaching past the source's edges.
     const int ws = pick(1, sw + 4), hs = pick(1, sh + 4);
-    const int w = std::max(1, ws / pick(1, 8) + pick(-1, 1)),
+    const int w = std::max(1, ws / (pick(0, 1) ? pick(1, 8) : pick(8, 24)) + pick(-1, 1)),
               h = std::max(1, hs / pick(1, 40) + pick(-1, 1));
     const int xs = pick(-3, sw - 1), ys = pick(-3, sh - 1);
     const bool flipDst = pick(0, 3) == 0, flipSrc = pick(0, 3) == 0;
