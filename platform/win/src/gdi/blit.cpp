@@ -177,11 +177,18 @@ class ByteCombiner {
     const int* first = cols_.first.data();
     const int* count = cols_.count.data();
     const uint8_t* r = src.row(sr);
-    for (uint32_t i : columns_) out[i] = reduce<Op>(r + first[i], count[i]);
-    live_.clear();
-    if (rc > 1)
-      for (uint32_t i : columns_)
-        if (out[i] != Op::kDone) live_.push_back(i);
+    // Every column is written to the open list, which only grows past it
+    // while the column stays open.
+    live_.resize(columns_.size());
+    uint32_t* open = live_.data();
+    size_t m = 0;
+    for (uint32_t i : columns_) {
+      const uint8_t v = reduce<Op>(r + first[i], count[i]);
+      out[i] = v;
+      open[m] = i;
+      m += v != Op::kDone;
+    }
+    live_.resize(m);
     int k = 1;
     for (; k < rc && !live_.empty() && live_.size() * kDense < columns_.size(); ++k) {
       r = src.row(sr + k);
