@@ -6,6 +6,9 @@
 #include "gdi/rop.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -249,6 +252,14 @@ class ByteCombiner {
   template <class Op>
   static void combineRow(uint8_t* acc, const uint8_t* row, size_t n) {
     size_t j = 0;
+#if defined(__SSE2__)
+    for (; j + 16 <= n; j += 16) {
+      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + j));
+      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + j));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + j),
+                       Op::kDone ? _mm_or_si128(a, b) : _mm_and_si128(a, b));
+    }
+#endif
     for (; j + 8 <= n; j += 8) {
       uint64_t a = Op::op(load8(acc + j), load8(row + j));
       std::memcpy(acc + j, &a, 8);
