@@ -136,7 +136,7 @@ AxisMap mapAxis(int from, int to, int64_t n, int64_t ns, int s0, bool mirror, bo
 // shrinking: AND (BLACKONWHITE) or OR (WHITEONBLACK) over a block of source
 // rows. A column whose value has reached 0 under AND (0xFF under OR) can
 // change no more, so it reads no further rows; while many columns are still
-// open, whole rows are combined eight bytes at a time and each column is
+// open, whole rows are combined a word at a time and each column is
 // reduced once at the end. Both orders give the same bits, since AND and OR
 // care neither about order nor about a byte taken twice.
 class ByteCombiner {
