@@ -204,6 +204,10 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
+// The bitmap resource `name` (an id or a text) of a module, or of the
+// platform with a null hInstance: a mono bitmap for a 1-bit resource, a
+// screen-compatible one otherwise. 0 when there is none or it is broken.
+HBITMAP LoadBitmap(HINSTANCE hInstance, LPCSTR name);
 
 // Regions and clipping.
 HRGN CreateRectRgn(int left, int top, int right, int bottom);

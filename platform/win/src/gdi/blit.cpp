@@ -6,6 +6,9 @@
 #include "gdi/rop.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -129,6 +132,150 @@ AxisMap mapAxis(int from, int to, int64_t n, int64_t ns, int s0, bool mirror, bo
   return m;
 }
 
+// Combining the 8-bit source pixels that feed each destination column when
+// shrinking: AND (BLACKONWHITE) or OR (WHITEONBLACK) over a block of source
+// rows. A column whose value has reached 0 under AND (0xFF under OR) can
+// change no more, so it reads no further rows; while many columns are still
+// open, whole rows are combined a word at a time and each column is
+// reduced once at the end. Both orders give the same bits, since AND and OR
+// care neither about order nor about a byte taken twice.
+class ByteCombiner {
+ public:
+  ByteCombiner(const AxisMap& cols, bool useAnd, int cmin, int cmax)
+      : cols_(cols), and_(useAnd), cmin_(cmin), cmax_(cmax) {
+    for (size_t i = 0; i < cols.first.size(); ++i)
+      (cols.first[i] >= 0 ? columns_ : gaps_).push_back(uint32_t(i));
+  }
+
+  // out[i] for every visible column i over source rows sr..sr+rc-1; 0 for
+  // a column without a source.
+  void run(const Surface& src, int sr, int rc, uint32_t* out) {
+    for (uint32_t i : gaps_) out[i] = 0;
+    if (and_)
+      run<And>(src, sr, rc, out);
+    else
+      run<Or>(src, sr, rc, out);
+  }
+
+ private:
+  struct And {
+    static constexpr uint8_t kDone = 0;
+    template <class T>
+    static T op(T a, T b) {
+      return a & b;
+    }
+  };
+  struct Or {
+    static constexpr uint8_t kDone = 0xFF;
+    template <class T>
+    static T op(T a, T b) {
+      return a | b;
+    }
+  };
+  // Fewer open columns than one in this many: follow them one by one.
+  static constexpr size_t kDense = 8;
+
+  template <class Op>
+  void run(const Surface& src, int sr, int rc, uint32_t* out) {
+    const int* first = cols_.first.data();
+    const int* count = cols_.count.data();
+    const uint8_t* r = src.row(sr);
+    // Every column is written to the open list, which only grows past it
+    // while the column stays open.
+    live_.resize(columns_.size());
+    uint32_t* open = live_.data();
+    size_t m = 0;
+    for (uint32_t i : columns_) {
+      const uint8_t v = reduce<Op>(r + first[i], count[i]);
+      out[i] = v;
+      open[m] = i;
+      m += v != Op::kDone;
+    }
+    live_.resize(m);
+    int k = 1;
+    for (; k < rc && !live_.empty() && live_.size() * kDense < columns_.size(); ++k) {
+      r = src.row(sr + k);
+      size_t m = 0;
+      for (uint32_t i : live_) {
+        uint8_t v = Op::op(uint8_t(out[i]), reduce<Op>(r + first[i], count[i]));
+        out[i] = v;
+        if (v != Op::kDone) live_[m++] = i;
+      }
+      live_.resize(m);
+    }
+    if (k >= rc || live_.empty()) return;
+    const size_t n = size_t(cmax_ - cmin_);
+    acc_.resize(n);
+    std::memcpy(acc_.data(), src.row(sr + k) + cmin_, n);
+    for (++k; k < rc; ++k) combineRow<Op>(acc_.data(), src.row(sr + k) + cmin_, n);
+    for (uint32_t i : live_)
+      out[i] = Op::op(uint8_t(out[i]), reduce<Op>(acc_.data() + (first[i] - cmin_), count[i]));
+  }
+
+  static uint64_t load8(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  }
+  static uint32_t load4(const uint8_t* p) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+  }
+  // The four bytes of w combined into one.
+  template <class Op>
+  static uint8_t fold(uint32_t w) {
+    w = Op::op(w, w >> 16);
+    return uint8_t(Op::op(w, w >> 8));
+  }
+  template <class Op>
+  static uint32_t fold64(uint64_t w) {
+    return uint32_t(Op::op(w, w >> 32));
+  }
+  // The n >= 1 bytes at p combined into one. The last word may overlap the
+  // one before it.
+  template <class Op>
+  static uint8_t reduce(const uint8_t* p, int n) {
+    if (n >= 8) {
+      // Most columns settle within their first eight bytes; the rest of
+      // them is then not read.
+      uint8_t v = fold<Op>(fold64<Op>(load8(p)));
+      for (int j = 8; j < n && v != Op::kDone; j += 8)
+        v = Op::op(v, fold<Op>(fold64<Op>(load8(p + std::min(j, n - 8)))));
+      return v;
+    }
+    if (n >= 4) return fold<Op>(Op::op(load4(p), load4(p + n - 4)));
+    uint8_t v = p[0];
+    for (int j = 1; j < n; ++j) v = Op::op(v, p[j]);
+    return v;
+  }
+  template <class Op>
+  static void combineRow(uint8_t* acc, const uint8_t* row, size_t n) {
+    size_t j = 0;
+#if defined(__SSE2__)
+    for (; j + 16 <= n; j += 16) {
+      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + j));
+      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + j));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + j),
+                       Op::kDone ? _mm_or_si128(a, b) : _mm_and_si128(a, b));
+    }
+#endif
+    for (; j + 8 <= n; j += 8) {
+      uint64_t a = Op::op(load8(acc + j), load8(row + j));
+      std::memcpy(acc + j, &a, 8);
+    }
+    for (; j < n; ++j) acc[j] = Op::op(acc[j], row[j]);
+  }
+
+  const AxisMap& cols_;
+  const bool and_;
+  const int cmin_, cmax_;
+  std::vector<uint32_t> columns_;  // the visible columns that have a source
+  std::vector<uint32_t> gaps_;     // and those that have none
+  std::vector<uint32_t> live_;     // those whose value can still change
+  std::vector<uint8_t> acc_;
+};
+
 // The common source-and-destination operations straight on 8-bit pixels;
 // false for the others.
 bool combine8(uint8_t idx, uint8_t* d, const uint32_t* s, size_t n) {
@@ -249,6 +396,7 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
   // Source values over cmin..cmax-1 of the rows in play, when rows or
   // columns are combined or read in a run.
   std::vector<uint32_t> acc, line;
+  std::optional<ByteCombiner> bytes;
   // The converted source of the current destination row, one per visible
   // column, and whether that column has a source pixel.
   std::vector<uint32_t> srow(static_cast<size_t>(vw));
@@ -279,6 +427,9 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
       } else if (rows.count[ri] == 1 && singleCols) {
         // Gather the columns from the row as it stands.
         for (int i = 0; i < vw; ++i) srow[size_t(i)] = have[size_t(i)] ? src.pixel(cols.first[size_t(i)], sr) : 0;
+      } else if (src.bpp() == 8) {
+        if (!bytes) bytes.emplace(cols, useAnd, cmin, cmax);
+        bytes->run(src, sr, rows.count[ri], srow.data());
       } else {
         acc.resize(size_t(cmax - cmin));
         src.readRow(cmin, sr, cmax - cmin, acc.data());

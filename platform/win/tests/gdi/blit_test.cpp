@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <w16/gdi.h>
 
+#include <array>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace w16::gdi {
@@ -211,6 +213,102 @@ TEST(Blit, ClipAndSourceEdgesBoundWhatChanges) {
   g.setClip(cv.clip);
   g.raster().stretchBlt(0, 0, 8, 8, src, -2, -2, 8, 8, SRCPAINT, BlitColors{});
   EXPECT_EQ(g.with(9), nines);
+}
+
+// The stretch rule pixel by pixel: destination pixel i of n takes source
+// offsets floor(i*ns/n) up to floor((i+1)*ns/n), at least one, all of them
+// combined when the mode combines, counted from the far end when mirrored.
+struct AxisSpan {
+  int64_t a, b;
+};
+AxisSpan naiveSpan(int64_t i, int64_t n, int64_t ns, int64_t s0, bool mirror, bool combine) {
+  int64_t j0 = i * ns / n, j1 = (i + 1) * ns / n;
+  if (j1 <= j0 || !combine) j1 = j0 + 1;
+  return mirror ? AxisSpan{s0 + ns - j1, s0 + ns - j0} : AxisSpan{s0 + j0, s0 + j1};
+}
+
+void naiveStretch(Canvas& cv, const Rect& clip, int x, int y, int w, int h, const Surface& src,
+                  int xs, int ys, int ws, int hs) {
+  const int mode = cv.state.stretchMode;
+  const bool combine = mode != COLORONCOLOR, useAnd = mode == BLACKONWHITE;
+  Rect dst = Rect{x, y, x + w, y + h}.normalized(),
+       sr = Rect{xs, ys, xs + ws, ys + hs}.normalized();
+  const bool mx = (w < 0) != (ws < 0), my = (h < 0) != (hs < 0);
+  for (int Y = dst.top; Y < dst.bottom; ++Y)
+    for (int X = dst.left; X < dst.right; ++X) {
+      if (!clip.contains(Point{X, Y})) continue;
+      AxisSpan c = naiveSpan(X - dst.left, dst.width(), sr.width(), sr.left, mx, combine);
+      AxisSpan r = naiveSpan(Y - dst.top, dst.height(), sr.height(), sr.top, my, combine);
+      c = {std::max<int64_t>(c.a, 0), std::min<int64_t>(c.b, src.width())};
+      r = {std::max<int64_t>(r.a, 0), std::min<int64_t>(r.b, src.height())};
+      if (c.a >= c.b || r.a >= r.b) continue;
+      uint32_t v = useAnd ? 0xFF : 0;
+      for (int64_t sy = r.a; sy < r.b; ++sy)
+        for (int64_t sx = c.a; sx < c.b; ++sx) {
+          uint32_t p = src.pixel(int(sx), int(sy));
+          v = useAnd ? v & p : v | p;
+        }
+      cv.surface.setPixel(X, Y, v);
+    }
+}
+
+TEST(Blit, ShrinkingEightBitSourcesMatchesThePixelByPixelRule) {
+  std::mt19937 rng(20261221);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int trial = 0; trial < 400; ++trial) {
+    const int mode = std::array{BLACKONWHITE, WHITEONBLACK, COLORONCOLOR}[size_t(pick(0, 2))];
+    // Pixels that mostly keep every bit (AND) or none (OR): some lose all
+    // of them and others one bit now and then, at rates that vary by trial,
+    // and a few stripes lose none, so that most groups close on their first
+    // row, or some, or none, or all but a few.
+    const int flipPerMille = std::array{5, 40, 250}[size_t(pick(0, 2))];
+    const int clearPerMille = std::array{0, 50, 300, 600, 900}[size_t(pick(0, 4))];
+    const int sw = pick(1, 400), sh = pick(1, 90);
+    std::vector<bool> stripe(static_cast<size_t>(sw));
+    for (int k = pick(0, 3); k > 0; --k)
+      for (int at = pick(0, sw - 1), n = pick(1, 12); n > 0 && at < sw; --n)
+        stripe[size_t(at++)] = true;
+    Surface src = std::move(*Surface::create(sw, sh, 8));
+    for (int yy = 0; yy < sh; ++yy)
+      for (int xx = 0; xx < sw; ++xx) {
+        uint32_t v = !stripe[size_t(xx)] && int(rng() % 1000) < clearPerMille ? 0 : 0xFF;
+        for (int bit = 0; bit < 8; ++bit)
+          if (int(rng() % 1000) < flipPerMille) v &= ~(1u << bit);
+        src.setPixel(xx, yy, mode == WHITEONBLACK ? ~v & 0xFF : v);
+      }
+    // Mostly shrinking, by up to 24 times across and 40 down; now and then
+    // one to one or enlarging, or reaching past the source's edges.
+    const int ws = pick(1, sw + 4), hs = pick(1, sh + 4);
+    const int w = std::max(1, ws / (pick(0, 1) ? pick(1, 8) : pick(8, 24)) + pick(-1, 1)),
+              h = std::max(1, hs / pick(1, 40) + pick(-1, 1));
+    const int xs = pick(-3, sw - 1), ys = pick(-3, sh - 1);
+    const bool flipDst = pick(0, 3) == 0, flipSrc = pick(0, 3) == 0;
+    const int x = pick(-4, 60), y = pick(-4, 20);
+    Canvas got(200, 40, 8, 0), want(200, 40, 8, 0);
+    for (Canvas* cv : {&got, &want}) {
+      cv->state.stretchMode = mode;
+      for (int yy = 0; yy < 40; ++yy)
+        for (int xx = 0; xx < 200; ++xx)
+          cv->surface.setPixel(xx, yy, uint32_t(xx * 5 + yy * 3) & 0x7F);
+    }
+    Rect clip = got.surface.bounds();
+    if (pick(0, 2) == 0) {
+      clip = Rect{pick(0, 60), pick(0, 20), pick(61, 200), pick(21, 40)};
+      got.setClip(Region(clip));
+    }
+    SCOPED_TRACE(::testing::Message()
+                 << "trial " << trial << ": mode " << mode << ", " << sw << "x" << sh << " from "
+                 << xs << "," << ys << " " << ws << "x" << hs << " onto " << x << "," << y << " "
+                 << w << "x" << h << (flipDst ? " dst-mirrored" : "")
+                 << (flipSrc ? " src-mirrored" : ""));
+    const int dx = flipDst ? x + w : x, dw = flipDst ? -w : w;
+    const int sx = flipSrc ? xs + ws : xs, swd = flipSrc ? -ws : ws;
+    got.raster().stretchBlt(dx, y, dw, h, src, sx, ys, swd, hs, SRCCOPY, BlitColors{});
+    naiveStretch(want, clip, dx, y, dw, h, src, sx, ys, swd, hs);
+    for (int yy = 0; yy < 40; ++yy)
+      for (int xx = 0; xx < 200; ++xx)
+        ASSERT_EQ(got.at(xx, yy), want.at(xx, yy)) << xx << "," << yy;
+  }
 }
 
 TEST(Blit, PatBltUsesThePatternAlignedToTheOrigin) {

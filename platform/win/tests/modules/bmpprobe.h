@@ -1,0 +1,1 @@
+#define IDB_MONO 7
