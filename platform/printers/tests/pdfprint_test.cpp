@@ -1,6 +1,7 @@
 // pdfprint.drv as printer DCs use it: loaded as a module, asked for a device
 // through W16PRINTERDRIVER, fed pages of the printable size.
 #include <windows.h>
+#include <ver.h>
 #include <w16/dos.h>
 #include <w16/printer_driver.h>
 #include <w16/testing.h>
@@ -157,6 +158,25 @@ TEST_F(PdfPrintTest, ExportsTheSetUpEntryWhichCancelsWithoutDialogs) {
   const std::string before = w16::testing::ReadIni("WIN.INI");
   EXPECT_EQ(deviceMode(HWND(), module_, device, port), 2) << "IDCANCEL";
   EXPECT_EQ(w16::testing::ReadIni("WIN.INI"), before) << "no setting is written";
+}
+
+TEST_F(PdfPrintTest, CarriesItsVersionAndTheSetUpTemplate) {
+  char file[260];
+  ASSERT_GT(GetModuleFileName(module_, file, sizeof file), 0);
+  DWORD handle = 0;
+  DWORD size = GetFileVersionInfoSize(file, &handle);
+  ASSERT_GT(size, 0u);
+  std::vector<BYTE> info(size);
+  ASSERT_TRUE(GetFileVersionInfo(file, 0, size, info.data()));
+  void* value = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValue(info.data(), "\\", &value, &length));
+  const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u) << "1.0";
+  EXPECT_EQ(HIWORD(fixed->dwFileVersionLS), 0) << "release 0";
+  HRSRC setup = FindResource(module_, "PdfSetup", RT_DIALOG);
+  ASSERT_TRUE(setup) << "the set-up dialog's template is in the driver";
+  EXPECT_GT(SizeofResource(module_, setup), 0u);
 }
 
 TEST_F(PdfPrintTest, ReadsTheSettingsOfItsSectionAndTakesInvalidValuesAsDefaults) {
