@@ -103,9 +103,6 @@ void SetSysColors(int cDspElements, const int* lpnDspElements, const COLORREF* l
     auto& s = System();
     for (int i = 0; i < cDspElements; ++i) {
       s.metrics.SetColor(lpnDspElements[i], lpdwRgbValues[i]);
-      // Frames and class backgrounds are drawn with the drawing layer's
-      // system-colour brushes.
-      w16::gdi::SysColor::Set(lpnDspElements[i], lpdwRgbValues[i] & 0x00FFFFFF);
     }
     std::vector<HWND> top = s.windows.TopLevel();
     for (HWND h : top) w16::user::Send(h, WM_SYSCOLORCHANGE, 0, 0);

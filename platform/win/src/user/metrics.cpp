@@ -1,42 +1,8 @@
 #include "user/metrics.h"
 
+#include "gdi/gdi_objects.h"
+
 namespace w16::user {
-namespace {
-
-constexpr COLORREF Rgb(int r, int g, int b) { return COLORREF(r | (g << 8) | (b << 16)); }
-constexpr COLORREF kGrey = Rgb(192, 192, 192);
-constexpr COLORREF kNavy = Rgb(0, 0, 128);
-constexpr COLORREF kWhite = Rgb(255, 255, 255);
-constexpr COLORREF kBlack = Rgb(0, 0, 0);
-constexpr COLORREF kDark = Rgb(128, 128, 128);
-
-}  // namespace
-
-Metrics::Metrics() {
-  colors_ = {
-      kGrey,   // COLOR_SCROLLBAR
-      kGrey,   // COLOR_BACKGROUND
-      kNavy,   // COLOR_ACTIVECAPTION
-      kWhite,  // COLOR_INACTIVECAPTION
-      kWhite,  // COLOR_MENU
-      kWhite,  // COLOR_WINDOW
-      kBlack,  // COLOR_WINDOWFRAME
-      kBlack,  // COLOR_MENUTEXT
-      kBlack,  // COLOR_WINDOWTEXT
-      kWhite,  // COLOR_CAPTIONTEXT
-      kGrey,   // COLOR_ACTIVEBORDER
-      kGrey,   // COLOR_INACTIVEBORDER
-      kWhite,  // COLOR_APPWORKSPACE
-      kNavy,   // COLOR_HIGHLIGHT
-      kWhite,  // COLOR_HIGHLIGHTTEXT
-      kGrey,   // COLOR_BTNFACE
-      kDark,   // COLOR_BTNSHADOW
-      kDark,   // COLOR_GRAYTEXT
-      kBlack,  // COLOR_BTNTEXT
-      kBlack,  // COLOR_INACTIVECAPTIONTEXT
-      kWhite,  // COLOR_BTNHIGHLIGHT
-  };
-}
 
 int Metrics::Get(int index) const {
   switch (index) {
@@ -96,15 +62,12 @@ int Metrics::Get(int index) const {
   }
 }
 
-COLORREF Metrics::Color(int index) const {
-  if (index < 0 || index > COLOR_ENDCOLORS) return 0;
-  return colors_[size_t(index)];
-}
+// The colours live in the drawing layer, whose system-colour brushes paint
+// frames and class backgrounds, so there is one table of them.
+COLORREF Metrics::Color(int index) const { return gdi::SysColor::Get(index); }
 
 bool Metrics::SetColor(int index, COLORREF color) {
-  if (index < 0 || index > COLOR_ENDCOLORS) return false;
-  colors_[size_t(index)] = color & 0x00FFFFFF;
-  return true;
+  return gdi::SysColor::Set(index, color & 0x00FFFFFF);
 }
 
 }  // namespace w16::user

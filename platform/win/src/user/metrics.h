@@ -10,7 +10,6 @@ namespace w16::user {
 
 class Metrics {
  public:
-  Metrics();
 
   int Get(int index) const;
   // The display backend sets the emulated screen's size.
@@ -27,7 +26,6 @@ class Metrics {
   int width_ = 1024;
   int height_ = 768;
   bool mouse_ = true;
-  std::array<COLORREF, COLOR_ENDCOLORS + 1> colors_{};
 };
 
 }  // namespace w16::user

@@ -1,5 +1,7 @@
 #include "user/user_system.h"
 
+#include "gdi/gdi_objects.h"
+
 #include "user/dialog_internal.h"
 #include "user/paint_update.h"
 
@@ -34,6 +36,7 @@ void UserSystem::Reset() {
   auto& p = Instance();
   if (p) p->windows.DestroyAll();
   p.reset();
+  gdi::SysColor::ResetDefaults();  // a fresh system has the default colours
   p = std::make_unique<UserSystem>();
   RegisterControlClasses();
 }
