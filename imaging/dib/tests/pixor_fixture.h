@@ -26,7 +26,7 @@ struct DibSpec {
 std::vector<BYTE> HeaderBytes(const DibSpec& s);
 // A movable block holding bytes.
 HGLOBAL BlockOf(const std::vector<BYTE>& bytes);
-// A whole DIB of the spec: header, colour table (entry i = (i, i, i, 0)
+// A whole DIB as s describes it: header, colour table (entry i = (i, i, i, 0)
 // unless clrUsed says 0 entries) and zeroed rows, extra bytes more.
 HGLOBAL MakeDib(const DibSpec& s, size_t extra = 0);
 // The bytes of a block.
