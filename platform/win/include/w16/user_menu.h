@@ -63,6 +63,10 @@ BOOL DestroyMenu(HMENU hmenu);
 // A menu from template bytes in the 16-bit MENU layout; 0 when malformed.
 // The template carries no size: it is read up to its closing MF_END.
 HMENU LoadMenuIndirect(const void* lpmt);
+// A menu or an accelerator table from a module's resources; 0 when the
+// resource is missing or malformed.
+HMENU LoadMenu(HINSTANCE hInstance, LPCSTR lpszMenuName);
+HACCEL LoadAccelerators(HINSTANCE hInstance, LPCSTR lpszTableName);
 // Text items take a string; MF_BITMAP items a bitmap handle in the low word;
 // MF_POPUP items the popup's handle as their id.
 BOOL AppendMenu(HMENU hmenu, UINT fuFlags, UINT idNewItem, LPCSTR lpNewItem);

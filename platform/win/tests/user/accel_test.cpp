@@ -1,5 +1,7 @@
 #include "user_fixture.h"
 
+#include <cstdlib>
+
 #include "../res/res_bytes.h"
 #include "user/accel_table.h"
 #include "user/user_system.h"
@@ -203,6 +205,36 @@ TEST_F(AccelTest, BrokenTablesGiveNoHandle) {
   t.back() = 0;
   t[t.size() - 5] &= BYTE(~kLast);  // no entry ends the table
   EXPECT_EQ(w16::user::AccelFromTable(t), HACCEL());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AccelTest, MenusAndTablesLoadFromAModulesResources) {
+  setenv("PEXAL_MODULE_PATH", W16_TEST_MODULE_DIR, 1);
+  HINSTANCE probe = LoadLibrary("MENUPROBE");
+  ASSERT_GE(WORD(probe), 32) << "menuprobe.dll is in the module folders";
+  HMENU bar = LoadMenu(probe, "mainmenu");  // names compare without case
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(GetMenuItemCount(bar), 2);
+  HMENU filePopup = GetSubMenu(bar, 0);
+  ASSERT_TRUE(filePopup);
+  EXPECT_EQ(GetMenuItemCount(filePopup), 3);
+  EXPECT_EQ(GetMenuItemID(filePopup, 0), 100u);
+  EXPECT_TRUE(GetMenuState(filePopup, 101, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_FALSE(LoadMenu(probe, "NoSuchMenu"));
+
+  HACCEL keys = LoadAccelerators(probe, "ACCKEYS");
+  ASSERT_TRUE(keys);
+  EXPECT_FALSE(LoadAccelerators(probe, "MainMenu")) << "a menu is no accelerator table";
+  w16::user::DestroyAccel(accel);
+  accel = keys;
+  Keys({}, VK_F1);
+  Keys({VK_CONTROL}, 'O');
+  EXPECT_EQ(Commands(), (std::vector<WPARAM>{300, 301}));
+  DestroyMenu(bar);
+  FreeLibrary(probe);
 }
 
 }  // namespace
