@@ -27,19 +27,6 @@ DibLayout HeaderAt(const void* lpbi) {
 
 DWORD Clamp32(uint64_t v) { return v > 0xFFFFFFFFULL ? 0xFFFFFFFFUL : static_cast<DWORD>(v); }
 
-// Writes a 40-byte header with the given fields, all others 0.
-void PutInfoHeader(BYTE* p, LONG width, LONG height, WORD bits, DWORD compression, DWORD sizeImage,
-                   DWORD clrUsed) {
-  std::memset(p, 0, DIB_INFO_HEADER_SIZE);
-  DibPut32(p, DIBH_SIZE, DIB_INFO_HEADER_SIZE);
-  DibPut32(p, DIBH_WIDTH, static_cast<DWORD>(width));
-  DibPut32(p, DIBH_HEIGHT, static_cast<DWORD>(height));
-  DibPut16(p, DIBH_PLANES, 1);
-  DibPut16(p, DIBH_BITCOUNT, bits);
-  DibPut32(p, DIBH_COMPRESSION, compression);
-  DibPut32(p, DIBH_SIZEIMAGE, sizeImage);
-  DibPut32(p, DIBH_CLRUSED, clrUsed);
-}
 
 // The image size of a new DIB in 64 bits, or 0 when the shape cannot be
 // made: a width or height below 1, or a block beyond 32 bits.

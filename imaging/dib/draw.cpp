@@ -64,19 +64,6 @@ struct NewBlock {
   }
 };
 
-void PutHeader(BYTE* p, LONG width, LONG height, WORD bits, DWORD compression, DWORD sizeImage,
-               DWORD clrUsed) {
-  std::memset(p, 0, DIB_INFO_HEADER_SIZE);
-  DibPut32(p, DIBH_SIZE, DIB_INFO_HEADER_SIZE);
-  DibPut32(p, DIBH_WIDTH, static_cast<DWORD>(width));
-  DibPut32(p, DIBH_HEIGHT, static_cast<DWORD>(height));
-  DibPut16(p, DIBH_PLANES, 1);
-  DibPut16(p, DIBH_BITCOUNT, bits);
-  DibPut32(p, DIBH_COMPRESSION, compression);
-  DibPut32(p, DIBH_SIZEIMAGE, sizeImage);
-  DibPut32(p, DIBH_CLRUSED, clrUsed);
-}
-
 // The bitmap's pixels as indices of the palette, at 1, 4 or 8 bits, with
 // the palette's colours as the colour table.
 HGLOBAL PaletteIndexDib(HBITMAP hbm, const BITMAP& bm, WORD bits, HPALETTE hPal) {
@@ -93,7 +80,7 @@ HGLOBAL PaletteIndexDib(HBITMAP hbm, const BITMAP& bm, WORD bits, HPALETTE hPal)
   if (!dib.h || !work.h) return HGLOBAL{};
   BlockLock d(dib.h), w(work.h);
   if (!d.bytes() || !w.bytes()) return HGLOBAL{};
-  PutHeader(d.bytes(), bm.bmWidth, bm.bmHeight, bits, 0, static_cast<DWORD>(image), n);
+  PutInfoHeader(d.bytes(), bm.bmWidth, bm.bmHeight, bits, 0, static_cast<DWORD>(image), n);
   std::memcpy(w.bytes(), d.bytes(), DIB_INFO_HEADER_SIZE);
   // The work header's table stays inside its 1024 bytes at every bit count
   // this path takes.
@@ -159,7 +146,7 @@ extern "C" HGLOBAL DIBFROMBITMAP(HBITMAP hbm, DWORD dwCompression, WORD wBits, H
   {
     BlockLock p(dib.h);
     if (!p.bytes()) return HGLOBAL{};
-    PutHeader(p.bytes(), bm.bmWidth, bm.bmHeight, wBits, dwCompression, 0, 0);
+    PutInfoHeader(p.bytes(), bm.bmWidth, bm.bmHeight, wBits, dwCompression, 0, 0);
     if (!GetDIBits(mem.get(), hbm, 0, static_cast<UINT>(bm.bmHeight), nullptr,
                    reinterpret_cast<BITMAPINFO*>(p.bytes()), wUsage))
       return HGLOBAL{};

@@ -3,6 +3,7 @@
 #ifndef PIXOR_INTERNAL_H
 #define PIXOR_INTERNAL_H
 
+#include <cstring>
 #include <windows.h>
 
 #include <dib_layout.h>
@@ -132,6 +133,20 @@ inline void DibWritePixel(BYTE* b, WORD bits, DWORD x, DWORD v) {
       b[2] = static_cast<BYTE>(v);
       break;
   }
+}
+
+// Writes a 40-byte header with the given fields, all others 0.
+inline void PutInfoHeader(BYTE* p, LONG width, LONG height, WORD bits, DWORD compression,
+                          DWORD sizeImage, DWORD clrUsed) {
+  std::memset(p, 0, DIB_INFO_HEADER_SIZE);
+  DibPut32(p, DIBH_SIZE, DIB_INFO_HEADER_SIZE);
+  DibPut32(p, DIBH_WIDTH, static_cast<DWORD>(width));
+  DibPut32(p, DIBH_HEIGHT, static_cast<DWORD>(height));
+  DibPut16(p, DIBH_PLANES, 1);
+  DibPut16(p, DIBH_BITCOUNT, bits);
+  DibPut32(p, DIBH_COMPRESSION, compression);
+  DibPut32(p, DIBH_SIZEIMAGE, sizeImage);
+  DibPut32(p, DIBH_CLRUSED, clrUsed);
 }
 
 inline bool DibPixelBitsSupported(WORD bits) {
