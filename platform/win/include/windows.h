@@ -31,5 +31,9 @@
 #include <w16/user_dialog.h>
 #include <w16/user_controls.h>
 #include <w16/user_paint.h>
+#include <w16/user_scroll.h>
+#include <w16/user_caret.h>
+#include <w16/user_cursor.h>
+#include <w16/user_clipboard.h>
 
 #endif  // W16_WINDOWS_H
