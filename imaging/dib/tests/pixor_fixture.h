@@ -45,6 +45,7 @@ class PixorTest : public w16::testing::KernelTest {
   void clearBoxes() { boxes_.clear(); }
   // Whether every box shown had an icon.
   bool boxesHadIcons() const { return boxesHadIcons_; }
+  w16::testing::Harness& harness() { return *harness_; }
 
  private:
   void AnswerNextBox();
