@@ -205,3 +205,20 @@ extern "C" BOOL PALEQ(HPALETTE hPal1, HPALETTE hPal2) {
       return FALSE;
   return TRUE;
 }
+
+// The palette may still be selected into the window's context: the stock
+// palette goes in first so that deleting it is safe, and whatever else was
+// selected goes back.
+extern "C" BOOL FREEGDIPALETTE(HWND hwnd, HPALETTE FAR* lphPal) {
+  if (!hwnd || !lphPal) return FALSE;
+  if (!*lphPal) return TRUE;
+  HDC hdc = GetDC(hwnd);
+  if (!hdc) return FALSE;
+  HPALETTE previous =
+      SelectPalette(hdc, HPALETTE(GetStockObject(DEFAULT_PALETTE)), FALSE);
+  DeleteObject(HGDIOBJ(*lphPal));
+  if (previous && previous != *lphPal) SelectPalette(hdc, previous, FALSE);
+  *lphPal = HPALETTE{};
+  ReleaseDC(hwnd, hdc);
+  return TRUE;
+}

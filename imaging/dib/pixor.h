@@ -119,6 +119,9 @@ HPALETTE CREATEBIPALETTE(const void FAR* lpbi);
 HPALETTE CREATEDIBPALETTE(HGLOBAL hDib);
 WORD SETPALFLAGS(HPALETTE hPal, WORD wFirst, short nCount, BYTE bFlags);
 BOOL PALEQ(HPALETTE hPal1, HPALETTE hPal2);
+// Deletes the palette held in *lphPal, even while it is selected into the
+// window's context, and sets the variable to 0.
+BOOL FREEGDIPALETTE(HWND hwnd, HPALETTE FAR* lphPal);
 
 // DIB conversion and drawing.
 HGLOBAL DIBFROMBITMAP(HBITMAP hbm, DWORD dwCompression, WORD wBits, HPALETTE hPal, WORD wUsage);

@@ -189,3 +189,50 @@ TEST_F(GdiPalTest, EntryCountsFlagsAndComparison) {
 }
 
 }  // namespace
+
+namespace {
+
+class FreePaletteTest : public GdiPalTest {
+ protected:
+  void SetUp() override {
+    GdiPalTest::SetUp();
+    window_ = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30, HWND{}, HMENU{},
+                           HINSTANCE{}, nullptr);
+    ASSERT_TRUE(window_);
+  }
+  void TearDown() override {
+    DestroyWindow(window_);
+    GdiPalTest::TearDown();
+  }
+  HWND window_{};
+};
+
+bool IsPalette(HPALETTE h) {
+  WORD n = 0;
+  return GetObject(HGDIOBJ(h), sizeof n, &n) != 0;
+}
+
+TEST_F(FreePaletteTest, DeletesThePaletteAndClearsTheVariable) {
+  HPALETTE pal = Palette({{1, 2, 3, 0}, {4, 5, 6, 0}});
+  HPALETTE var = pal;
+  EXPECT_TRUE(FREEGDIPALETTE(window_, &var));
+  EXPECT_FALSE(var);
+  EXPECT_FALSE(IsPalette(pal));
+  // An empty variable is already released.
+  EXPECT_TRUE(FREEGDIPALETTE(window_, &var));
+}
+
+TEST_F(FreePaletteTest, RefusesWithoutAWindowOrAContext) {
+  HPALETTE pal = Palette({{1, 2, 3, 0}});
+  HPALETTE var = pal;
+  EXPECT_FALSE(FREEGDIPALETTE(HWND{}, &var));
+  EXPECT_EQ(var, pal);
+  harness().failNextGetDC();
+  EXPECT_FALSE(FREEGDIPALETTE(window_, &var));
+  EXPECT_EQ(var, pal);
+  EXPECT_TRUE(IsPalette(pal));
+  EXPECT_FALSE(FREEGDIPALETTE(window_, nullptr));
+  DeleteObject(HGDIOBJ(pal));
+}
+
+}  // namespace

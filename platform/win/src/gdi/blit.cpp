@@ -29,7 +29,7 @@ uint32_t packRgb(COLORREF c) {
 class Converter {
  public:
   Converter(const Surface& src, const Surface& dst, const BlitColors& c) : c_(c), dstMask_(dst.valueMask()) {
-    if (src.sameFormat(dst)) {
+    if (src.sameFormat(dst) && !c.translateSameFormat) {
       kind_ = Kind::Same;
     } else if (isMono(src)) {
       kind_ = Kind::Lut;

@@ -218,14 +218,14 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int wDest, int hDest, int xSrc,
     }
     BlitColors colors;
     std::optional<Surface> view;
-    // A packed DIB whose bits follow its table is read in place, its values
-    // turned into the surface's by the blit itself; anything else is
-    // converted first.
+    // Palette indices are read in place wherever the bits lie, and so is a
+    // packed DIB whose bits follow its table, their values turned into the
+    // surface's by the blit itself; anything else is converted first.
     auto* packed = const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(info));
     const bool inPlace = static_cast<const uint8_t*>(bits) == packed + d->h.HeaderAndTableBytes();
     const Surface& dst = s.surface;
     const bool dstMono = dst.bpp() == 1 && !dst.hasTable();
-    if (inPlace && usage == DIB_PAL_COLORS && d->h.bitCount <= 8) {
+    if (usage == DIB_PAL_COLORS && d->h.bitCount <= 8) {
       // Palette indices: the view has no table and the blit looks each value
       // up in the DIB's own translation.
       const bool sameBits = dst.bpp() == d->h.bitCount && !dst.hasTable();
@@ -233,8 +233,10 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int wDest, int hDest, int xSrc,
       colors.oneValue = lut.size() > 1 ? lut[1] : lut[0];
       colors.sourceColor = [](uint32_t v) { return COLORREF(v); };
       colors.toDevice = [&lut](COLORREF v) { return lut[v & (lut.size() - 1)]; };
-      if ((!dstMono || d->h.bitCount == 1) && (!sameBits || IsIdentityLut(lut)))
-        view = Surface::viewDib(packed, size_t(d->h.PackedBytes()), DibTable::PaletteIndices);
+      colors.translateSameFormat = sameBits && !IsIdentityLut(lut);
+      if (!dstMono || d->h.bitCount == 1)
+        view = Surface::viewBits(static_cast<uint8_t*>(const_cast<void*>(bits)), d->h.width,
+                                 d->h.height, d->h.bitCount, size_t(d->h.stride));
     } else if (inPlace && !dstMono) {
       colors.toDevice = [&](COLORREF c) { return s.matcher.DibColourToDevice(Rgb::Of(c)); };
       view = Surface::viewDib(packed, size_t(d->h.PackedBytes()), DibTable::Rgb);

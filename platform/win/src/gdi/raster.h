@@ -50,6 +50,10 @@ struct BlitColors {
   // and its compatible bitmaps, when drawn onto another format); without it
   // such a source gives black.
   std::function<COLORREF(uint32_t)> sourceColor;
+  // The source's values are not the destination's even though both have
+  // the same format (palette indices of a DIB drawn onto the screen): they
+  // go through sourceColor and toDevice all the same.
+  bool translateSameFormat = false;
 };
 
 class Rasterizer {

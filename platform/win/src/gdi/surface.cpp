@@ -41,6 +41,20 @@ std::optional<Surface> Surface::viewDib(uint8_t* dib, size_t size, DibTable tabl
   return s;
 }
 
+std::optional<Surface> Surface::viewBits(uint8_t* bits, int width, int height, int bpp,
+                                         size_t stride) {
+  if (!bits || width < 1 || height < 1 || stride < (size_t(width) * size_t(bpp) + 7) / 8)
+    return std::nullopt;
+  Surface s;
+  s.width_ = width;
+  s.height_ = height;
+  s.bpp_ = bpp;
+  s.stride_ = stride;
+  s.bottomUp_ = true;
+  s.base_ = bits;
+  return s;
+}
+
 std::optional<Surface> Surface::clone() const {
   std::optional<Surface> c = create(width_, height_, bpp_);
   if (!c) return std::nullopt;

@@ -36,6 +36,11 @@ class Surface {
   // its colour table is read in place. With DibTable::PaletteIndices the
   // view has no table. nullopt when parseDib refuses it.
   static std::optional<Surface> viewDib(uint8_t* dib, size_t size, DibTable table = DibTable::Rgb);
+  // A view without a table of the bottom-up rows at bits (stride bytes
+  // each), which must outlive the view: DIB bits that lie apart from their
+  // header.
+  static std::optional<Surface> viewBits(uint8_t* bits, int width, int height, int bpp,
+                                         size_t stride);
 
   // A deep copy (owned, top-down) of this surface.
   std::optional<Surface> clone() const;

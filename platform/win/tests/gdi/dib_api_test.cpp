@@ -266,6 +266,45 @@ TEST(DibApi, PaletteIndexDibsLandOnTheRealisedEntries) {
   DeleteDC(screen);
 }
 
+// Palette indices drawn straight onto a surface of their own depth still go
+// through the palette: shrunk, they give the pixels their colours give.
+TEST(DibApi, ShrunkPaletteIndicesMatchTheirColours) {
+  HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  PALETTEENTRY pe[20];
+  ASSERT_EQ(GetPaletteEntries(HPALETTE(GetStockObject(DEFAULT_PALETTE)), 0, 20, pe), 20u);
+  DibBytes indexed(52, 36, 8, 256, false, DIB_PAL_COLORS);
+  DibBytes coloured(52, 36, 8, 256, false, DIB_RGB_COLORS);
+  for (int i = 0; i < 256; ++i) {
+    // Reversed, so that no index is its own device value.
+    int e = 19 - i % 20;
+    indexed.index(i, uint16_t(e));
+    coloured.colour(i, RGB(pe[e].peRed, pe[e].peGreen, pe[e].peBlue));
+  }
+  for (int y = 0; y < 36; ++y)
+    for (int x = 0; x < 52; ++x) {
+      uint32_t v = uint32_t(x * 7 + y * 13) & 0xFF;
+      indexed.set(x, y, v);
+      coloured.set(x, y, v);
+    }
+  HDC a = CreateCompatibleDC(screen), b = CreateCompatibleDC(screen);
+  HBITMAP ba = CreateCompatibleBitmap(screen, 13, 9), bb = CreateCompatibleBitmap(screen, 13, 9);
+  HGDIOBJ oa = SelectObject(a, ba), ob = SelectObject(b, bb);
+  for (HDC dc : {a, b}) SetStretchBltMode(dc, COLORONCOLOR);
+  StretchDIBits(a, 0, 0, 13, 9, 0, 0, 52, 36, indexed.bitsPtr(), indexed.info(), DIB_PAL_COLORS,
+                SRCCOPY);
+  StretchDIBits(b, 0, 0, 13, 9, 0, 0, 52, 36, coloured.bitsPtr(), coloured.info(), DIB_RGB_COLORS,
+                SRCCOPY);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 13; ++x) ASSERT_EQ(GetPixel(a, x, y), GetPixel(b, x, y)) << x << "," << y;
+  SelectObject(a, oa);
+  SelectObject(b, ob);
+  DeleteDC(a);
+  DeleteDC(b);
+  DeleteObject(ba);
+  DeleteObject(bb);
+  DeleteDC(screen);
+}
+
 }  // namespace
 
 namespace {
