@@ -98,7 +98,7 @@ TEST_F(LayoutTest, ScreenshotOfABoxAtFortyTwoPercent) {
   h().runUntilIdle();
   EXPECT_EQ(FilledColumns(box, SETPROGRESSCOLOR(box, CLR_INVALID)), 42 * InnerWidth(box) / 100);
   std::string path = std::string(PROGRESS_SCREENSHOT_DIR) + "/progress_box_42.png";
-  ASSERT_TRUE(w16::testing::Harness::savePng(h().screenshot(), path));
+  ASSERT_TRUE(w16::testing::Harness::savePng(h().windowImage(box), path));
   std::ifstream png(path, std::ios::binary);
   EXPECT_TRUE(png.good());
   DESTROYPROGRESSBOX(box);
