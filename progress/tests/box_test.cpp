@@ -372,3 +372,36 @@ TEST_F(BoxTest, ModelessWindowsAreDisabledOnlyWithTheirFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+HWND g_boxToDestroy;
+LRESULT DestroyingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_USER + 9) {
+    DESTROYPROGRESSBOX(g_boxToDestroy);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(BoxTest, BoxDestroyedByWhatThePumpDispatchesStopsTheCaller) {
+  HWND other = MakeWindow("other", 500, 400);
+  SetWindowLong(other, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&DestroyingProc));
+  g_boxToDestroy = Create(27);
+  PostMessage(other, WM_USER + 9, 0, 0);
+  WORD error = 0;
+  EXPECT_EQ(UPDATEPROGRESSBOX(g_boxToDestroy, 1, 10, "t", &error), TRUE);
+  EXPECT_EQ(error, 33287);
+  EXPECT_FALSE(IsWindow(g_boxToDestroy));
+  EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+TEST_F(BoxTest, BoxWhoseRecordIsGoneIsDestroyedWithAnError) {
+  HWND box = Create(27);
+  LocalFree(HLOCAL(GetProp(box, "ProgDlgInfo")));
+  EXPECT_EQ(DESTROYPROGRESSBOX(box), 33288);
+  EXPECT_FALSE(IsWindow(box));
+  EXPECT_TRUE(boxes().empty());
+}
+
+}  // namespace
