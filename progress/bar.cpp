@@ -21,8 +21,8 @@ void PaintPart(HDC hdc, const RECT& part, int x, int y, LPCSTR label, int length
 
 }  // namespace
 
-WORD PaintProgressBar(HDC hdc, const RECT& rect, WORD percent, COLORREF background,
-                      COLORREF bar, WORD style) {
+WORD PaintProgressBar(HDC hdc, const RECT& rect, WORD percent, COLORREF background, COLORREF bar,
+                      WORD style) {
   WORD result = 0;
   if (percent > 100) {
     percent = 100;

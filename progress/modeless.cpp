@@ -18,8 +18,7 @@ BOOL WINAPI ENUMWINDOWFUNC(HWND hwnd, LPARAM lParam) {
 
 BOOL WINAPI ENABLEMODELESSDIALOGS(BOOL fEnable) {
   auto callback = reinterpret_cast<WNDENUMPROC>(GetProcAddress(PercioInstance(), "EnumWindowFunc"));
-  if (callback)
-    EnumTaskWindows(GetCurrentTask(), callback, LPARAM(WORD(fEnable ? 1 : 0)));
+  if (callback) EnumTaskWindows(GetCurrentTask(), callback, LPARAM(WORD(fEnable ? 1 : 0)));
   return TRUE;
 }
 

@@ -30,8 +30,8 @@ constexpr char kModelessProp[] = "IsModeless";
 // Paints percent into the rectangle: the filled part in the bar colour, the
 // rest in the background colour, the label "n%" centred and readable in both.
 // A percent above 100 is painted as 100 and answered with 33288, else 0.
-WORD PaintProgressBar(HDC hdc, const RECT& rect, WORD percent, COLORREF background,
-                      COLORREF bar, WORD style);
+WORD PaintProgressBar(HDC hdc, const RECT& rect, WORD percent, COLORREF background, COLORREF bar,
+                      WORD style);
 
 HINSTANCE PercioInstance();
 // The library's warnings go to the system's message box, with no owner.

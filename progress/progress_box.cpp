@@ -25,7 +25,8 @@ HLOCAL RecordOf(HWND hwnd) {
 // Holds the record locked for a scope.
 class RecordLock {
  public:
-  explicit RecordLock(HLOCAL h) : h_(h), p_(h ? static_cast<ProgressInfo*>(LocalLock(h)) : nullptr) {}
+  explicit RecordLock(HLOCAL h)
+      : h_(h), p_(h ? static_cast<ProgressInfo*>(LocalLock(h)) : nullptr) {}
   ~RecordLock() {
     if (p_) LocalUnlock(h_);
   }
@@ -137,8 +138,8 @@ HWND WINAPI CREATEPROGRESSBOX(HWND hwndOwner, LPCSTR lpszTitle, DWORD dwFlags, W
 
   HINSTANCE instance = PercioInstance();
   auto proc = reinterpret_cast<DLGPROC>(GetProcAddress(instance, "QZProgressDlg"));
-  HWND box = proc ? CreateDialogParam(instance, "PROGRESS", hwndOwner, proc, LPARAM(WORD(h)))
-                  : HWND();
+  HWND box =
+      proc ? CreateDialogParam(instance, "PROGRESS", hwndOwner, proc, LPARAM(WORD(h))) : HWND();
   if (!box) {
     LocalUnlock(h);
     LocalFree(h);

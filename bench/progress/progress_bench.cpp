@@ -31,8 +31,8 @@ class BoxOnScreen {
     wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
     wc.lpszClassName = "BenchOwner";
     RegisterClass(&wc);
-    owner_ = CreateWindow("BenchOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 600,
-                          400, HWND(), HMENU(), HINSTANCE(), nullptr);
+    owner_ = CreateWindow("BenchOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 600, 400,
+                          HWND(), HMENU(), HINSTANCE(), nullptr);
     box = CREATEPROGRESSBOX(owner_, "Working", 27, nullptr);
     RunQueue();
   }

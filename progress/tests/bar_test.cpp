@@ -52,7 +52,9 @@ class Canvas {
   HGDIOBJ old_;
 };
 
-bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+bool Inside(const RECT& r, int x, int y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 
 TEST(BarPainter, HorizontalLabelReadsInBothColoursAcrossTheBoundary) {
   Canvas c(120, 24);
@@ -140,9 +142,11 @@ TEST(BarPainter, ZeroIsAllBackgroundAndTheColoursAreRestored) {
   EXPECT_EQ(GetTextColor(c.dc()), RGB(1, 2, 3));
   EXPECT_EQ(GetBkColor(c.dc()), RGB(4, 5, 6));
   RECT label = c.LabelBox(0, RECT{1, 1, 99, 19});
-  EXPECT_EQ(c.Count(kBack, 1, 99, 1, 19) + c.Count(kBar, label.left, label.right, label.top, label.bottom),
+  EXPECT_EQ(c.Count(kBack, 1, 99, 1, 19) +
+                c.Count(kBar, label.left, label.right, label.top, label.bottom),
             98 * 18);
-  EXPECT_GT(c.Count(kBar, label.left, label.right, label.top, label.bottom), 0) << "the label shows";
+  EXPECT_GT(c.Count(kBar, label.left, label.right, label.top, label.bottom), 0)
+      << "the label shows";
 }
 
 }  // namespace

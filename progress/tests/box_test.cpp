@@ -115,8 +115,9 @@ TEST_F(BoxTest, AnythingButALiveBoxIsAnInvalidBox) {
     EXPECT_EQ(SETPROGRESSCOLOR(w, RGB(1, 2, 3)), CLR_INVALID);
   }
   EXPECT_TRUE(IsWindow(plain)) << "a window that is no box is left alone";
-  EXPECT_EQ(boxes(),
-            Boxes(4, "Internal Error: DestroyProgressBox called with NULL or invalid window handle"));
+  EXPECT_EQ(
+      boxes(),
+      Boxes(4, "Internal Error: DestroyProgressBox called with NULL or invalid window handle"));
 }
 
 TEST_F(BoxTest, BadUpdatesWarnAndStopTheCaller) {
@@ -130,7 +131,8 @@ TEST_F(BoxTest, BadUpdatesWarnAndStopTheCaller) {
                  Case{1, 2, nullptr}, Case{32767, 1, "t"}}) {
     clearBoxes();
     WORD error = 0;
-    EXPECT_EQ(UPDATEPROGRESSBOX(box, c.done, c.total, c.text, &error), TRUE) << c.done << "/" << c.total;
+    EXPECT_EQ(UPDATEPROGRESSBOX(box, c.done, c.total, c.text, &error), TRUE)
+        << c.done << "/" << c.total;
     EXPECT_EQ(error, 33281);
     EXPECT_EQ(boxes(), Boxes{kBadUpdate});
   }
@@ -347,7 +349,8 @@ TEST_F(BoxTest, DestroyEndsAtTheTopOfTheScalingUnlessCancelled) {
   HWND box = Create(27);
   EXPECT_EQ(DESTROYPROGRESSBOX(box), 0);
   EXPECT_EQ(DESTROYPROGRESSBOX(box), 33287);
-  EXPECT_EQ(boxes(), Boxes{"Internal Error: DestroyProgressBox called with NULL or invalid window handle"});
+  EXPECT_EQ(boxes(),
+            Boxes{"Internal Error: DestroyProgressBox called with NULL or invalid window handle"});
 }
 
 TEST_F(BoxTest, ModelessWindowsAreDisabledOnlyWithTheirFlag) {

@@ -76,7 +76,8 @@ TEST_F(LayoutTest, CancelMessageTakesTextsOrStringIds) {
     const char* shown;
   };
   const Case cases[] = {
-      {HWND(), nullptr, nullptr, "Operation Canceled: The operation was cancelled at your request."},
+      {HWND(), nullptr, nullptr,
+       "Operation Canceled: The operation was cancelled at your request."},
       {owner, nullptr, nullptr, "Operation Canceled: The operation was cancelled at your request."},
       {owner, "Reading", "Stopped.", "Reading: Stopped."},
       {HWND(), MAKEINTRESOURCE(11), MAKEINTRESOURCE(10),

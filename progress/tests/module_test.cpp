@@ -15,11 +15,21 @@ TEST_F(ModuleTest, BothNamesLoadTheOneModuleWithItsOrdinals) {
   ASSERT_GE(WORD(progress), 32);
   EXPECT_EQ(progress, percio);
   EXPECT_EQ(GetModuleHandle("progress.dll"), GetModuleHandle("PERCIO"));
-  const char* const names[] = {
-      "WEP",           "IDENTIFYDLLVERSION",    "CREATEPROGRESSBOX",     "UPDATEPROGRESSBOX",
-      "DESTROYPROGRESSBOX", "QZPROGRESSDLG",    "GETMAINWINDOW",         "ENABLEMODELESSDIALOGS",
-      "ENUMWINDOWFUNC", "ADJUSTPROGRESSSCALING", "DISPLAYCANCELPROGRESS", "INITPROGRESS",
-      "SHUTDOWNPROGRESS", "SETPROGRESSCOLOR",   "SETPROGRESSTEXTSIZE"};
+  const char* const names[] = {"WEP",
+                               "IDENTIFYDLLVERSION",
+                               "CREATEPROGRESSBOX",
+                               "UPDATEPROGRESSBOX",
+                               "DESTROYPROGRESSBOX",
+                               "QZPROGRESSDLG",
+                               "GETMAINWINDOW",
+                               "ENABLEMODELESSDIALOGS",
+                               "ENUMWINDOWFUNC",
+                               "ADJUSTPROGRESSSCALING",
+                               "DISPLAYCANCELPROGRESS",
+                               "INITPROGRESS",
+                               "SHUTDOWNPROGRESS",
+                               "SETPROGRESSCOLOR",
+                               "SETPROGRESSTEXTSIZE"};
   for (int ordinal = 1; ordinal <= 15; ++ordinal) {
     FARPROC byOrdinal = GetProcAddress(progress, MAKEINTRESOURCE(ordinal));
     EXPECT_TRUE(byOrdinal) << ordinal;
@@ -45,7 +55,8 @@ TEST_F(ModuleTest, VersionIsThatOfThePercioFile) {
   // Without a destination the version word still comes: the program's
   // start-up check (major 0, minor at least 6) asks that way.
   HINSTANCE module = LoadLibrary("progress.dll");
-  auto identify = reinterpret_cast<DWORD (*)(LPSTR, WORD*)>(GetProcAddress(module, MAKEINTRESOURCE(2)));
+  auto identify =
+      reinterpret_cast<DWORD (*)(LPSTR, WORD*)>(GetProcAddress(module, MAKEINTRESOURCE(2)));
   ASSERT_TRUE(identify);
   DWORD version = identify(nullptr, nullptr);
   EXPECT_EQ(HIWORD(version), 0);
@@ -75,7 +86,8 @@ TEST_F(ModuleTest, MainWindowFollowsParentsAndOwners) {
 
 TEST_F(ModuleTest, DialogProcedureRefusesANullWindow) {
   EXPECT_EQ(QZPROGRESSDLG(HWND(), WM_COMMAND, IDCANCEL, 0), -1);
-  EXPECT_EQ(boxes(), std::vector<std::string>{"Internal Error: Bad parameter(s) passed to QZProgressDlg"});
+  EXPECT_EQ(boxes(),
+            std::vector<std::string>{"Internal Error: Bad parameter(s) passed to QZProgressDlg"});
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ class ProgressTest : public w16::testing::KernelTest {
   void TearDown() override;
 
  public:
-
   // A visible top-level window; owner of the boxes.
   HWND MakeWindow(const char* text, int x = 100, int y = 100);
   HWND Create(DWORD flags, WORD* error = nullptr);
