@@ -1,0 +1,13 @@
+// Resource ids of PERCIO.
+#ifndef PERCIO_RESOURCE_H
+#define PERCIO_RESOURCE_H
+
+#define IDS_VERSION 0
+#define IDS_CANCEL_CAPTION 10
+#define IDS_CANCEL_TEXT 11
+
+#define IDC_PROGRESS_CANCEL 2
+#define IDC_PROGRESS_TEXT 100
+#define IDC_PROGRESS_BAR 101
+
+#endif  // PERCIO_RESOURCE_H
