@@ -23,8 +23,19 @@ std::string TabPart(const std::string& text) {
 }
 
 int ItemWidth(const MenuItem& it) {
-  if (it.flags & MF_BITMAP) return Metric(SM_CXSIZE);
+  if (it.flags & MF_BITMAP) {
+    BITMAP bm{};
+    if (it.bitmap && GetObject(HBITMAP(it.bitmap), sizeof bm, &bm)) return bm.bmWidth;
+    return Metric(SM_CXSIZE);
+  }
   return MenuTextWidth()(PlainText(it.text));
+}
+
+// The platform's own bar bitmaps (the maximised MDI child's system-menu box
+// and restore button) are boxes of the caption buttons' size, unpadded.
+int BarItemWidth(const MenuItem& it) {
+  if ((it.flags & MF_BITMAP) && !it.bitmap) return Metric(SM_CXSIZE);
+  return ItemWidth(it) + 2 * kBarItemPad;
 }
 
 }  // namespace
@@ -41,7 +52,7 @@ int BarHeight(HWND hwnd, int width) {
   if (!m) return h;
   int rows = 1, x = 0;
   for (size_t i = 0; i < m->items.size(); ++i) {
-    int w = ItemWidth(m->items[i]) + 2 * kBarItemPad;
+    int w = BarItemWidth(m->items[i]);
     if (i > 0 && (x + w > width || Breaks(m->items[i]))) {
       ++rows;
       x = 0;
@@ -79,7 +90,7 @@ RECT LayoutBar(HWND hwnd) {
   };
   for (size_t i = 0; i < m->items.size(); ++i) {
     MenuItem& it = m->items[i];
-    int w = ItemWidth(it) + 2 * kBarItemPad;
+    int w = BarItemWidth(it);
     if (i > rowStart && (x + w > right || Breaks(it))) {
       justifyHelp(i);
       help = m->items.size();

@@ -37,6 +37,8 @@ struct Menu {
   // Geometry of the last layout: the popup's size, or the bar's height.
   int width = 0;
   int height = 0;
+  // The item drawn highlighted while the menu is tracked; -1 for none.
+  int hilite = -1;
 };
 
 // How wide a text is on the menu font; the text layer supplies the real one.
