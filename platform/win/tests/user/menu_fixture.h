@@ -59,17 +59,19 @@ class MenuScreenTest : public PaintTest {
   // "&Window" (Tile, Cascade), "&Help" (About).
   HMENU AppMenu() {
     HMENU bar = CreateMenu();
-    file = MakePopup({{MF_STRING, "&New"}, {MF_STRING, "&Open..."}, {MF_SEPARATOR, nullptr},
-                  {MF_STRING, "E&xit"}},
-                 100);
+    file = MakePopup({{MF_STRING, "&New"},
+                      {MF_STRING, "&Open..."},
+                      {MF_SEPARATOR, nullptr},
+                      {MF_STRING, "E&xit"}},
+                     100);
     edit = MakePopup({{MF_GRAYED, "&Undo\tCtrl+Z"},
-                  {MF_SEPARATOR, nullptr},
-                  {MF_STRING, "Cu&t\tCtrl+X"},
-                  {MF_STRING, "&Copy\tCtrl+C"},
-                  {MF_STRING, "&Paste\tCtrl+V"},
-                  {MF_SEPARATOR, nullptr},
-                  {MF_CHECKED, "&Word Wrap"}},
-                 200);
+                      {MF_SEPARATOR, nullptr},
+                      {MF_STRING, "Cu&t\tCtrl+X"},
+                      {MF_STRING, "&Copy\tCtrl+C"},
+                      {MF_STRING, "&Paste\tCtrl+V"},
+                      {MF_SEPARATOR, nullptr},
+                      {MF_CHECKED, "&Word Wrap"}},
+                     200);
     windowMenu = MakePopup({{MF_STRING, "&Tile"}, {MF_STRING, "&Cascade"}}, 300);
     HMENU help = MakePopup({{MF_STRING, "&About..."}}, 400);
     AppendMenu(bar, MF_POPUP, UINT(WORD(file)), "&File");
@@ -93,8 +95,9 @@ class MenuScreenTest : public PaintTest {
     return frame;
   }
   HWND NewChild(const char* title, DWORD style = 0) {
-    MDICREATESTRUCT cs{"MenuMdiChild", title, TestInstance(), CW_USEDEFAULT, CW_USEDEFAULT,
-                       CW_USEDEFAULT, CW_USEDEFAULT, style, 0};
+    MDICREATESTRUCT cs{"MenuMdiChild", title,         TestInstance(),
+                       CW_USEDEFAULT,  CW_USEDEFAULT, CW_USEDEFAULT,
+                       CW_USEDEFAULT,  style,         0};
     HWND c = HWND(WORD(SendMessage(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&cs))));
     h.runUntilIdle();
     return c;

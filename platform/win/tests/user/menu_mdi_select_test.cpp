@@ -50,7 +50,8 @@ TEST_F(MenuMdiSelectTest, MoreWindowsListsEveryChildAndActivatesTheOneChosen) {
   int selected = -1;
   bool frameDisabled = false;
   WhenDialog([&](HWND dlg, HWND list) {
-    for (int i = 0; i < int(SendMessage(list, LB_GETCOUNT, 0, 0)); ++i) listed.push_back(Text(list, i));
+    for (int i = 0; i < int(SendMessage(list, LB_GETCOUNT, 0, 0)); ++i)
+      listed.push_back(Text(list, i));
     selected = int(SendMessage(list, LB_GETCURSEL, 0, 0));
     frameDisabled = !IsWindowEnabled(frame);
     EXPECT_EQ(GetWindow(dlg, GW_OWNER), frame);

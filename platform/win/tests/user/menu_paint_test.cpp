@@ -35,7 +35,8 @@ class MenuPaintTest : public MenuScreenTest {
   }
   // Opens the Edit popup of the application menu with the keyboard, moves
   // down `downs` items and hands the screen and the popup's rectangle over.
-  void WithEditOpen(HWND w, int downs, std::function<void(const std::vector<uint8_t>&, RECT)> look) {
+  void WithEditOpen(HWND w, int downs,
+                    std::function<void(const std::vector<uint8_t>&, RECT)> look) {
     h.whenIdle([] { return !PopupWindows().empty(); },
                [this, downs, look] {
                  for (int i = 0; i < downs; ++i) Key(VK_DOWN);
