@@ -89,6 +89,27 @@ TEST_F(MenuMdiSelectTest, CancelLeavesTheActiveChildAndAnIconChosenIsRestored) {
   EXPECT_FALSE(IsIconic(children[0]));
 }
 
+TEST_F(MenuMdiSelectTest, ADoubleClickOnTheListChoosesThatChild) {
+  int top = -1;
+  WhenDialog([&](HWND, HWND list) {
+    RECT r;
+    GetWindowRect(list, &r);
+    // The list scrolled to show the active child; its top row is clicked
+    // twice at once: a double click.
+    top = int(SendMessage(list, LB_GETTOPINDEX, 0, 0));
+    auto& in = w16::user::System().input;
+    for (int i = 0; i < 2; ++i) {
+      in.MouseMove(r.left + 10, r.top + 4);
+      in.MouseButton(w16::user::MouseButton::Left, true, r.left + 10, r.top + 4);
+      in.MouseButton(w16::user::MouseButton::Left, false, r.left + 10, r.top + 4);
+    }
+  });
+  MoreWindows();
+  EXPECT_FALSE(Dialog());
+  ASSERT_GE(top, 0);
+  EXPECT_EQ(ActiveChild(), children[size_t(top)]);
+}
+
 TEST_F(MenuMdiSelectTest, TheWindowMenuItemOpensTheListThroughRealClicks) {
   bool shown = false;
   WhenDialog([&](HWND, HWND list) {
