@@ -218,6 +218,27 @@ TEST_F(MenuPaintTest, AWrappedBarHasItsLineUnderTheLastRowOnly) {
   EXPECT_EQ(win.left, 0);
 }
 
+TEST_F(MenuPaintTest, ATextLongerThanTheBarIsCutAtTheBand) {
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_STRING, 1, "&Short");
+  AppendMenu(bar, MF_STRING, 2, "A very long item text that no narrow window can show");
+  HWND w = BarFrame(bar, 0, 0, 150);
+  RECT band = w16::user::BarBand(w);
+  ASSERT_EQ(band.right, 146);
+  char text[80];
+  GetMenuString(bar, 2, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "A very long item text that no narrow window can show") << "kept whole";
+  auto shot = h.screenshot();
+  // The sizing frame beside the band keeps its colour; the text reaches the
+  // band's last column.
+  for (int y = band.top; y < band.bottom; ++y) {
+    EXPECT_EQ(Harness::pixel(shot, 147, y), kGrey) << y;
+    EXPECT_EQ(Harness::pixel(shot, 146, y), kBlack) << y;
+  }
+  EXPECT_GT(Count(shot, RECT{band.right - 20, band.top + 18, band.right, band.bottom - 1}, kBlack),
+            0);
+}
+
 TEST_F(MenuPaintTest, BitmapItemsShowTheirBitmap) {
   HWND w = BarFrame(AppMenu());
   HDC screen = GetDC(HWND());
