@@ -46,6 +46,16 @@ void RegisterMenuClasses(ClassRegistry& classes) {
   wc.lpszClassName = kPopupClass;
   classes.Register(wc, true);
   nc::SetMenuBarPainter(&PaintMenuBar);
+  // Items are laid out in the font they are drawn in.
+  MenuTextWidth() = [](std::string_view text) {
+    HDC dc = GetDC(HWND());
+    if (!dc) return int(text.size()) * 8;
+    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    int w = LOWORD(GetTextExtent(dc, text.data(), int(text.size())));
+    SelectObject(dc, old);
+    ReleaseDC(HWND(), dc);
+    return w;
+  };
 }
 
 HMENU PopupMenuOf(HWND hwnd) {

@@ -150,10 +150,12 @@ TEST_F(MenuPaintTest, AnOpenPopupShowsBorderGreyCheckSeparatorsTabColumnAndHighl
   EXPECT_GT(Count(shot, checkColumn(6), kBlack), 5);
   EXPECT_EQ(Count(shot, checkColumn(3), kBlack), 0);
   // The "\t" parts start in one column, after the widest text.
-  int tabX = item(0).left + w16::user::kPopupCheckSpace + 9 * 8 + w16::user::kTabGap;
+  int tabX = item(0).left + w16::user::kPopupCheckSpace + w16::user::MenuTextWidth()("Word Wrap") +
+             w16::user::kTabGap;
   auto tabStart = [&](int i, COLORREF c) {
     RECT r = item(i);
-    r.left = item(i).left + w16::user::kPopupCheckSpace + 6 * 8;  // past the longest of these
+    // Past the longest of these texts.
+    r.left = item(i).left + w16::user::kPopupCheckSpace + w16::user::MenuTextWidth()("Paste") + 2;
     return LeftmostOf(shot, r, c);
   };
   EXPECT_EQ(tabStart(0, kGreyText), tabStart(3, kBlack));

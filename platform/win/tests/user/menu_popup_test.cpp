@@ -10,7 +10,7 @@ using namespace menutest;
 class MenuPopupTest : public MenuScreenTest {
  protected:
   // A 400 x 300 frame at the origin with a white client: its bar runs from
-  // y 24 to 42, "File" from x 4, "Edit" from 52.
+  // y 24 to 42, "File" from x 4.
   HWND AppFrame(int x = 0, int y = 0) {
     HWND w = Frame(x, y, 400, 300, "app", HWND(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, "White");
     EXPECT_TRUE(SetMenu(w, AppMenu()));
@@ -60,7 +60,9 @@ TEST_F(MenuPopupTest, AnOpenPopupIsATopLevelWindowAboveEveryOtherAndGoesWhenItCl
                seenEdit = popups[0];
                EXPECT_FALSE(IsWindow(seen));
                EXPECT_EQ(w16::user::PopupMenuOf(seenEdit), edit);
-               EXPECT_EQ(ScreenRect(seenEdit).left, 52);
+               w16::user::Menu* bar = w16::user::FindMenu(GetMenu(w));
+               ASSERT_TRUE(bar);
+               EXPECT_EQ(ScreenRect(seenEdit).left, bar->items[1].rect.left);
                Key(VK_ESCAPE);
                Key(VK_ESCAPE);
              });
