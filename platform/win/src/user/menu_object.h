@@ -43,8 +43,8 @@ struct Menu {
 
 // How wide a text is on the menu font; the text layer supplies the real one.
 using TextWidth = std::function<int(std::string_view)>;
-// The measure menus use now (a fixed 8 pixels a character until text
-// measuring is installed).
+// The measure menus use: the system font's once the menu classes are
+// registered, a fixed 8 pixels a character before.
 TextWidth& MenuTextWidth();
 
 Menu* FindMenu(HMENU h);

@@ -46,14 +46,14 @@ void RegisterMenuClasses(ClassRegistry& classes) {
   wc.lpszClassName = kPopupClass;
   classes.Register(wc, true);
   nc::SetMenuBarPainter(&PaintMenuBar);
-  // Items are laid out in the font they are drawn in.
+  // Items are laid out in the font they are drawn in, measured on a DC of
+  // their own so that no window DC is taken for it.
   MenuTextWidth() = [](std::string_view text) {
-    HDC dc = GetDC(HWND());
+    HDC dc = CreateCompatibleDC(HDC());
     if (!dc) return int(text.size()) * 8;
-    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
     int w = LOWORD(GetTextExtent(dc, text.data(), int(text.size())));
-    SelectObject(dc, old);
-    ReleaseDC(HWND(), dc);
+    DeleteDC(dc);
     return w;
   };
 }
