@@ -104,20 +104,21 @@ void DrawBitmap(HDC dc, HBITMAP bitmap, int x, int y, bool hilite) {
 }
 
 // The platform's own bar bitmaps (bitmap handle 0): the maximised MDI
-// child's system-menu box and restore button.
-bool DrawOwnBarBitmap(HDC dc, const MenuItem& it, const RECT& r) {
+// child's system-menu box and restore button, inverted when selected.
+bool DrawOwnBarBitmap(HDC dc, const MenuItem& it, const RECT& r, bool hilite) {
   if (it.bitmap) return false;
   int size = Metric(SM_CXSIZE);
-  int bottom = r.top + Metric(SM_CYMENU) - 1;
+  RECT box{r.left, r.top, r.left + size, r.top + Metric(SM_CYMENU) - 1};
   if (it.flags & MF_POPUP) {
-    DrawChildSysBox(dc, r.left, r.top, r.left + size, bottom);
-    return true;
+    DrawChildSysBox(dc, box.left, box.top, box.right, box.bottom);
+  } else if (it.id == SC_RESTORE) {
+    OffsetRect(&box, r.right - box.right, 0);
+    DrawRestoreButton(dc, box.left, box.top, box.right, box.bottom);
+  } else {
+    return false;
   }
-  if (it.id == SC_RESTORE) {
-    DrawRestoreButton(dc, r.right - size, r.top, r.right, bottom);
-    return true;
-  }
-  return false;
+  if (hilite) InvertRect(dc, &box);
+  return true;
 }
 
 int TextColour(const MenuItem& it, bool hilite) {
@@ -138,7 +139,7 @@ std::string_view After(std::string_view text, char c) {
 
 void DrawBarItem(HDC dc, const MenuItem& it, RECT r, bool hilite) {
   if (it.flags & MF_BITMAP) {
-    if (DrawOwnBarBitmap(dc, it, r)) return;
+    if (DrawOwnBarBitmap(dc, it, r, hilite)) return;
     if (hilite) Fill(dc, r.left, r.top, r.right, r.bottom, COLOR_HIGHLIGHT);
     DrawBitmap(dc, HBITMAP(it.bitmap), r.left + kBarItemPad, r.top, hilite);
     return;

@@ -241,6 +241,33 @@ TEST_F(MenuPaintTest, ATextLongerThanTheBarIsCutAtTheBand) {
             0);
 }
 
+TEST_F(MenuPaintTest, TheMaximisedChildsBoxAndRestoreButtonSitAtTheBarsEndsAndInvertWhenSelected) {
+  MdiFrame(0, 0, 400, 300);
+  HWND child = NewChild("Image1");
+  ShowWindow(child, SW_SHOWMAXIMIZED);
+  h.runUntilIdle();
+  HMENU bar = GetMenu(frame);
+  ASSERT_EQ(GetMenuItemCount(bar), 6);
+  RECT box = ItemRect(frame, bar, 0), restore = ItemRect(frame, bar, 5);
+  EXPECT_EQ(box.left, 4);
+  EXPECT_EQ(box.right - box.left, GetSystemMetrics(SM_CXSIZE));
+  EXPECT_EQ(restore.right, 396);
+  auto shot = h.screenshot();
+  EXPECT_EQ(Harness::pixel(shot, box.left + 2, box.top + 2), kGrey);
+  EXPECT_EQ(Harness::pixel(shot, restore.right - 4, restore.top + 2), kGrey);
+  EXPECT_EQ(Harness::pixel(shot, restore.left + 9, restore.top + 3), kBlack) << "the arrow up";
+
+  // Alt alone selects the first bar item: the child's box, drawn inverted.
+  COLORREF selected = 0;
+  WhileOpen([&] { selected = Px(box.left + 2, box.top + 2); });
+  SetFocus(child);
+  Key(VK_MENU);
+  h.runUntilIdle();
+  EXPECT_NE(selected, kGrey);
+  EXPECT_NE(selected, COLORREF(0));
+  EXPECT_EQ(Px(box.left + 2, box.top + 2), kGrey) << "and plain again once the menu closes";
+}
+
 TEST_F(MenuPaintTest, BitmapItemsShowTheirBitmap) {
   HWND w = BarFrame(AppMenu());
   HDC screen = GetDC(HWND());
