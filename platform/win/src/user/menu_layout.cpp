@@ -31,6 +31,14 @@ int ItemWidth(const MenuItem& it) {
   return MenuTextWidth()(PlainText(it.text));
 }
 
+// A bitmap item's bitmap height, 0 for other items and the platform's own.
+int BitmapHeight(const MenuItem& it) {
+  BITMAP bm{};
+  if (!(it.flags & MF_BITMAP) || !it.bitmap || !GetObject(HBITMAP(it.bitmap), sizeof bm, &bm))
+    return 0;
+  return bm.bmHeight;
+}
+
 // The platform's own bar bitmaps (the maximised MDI child's system-menu box
 // and restore button) are boxes of the caption buttons' size, unpadded.
 int BarItemWidth(const MenuItem& it) {
@@ -137,7 +145,7 @@ void LayoutPopup(HMENU menu) {
     int y = 0;
     for (size_t i = c.first; i < c.end; ++i) {
       MenuItem& it = m->items[i];
-      int ih = it.IsSeparator() ? kSeparatorHeight : h;
+      int ih = it.IsSeparator() ? kSeparatorHeight : std::max(h, BitmapHeight(it));
       it.rect = RECT{x, y, x + width, y + ih};
       y += ih;
     }

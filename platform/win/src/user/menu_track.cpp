@@ -139,13 +139,16 @@ class Tracker {
               POINT{win.left + it.rect.left, win.top + it.rect.bottom});
   }
 
-  void OpenPopup(HMENU popup, bool sys, WORD pos, POINT at) {
+  // `leftOf`, for a sub-menu, is its parent's left edge: where it goes,
+  // right-aligned, when it does not fit on the screen's right.
+  void OpenPopup(HMENU popup, bool sys, WORD pos, POINT at, int leftOf = -1) {
     Send(owner_, WM_INITMENUPOPUP, WPARAM(WORD(popup)), Pack(pos, sys ? TRUE : FALSE));
     Menu* m = FindMenu(popup);
     if (!m) return;
     LayoutPopup(popup);
     m = FindMenu(popup);
     if (!m) return;
+    if (leftOf >= 0 && at.x + m->width > Metric(SM_CXSCREEN)) at.x = leftOf - m->width;
     POINT where = KeepOnScreen(at.x, at.y, m->width, m->height);
     stack_.push_back(Popup{popup, sys, where, -1, PopupWindow(popup, owner_, where)});
   }
@@ -196,7 +199,7 @@ class Tracker {
     const MenuItem it = m->items[size_t(sel)];
     if (!(it.flags & MF_POPUP) || !it.Selectable()) return false;
     stack_.resize(level + 1);
-    OpenPopup(it.popup, false, WORD(sel), POINT{pos.x + it.rect.right, pos.y + it.rect.top});
+    OpenPopup(it.popup, false, WORD(sel), POINT{pos.x + it.rect.right, pos.y + it.rect.top}, pos.x);
     return true;
   }
 

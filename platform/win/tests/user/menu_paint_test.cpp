@@ -271,10 +271,11 @@ TEST_F(MenuPaintTest, TheMaximisedChildsBoxAndRestoreButtonSitAtTheBarsEndsAndIn
 TEST_F(MenuPaintTest, BitmapItemsShowTheirBitmap) {
   HWND w = BarFrame(AppMenu());
   HDC screen = GetDC(HWND());
-  HBITMAP bm = CreateCompatibleBitmap(screen, 12, 10);
+  // Taller than a row: its item grows to hold it.
+  HBITMAP bm = CreateCompatibleBitmap(screen, 12, 30);
   HDC mem = CreateCompatibleDC(screen);
   HGDIOBJ old = SelectObject(mem, bm);
-  RECT all{0, 0, 12, 10};
+  RECT all{0, 0, 12, 30};
   FillRect(mem, &all, HBRUSH(WORD(COLOR_HIGHLIGHT + 1)));
   SelectObject(mem, old);
   DeleteDC(mem);
@@ -282,6 +283,7 @@ TEST_F(MenuPaintTest, BitmapItemsShowTheirBitmap) {
   HMENU p = CreatePopupMenu();
   AppendMenu(p, MF_STRING, 1, "Text");
   AppendMenu(p, MF_BITMAP, 2, reinterpret_cast<LPCSTR>(uintptr_t(WORD(bm))));
+  AppendMenu(p, MF_STRING, 3, "After");
   std::vector<uint8_t> shot;
   RECT r{};
   h.whenIdle([] { return !PopupWindows().empty(); },
@@ -296,7 +298,9 @@ TEST_F(MenuPaintTest, BitmapItemsShowTheirBitmap) {
   ASSERT_TRUE(m);
   RECT item = m->items[1].rect;
   OffsetRect(&item, r.left, r.top);
-  EXPECT_EQ(Count(shot, item, kNavy), 12 * 10);
+  EXPECT_EQ(Count(shot, item, kNavy), 12 * 30);
+  EXPECT_EQ(item.bottom - item.top, 30);
+  EXPECT_EQ(m->items[2].rect.top, m->items[1].rect.bottom);
   EXPECT_EQ(Harness::pixel(shot, item.left + w16::user::kPopupCheckSpace, item.top), kNavy);
   DestroyMenu(p);
   DeleteObject(bm);

@@ -114,6 +114,31 @@ TEST_F(MenuPopupTest, ASubmenuOpensItsOwnWindowBesideItsItemAndEscClosesOnlyIt) 
   EXPECT_TRUE(PopupWindows().empty());
 }
 
+TEST_F(MenuPopupTest, ASubmenuThatWouldLeaveTheScreenOpensOnItsParentsLeft) {
+  HWND w = AppFrame();
+  HMENU recent = MakePopup({{MF_STRING, "&1 a.tif"}, {MF_STRING, "&2 b.tif"}}, 150);
+  AppendMenu(file, MF_POPUP, UINT(WORD(recent)), "&Recent");
+  RECT outer{}, inner{};
+  h.whenIdle([] { return PopupWindows().size() == 1; },
+             [&] {
+               Key(VK_UP);  // "Recent"
+               Key(VK_RIGHT);
+             });
+  h.whenIdle([] { return PopupWindows().size() == 2; },
+             [&] {
+               inner = ScreenRect(PopupWindows()[0]);
+               outer = ScreenRect(PopupWindows()[1]);
+               Key(VK_ESCAPE);
+               Key(VK_ESCAPE);
+             });
+  const int sw = GetSystemMetrics(SM_CXSCREEN);
+  EXPECT_TRUE(TrackPopupMenu(file, 0, sw, 100, 0, w, nullptr));
+  h.runUntilIdle();
+  EXPECT_EQ(outer.right, sw);
+  EXPECT_EQ(inner.right, outer.left);
+  EXPECT_GT(inner.right - inner.left, 0);
+}
+
 TEST_F(MenuPopupTest, TrackedAndSystemPopupsAreKeptOnTheScreen) {
   HWND w = AppFrame(200, 150);
   const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
