@@ -52,6 +52,11 @@ std::string OutputBaseName(std::string_view documentName) {
   return name.empty() ? "Document" : name;
 }
 
+bool FolderExists(const std::string& setting) {
+  auto full = w16::dos::FullPath(setting);
+  return full && IsFolder(*full);
+}
+
 std::optional<std::string> OutputFolder(const std::string& setting) {
   if (setting.empty()) {
     if (auto docs = DocumentsFolder()) return docs;

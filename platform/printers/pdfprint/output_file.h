@@ -20,6 +20,10 @@ std::string OutputBaseName(std::string_view documentName);
 // nullopt (and a log line) when the folder set does not exist.
 std::optional<std::string> OutputFolder(const std::string& setting);
 
+// Whether a folder as the setting names it exists (relative: from the
+// current directory), without the log line.
+bool FolderExists(const std::string& setting);
+
 // "<folder>\<base>.pdf", or the first of "<base> (2).pdf", "<base> (3).pdf"
 // ... that names no existing file; nullopt when none can be had.
 std::optional<std::string> FreeOutputPath(const std::string& folder, const std::string& base);

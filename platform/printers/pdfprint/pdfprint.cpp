@@ -2,6 +2,7 @@
 #include "paper.h"
 #include "pdf_device.h"
 #include "settings.h"
+#include "setup_dialog.h"
 
 #include <windows.h>
 #include <w16/printer_driver.h>
@@ -40,15 +41,15 @@ w16::PrinterDriver* W16PRINTERDRIVER() {
   return &driver;
 }
 
-// The set-up dialog needs the dialog manager (W16_HAVE_DIALOGS); without it
-// nothing can be set up interactively and the settings stay as WIN.INI has
-// them.
+// The set-up dialog, modal to the owner; IDOK when the settings were
+// written.
 int DEVICEMODE(HWND hWndOwner, HINSTANCE hModule, LPSTR lpszDevice, LPSTR lpszPort) {
-  (void)hWndOwner;
-  (void)hModule;
-  (void)lpszDevice;
-  (void)lpszPort;
-  return kIdCancel;
+  if (!lpszDevice) return kIdCancel;
+  try {
+    return pdfprint::RunSetupDialog(hWndOwner, hModule, lpszDevice, lpszPort ? lpszPort : "");
+  } catch (...) {
+    return kIdCancel;
+  }
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace pdfprint {
 
@@ -81,6 +82,16 @@ DEVMODE ToDevMode(const Settings& s) {
   dm.dmCopies = 1;
   dm.dmPrintQuality = short(s.dpi);
   return dm;
+}
+
+void WriteSettings(const Settings& s, const std::string& port) {
+  const std::string section = s.device + "," + port;
+  const PaperSize* paper = FindPaper(s.paper);
+  WriteProfileString(section.c_str(), "Paper", paper ? paper->paper.name : "Letter");
+  WriteProfileString(section.c_str(), "Orientation", s.landscape ? "Landscape" : "Portrait");
+  const std::string dpi = std::to_string(s.dpi);
+  WriteProfileString(section.c_str(), "Resolution", dpi.c_str());
+  WriteProfileString(section.c_str(), "OutputFolder", s.outputFolder.c_str());
 }
 
 }  // namespace pdfprint

@@ -29,6 +29,10 @@ void ApplyDevMode(Settings& settings, const DEVMODE& dm);
 
 DEVMODE ToDevMode(const Settings& settings);
 
+// Writes the paper, orientation, resolution and output folder to the
+// section of the settings' device and this port; the technology is left.
+void WriteSettings(const Settings& settings, const std::string& port);
+
 }  // namespace pdfprint
 
 #endif  // W16_PRINTERS_PDFPRINT_SETTINGS_H

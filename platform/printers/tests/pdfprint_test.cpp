@@ -6,13 +6,18 @@
 #include <w16/printer_driver.h>
 #include <w16/testing.h>
 #include <w16/testing/debug_capture.h>
+#include <w16/testing/harness.h>
 #include <w16/testing/ini.h>
+
+#include "../pdfprint/resource.h"
+#include "user/user_system.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -149,15 +154,145 @@ class PdfPrintTest : public w16::testing::KernelTest {
   std::optional<std::string> oldHome_;
 };
 
-TEST_F(PdfPrintTest, ExportsTheSetUpEntryWhichCancelsWithoutDialogs) {
-  Settings({"Paper=A4"});
+// DEVICEMODE's set-up dialog, driven as a user drives it: values chosen in
+// the dialog, OK or Cancel, and the settings read back from WIN.INI.
+class PdfSetupTest : public PdfPrintTest {
+ protected:
   using DeviceModeProc = int (*)(HWND, HINSTANCE, LPSTR, LPSTR);
-  auto deviceMode = Proc<DeviceModeProc>(module_, "DEVICEMODE");
-  ASSERT_NE(deviceMode, nullptr);
-  char device[] = "PDF Printer", port[] = "PDF:";
+  int RunDeviceMode() {
+    auto deviceMode = Proc<DeviceModeProc>(module_, "DEVICEMODE");
+    EXPECT_NE(deviceMode, nullptr);
+    if (!deviceMode) return -1;
+    char device[] = "PDF Printer", port[] = "PDF:";
+    return deviceMode(HWND(), module_, device, port);
+  }
+  // The set-up dialog, not a message box of the same caption it owns.
+  HWND Dialog() const {
+    for (HWND w : h.findAll({.text = "PDF Printer Setup"}))
+      if (GetDlgItem(w, IDC_PAPER)) return w;
+    return HWND();
+  }
+  void WhenDialog(std::function<void(HWND)> act) {
+    h.whenIdle([this] { return Dialog() != HWND(); }, [this, act] { act(Dialog()); });
+  }
+  static std::string Chosen(HWND dlg, int id) {
+    HWND combo = GetDlgItem(dlg, id);
+    LRESULT i = SendMessage(combo, CB_GETCURSEL, 0, 0);
+    char text[32] = "";
+    if (i >= 0) SendMessage(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+    return text;
+  }
+  static void Choose(HWND dlg, int id, const char* text) {
+    SendDlgItemMessage(dlg, id, CB_SELECTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(text));
+  }
+  static void Click(HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    auto& in = w16::user::System().input;
+    int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    in.MouseMove(x, y);
+    in.MouseButton(w16::user::MouseButton::Left, true, x, y);
+    in.MouseButton(w16::user::MouseButton::Left, false, x, y);
+  }
+  static void Key(WORD vk) {
+    w16::user::System().input.Key(vk, true);
+    w16::user::System().input.Key(vk, false);
+  }
+  static std::string Setting(const char* key) {
+    char buf[260];
+    GetProfileString("PDF Printer,PDF:", key, "(none)", buf, sizeof buf);
+    return buf;
+  }
+
+  w16::testing::Harness h;
+};
+
+TEST_F(PdfSetupTest, ShowsTheSettingsAndOkWritesTheValuesEntered) {
+  SettingsWithOutput({"Paper=A4", "Orientation=Landscape", "Resolution=150", "Technology=Plotter"});
+  fs::create_directories(cDrive() + "/PDFS");
+  std::string paper, dpi, folder;
+  bool landscape = false;
+  WhenDialog([&](HWND dlg) {
+    paper = Chosen(dlg, IDC_PAPER);
+    dpi = Chosen(dlg, IDC_RESOLUTION);
+    landscape = IsDlgButtonChecked(dlg, IDC_LANDSCAPE) != 0;
+    char text[64];
+    GetDlgItemText(dlg, IDC_FOLDER, text, sizeof text);
+    folder = text;
+    Choose(dlg, IDC_PAPER, "Legal");
+    Choose(dlg, IDC_RESOLUTION, "600");
+    Click(GetDlgItem(dlg, IDC_PORTRAIT));
+    SetDlgItemText(dlg, IDC_FOLDER, "C:\\PDFS");
+    h.whenIdle(nullptr, [] { Key(VK_RETURN); });  // OK, the default button
+  });
+  EXPECT_EQ(RunDeviceMode(), IDOK);
+  EXPECT_EQ(paper, "A4");
+  EXPECT_EQ(dpi, "150");
+  EXPECT_TRUE(landscape);
+  EXPECT_EQ(folder, "C:\\OUT");
+  EXPECT_EQ(Setting("Paper"), "Legal");
+  EXPECT_EQ(Setting("Orientation"), "Portrait");
+  EXPECT_EQ(Setting("Resolution"), "600");
+  EXPECT_EQ(Setting("OutputFolder"), "C:\\PDFS");
+  EXPECT_EQ(Setting("Technology"), "Plotter") << "what the dialog does not show is kept";
+  // The next device takes the new settings.
+  DEVMODE dm = Device()->DevMode();
+  EXPECT_EQ(dm.dmPaperSize, DMPAPER_LEGAL);
+  EXPECT_EQ(dm.dmPrintQuality, 600);
+  EXPECT_FALSE(Dialog());
+}
+
+TEST_F(PdfSetupTest, CancelWritesNothingAndInvalidSettingsShowAsTheDefaults) {
+  Settings({"Paper=Tabloid", "Resolution=200"});
   const std::string before = w16::testing::ReadIni("WIN.INI");
-  EXPECT_EQ(deviceMode(HWND(), module_, device, port), 2) << "IDCANCEL";
+  std::string paper, dpi;
+  bool portrait = false;
+  WhenDialog([&](HWND dlg) {
+    paper = Chosen(dlg, IDC_PAPER);
+    dpi = Chosen(dlg, IDC_RESOLUTION);
+    portrait = IsDlgButtonChecked(dlg, IDC_PORTRAIT) != 0;
+    Choose(dlg, IDC_PAPER, "A4");
+    h.whenIdle(nullptr, [] { Key(VK_ESCAPE); });
+  });
+  EXPECT_EQ(RunDeviceMode(), IDCANCEL);
+  EXPECT_EQ(paper, "Letter");
+  EXPECT_EQ(dpi, "300");
+  EXPECT_TRUE(portrait);
   EXPECT_EQ(w16::testing::ReadIni("WIN.INI"), before) << "no setting is written";
+}
+
+TEST_F(PdfSetupTest, AFolderThatDoesNotExistKeepsTheDialogOpenWithAMessage) {
+  SettingsWithOutput();
+  const std::string before = w16::testing::ReadIni("WIN.INI");
+  HWND message;
+  bool stillOpen = false;
+  WhenDialog([&](HWND dlg) {
+    SetDlgItemText(dlg, IDC_FOLDER, "C:\\NO\\SUCH");
+    h.whenIdle(
+        [&] { return (message = h.find({.text = "The output folder does not exist."})) != HWND(); },
+        [&, dlg] {
+          Key(VK_RETURN);  // the message's OK
+          h.whenIdle([&] { return !IsWindow(message); },
+                     [&, dlg] {
+                       stillOpen = IsWindow(dlg) && Dialog() == dlg;
+                       Key(VK_ESCAPE);
+                     });
+        });
+    Key(VK_RETURN);
+  });
+  EXPECT_EQ(RunDeviceMode(), IDCANCEL);
+  EXPECT_TRUE(message);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(w16::testing::ReadIni("WIN.INI"), before);
+
+  // An empty folder is the default, which needs no folder to exist.
+  WhenDialog([&](HWND dlg) {
+    SetDlgItemText(dlg, IDC_FOLDER, "");
+    h.whenIdle(nullptr, [] { Key(VK_RETURN); });
+  });
+  EXPECT_EQ(RunDeviceMode(), IDOK);
+  EXPECT_EQ(Setting("OutputFolder"), "");
+  EXPECT_EQ(Setting("Paper"), "Letter");
 }
 
 TEST_F(PdfPrintTest, CarriesItsVersionAndTheSetUpTemplate) {

@@ -133,9 +133,25 @@ std::optional<res::DialogTemplate> ParseTemplate(std::span<const BYTE> bytes) {
   return t;
 }
 
+// A module's DIALOG resource, copied out (a null instance: the platform's own).
+std::optional<std::vector<BYTE>> TemplateResource(HINSTANCE instance, LPCSTR name) {
+  HRSRC found = FindResource(instance, name, RT_DIALOG);
+  if (!found) return std::nullopt;
+  HGLOBAL block = LoadResource(instance, found);
+  if (!block) return std::nullopt;
+  std::optional<std::vector<BYTE>> out;
+  if (const auto* bytes = static_cast<const BYTE*>(LockResource(block))) {
+    out.emplace(bytes, bytes + SizeofResource(instance, found));
+    GlobalUnlock(block);
+  }
+  FreeResource(block);
+  return out;
+}
+
 std::optional<std::vector<BYTE>> FindTemplate(HINSTANCE instance, LPCSTR name) {
   auto& l = TemplateLookup();
-  if (!l || !name) return std::nullopt;
+  if (!name) return std::nullopt;
+  if (!l) return TemplateResource(instance, name);
   return l(instance, name);
 }
 

@@ -4,6 +4,7 @@
 
 #include "kernel/memory_guard.h"
 #include "user/mdi_client.h"
+#include "user/mdi_select.h"
 #include "user/user_system.h"
 
 using namespace w16::user;
@@ -21,6 +22,14 @@ LRESULT Frame(HWND hwnd, HWND client, UINT msg, WPARAM wParam, LPARAM lParam) {
       WORD id = WORD(wParam);
       if (id >= c->firstId && id < c->firstId + c->children.size() && id < c->firstId + 9) {
         HWND child = c->children[id - c->firstId];
+        if (IsIconic(child)) ShowWindow(child, SW_RESTORE);
+        if ((c = FindMdiClient(client))) MdiActivate(*c, child);
+        return 0;
+      }
+      // "More Windows...": the child picked from the whole list.
+      if (id == c->firstId + 9 && c->children.size() > 9) {
+        HWND child = SelectMdiWindow(client);
+        if (!child) return 0;
         if (IsIconic(child)) ShowWindow(child, SW_RESTORE);
         if ((c = FindMdiClient(client))) MdiActivate(*c, child);
         return 0;

@@ -4,6 +4,7 @@
 #include "kernel/memory_guard.h"
 #include "user/menu_layout.h"
 #include "user/menu_object.h"
+#include "user/menu_paint.h"
 #include "user/user_system.h"
 
 #include <algorithm>
@@ -273,9 +274,7 @@ void DrawMenuBar(HWND hwnd) {
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
       return 0;
     }
-    // Painting the band comes with the non-client painter; until then the
-    // window is marked as the band's update.
-    wm.MarkNeedsPaint(hwnd);
+    RedrawMenuBar(hwnd);
     return 0;
   });
 }

@@ -23,8 +23,27 @@ std::string TabPart(const std::string& text) {
 }
 
 int ItemWidth(const MenuItem& it) {
-  if (it.flags & MF_BITMAP) return Metric(SM_CXSIZE);
+  if (it.flags & MF_BITMAP) {
+    BITMAP bm{};
+    if (it.bitmap && GetObject(HBITMAP(it.bitmap), sizeof bm, &bm)) return bm.bmWidth;
+    return Metric(SM_CXSIZE);
+  }
   return MenuTextWidth()(PlainText(it.text));
+}
+
+// A bitmap item's bitmap height, 0 for other items and the platform's own.
+int BitmapHeight(const MenuItem& it) {
+  BITMAP bm{};
+  if (!(it.flags & MF_BITMAP) || !it.bitmap || !GetObject(HBITMAP(it.bitmap), sizeof bm, &bm))
+    return 0;
+  return bm.bmHeight;
+}
+
+// The platform's own bar bitmaps (the maximised MDI child's system-menu box
+// and restore button) are boxes of the caption buttons' size, unpadded.
+int BarItemWidth(const MenuItem& it) {
+  if ((it.flags & MF_BITMAP) && !it.bitmap) return Metric(SM_CXSIZE);
+  return ItemWidth(it) + 2 * kBarItemPad;
 }
 
 }  // namespace
@@ -41,7 +60,7 @@ int BarHeight(HWND hwnd, int width) {
   if (!m) return h;
   int rows = 1, x = 0;
   for (size_t i = 0; i < m->items.size(); ++i) {
-    int w = ItemWidth(m->items[i]) + 2 * kBarItemPad;
+    int w = BarItemWidth(m->items[i]);
     if (i > 0 && (x + w > width || Breaks(m->items[i]))) {
       ++rows;
       x = 0;
@@ -79,7 +98,7 @@ RECT LayoutBar(HWND hwnd) {
   };
   for (size_t i = 0; i < m->items.size(); ++i) {
     MenuItem& it = m->items[i];
-    int w = ItemWidth(it) + 2 * kBarItemPad;
+    int w = BarItemWidth(it);
     if (i > rowStart && (x + w > right || Breaks(it))) {
       justifyHelp(i);
       help = m->items.size();
@@ -126,7 +145,7 @@ void LayoutPopup(HMENU menu) {
     int y = 0;
     for (size_t i = c.first; i < c.end; ++i) {
       MenuItem& it = m->items[i];
-      int ih = it.IsSeparator() ? kSeparatorHeight : h;
+      int ih = it.IsSeparator() ? kSeparatorHeight : std::max(h, BitmapHeight(it));
       it.rect = RECT{x, y, x + width, y + ih};
       y += ih;
     }

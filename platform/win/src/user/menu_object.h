@@ -37,12 +37,14 @@ struct Menu {
   // Geometry of the last layout: the popup's size, or the bar's height.
   int width = 0;
   int height = 0;
+  // The item drawn highlighted while the menu is tracked; -1 for none.
+  int hilite = -1;
 };
 
 // How wide a text is on the menu font; the text layer supplies the real one.
 using TextWidth = std::function<int(std::string_view)>;
-// The measure menus use now (a fixed 8 pixels a character until text
-// measuring is installed).
+// The measure menus use: the system font's once the menu classes are
+// registered, a fixed 8 pixels a character before.
 TextWidth& MenuTextWidth();
 
 Menu* FindMenu(HMENU h);

@@ -3,6 +3,8 @@
 #include "kernel/memory_guard.h"
 #include "user/menu_layout.h"
 #include "user/menu_object.h"
+#include "user/menu_paint.h"
+#include "user/menu_popup.h"
 #include "user/user_system.h"
 
 #include <cctype>
@@ -29,6 +31,7 @@ struct Popup {
   bool sys = false;  // the owner's own system menu
   POINT pos{};       // screen top-left
   int sel = -1;
+  PopupWindow window;
 };
 
 class Tracker {
@@ -80,9 +83,23 @@ class Tracker {
     bool changed = e != barSel_ || !stack_.empty();
     stack_.clear();
     barSel_ = e;
+    HiliteBar(e);
     if (changed || !selSent_) SendEntrySelect();
     selSent_ = true;
     if (open) OpenEntry();
+  }
+
+  // The bar item of a top-level entry is drawn highlighted (none for the
+  // system-menu box or -1).
+  void HiliteBar(int e) {
+    Menu* m = FindMenu(bar_);
+    if (!m) return;
+    int index = e >= 0 && size_t(e) < entries_.size() && !entries_[size_t(e)].sysBox
+                    ? entries_[size_t(e)].index
+                    : -1;
+    if (m->hilite == index) return;
+    m->hilite = index;
+    RedrawMenuBar(owner_);
   }
 
   void SendEntrySelect() {
@@ -122,14 +139,18 @@ class Tracker {
               POINT{win.left + it.rect.left, win.top + it.rect.bottom});
   }
 
-  void OpenPopup(HMENU popup, bool sys, WORD pos, POINT at) {
+  // `leftOf`, for a sub-menu, is its parent's left edge: where it goes,
+  // right-aligned, when it does not fit on the screen's right.
+  void OpenPopup(HMENU popup, bool sys, WORD pos, POINT at, int leftOf = -1) {
     Send(owner_, WM_INITMENUPOPUP, WPARAM(WORD(popup)), Pack(pos, sys ? TRUE : FALSE));
     Menu* m = FindMenu(popup);
     if (!m) return;
     LayoutPopup(popup);
     m = FindMenu(popup);
     if (!m) return;
-    stack_.push_back(Popup{popup, sys, KeepOnScreen(at.x, at.y, m->width, m->height), -1});
+    if (leftOf >= 0 && at.x + m->width > Metric(SM_CXSCREEN)) at.x = leftOf - m->width;
+    POINT where = KeepOnScreen(at.x, at.y, m->width, m->height);
+    stack_.push_back(Popup{popup, sys, where, -1, PopupWindow(popup, owner_, where)});
   }
 
   RECT SysBox() const {
@@ -150,7 +171,7 @@ class Tracker {
     stack_.resize(level + 1);
     Popup& p = stack_[level];
     if (p.sel == index) return;
-    p.sel = index;
+    SetSel(p, index);
     Menu* m = FindMenu(p.menu);
     if (!m || index < 0 || size_t(index) >= m->items.size()) return;
     const MenuItem& it = m->items[size_t(index)];
@@ -161,16 +182,24 @@ class Tracker {
     Send(owner_, WM_MENUSELECT, id, Pack(flags, WORD(p.menu)));
   }
 
+  static void SetSel(Popup& p, int index) {
+    p.sel = index;
+    if (Menu* m = FindMenu(p.menu)) m->hilite = index;
+    p.window.Redraw();
+  }
+
   // Opens the selected item's sub-menu, if it has one.
   bool OpenSubmenu(size_t level) {
     if (level >= stack_.size()) return false;
-    Popup p = stack_[level];
-    Menu* m = FindMenu(p.menu);
-    if (!m || p.sel < 0 || size_t(p.sel) >= m->items.size()) return false;
-    const MenuItem it = m->items[size_t(p.sel)];
+    const HMENU menu = stack_[level].menu;
+    const POINT pos = stack_[level].pos;
+    const int sel = stack_[level].sel;
+    Menu* m = FindMenu(menu);
+    if (!m || sel < 0 || size_t(sel) >= m->items.size()) return false;
+    const MenuItem it = m->items[size_t(sel)];
     if (!(it.flags & MF_POPUP) || !it.Selectable()) return false;
     stack_.resize(level + 1);
-    OpenPopup(it.popup, false, WORD(p.sel), POINT{p.pos.x + it.rect.right, p.pos.y + it.rect.top});
+    OpenPopup(it.popup, false, WORD(sel), POINT{pos.x + it.rect.right, pos.y + it.rect.top}, pos.x);
     return true;
   }
 
@@ -391,7 +420,7 @@ class Tracker {
         if (press || buttonDown_ || !stack_.empty()) SelectEntry(h.entry, true);
       } else if (stack_.size() > 1) {
         stack_.resize(1);
-        stack_[0].sel = -1;
+        SetSel(stack_[0], -1);
       }
       return;
     }
@@ -484,6 +513,9 @@ class Tracker {
 
   void End() {
     HWND owner = owner_;
+    // The menu is off the screen before the owner hears of the choice.
+    stack_.clear();
+    HiliteBar(-1);
     Send(owner, WM_MENUSELECT, 0, Pack(0xFFFF, 0));
     if (closeBySysBox_) {
       Send(owner, WM_SYSCOMMAND, SC_CLOSE | HTSYSMENU, 0);
@@ -580,6 +612,7 @@ bool TrackPopup(HMENU menu, UINT flags, int x, int y, HWND owner) {
   else if (flags & TPM_RIGHTALIGN)
     x -= cx;
   t.stack_[0].pos = KeepOnScreen(x, y, cx, m ? m->height : 0);
+  t.stack_[0].window.MoveTo(t.stack_[0].pos);
   t.Run();
   t.End();
   return true;

@@ -1,5 +1,6 @@
 #include "user/nc_paint.h"
 
+#include "user/menu_layout.h"
 #include "user/user_system.h"
 
 namespace w16::user::nc {
@@ -136,8 +137,8 @@ void DrawFrame(HWND hwnd, HDC dc) {
   int y = b;
   DrawCaption(p, *w, width, b, y);
   if (wm.HasMenuBar(*w)) {
-    // The band the menu bar is drawn in.
-    int menu = Metric(SM_CYMENU);
+    // The band the menu bar is drawn in, one row or as many as it wraps into.
+    int menu = BarHeight(hwnd, width - 2 * b);
     p.Fill(b, y, width - b, y + menu - 1, COLOR_MENU);
     p.Fill(b, y + menu - 1, width - b, y + menu, COLOR_WINDOWFRAME);
     if (gMenuBar) gMenuBar(hwnd, dc, RECT{b, y, width - b, y + menu});

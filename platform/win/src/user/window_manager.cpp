@@ -2,6 +2,7 @@
 
 #include "user/mdi_client.h"
 #include "user/menu_object.h"
+#include "user/menu_popup.h"
 #include "user/paint_palette.h"
 #include "user/paint_update.h"
 #include "user/user_system.h"
@@ -70,6 +71,7 @@ WindowManager::WindowManager(UserTable& table, int width, int height) : table_(t
   wc.hbrBackground = HBRUSH(COLOR_BACKGROUND + 1);
   classes_.Register(wc, true);
   RegisterMdiClass(classes_);
+  RegisterMenuClasses(classes_);
   auto d = std::make_shared<Window>();
   d->cls = classes_.Find("#32769", HINSTANCE());
   d->cls->windows++;

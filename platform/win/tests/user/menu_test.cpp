@@ -35,8 +35,9 @@ std::vector<BYTE> TestTemplate() {
 class MenuTest : public UserTest {
  protected:
   // A 400 x 300 frame at the origin with the test menu: frame 4, caption 20,
-  // so the bar runs from y 24 to 42; "File" spans x 4..52, "Edit" 52..100,
-  // "Help" 348..396. The File popup opens at (4, 42) with items 18 high
+  // so the bar runs from y 24 to 42; items are their text in the system font
+  // with 8 pixels each side: "File" spans x 4..44, "Edit" starts at 44,
+  // "Help" ends at 396. The File popup opens at (4, 42) with items 18 high
   // from y 43, the separator 8.
   HWND MenuFrame() {
     HWND w = Frame(0, 0, 400, 300);
@@ -393,25 +394,25 @@ TEST_F(MenuTest, HelpItemsSitAtTheRightEndOfTheBar) {
   w16::user::Menu* m = w16::user::FindMenu(GetMenu(w));
   ASSERT_TRUE(m);
   EXPECT_EQ(m->items[0].rect.left, 4);
-  EXPECT_EQ(m->items[1].rect.left, 52);
+  EXPECT_EQ(m->items[1].rect.left, 44);
   EXPECT_EQ(m->items[2].rect.right, 396);
   EXPECT_EQ(m->items[2].rect.top, 24);
   EXPECT_EQ(m->items[2].rect.bottom, 42);
 }
 
 TEST_F(MenuTest, ABarThatDoesNotFitWrapsAndTheClientGivesWay) {
-  // 142 pixels of bar: File and Edit fit, Help goes to a second row.
-  HWND w = Frame(0, 0, 150, 300);
+  // 112 pixels of bar: File and Edit fit, Help goes to a second row.
+  HWND w = Frame(0, 0, 120, 300);
   ASSERT_TRUE(SetMenu(w, MenuFromBytes()));
   RECT c;
   GetClientRect(w, &c);
   EXPECT_EQ(c.bottom, 300 - 8 - 20 - 2 * 18);
   EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, w16::user::PackPoint(100, 50)), HTMENU);
   EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, w16::user::PackPoint(100, 62)), HTCLIENT);
-  Mouse(120, 50, true);  // Help, right-justified on the second row
-  Mouse(120, 50, false);
-  Mouse(120, 70, true);
-  Mouse(120, 70, false);
+  Mouse(100, 50, true);  // Help, right-justified on the second row
+  Mouse(100, 50, false);
+  Mouse(100, 70, true);
+  Mouse(100, 70, false);
   h.runUntilIdle();
   EXPECT_EQ(Commands(), std::vector<WPARAM>{401});
   // Removing an item and redrawing the bar gives the row back.

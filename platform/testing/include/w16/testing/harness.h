@@ -74,6 +74,18 @@ class Harness {
   static int pixelIndex(const std::vector<uint8_t>& dib, int x, int y);
   // The colour of a pixel of such a DIB, CLR_INVALID outside.
   static COLORREF pixel(const std::vector<uint8_t>& dib, int x, int y);
+  // Compares such a DIB with a reference PNG pixel for pixel: empty when they
+  // match, else what differs. With W16_UPDATE_REFERENCES set in the
+  // environment the PNG is written from the DIB instead, for review.
+  static std::string compareWithPng(const std::vector<uint8_t>& dib, const std::string& path);
+
+  // Chooses an item of the window's menu with real clicks: the bar item
+  // named first, then one item in each popup that opens ({"File", "Open
+  // Image..."}); texts are compared without "&" and the "\t" part. False
+  // (with the menu closed) when a text is not there.
+  bool chooseMenu(HWND window, const std::vector<std::string>& path);
+  // GetMenuState of an item of the window's menu, by command.
+  static UINT menuState(HWND window, UINT id);
 
   // The next GetDC, GetWindowDC or BeginPaint gets no DC.
   void failNextGetDC();

@@ -1,0 +1,42 @@
+#include "menu_fixture.h"
+
+#include <string>
+
+namespace {
+
+using namespace menutest;
+
+std::string DataFile(const char* name) {
+  std::string here = __FILE__;
+  return here.substr(0, here.find_last_of('/')) + "/../data/" + name;
+}
+
+class MenuReferenceTest : public MenuScreenTest {};
+
+// The frame of an MDI application with a maximised child: the child's
+// system-menu box and restore button in the frame's bar, the caption
+// "App - [Image1]", and the Edit popup open with "Cut" highlighted, "Undo"
+// greyed and "Word Wrap" checked.
+TEST_F(MenuReferenceTest, AMaximisedChildAndAnOpenPopupLookAsTheReviewedPicture) {
+  MdiFrame(0, 0, 360, 240);
+  HWND child = NewChild("Image1");
+  ShowWindow(child, SW_SHOWMAXIMIZED);
+  h.runUntilIdle();
+  std::vector<uint8_t> image;
+  h.whenIdle([] { return !PopupWindows().empty(); }, [] { Key(VK_DOWN); });
+  h.whenIdle([] { return !PopupWindows().empty(); },
+             [&] {
+               image = h.windowImage(frame);
+               EscapeMenus();
+             });
+  SetFocus(child);
+  auto& in = w16::user::System().input;
+  in.Key(VK_MENU, true);
+  Key('E');
+  in.Key(VK_MENU, false);
+  h.runUntilIdle();
+  ASSERT_FALSE(image.empty());
+  EXPECT_EQ(w16::testing::Harness::compareWithPng(image, DataFile("menus_mdi.png")), "");
+}
+
+}  // namespace
