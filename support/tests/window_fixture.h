@@ -62,7 +62,10 @@ class WindowTest : public SupportTest {
     return HWND();
   }
   static ShownBox Read(HWND box, unsigned beeps) {
-    ShownBox b{box, Text(box), Text(GetDlgItem(box, 0xFFFE))};
+    ShownBox b;
+    b.window = box;
+    b.caption = Text(box);
+    b.text = Text(GetDlgItem(box, 0xFFFE));
     b.icon = static_cast<bool>(GetDlgItem(box, 0xFFFF));
     for (int id = IDOK; id <= IDNO; ++id)
       if (GetDlgItem(box, id)) b.buttons.push_back(id);
