@@ -69,7 +69,11 @@ DWORD QZSetHelpTopic(DWORD dwHelpTopic) {
 
 UINT QZInstallHelpHook(HINSTANCE hInstance, HWND hwndTarget, UINT idCommand) {
   if (!g_help.hook) g_help.hook = SetWindowsHookEx(WH_MSGFILTER, &DlgHelpHook, hInstance, HTASK());
-  Targets().push_back({hwndTarget, idCommand});
+  try {
+    Targets().push_back({hwndTarget, idCommand});
+  } catch (...) {
+    // Without memory for the entry F1 goes to the targets recorded before.
+  }
   if constexpr (qz::kBuild.helpStatePerTask) {
     QZSetTaskHelpTarget(hwndTarget, idCommand);
     return 1;
