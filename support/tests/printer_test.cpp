@@ -67,6 +67,17 @@ TEST_F(Printer, SetupCallsTheDriversDeviceModeAndUnloadsIt) {
   EXPECT_FALSE(GetModuleHandle("QZPRN")) << "the driver is unloaded";
 }
 
+TEST_F(Printer, SetupReachesThePdfPrintersOwnSetup) {
+  Devices("device=PDF Printer,PDFPRINT,PDF:");
+  // Its set-up dialog, where the driver shows one, is cancelled.
+  h->whenIdle([this] { return static_cast<bool>(h->find({.text = "PDF Printer Setup"})); },
+              [this] {
+                PostMessage(h->find({.text = "PDF Printer Setup"}), WM_COMMAND, IDCANCEL, 0);
+              });
+  EXPECT_TRUE(QZPrinterSetup(Frame()));
+  EXPECT_FALSE(GetModuleHandle("PDFPRINT"));
+}
+
 TEST_F(Printer, SetupWithoutPrinterDriverOrEntryGivesZero) {
   for (const char* device : {"", "device=*", "device=Test Printer,NOSUCH,LPT1:",
                              "device=No Setup,QZNODM,LPT1:", "device=Test Printer,QZPRN"}) {
