@@ -8,11 +8,11 @@
 #include <windows.h>
 
 // Flags of QZSetWindowCaption.
-#define QZCAPTION_WINDOW 0x0001     // the argument's low word is a window: its caption
-#define QZCAPTION_STRINGID 0x0002   // the argument is a string id of the window's module
-#define QZCAPTION_NODRIVE 0x2000    // the drive of the text is dropped
-#define QZCAPTION_NODIR 0x4000      // the directory of the text is dropped
-#define QZCAPTION_REPLACE 0x8000    // the text alone, without the title and " - "
+#define QZCAPTION_WINDOW 0x0001    // the argument's low word is a window: its caption
+#define QZCAPTION_STRINGID 0x0002  // the argument is a string id of the window's module
+#define QZCAPTION_NODRIVE 0x2000   // the drive of the text is dropped
+#define QZCAPTION_NODIR 0x4000     // the directory of the text is dropped
+#define QZCAPTION_REPLACE 0x8000   // the text alone, without the title and " - "
 
 // Actions of QZSpinDlgItemInt.
 #define QZSPIN_UP 0

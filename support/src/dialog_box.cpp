@@ -15,14 +15,15 @@ void NameOf(LPCSTR name, char (&out)[64]) {
     lstrcpyn(out, name, sizeof out);
 }
 
-int RunDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param,
-              DWORD topic, bool development) {
+int RunDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param, DWORD topic,
+              bool development) {
   char shown[64];
   NameOf(name, shown);
   if (development && topic == 0)
-    QZMessageBox(owner, kCaption, 255, MB_OK, HELP_NULL,
-                 "NULL is not an advised lHelpTopic value; use HELP_NULL in dialog %s.  Continuing.",
-                 static_cast<LPCSTR>(shown));
+    QZMessageBox(
+        owner, kCaption, 255, MB_OK, HELP_NULL,
+        "NULL is not an advised lHelpTopic value; use HELP_NULL in dialog %s.  Continuing.",
+        static_cast<LPCSTR>(shown));
   DWORD previous = QZSetHelpTopic(topic);
   int result = DialogBoxParam(instance, name, owner, proc, param);
   QZSetHelpTopic(previous);

@@ -22,7 +22,8 @@ BOOL QZSpinDlgItemInt(HWND hwndDlg, int idControl, int nSmall, int nLarge, int n
   lstrcpy(suffix, p);
 
   auto widen = [fSigned](long v) -> long {
-    return fSigned ? static_cast<long>(static_cast<short>(v)) : static_cast<long>(static_cast<WORD>(v));
+    return fSigned ? static_cast<long>(static_cast<short>(v))
+                   : static_cast<long>(static_cast<WORD>(v));
   };
   long value = widen(digits);
   long low = widen(nMin);

@@ -21,8 +21,8 @@ struct Target {
 
 struct HelpState {
   HHOOK hook;
-  DWORD topic = 0;                           // help per module
-  std::vector<Target> targets;               // help per module
+  DWORD topic = 0;                            // help per module
+  std::vector<Target> targets;                // help per module
   std::map<WORD, std::vector<Target>> tasks;  // help per task
 };
 

@@ -40,7 +40,8 @@ int MessageBoxV(HWND owner, LPCSTR caption, WORD level, UINT style, DWORD topic,
                 va_list args) {
   HINSTANCE strings = g_box.oneShot;
   g_box.oneShot = HINSTANCE();
-  if (!strings && owner && IsWindow(owner)) strings = HINSTANCE(GetWindowWord(owner, GWW_HINSTANCE));
+  if (!strings && owner && IsWindow(owner))
+    strings = HINSTANCE(GetWindowWord(owner, GWW_HINSTANCE));
 
   if (topic == 0)
     QZMessageBox(owner, "QZMessageBox (Development)", 255, MB_OK, HELP_NULL,

@@ -161,8 +161,8 @@ TEST_F(DialogHelp, ReleasingF1InADialogSendsItsHelpCommandWithTheTopic) {
   EXPECT_EQ(g_help[0].topic, 0x0D000042u);
   bool traced = debug.text().find("DlgHelp hook: posting help topic 218103874 (0d000042)") !=
                 std::string::npos;
-  EXPECT_EQ(traced, !qz::kBuild.helpStatePerTask &&
-                        qz::kBuild.diagnostics != qz::DiagnosticSwitches::None);
+  EXPECT_EQ(traced,
+            !qz::kBuild.helpStatePerTask && qz::kBuild.diagnostics != qz::DiagnosticSwitches::None);
 }
 
 TEST_F(DialogHelp, F1GoesToTheDialogItIsPressedInAndNeverToAClosedOne) {

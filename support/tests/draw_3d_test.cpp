@@ -59,10 +59,18 @@ TEST_F(Draw3d, SunkenFramesInEachStyle) {
   Clear();
   QZSetDisplayStyle(2);
   QZDrawSunkenFrame(dc, L, T, R, B);
-  Expect({{L, T, kBlack},         {L, B - 1, kBlack},      {R - 1, T, kBlack},
-          {R, T, kBlue},          {R, T + 1, kBlue},       {R, T + 2, kBlack},
-          {R, B - 1, kBlack},     {R, B, kBlack},          {L + 1, B, kBlue},
-          {L + 2, B, kBlack},     {R - 1, T + 1, kBlack},  {L + 1, B - 1, kBlack},
+  Expect({{L, T, kBlack},
+          {L, B - 1, kBlack},
+          {R - 1, T, kBlack},
+          {R, T, kBlue},
+          {R, T + 1, kBlue},
+          {R, T + 2, kBlack},
+          {R, B - 1, kBlack},
+          {R, B, kBlack},
+          {L + 1, B, kBlue},
+          {L + 2, B, kBlack},
+          {R - 1, T + 1, kBlack},
+          {L + 1, B - 1, kBlack},
           {L + 1, T + 1, kBlue}});
 
   for (int style : {3, 4}) {
@@ -71,18 +79,31 @@ TEST_F(Draw3d, SunkenFramesInEachStyle) {
     Clear();
     QZSetDisplayStyle(style);
     QZDrawSunkenFrame(dc, L, T, R, B);
-    Expect({{L, T, dark},           {L, B - 2, dark},        {L, B - 1, kBlue},
-            {R - 2, T, dark},       {R - 1, T, kBlue},       {R - 1, T + 1, kWhite},
-            {R - 1, B - 1, kWhite}, {L + 1, B - 1, kWhite},  {L, B - 1, kBlue},
-            {R, T + 2, kBlue},      {L + 1, T + 1, kBlue}});
+    Expect({{L, T, dark},
+            {L, B - 2, dark},
+            {L, B - 1, kBlue},
+            {R - 2, T, dark},
+            {R - 1, T, kBlue},
+            {R - 1, T + 1, kWhite},
+            {R - 1, B - 1, kWhite},
+            {L + 1, B - 1, kWhite},
+            {L, B - 1, kBlue},
+            {R, T + 2, kBlue},
+            {L + 1, T + 1, kBlue}});
   }
 }
 
 TEST_F(Draw3d, RaisedFramesInEachStyle) {
   QZSetDisplayStyle(2);
   QZDrawRaisedFrame(dc, L, T, R, B);
-  Expect({{R - 1, T, kBlack}, {R - 1, B - 1, kBlack}, {L, B - 1, kBlack}, {R, T + 2, kBlack},
-          {L + 2, B, kBlack}, {L, T, kBlack},         {L, B - 2, kBlack}, {L + 1, T + 1, kBlue}});
+  Expect({{R - 1, T, kBlack},
+          {R - 1, B - 1, kBlack},
+          {L, B - 1, kBlack},
+          {R, T + 2, kBlack},
+          {L + 2, B, kBlack},
+          {L, T, kBlack},
+          {L, B - 2, kBlack},
+          {L + 1, T + 1, kBlue}});
 
   for (int style : {3, 4}) {
     SCOPED_TRACE(style);
@@ -90,8 +111,14 @@ TEST_F(Draw3d, RaisedFramesInEachStyle) {
     Clear();
     QZSetDisplayStyle(style);
     QZDrawRaisedFrame(dc, L, T, R, B);
-    Expect({{R - 1, T + 1, dark}, {R - 1, B - 1, dark}, {L + 1, B - 1, dark}, {L, B - 1, kBlue},
-            {R - 1, T, kBlue},    {L, B - 2, kWhite},   {L, T, kWhite},       {R - 2, T, kWhite},
+    Expect({{R - 1, T + 1, dark},
+            {R - 1, B - 1, dark},
+            {L + 1, B - 1, dark},
+            {L, B - 1, kBlue},
+            {R - 1, T, kBlue},
+            {L, B - 2, kWhite},
+            {L, T, kWhite},
+            {R - 2, T, kWhite},
             {R, T + 2, kBlue}});
   }
 }
@@ -156,7 +183,12 @@ TEST_F(Draw3d, TheMaskPaintsItsBlackPixelsInTheColourAndKeepsTheRest) {
   SetBkColor(dc, kGrey);
   RECT r = {0, 0, 10, 10};  // centred: from (3, 3)
   QZDrawMaskBitmap(dc, &r, mask, kRed);
-  Expect({{3, 3, kRed}, {4, 3, kBlue}, {5, 6, kRed}, {6, 6, kBlue}, {2, 3, kBlue}, {7, 3, kBlue},
+  Expect({{3, 3, kRed},
+          {4, 3, kBlue},
+          {5, 6, kRed},
+          {6, 6, kBlue},
+          {2, 3, kBlue},
+          {7, 3, kBlue},
           {3, 7, kBlue}});
   EXPECT_EQ(GetTextColor(dc), kWhite) << "the DC's colours are restored";
   EXPECT_EQ(GetBkColor(dc), kGrey);

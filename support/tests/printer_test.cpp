@@ -70,10 +70,9 @@ TEST_F(Printer, SetupCallsTheDriversDeviceModeAndUnloadsIt) {
 TEST_F(Printer, SetupReachesThePdfPrintersOwnSetup) {
   Devices("device=PDF Printer,PDFPRINT,PDF:");
   // Its set-up dialog, where the driver shows one, is cancelled.
-  h->whenIdle([this] { return static_cast<bool>(h->find({.text = "PDF Printer Setup"})); },
-              [this] {
-                PostMessage(h->find({.text = "PDF Printer Setup"}), WM_COMMAND, IDCANCEL, 0);
-              });
+  h->whenIdle(
+      [this] { return static_cast<bool>(h->find({.text = "PDF Printer Setup"})); },
+      [this] { PostMessage(h->find({.text = "PDF Printer Setup"}), WM_COMMAND, IDCANCEL, 0); });
   EXPECT_TRUE(QZPrinterSetup(Frame()));
   EXPECT_FALSE(GetModuleHandle("PDFPRINT"));
 }

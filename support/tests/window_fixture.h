@@ -31,8 +31,8 @@ class WindowTest : public SupportTest {
     SupportTest::SetUp();
     // The test modules first, then the deliverables' folder (printer drivers).
     std::string path = QZ_TEST_MODULE_DIR;
-    if (const char* more = getenv("PEXAL_MODULE_PATH"); more && path != more &&
-                                                        std::string(more).find(path + ":") != 0)
+    if (const char* more = getenv("PEXAL_MODULE_PATH");
+        more && path != more && std::string(more).find(path + ":") != 0)
       path += std::string(":") + more;
     setenv("PEXAL_MODULE_PATH", path.c_str(), 1);
     h = std::make_unique<w16::testing::Harness>();

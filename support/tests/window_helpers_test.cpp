@@ -103,7 +103,8 @@ TEST_F(WindowHelpers, CaptionsAreTitleDashText) {
       {"Sheet", "C:\\DATA\\A.TIF", QZCAPTION_NODRIVE, "Sheet - \\DATA\\A.TIF"},
       {"Sheet", "C:\\DATA\\A.TIF", QZCAPTION_NODIR, "Sheet - C:A.TIF"},
       {"Sheet", "C:\\DATA\\A.TIF", QZCAPTION_NODIR | QZCAPTION_NODRIVE, "Sheet - A.TIF"},
-      {"Sheet - x", QZ_WINDOWTEXT(other), QZCAPTION_WINDOW | QZCAPTION_NODIR, "Sheet - C:CELLS.DAT"},
+      {"Sheet - x", QZ_WINDOWTEXT(other), QZCAPTION_WINDOW | QZCAPTION_NODIR,
+       "Sheet - C:CELLS.DAT"},
       {"Sheet", QZ_TEXTID(IDS_ADVANCED), QZCAPTION_STRINGID, "Sheet - Advanced"},
   };
   for (const Case& c : cases) {
