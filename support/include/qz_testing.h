@@ -13,8 +13,9 @@
 namespace qz::testing {
 
 // Forgets the module's state: profile file, diagnostic switches, signalling
-// state, the QZStrTok position, the base directory; and the recorded boxes,
-// and beeps below.
+// state, the QZStrTok position, the base directory, the message-box
+// threshold and instance, the help topic and targets (the hook is removed),
+// the display style and wait cursor; and the recorded boxes and beeps below.
 void ResetModuleState();
 
 // A box the library asked for: `system` for the plain system box, else the
@@ -29,7 +30,10 @@ struct BoxCall {
   DWORD helpTopic = 0;
 };
 const std::vector<BoxCall>& BoxCalls();
-// The answer of the boxes to come; 0 gives each box its default button.
+// Boxes are recorded and answered without being shown, unless ShowBoxes is
+// on: then each is the real system box (answer it through the Harness).
+void ShowBoxes(bool show);
+// The answer of the boxes not shown; 0 gives each box its default button.
 void SetBoxAnswer(int answer);
 // The sounds asked for, in order.
 const std::vector<UINT>& Beeps();

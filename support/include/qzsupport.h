@@ -15,6 +15,7 @@
 #include <qz_real.h>
 #include <qz_string.h>
 #include <qz_version.h>
+#include <qz_box.h>
 #include <qz_window.h>
 
 #endif  // QZSUPPORT_H

@@ -1,9 +1,7 @@
 #include "box_seam.h"
 
-#include <qz_string.h>
+#include <qz_box.h>
 #include <qz_testing.h>
-
-#include "string_seam.h"
 
 namespace qz {
 
@@ -19,26 +17,21 @@ std::vector<UINT>& Sounds() {
   return sounds;
 }
 int g_answer = 0;
+bool g_showBoxes = false;
 #endif
 
-int Answer(UINT style) {
+int SystemBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style, bool library, WORD level,
+              DWORD helpTopic) {
 #ifdef QZ_TESTING
-  if (g_answer) return g_answer;
-#endif
-  return DefaultAnswer(style);
-}
-
-void WriteBox(LPCSTR caption, LPCSTR text) {
-#ifndef QZ_TESTING
-  OutputDebugString("[");
-  OutputDebugString(caption);
-  OutputDebugString("] ");
-  OutputDebugString(text);
-  OutputDebugString("\r\n");
+  Calls().push_back({!library, static_cast<WORD>(owner), caption ? caption : "Error",
+                     text ? text : "", level, style, helpTopic});
+  if (!g_showBoxes) return g_answer ? g_answer : DefaultAnswer(style);
 #else
-  (void)caption;
-  (void)text;
+  (void)library;
+  (void)level;
+  (void)helpTopic;
 #endif
+  return MessageBox(owner, text, caption, style);
 }
 
 }  // namespace
@@ -57,45 +50,25 @@ int DefaultAnswer(UINT style) {
 
 int ShowBox(HWND owner, HINSTANCE strings, LPCSTR caption, WORD level, UINT style, DWORD helpTopic,
             LPCSTR text) {
-  char loaded[80] = "";
-  LPCSTR shown = caption;
-  if (!caption) {
-    shown = "Error";
-  } else if (QZ_ISTEXTID(caption)) {
-    if (!strings || !LoadText(strings, static_cast<UINT>(reinterpret_cast<uintptr_t>(caption)),
-                              loaded, sizeof loaded))
-      lstrcpy(loaded, "<<No Resource>>");
-    shown = loaded;
-  }
-#ifdef QZ_TESTING
-  Calls().push_back(
-      {false, static_cast<WORD>(owner), shown, text ? text : "", level, style, helpTopic});
-#else
-  (void)owner;
-  (void)level;
-  (void)helpTopic;
-#endif
-  WriteBox(shown, text ? text : "");
-  return Answer(style);
+  if (strings) QZSetMessageBoxInstance(strings);
+  return QZMessageBox(owner, caption, level, style, helpTopic, "%s", text ? text : "");
 }
 
 int ShowSystemBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
-  LPCSTR shown = caption ? caption : "Error";
-#ifdef QZ_TESTING
-  Calls().push_back({true, static_cast<WORD>(owner), shown, text ? text : "", 0, style, 0});
-#else
-  (void)owner;
-#endif
-  WriteBox(shown, text ? text : "");
-  return Answer(style);
+  return SystemBox(owner, text, caption, style, false, 0, 0);
+}
+
+int ShowLibraryBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style, WORD level,
+                   DWORD helpTopic) {
+  return SystemBox(owner, text, caption, style, true, level, helpTopic);
 }
 
 void Beep(UINT sound) {
 #ifdef QZ_TESTING
   Sounds().push_back(sound);
-#else
-  (void)sound;
+  if (!g_showBoxes) return;
 #endif
+  MessageBeep(sound);
 }
 
 }  // namespace qz
@@ -104,6 +77,7 @@ void Beep(UINT sound) {
 namespace qz::testing {
 const std::vector<BoxCall>& BoxCalls() { return Calls(); }
 void SetBoxAnswer(int answer) { g_answer = answer; }
+void ShowBoxes(bool show) { g_showBoxes = show; }
 const std::vector<UINT>& Beeps() { return Sounds(); }
 }  // namespace qz::testing
 #endif
@@ -114,5 +88,6 @@ void qz::detail::ResetBoxSeam() {
   Calls().clear();
   Sounds().clear();
   g_answer = 0;
+  g_showBoxes = false;
 }
 #endif

@@ -1,43 +1,25 @@
-// The message boxes and sounds the support library asks for, in one place
-// until the platform's boxes exist: each box writes its caption and text to
-// the debug output and gives the answer of its default button.
+// The boxes and sounds the support library shows, in one place: the
+// library's own message box (QZMessageBox with an already formatted text),
+// the plain system box, and MessageBeep. Under QZ_TESTING each is recorded,
+// and boxes are answered without being shown unless a test asks for them.
 #ifndef QZ_BOX_SEAM_H
 #define QZ_BOX_SEAM_H
 
 #include <windows.h>
 
-#ifndef MB_OK
-#define MB_OK 0x0000
-#define MB_OKCANCEL 0x0001
-#define MB_ABORTRETRYIGNORE 0x0002
-#define MB_YESNOCANCEL 0x0003
-#define MB_YESNO 0x0004
-#define MB_RETRYCANCEL 0x0005
-#define MB_ICONHAND 0x0010
-#define MB_ICONMASK 0x00F0
-#define MB_TASKMODAL 0x2000
-#define MB_DEFMASK 0x0F00
-#define MB_TYPEMASK 0x000F
-#define IDOK 1
-#define IDCANCEL 2
-#define IDABORT 3
-#define IDRETRY 4
-#define IDIGNORE 5
-#define IDYES 6
-#define IDNO 7
-#endif
-#ifndef MB_ICONERROR
-#define MB_ICONERROR MB_ICONHAND
-#endif
-
 namespace qz {
 
-// The library's message box with an already formatted text. caption is a
-// text, a string id of `strings` (QZ_TEXTID) or 0 for the default caption.
+// QZMessageBox with a text that is already formatted. caption is a text, a
+// string id of `strings` (QZ_TEXTID) or 0 for the default caption; a null
+// `strings` takes the owner's instance.
 int ShowBox(HWND owner, HINSTANCE strings, LPCSTR caption, WORD level, UINT style, DWORD helpTopic,
             LPCSTR text);
 // The system's own message box.
 int ShowSystemBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
+// The system box that QZMessageBox ends in, with the level it was asked at
+// and the help topic current while it is up.
+int ShowLibraryBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style, WORD level,
+                   DWORD helpTopic);
 void Beep(UINT sound);
 
 // The answer of a box's default button.

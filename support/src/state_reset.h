@@ -10,6 +10,10 @@ void ResetSignalState();
 void ResetTokenState();
 void ResetBaseDirectory();
 void ResetBoxSeam();
+void ResetMessageBoxState();
+void ResetHelpState();
+void ResetWindowHelpers();
+void ResetDisplayStyle();
 
 }  // namespace qz::detail
 

@@ -10,5 +10,8 @@ void qz::testing::ResetModuleState() {
   detail::ResetTokenState();
   detail::ResetBaseDirectory();
   detail::ResetBoxSeam();
+  detail::ResetMessageBoxState();
+  detail::ResetHelpState();
+  detail::ResetWindowHelpers();
 }
 #endif

@@ -65,6 +65,22 @@ TEST_F(ModuleState, OneModulesBaseDirectoryLeavesTheOthersAlone) {
   EXPECT_EQ(Base(a_), "");
 }
 
+TEST_F(ModuleState, OneModulesBoxThresholdAndHelpTopicLeaveTheOthersAlone) {
+  auto levelA = Proc<int (*)(int)>(a_, "QZMSETLEVEL");
+  auto levelB = Proc<int (*)(int)>(b_, "QZMSETLEVEL");
+  EXPECT_EQ(levelA(40), 0);
+  EXPECT_EQ(levelB(-1), 0);
+  EXPECT_EQ(QZSetMessageBoxLevel(-1), 0) << "the test program's own copy";
+  EXPECT_EQ(levelA(-1), 40);
+
+  // Both modules carry a build with the help state per module.
+  auto topicA = Proc<DWORD (*)(DWORD)>(a_, "QZMSETTOPIC");
+  auto topicB = Proc<DWORD (*)(DWORD)>(b_, "QZMSETTOPIC");
+  topicA(0x0D000005);
+  EXPECT_EQ(topicB(QZ_HELP_QUERY), 0u);
+  EXPECT_EQ(topicA(QZ_HELP_QUERY), 0x0D000005u);
+}
+
 TEST_F(ModuleState, EachModuleReadsAndKeepsItsOwnDiagnosticSwitches) {
   auto traceA = Proc<int (*)(LPCSTR)>(a_, "QZMTRACE");
   auto traceB = Proc<int (*)(LPCSTR)>(b_, "QZMTRACE");

@@ -9,3 +9,10 @@
 #define IDS_ADVANCED 40
 #define IDS_WRONG_LIBRARY 41
 #define IDS_ERROR_BASE 0x8D00
+#define IDS_MISSING 99
+#define IDS_CAPTION_FORMAT 42
+// A dialog with an edit field, OK, Cancel and Help.
+#define IDD_HELPDLG 300
+#define IDC_VALUE 101
+#define IDC_MARKER 102
+#define IDHELP 998

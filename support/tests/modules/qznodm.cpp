@@ -1,0 +1,3 @@
+#include <windows.h>
+
+extern "C" int QZNODMVERSION() { return 1; }
