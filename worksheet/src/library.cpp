@@ -51,6 +51,7 @@ void FreeAllRecords() {
   WORD h = State().openList;
   while (h) {
     WORD next = 0;
+    DWFreeUndo(h);
     {
       RecordLock lock(h);
       if (!lock.rec) break;
