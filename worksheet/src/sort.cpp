@@ -5,10 +5,7 @@
 // read once, permuted, and only the rows a swap touched are written back.
 #include "tabrin_internal.h"
 
-#include <qz_string.h>
-
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace tabrin {
@@ -17,15 +14,22 @@ namespace {
 
 constexpr WORD kSortValue = 204;
 
-// A key cell made ready for comparing.
+// A key cell made ready for comparing: the kind's place in the order
+// (texts, blank and missing, numbers, by tag) and, inside a kind, one
+// unsigned integer whose order is the key order. A number that such an
+// integer cannot order exactly (a NaN, an unnormal, a pseudo-denormal) is
+// compared by value instead.
+using Order = unsigned __int128;
 struct Key {
-  long double value;  // numbers
-  char text[16];      // texts, folded to lower case and terminated
-  WORD rank;          // the tag order used between kinds
-  BYTE kind;          // kNumber, kText or kOther
-  DWORD row;          // the row it came from (0 = the first sorted row)
+  Order order;
+  DWORD row;     // the row it came from (0 = the first sorted row)
+  WORD group;    // place of the kind in the key order
+  bool byValue;  // a number compared through its value
 };
-enum : BYTE { kNumber, kText, kOther };
+
+constexpr WORD kNumberGroup = 0xFFFF;
+constexpr WORD kTextGroup = 1;  // texts (tags 1..15) lie between tag 0 and tag 16
+constexpr WORD kBlankGroup = 255;
 
 // The lower-case form of every character, as the text comparison sees it.
 struct Folding {
@@ -39,59 +43,170 @@ struct Folding {
   }
 };
 
-Key MakeKey(const DWCell& cell, DWORD row, const Folding& fold) {
+// The order of an 80-bit real (its ten bytes) among all others, when the
+// bits alone give it: zeros (both signs equal), denormals, normals and the
+// infinities.
+bool RealOrder(const BYTE* bytes, Order& out) {
+  uint64_t mantissa;
+  std::memcpy(&mantissa, bytes, sizeof mantissa);
+  const WORD top = static_cast<WORD>(bytes[8] | (bytes[9] << 8));
+  const WORD exponent = top & 0x7FFF;
+  const bool negative = top & 0x8000;
+  const bool integerBit = mantissa >> 63;
+  const bool plain = exponent == 0        ? !integerBit
+                     : exponent == 0x7FFF ? mantissa == (uint64_t{1} << 63)
+                                          : integerBit;
+  if (!plain) return false;
+  const Order magnitude = (Order{exponent} << 64) | mantissa;
+  const Order middle = Order{1} << 80;
+  out = magnitude == 0 ? middle : negative ? middle - magnitude : middle + magnitude;
+  return true;
+}
+
+bool RealOrder(long double value, Order& out) {
+  BYTE bytes[16];
+  std::memcpy(bytes, &value, sizeof bytes);
+  return RealOrder(bytes, out);
+}
+
+// The real an order stands for (a zero comes back positive).
+long double OrderReal(Order order) {
+  const Order middle = Order{1} << 80;
+  const bool negative = order < middle;
+  const Order magnitude = negative ? middle - order : order - middle;
+  BYTE bytes[16] = {};
+  const uint64_t mantissa = static_cast<uint64_t>(magnitude);
+  const WORD top = static_cast<WORD>(static_cast<WORD>(magnitude >> 64) | (negative ? 0x8000 : 0));
+  std::memcpy(bytes, &mantissa, sizeof mantissa);
+  bytes[8] = static_cast<BYTE>(top & 0xFF);
+  bytes[9] = static_cast<BYTE>(top >> 8);
+  long double value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+Key MakeKey(const DWCell& cell, DWORD row, bool descending, const Folding& fold,
+            long double* value) {
   Key k{};
   k.row = row;
   if (cell.tag == DWT_NUMBER) {
-    QZREAL real;
-    std::memcpy(real.bytes, cell.value, sizeof real.bytes);
-    k.value = QZRealToLongDouble(real);
-    k.kind = kNumber;
-    k.rank = 0xFFFF;
+    k.group = kNumberGroup;
+    k.byValue = !RealOrder(cell.value, k.order);
+    // Only the numbers whose bits do not order them need their value kept.
+    if (k.byValue) {
+      QZREAL real;
+      std::memcpy(real.bytes, cell.value, sizeof real.bytes);
+      *value = QZRealToLongDouble(real);
+    }
   } else if (cell.tag >= 1 && cell.tag <= DWT_TEXTMAX) {
-    for (int i = 0; i < cell.tag; ++i) k.text[i] = static_cast<char>(fold.lower[cell.value[i]]);
-    k.kind = kText;
-    k.rank = cell.tag;
+    // Texts compare as QZStrNICmp over 15 characters does: signed
+    // lower-case characters up to the first end. Shifted to unsigned, with
+    // every place from the end on holding the end, they form one number.
+    bool ended = false;
+    for (int i = 0; i < DWT_TEXTMAX; ++i) {
+      signed char c = ended || i >= cell.tag ? 0 : fold.lower[cell.value[i]];
+      ended = ended || c == 0;
+      k.order = (k.order << 8) | static_cast<BYTE>(c ^ 0x80);
+    }
+    k.group = kTextGroup;
   } else {
-    k.kind = kOther;
-    k.rank = cell.tag == DWT_BLANK ? 255 : cell.tag;
+    k.group = cell.tag == DWT_BLANK ? kBlankGroup : cell.tag;
   }
+  // Descending reverses numbers and texts among themselves only.
+  if (descending && (k.group == kNumberGroup || k.group == kTextGroup)) k.order = ~k.order;
   return k;
 }
 
-// Texts compare as QZStrNICmp over 15 characters does: signed characters
-// of the lower-case forms, up to the first end.
-int CompareTexts(const char* a, const char* b) {
-  for (int i = 0; i < DWT_TEXTMAX; ++i) {
-    int ca = static_cast<signed char>(a[i]), cb = static_cast<signed char>(b[i]);
-    if (ca != cb) return ca < cb ? -1 : 1;
-    if (!ca) break;
-  }
-  return 0;
-}
-
-// The key order: numbers by value and texts without case (both reversed
-// when descending), otherwise texts, then blank and missing, then numbers.
-// A NaN is neither less nor greater than anything.
-int Compare(const Key& a, const Key& b, bool descending) {
-  int r;
-  if (a.kind == kNumber && b.kind == kNumber)
-    r = a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
-  else if (a.kind == kText && b.kind == kText)
-    r = CompareTexts(a.text, b.text);
-  else
-    return a.rank < b.rank ? -1 : a.rank > b.rank ? 1 : 0;
-  return descending ? -r : r;
-}
-
-struct Sorter {
-  HDW hdw;
-  Key* keys;
-  BYTE* touched;
+// The comparisons of general keys.
+struct GeneralKeys {
+  using Element = Key;
+  long double* values;  // by row, for numbers compared by value; the last place holds a pivot
+  DWORD pivotRow;
   bool descending;
+
+  int Compare(const Key& a, const Key& b) const {
+    if (a.group != b.group) return a.group < b.group ? -1 : 1;
+    if (a.byValue || b.byValue) {
+      // A NaN is neither less nor greater than anything.
+      long double x = values[a.row], y = values[b.row];
+      int r = x < y ? -1 : x > y ? 1 : 0;
+      return descending ? -r : r;
+    }
+    return a.order < b.order ? -1 : a.order > b.order ? 1 : 0;
+  }
+  static bool IsNumber(const Key& k) { return k.group == kNumberGroup; }
+  // The tests "less than the pivot" and "greater than the pivot".
+  auto Below(const Key& p) const {
+    return [this, p](const Key& k) { return Compare(k, p) < 0; };
+  }
+  auto Above(const Key& p) const {
+    return [this, p](const Key& k) { return Compare(k, p) > 0; };
+  }
+  long double Value(const Key& k) const {
+    if (k.byValue) return values[k.row];
+    return OrderReal(descending ? ~k.order : k.order);
+  }
+  Key Pivot(long double value) const {
+    values[pivotRow] = value;
+    Key p{};
+    p.row = pivotRow;
+    p.group = kNumberGroup;
+    p.byValue = !RealOrder(value, p.order);
+    if (descending) p.order = ~p.order;
+    return p;
+  }
+  static DWORD Row(const Key& k) { return k.row; }
+};
+
+// Keys that are all finite numbers ordered by their bits, the commonest
+// case, packed as the order over the row so that sorting moves 16 bytes.
+// A mean of such numbers is finite or infinite, never unordered.
+struct NumberKeys {
+  using Element = Order;
+  static constexpr int kRowBits = 17;
+  static constexpr Order kOrderMask = (Order{1} << 81) - 1;
+  bool descending;
+
+  static Order Pack(Order order, DWORD row) { return (order << kRowBits) | row; }
+  static int Compare(Order a, Order b) {
+    a >>= kRowBits;
+    b >>= kRowBits;
+    return a < b ? -1 : a > b ? 1 : 0;
+  }
+  static bool IsNumber(Order) { return true; }
+  // Against a pivot the row bits need no shift: below it means below its
+  // lowest packing, above it above its highest.
+  static constexpr Order kRowMask = (Order{1} << kRowBits) - 1;
+  static auto Below(Order p) {
+    const Order low = p & ~kRowMask;
+    return [low](Order k) { return k < low; };
+  }
+  static auto Above(Order p) {
+    const Order high = p | kRowMask;
+    return [high](Order k) { return k > high; };
+  }
+  long double Value(Order k) const {
+    Order order = k >> kRowBits;
+    return OrderReal(descending ? ~order & kOrderMask : order);
+  }
+  Order Pivot(long double value) const {
+    Order order = 0;
+    RealOrder(value, order);
+    return Pack(descending ? ~order & kOrderMask : order, 0);
+  }
+  static DWORD Row(Order k) { return static_cast<DWORD>(k & kRowMask); }
+};
+
+template <class Keys>
+struct Sorter {
+  using Element = typename Keys::Element;
+  HDW hdw;
+  Keys ops;
+  Element* keys;
+  BYTE* touched;
   int maxDepth;
 
-  bool Less(const Key& a, const Key& b) const { return Compare(a, b, descending) < 0; }
+  bool Less(const Element& a, const Element& b) const { return ops.Compare(a, b) < 0; }
 
   void Swap(int i, int j) {
     std::swap(keys[i], keys[j]);
@@ -101,25 +216,28 @@ struct Sorter {
   // One partition of [lo, hi]: the scans stay inside the range, so an
   // unordered key cannot carry them out of it.
   void Partition(int lo, int hi, int& iOut, int& jOut) {
-    Key p = keys[(static_cast<long>(lo) + hi) / 2];
+    Element p = keys[(static_cast<long>(lo) + hi) / 2];
     if (hi - lo > 1) {
-      const Key& a = keys[lo];
-      const Key& b = keys[hi];
-      if (a.kind == kNumber && b.kind == kNumber && p.kind == kNumber) {
+      const Element& a = keys[lo];
+      const Element& b = keys[hi];
+      if (Keys::IsNumber(a) && Keys::IsNumber(b) && Keys::IsNumber(p)) {
+        const long double va = ops.Value(a), vb = ops.Value(b), vp = ops.Value(p);
         if (hi - lo > 2) {
-          p.value = (a.value + b.value + p.value) / 3;
+          p = ops.Pivot((va + vb + vp) / 3);
         } else {
-          long double low = a.value, mid = p.value;
+          long double low = va, mid = vp;
           if (low > mid) std::swap(low, mid);
-          if (b.value < mid) mid = std::max(low, b.value);
-          p.value = mid;
+          if (vb < mid) mid = std::max(low, vb);
+          p = ops.Pivot(mid);
         }
       }
     }
+    const auto below = ops.Below(p);
+    const auto above = ops.Above(p);
     int i = lo, j = hi;
     do {
-      while (Compare(keys[i], p, descending) < 0 && i < hi) ++i;
-      while (Compare(keys[j], p, descending) > 0 && j > lo) --j;
+      while (below(keys[i]) && i < hi) ++i;
+      while (above(keys[j]) && j > lo) --j;
       if (i <= j) {
         if (i != j) Swap(i, j);
         ++i;
@@ -183,13 +301,13 @@ struct Sorter {
   }
 };
 
-// A zero-filled global buffer, locked for its life; data is null when there
-// was no memory.
+// A global buffer, locked for its life; data is null when there was no
+// memory.
 template <class T>
 class Buffer {
  public:
-  explicit Buffer(size_t n) {
-    handle_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<DWORD>(n * sizeof(T)));
+  explicit Buffer(size_t n, UINT flags = GMEM_MOVEABLE) {
+    handle_ = GlobalAlloc(flags, static_cast<DWORD>(n * sizeof(T)));
     if (handle_) data = static_cast<T*>(GlobalLock(handle_));
   }
   ~Buffer() {
@@ -211,8 +329,8 @@ int MaxDepth(DWORD n) {
 }
 
 // Writes the permuted cells of one column back, one store call per run of
-// touched rows.
-WORD WriteRuns(HDW hdw, WORD column, DWORD first, const DWCell* old, DWCell* out, const Key* keys,
+// touched rows; rows[k] is the row whose cell goes to place k.
+WORD WriteRuns(HDW hdw, WORD column, DWORD first, const DWCell* old, DWCell* out, const DWORD* rows,
                const BYTE* touched, DWORD n) {
   for (DWORD k = 0; k < n;) {
     if (!touched[k]) {
@@ -221,7 +339,7 @@ WORD WriteRuns(HDW hdw, WORD column, DWORD first, const DWCell* old, DWCell* out
     }
     DWORD end = k;
     while (end < n && touched[end]) {
-      out[end] = old[keys[end].row];
+      out[end] = old[rows[end]];
       ++end;
     }
     if (WORD e = DWPUTABSOLUTEN(hdw, out + k, column, static_cast<WORD>(first + k),
@@ -241,20 +359,45 @@ WORD Run(HDW hdw, const Sheet& s, WORD key, bool descending, const DWSortRect* r
   // Everything is allocated before the first cell is read or written.
   Buffer<DWCell> keyCells(n), old(n), out(n);
   Buffer<Key> keys(n);
-  Buffer<BYTE> touched(n);
-  Buffer<BYTE> travels(0x10000);
-  if (!keyCells.data || !old.data || !out.data || !keys.data || !touched.data || !travels.data)
+  Buffer<long double> values(n + 1);
+  Buffer<BYTE> touched(n, GHND);
+  Buffer<BYTE> travels(0x10000, GHND);
+  if (!keyCells.data || !old.data || !out.data || !keys.data || !values.data || !touched.data ||
+      !travels.data)
     return DWERR_NOMEMORY;
 
   if (WORD e =
           DWGETABSOLUTEN(hdw, keyCells.data, key, static_cast<WORD>(first), static_cast<WORD>(n)))
     return e;
-  {
-    Folding fold;
-    for (DWORD k = 0; k < n; ++k) keys.data[k] = MakeKey(keyCells.data[k], k, fold);
+  // Keys that are all finite numbers ordered by their bits are packed at
+  // once; any other key makes every key a general one.
+  auto* packed = reinterpret_cast<Order*>(keys.data);
+  bool allPlainNumbers = true;
+  for (DWORD k = 0; k < n && allPlainNumbers; ++k) {
+    const DWCell& cell = keyCells.data[k];
+    Order order = 0;
+    const bool infinite = ((cell.value[8] | (cell.value[9] << 8)) & 0x7FFF) == 0x7FFF;
+    allPlainNumbers = cell.tag == DWT_NUMBER && !infinite && RealOrder(cell.value, order);
+    if (descending) order = ~order & NumberKeys::kOrderMask;
+    packed[k] = NumberKeys::Pack(order, k);
   }
-  Sorter sorter{hdw, keys.data, touched.data, descending, MaxDepth(n)};
-  sorter.Sort(0, static_cast<int>(n - 1), 0);
+  // Once sorted, the values are done with and their place holds the rows
+  // in their new order.
+  DWORD* rows = reinterpret_cast<DWORD*>(values.data);
+  const int maxDepth = MaxDepth(n);
+  if (allPlainNumbers) {
+    Sorter<NumberKeys> sorter{hdw, {descending}, packed, touched.data, maxDepth};
+    sorter.Sort(0, static_cast<int>(n - 1), 0);
+    for (DWORD k = 0; k < n; ++k) rows[k] = NumberKeys::Row(packed[k]);
+  } else {
+    Folding fold;
+    for (DWORD k = 0; k < n; ++k)
+      keys.data[k] = MakeKey(keyCells.data[k], k, descending, fold, &values.data[k]);
+    Sorter<GeneralKeys> sorter{
+        hdw, {values.data, n, descending}, keys.data, touched.data, maxDepth};
+    sorter.Sort(0, static_cast<int>(n - 1), 0);
+    for (DWORD k = 0; k < n; ++k) rows[k] = keys.data[k].row;
+  }
 
   // A column travels when the swaps move it an odd number of times: once
   // for each rectangle that holds it; the key column moves once.
@@ -277,15 +420,14 @@ WORD Run(HDW hdw, const Sheet& s, WORD key, bool descending, const DWSortRect* r
 
   // The rows move without saving: saved blocks would name wrong cells.
   DWDiscardUndo(hdw);
-  if (WORD e = WriteRuns(hdw, key, first, keyCells.data, out.data, keys.data, touched.data, n))
-    return e;
+  if (WORD e = WriteRuns(hdw, key, first, keyCells.data, out.data, rows, touched.data, n)) return e;
   for (DWORD c = 0; c < State().columnLimit; ++c) {
     if (!travels.data[c]) continue;
     if (WORD e = DWGETABSOLUTEN(hdw, old.data, static_cast<WORD>(c), static_cast<WORD>(first),
                                 static_cast<WORD>(n)))
       return e;
-    if (WORD e = WriteRuns(hdw, static_cast<WORD>(c), first, old.data, out.data, keys.data,
-                           touched.data, n))
+    if (WORD e =
+            WriteRuns(hdw, static_cast<WORD>(c), first, old.data, out.data, rows, touched.data, n))
       return e;
   }
   return 0;

@@ -211,7 +211,7 @@ TEST_F(Sort, NothingToSortOrBadArguments) {
 TEST_F(Sort, EveryAllocationFailsBeforeAnyWrite) {
   PutNumbers(ws, 0, {5, 1, 4, 2, 3});
   PutNumbers(ws, 1, {50, 10, 40, 20, 30});
-  for (unsigned n = 1; n <= 6; ++n) {
+  for (unsigned n = 1; n <= 7; ++n) {
     w16::testing::MemoryFaults faults;
     faults.FailNth(n, w16::testing::FaultHeap::Global);
     EXPECT_EQ(DWSORTRECT(ws, 0, 0, 0, 1, 4, 0), DWERR_NOMEMORY) << n;
@@ -242,6 +242,7 @@ TEST_F(Sort, MatchesTheSortInTheStore) {
     const WORD rows = static_cast<WORD>(4 + random() % 300);
     const bool descending = round % 2;
     const bool texts = round % 3 == 1;
+    const bool numbersOnly = round % 4 == 3;  // the packed path of finite numbers
     std::vector<int> values(rows * 4);
     for (size_t k = 0; k < values.size(); ++k) values[k] = static_cast<int>(k);
     std::shuffle(values.begin(), values.end(), random);
@@ -249,13 +250,24 @@ TEST_F(Sort, MatchesTheSortInTheStore) {
       DWCLEARWORKSHEET(h);
       std::vector<DWCell> keys;
       for (WORD r = 0; r < rows; ++r) {
+        // Distinct keys of every kind: negative and positive numbers, tiny
+        // denormals, an infinity, and texts whose letters fall either side
+        // of the case gap or above 0x7F.
         int v = values[r];
-        if (texts && v % 4 == 0) {
-          keys.push_back(Text(("k" + std::to_string(v)).c_str()));
+        const char* prefixes[] = {"k", "T", "_", "\xE9", "Z", "[z"};
+        if (numbersOnly) {
+          keys.push_back(
+              Num(v % 5 == 0 ? __builtin_ldexpl(v - rows * 2.0L, -16440) : (v - rows * 2) * 0.25L));
+        } else if (texts && v % 4 == 0) {
+          keys.push_back(Text((prefixes[(v / 4) % 6] + std::to_string(v)).c_str()));
         } else if (v % 9 == 0) {
           keys.push_back(Text(("T" + std::to_string(v)).c_str()));
+        } else if (v % 13 == 0) {
+          keys.push_back(Num(__builtin_ldexpl(v - rows * 2.0L, -16440)));
+        } else if (v == 1) {
+          keys.push_back(Num(-__builtin_infl()));
         } else {
-          keys.push_back(Num(v * 0.5L));
+          keys.push_back(Num((v - rows * 2) * 0.5L));
         }
       }
       PutCells(h, 2, keys);
