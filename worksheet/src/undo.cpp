@@ -20,6 +20,9 @@ namespace {
 
 constexpr WORD kArmed = 0x0001;
 constexpr WORD kRedo = 0x0002;
+// While undo writes its blocks back; and when memory ran short meanwhile.
+constexpr WORD kRestoring = 0x0004;
+constexpr WORD kShort = 0x0008;
 constexpr int kNameMax = 255;
 // Longest "Undo <name>" text, terminator included.
 constexpr int kDescribeMax = 128;
@@ -136,6 +139,23 @@ int CopyCut(LPSTR buffer, int size, const char* text) {
 
 }  // namespace
 
+namespace {
+
+// A save that cannot be made refuses the change, except while undoing:
+// the cells are restored all the same, and the step, which can no longer
+// be redone, is disarmed.
+WORD SaveFailed(HDW hdw, UndoFields& f, WORD error) {
+  if (!(f.flags & kRestoring)) return error;
+  FreeList(f.list);
+  Forget(hdw);
+  f.list = 0;
+  f.flags = static_cast<WORD>((f.flags & ~kArmed) | kShort);
+  WriteFields(hdw, f);
+  return 0;
+}
+
+}  // namespace
+
 WORD DWSaveUndoBlock(HDW hdw, WORD c1, WORD r1, WORD c2, WORD r2) {
   UndoFields f;
   if (!ReadFields(hdw, f)) return DWERR_BADHANDLE;
@@ -147,11 +167,11 @@ WORD DWSaveUndoBlock(HDW hdw, WORD c1, WORD r1, WORD c2, WORD r2) {
   DWBlock block{};
   const bool single = c1 == c2 && r1 == r2;
   if (WORD e = DWCREATEMEMORYBLOCK(&block, single ? DWB_INLINE : DWB_MEMORY, 0, c1, r1, c2, r2, 0))
-    return e;
+    return SaveFailed(hdw, f, e);
   HLOCAL head(f.list);
   if (!ListPush(&head, 0, sizeof(DWBlock))) {
     DWDESTROYBLOCK(Ref(&block));
-    return DWERR_NOMEMORY;
+    return SaveFailed(hdw, f, DWERR_NOMEMORY);
   }
   DWCOPYDWTOBLOCK(hdw, Ref(&block), 0);
   ListWriteData(head, &block, sizeof block);
@@ -182,6 +202,7 @@ WORD DWUndo(HDW hdw) {
   // The list is taken out first: the write-back saves into a fresh one.
   const WORD taken = f.list;
   f.list = 0;
+  f.flags |= kRestoring;
   WriteFields(hdw, f);
   Forget(hdw);
   WORD first = 0;
@@ -198,11 +219,15 @@ WORD DWUndo(HDW hdw) {
     }
   }
   FreeList(taken);
+  bool shortOfMemory = false;
   if (ReadFields(hdw, f)) {
-    f.flags ^= kRedo;
+    shortOfMemory = f.flags & kShort;
+    f.flags = static_cast<WORD>((f.flags & ~(kRestoring | kShort)) ^ kRedo);
     WriteFields(hdw, f);
   }
-  return first;
+  if (first) return first;
+  // The cells are back, but what they replaced could not be kept.
+  return shortOfMemory ? DWERR_NOMEMORY : 0;
 }
 
 WORD DWDescribeUndo(HDW hdw, LPSTR buffer, WORD size) {

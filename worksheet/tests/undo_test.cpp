@@ -139,6 +139,27 @@ TEST_F(Undo, EachAllocationOfASaveRefusesTheChange) {
   EXPECT_EQ(Describe(), "Nothing to Undo");
 }
 
+// Undo keeps what it overwrites for redo; without memory for that it
+// still restores every block, says so, and the step cannot be redone.
+TEST_F(Undo, WithoutMemoryForRedoUndoStillRestoresEverything) {
+  PutNumbers(ws, 0, {1, 2, 3});
+  PutNumbers(ws, 1, {4, 5, 6});
+  ASSERT_EQ(DWMarkUndo(ws, "Edit"), 0);
+  std::vector<DWCell> cells(2, Num(9));
+  ASSERT_EQ(DWPUTN(ws, cells.data(), 0, 0, 2), 0);
+  ASSERT_EQ(DWPUTN(ws, cells.data(), 1, 1, 2), 0);
+  {
+    MemoryFaults faults;
+    faults.FailFrom(1);
+    EXPECT_EQ(DWUndo(ws), DWERR_NOMEMORY);
+  }
+  EXPECT_EQ(Column(ws, 0), (Strings{"1", "2", "3"}));
+  EXPECT_EQ(Column(ws, 1), (Strings{"4", "5", "6"}));
+  EXPECT_EQ(Describe(), "Cannot Undo Edit");
+  ASSERT_EQ(DWUndo(ws), 0);
+  EXPECT_EQ(Column(ws, 0), (Strings{"1", "2", "3"})) << "nothing to redo";
+}
+
 TEST_F(Undo, OverlappingSavesRestoreTheEarliestCells) {
   PutNumbers(ws, 0, {0, 1, 2, 3, 4, 5, 6, 7});
   ASSERT_EQ(DWMarkUndo(ws, "Edit"), 0);
