@@ -350,6 +350,19 @@ WORD WriteRuns(HDW hdw, WORD column, DWORD first, const DWCell* old, DWCell* out
   return 0;
 }
 
+// How many of the sorted rows of a column are written back: up to its last
+// real cell after the sort. Places past the column's end read as blanks;
+// moving them about changes nothing but would lengthen the column with
+// blank cells, and fill every empty column of a whole-row selection.
+DWORD WrittenRows(WORD matrix, WORD column, DWORD first, const DWORD* rows, DWORD n) {
+  const WORD length = ColumnLength(matrix, column);
+  const DWORD real = length > first ? std::min<DWORD>(length - first, n) : 0;
+  DWORD limit = real;
+  for (DWORD k = real; k < n; ++k)
+    if (rows[k] < real) limit = k + 1;
+  return limit;
+}
+
 WORD Run(HDW hdw, const Sheet& s, WORD key, bool descending, const DWSortRect* rects,
          WORD rectCount, WORD top, WORD bottom) {
   const DWORD n = DWORD{bottom} - top + 1;
@@ -420,14 +433,18 @@ WORD Run(HDW hdw, const Sheet& s, WORD key, bool descending, const DWSortRect* r
 
   // The rows move without saving: saved blocks would name wrong cells.
   DWDiscardUndo(hdw);
-  if (WORD e = WriteRuns(hdw, key, first, keyCells.data, out.data, rows, touched.data, n)) return e;
+  if (WORD e = WriteRuns(hdw, key, first, keyCells.data, out.data, rows, touched.data,
+                         WrittenRows(s.matrix, key, first, rows, n)))
+    return e;
   for (DWORD c = 0; c < State().columnLimit; ++c) {
     if (!travels.data[c]) continue;
+    const DWORD limit = WrittenRows(s.matrix, static_cast<WORD>(c), first, rows, n);
+    if (limit == 0) continue;
     if (WORD e = DWGETABSOLUTEN(hdw, old.data, static_cast<WORD>(c), static_cast<WORD>(first),
                                 static_cast<WORD>(n)))
       return e;
-    if (WORD e =
-            WriteRuns(hdw, static_cast<WORD>(c), first, old.data, out.data, rows, touched.data, n))
+    if (WORD e = WriteRuns(hdw, static_cast<WORD>(c), first, old.data, out.data, rows, touched.data,
+                           limit))
       return e;
   }
   return 0;

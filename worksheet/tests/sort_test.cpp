@@ -184,6 +184,31 @@ TEST_F(Sort, AWholeColumnSelectionEndsAtTheLongestColumn) {
   EXPECT_EQ(cells[0].high, 4) << "rows 0..4";
 }
 
+// Places past a column's end sort as blanks but are not written: sorting
+// whole rows leaves empty columns empty and short ones as long as they were.
+TEST_F(Sort, WholeRowsLeaveEmptyAndShortColumnsAlone) {
+  PutNumbers(ws, 0, {5, 4, 3, 2, 1});
+  PutNumbers(ws, 3, {50, 40});
+  PutNumbers(ws, 4, {9, 9, 9, 8, 7});
+  ASSERT_EQ(DWSORTRECT(ws, 4, 0, 0, VORTA_COLUMN_LIMIT - 1, 4, 0), 0);
+  EXPECT_EQ(Column(ws, 4), (Strings{"7", "8", "9", "9", "9"}));
+  EXPECT_EQ(Column(ws, 0)[0], "1");
+  EXPECT_EQ(Column(ws, 0)[1], "2");
+  EXPECT_EQ(Column(ws, 1), Strings{});
+  EXPECT_EQ(DWLASTCOLUMN(ws), 4);
+  EXPECT_EQ(DWLASTVORTACOLUMN(ws), 4);
+  // The short column's two cells moved down among the rows of 9; it ends
+  // at the lower of them.
+  Strings moved = Column(ws, 3);
+  ASSERT_GE(moved.size(), 4u);
+  ASSERT_LE(moved.size(), 5u);
+  EXPECT_EQ(moved[0], "");
+  EXPECT_EQ(moved[1], "");
+  EXPECT_NE(moved.back(), "");
+  EXPECT_EQ(std::count(moved.begin(), moved.end(), "40"), 1);
+  EXPECT_EQ(std::count(moved.begin(), moved.end(), "50"), 1);
+}
+
 TEST_F(Sort, NothingToSortOrBadArguments) {
   PutNumbers(ws, 0, {2, 1});
   PutNumbers(ws, 5, {4, 3});
@@ -232,8 +257,8 @@ TEST_F(Sort, UnorderedKeysEndTheScansSafely) {
   EXPECT_EQ(DWGETCOLUMNSIZE(ws, 0), 200);
 }
 
-// The in-memory sort gives what the cell-by-cell sort gives: the same order,
-// the same progress broadcasts and the same column lengths.
+// The in-memory sort gives what the cell-by-cell sort gives: the same order
+// and the same progress broadcasts.
 TEST_F(Sort, MatchesTheSortInTheStore) {
   std::mt19937 random(7);
   HDW reference = Open("Reference");
@@ -286,10 +311,15 @@ TEST_F(Sort, MatchesTheSortInTheStore) {
     ASSERT_EQ(DWSORT(ws, &key, 3, &desc, rects.data(), 2, 0, 0, 0), 0);
     const auto steps = TakeBroadcasts(DWN_OPSTEP).size();
     EXPECT_EQ(steps, static_cast<size_t>(store.steps)) << round;
-    for (WORD c : {0, 1, 2, 4}) {
-      EXPECT_EQ(Column(ws, c), Column(reference, c)) << "round " << round << " column " << c;
-      EXPECT_EQ(DWGETCOLUMNSIZE(ws, c), DWGETCOLUMNSIZE(reference, c));
-    }
+    // The cell-by-cell sort also leaves blank cells wherever it moved
+    // places past a column's end; those are not written here.
+    auto trimmed = [](Strings cells) {
+      while (!cells.empty() && cells.back().empty()) cells.pop_back();
+      return cells;
+    };
+    for (WORD c : {0, 1, 2, 4})
+      EXPECT_EQ(Column(ws, c), trimmed(Column(reference, c)))
+          << "round " << round << " column " << c;
   }
 }
 
