@@ -9,6 +9,7 @@
 #include <qz_real.h>
 
 #include <cstddef>
+#include <cstdint>
 
 // A worksheet handle: the 16-bit value of TABRIN's local handle of the
 // worksheet's record. 0 is never a worksheet.
@@ -72,6 +73,21 @@ typedef struct DWBlock {
 typedef DWBlock FAR* LPDWBLOCK;
 static_assert(offsetof(DWBlock, data) == 18 && sizeof(DWBlock) == 34,
               "a block's data begins 18 bytes in; header and one cell are 34 bytes");
+
+// A block given to the block calls: a value up to 0xFFFF is the handle of a
+// global block that holds the descriptor, anything larger a pointer to one.
+typedef uintptr_t DWBLOCKREF;
+// The size calls' answer for a rectangle whose size does not fit 32 bits.
+#define DWB_SIZETOOLARGE 0xFFFFFFFFUL
+
+// One rectangle of DWSORT: the columns that travel with the key, and (in
+// the first one) the rows sorted.
+typedef struct DWSortRect {
+  WORD left;
+  WORD top;
+  WORD right;
+  WORD bottom;
+} DWSortRect;
 
 // ---- Worksheet flags ----
 
@@ -227,6 +243,35 @@ DWORD DWGETWORKSHEETNAME(HDW hdw, LPSTR buffer, WORD size);
 WORD DWSETREGION(HDW hdw, LPDWBLOCK region, DWORD reserved);
 WORD DWGETREGION(HDW hdw, LPDWBLOCK region);
 WORD DWENUMREGIONS(HDW hdw, DWENUMREGIONPROC callback, WORD word1, WORD word2, DWORD reserved);
+
+// Cell blocks. The data argument is a handle (kind 1), a pointer to the
+// cells (kind 2) or to the name text (kind 4), or 0 for a new buffer.
+DWORD DWBLOCKDATASIZE(WORD kind, WORD flags, WORD left, WORD top, WORD right, WORD bottom);
+DWORD DWBLOCKSIZE(WORD kind, WORD flags, WORD left, WORD top, WORD right, WORD bottom);
+DWORD DWINITIALIZEBLOCK(LPDWBLOCK block, WORD kind, WORD flags, WORD left, WORD top, WORD right,
+                        WORD bottom, uintptr_t data);
+WORD DWCREATEMEMORYBLOCK(LPDWBLOCK block, WORD kind, WORD flags, WORD left, WORD top, WORD right,
+                         WORD bottom, uintptr_t data);
+WORD DWCREATEHANDLEBLOCK(HGLOBAL FAR* out, WORD kind, WORD flags, WORD left, WORD top, WORD right,
+                         WORD bottom, uintptr_t data);
+WORD DWDESTROYBLOCK(DWBLOCKREF block);
+WORD DWCOPYDWTOBLOCK(HDW hdw, DWBLOCKREF block, DWORD reserved);
+WORD DWCOPYBLOCKTODW(HDW hdw, DWBLOCKREF block, DWORD reserved);
+WORD DWTRANSPOSEBLOCK(DWBLOCKREF block);
+WORD DWOFFSETBLOCK(DWBLOCKREF block, WORD left, WORD top);
+WORD DWGETBLOCKINFO(DWBLOCKREF block, WORD FAR* kind, WORD FAR* flags, WORD FAR* left,
+                    WORD FAR* top, WORD FAR* right, WORD FAR* bottom);
+BOOL DWISBLOCKREGION(const DWBlock FAR* block);
+BOOL DWISBLOCKCOLUMN(const DWBlock FAR* block);
+BOOL DWISBLOCKROW(const DWBlock FAR* block);
+
+// Sorting rows by one key column. DWSORT uses the first key only; the three
+// reserved words are ignored.
+WORD DWSORT(HDW hdw, const WORD FAR* keys, WORD keyCount, const WORD FAR* descending,
+            const DWSortRect FAR* rects, WORD rectCount, DWORD reserved1, DWORD reserved2,
+            DWORD reserved3);
+WORD DWSORTRECT(HDW hdw, WORD key, WORD left, WORD top, WORD right, WORD bottom, WORD descending);
+WORD DWQUICKSORT(WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD, WORD);
 
 // Errors.
 WORD DATAWSGETLASTERROR(HWND window, WORD flags);

@@ -41,10 +41,11 @@ WORD WriteUserCells(HDW hdw, LPCDWCELL cells, bool fill, WORD column, WORD row, 
 
   bool makeRoom = s.insertMode && r < end && r < length;
   if (s.insertMode && r < end && DWORD{end} + count >= State().rowCapacity) return DWERR_BADROW;
-  // Every undo block is registered before the first cell moves.
+  // Every undo block is registered before the first cell moves; making room
+  // changes every row from r to the column's new end.
   if (makeRoom)
     if (WORD e = DWRegisterUndo(hdw, column, static_cast<WORD>(r - res), column,
-                                static_cast<WORD>(length - res)))
+                                static_cast<WORD>(DWORD{length} + count - 1 - res)))
       return e;
   if (WORD e = DWRegisterUndo(hdw, column, static_cast<WORD>(r - res), column,
                               static_cast<WORD>(r + count - 1 - res)))
@@ -106,9 +107,10 @@ WORD DeleteUserCells(HDW hdw, WORD column, WORD row, WORD count, int mode) {
   if (a >= end || n == 0) return 0;
   if (a + n > end) n = end - a;
 
-  DWORD undoLast = s.insertMode ? a + n - 1 : end;
+  // Both modes change every row from a to the end: cells move up or the
+  // column is shortened.
   if (WORD e = DWRegisterUndo(hdw, column, static_cast<WORD>(a - res), column,
-                              static_cast<WORD>(undoLast - res)))
+                              static_cast<WORD>(DWORD{end} - res)))
     return e;
   WORD answer = 0;
   if (s.insertMode) {
@@ -209,6 +211,8 @@ WORD DWFILLABSOLUTEN(HDW hdw, LPCDWCELL cell, WORD column, WORD row, WORD count)
 WORD DWCLEARWORKSHEET(HDW hdw) {
   Sheet s;
   if (!GetSheet(hdw, s)) return DWERR_BADHANDLE;
+  // Saved blocks would point at cells that are gone.
+  DWDiscardUndo(hdw);
   return VORTACLEAR(s.matrix, s.owner);
 }
 

@@ -37,13 +37,12 @@ DWORD (*g_vortaVersion)() = DefaultVortaVersion;
 void ShowWrongVersion(DWORD found) {
   char format[256];
   char text[512];
+  char caption[64];
   LoadTabrinText(IDS_WRONGVERSION, format, sizeof format);
+  LoadTabrinText(IDS_CAPTION, caption, sizeof caption);
   wsprintf(text, format, (LPCSTR) "VORTA", static_cast<int>(HIWORD(found)),
            static_cast<int>(LOWORD(found)), 0, static_cast<int>(kVortaMinor));
-  // The message box arrives with the dialog layer; until then the refusal
-  // goes to the debugger.
-  OutputDebugString(text);
-  OutputDebugString("\r\n");
+  MessageBox(HWND(), text, caption, MB_OK | MB_ICONSTOP);
 }
 
 // Frees every record left at the last stop, so that old handles are refused.
@@ -51,6 +50,7 @@ void FreeAllRecords() {
   WORD h = State().openList;
   while (h) {
     WORD next = 0;
+    DWFreeUndo(h);
     {
       RecordLock lock(h);
       if (!lock.rec) break;

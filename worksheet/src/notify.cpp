@@ -38,10 +38,6 @@ LRESULT DWNotifyWindows(HDW hdw, WORD code, WORD value, LPARAM range) {
   return 0;
 }
 
-// Saving the old contents of the cells arrives with undo; until then there
-// is nothing to save and every change may go on.
-static WORD DWSaveUndoBlock(HDW, WORD, WORD, WORD, WORD) { return 0; }
-
 WORD DWRegisterUndo(HDW hdw, WORD firstColumn, WORD firstRow, WORD lastColumn, WORD lastRow) {
   return DWSaveUndoBlock(hdw, firstColumn, firstRow, lastColumn, lastRow);
 }

@@ -24,11 +24,10 @@ Slot* SlotOf(WORD key) {
 }
 
 void WarnObsolete() {
-  // The message box arrives with the dialog layer; until then the warning
-  // goes to the debugger.
-  OutputDebugString(
-      "DWTWOpenWorksheet: Somebody is still using 'DWTW' services.  Please use proper "
-      "temporary-worksheet services!\r\n");
+  MessageBox(HWND(),
+             "Somebody is still using 'DWTW' services.  Please use proper "
+             "temporary-worksheet services!",
+             "DWTWOpenWorksheet", MB_OK);
 }
 
 }  // namespace

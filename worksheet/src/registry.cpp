@@ -24,6 +24,7 @@ void InitRecord(WorksheetRecord& r, WORD self) {
 
 // Marks the record closed and frees it.
 void DestroyRecord(HDW hdw) {
+  DWFreeUndo(hdw);
   {
     RecordLock lock(hdw);
     if (lock.rec) lock.rec->checkHead = lock.rec->checkTail = kCheckClosed;

@@ -58,6 +58,22 @@ class RectBuffer {
 
 }  // namespace
 
+WORD ReadRectangle(const Sheet& s, WORD left, WORD top, DWORD columns, DWORD rows, DWCell* out) {
+  const DWORD first = DWORD{top} + s.reserved;
+  const DWORD capacity = State().rowCapacity;
+  // Rows at or past the capacity hold nothing: they stay blank.
+  const DWORD readable = first < capacity ? std::min<DWORD>(rows, capacity - first) : 0;
+  WORD error = 0;
+  for (DWORD i = 0; i < columns; ++i) {
+    DWCell* column = out + size_t{i} * rows;
+    for (DWORD k = readable; k < rows; ++k) column[k] = State().blank;
+    if (readable == 0) continue;
+    WORD e = DWGETN(s.hdw, column, static_cast<WORD>(left + i), top, static_cast<WORD>(readable));
+    if (e && !error) error = e;
+  }
+  return error;
+}
+
 WORD CopyRectangle(const Sheet& s, WORD left, WORD top, WORD right, WORD bottom, WORD newLeft) {
   const DWORD columns = DWORD{right} - left + 1;
   const DWORD rows = DWORD{bottom} - top + 1;
@@ -73,9 +89,8 @@ WORD CopyRectangle(const Sheet& s, WORD left, WORD top, WORD right, WORD bottom,
     WORD column = static_cast<WORD>(left + i);
     WORD size = UserColumnSize(s, column);
     used[i] = size > top ? static_cast<WORD>(std::min<DWORD>(size - top, rows)) : 0;
-    if (WORD e = DWGETN(s.hdw, buffer.cells + i * rows, column, top, static_cast<WORD>(rows)))
-      return e;
   }
+  if (WORD e = ReadRectangle(s, left, top, columns, rows, buffer.cells)) return e;
   for (DWORD i = 0; i < columns; ++i) {
     WORD column = static_cast<WORD>(newLeft + i);
     if (used[i])
@@ -110,6 +125,8 @@ WORD DeleteColumns(HDW hdw, WORD first, WORD count, WORD top, WORD bottom) {
   const WORD last = DWLASTCOLUMN(hdw);
   if (WholeColumns(hdw, top, bottom)) {
     WORD lastStore = DWLASTVORTACOLUMN(hdw);
+    // The columns move without saving: saved blocks would name wrong cells.
+    DWDiscardUndo(hdw);
     DWNotifyWindows(hdw, DWN_COLUMNSCHANGED, 0, Range(DWORD{first} + count, first));
     WORD answer = VORTADELETECOLUMNS(s.matrix, first, count, s.owner);
     if (answer == 0) {
@@ -200,7 +217,9 @@ WORD DWINSERTROWS(HDW hdw, WORD row, WORD count, DWORD columns) {
        c = NextUsedColumn(s.matrix, c)) {
     WORD end = EffectiveEnd(s, c);
     if (r < end && DWORD{end} + count <= capacity) {
-      if (WORD e = DWRegisterUndo(hdw, c, row, c, static_cast<WORD>(end - s.reserved))) return e;
+      if (WORD e = DWRegisterUndo(hdw, c, row, c,
+                                  static_cast<WORD>(DWORD{end} + count - 1 - s.reserved)))
+        return e;
       if (WORD e = MoveCells(s, c, static_cast<WORD>(r), static_cast<WORD>(r + count),
                              static_cast<WORD>(end - r)))
         return e;

@@ -92,6 +92,25 @@ inline LPARAM Range(DWORD low, DWORD high) {
 // 0 or the error that stops the change.
 WORD DWRegisterUndo(HDW hdw, WORD firstColumn, WORD firstRow, WORD lastColumn, WORD lastRow);
 
+// Undo, for the worksheet window's commands. A bad worksheet gives 36101.
+// Saves the cells of a rectangle (user rows) once per step while armed; 0,
+// 36100 or the block's error, which refuses the change.
+WORD DWSaveUndoBlock(HDW hdw, WORD c1, WORD r1, WORD c2, WORD r2);
+// Forgets what was saved and starts a step with the name (armed), or with
+// NULL, a name of 256 characters or more or one no atom can hold (disarmed).
+WORD DWMarkUndo(HDW hdw, LPCSTR name);
+// Writes the saved blocks back in overwrite mode, newest first, saving what
+// they overwrite; the first write error, else 0.
+WORD DWUndo(HDW hdw);
+// "Undo <name>", "Redo <name>" or "Nothing to Undo" with its length + 1;
+// "Cannot Undo <name>" with 0 when disarmed.
+WORD DWDescribeUndo(HDW hdw, LPSTR buffer, WORD size);
+// Drops every saved block and disarms the step (the name stays): for the
+// changes that move cells without saving them.
+void DWDiscardUndo(HDW hdw);
+// Frees all undo state of a record that goes away.
+void DWFreeUndo(HDW hdw);
+
 // The module whose file and string table are the library's.
 HINSTANCE OwnInstance();
 // A TABRIN text by id: at most size - 1 characters and a zero; the length.
@@ -113,6 +132,12 @@ WORD FillCells(const Sheet& sheet, WORD column, WORD row, WORD n, const DWCell& 
 WORD WriteUserCells(HDW hdw, LPCDWCELL cells, bool fill, WORD column, WORD row, WORD count,
                     int mode);
 WORD DeleteUserCells(HDW hdw, WORD column, WORD row, WORD count, int mode);
+
+// Reads columns [left, left + columns) over the user rows from top into a
+// column-major buffer (rows cells a column). Places beyond a column's end or
+// the row capacity come back blank; every column is read, and the first
+// read error is the answer.
+WORD ReadRectangle(const Sheet& sheet, WORD left, WORD top, DWORD columns, DWORD rows, DWCell* out);
 
 // Copies columns [left, right] over user rows [top, bottom] so that the
 // rectangle's left column lands at newLeft, written back in overwrite mode.

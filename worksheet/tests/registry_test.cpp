@@ -293,16 +293,28 @@ TEST_F(Library, AnOldStoreIsRefused) {
                {MAKELONG(36, 0), TRUE},
                {MAKELONG(40, 0), TRUE},
                {MAKELONG(0, 1), TRUE}};
+  w16::testing::Harness harness;
+  std::vector<SeenBox> boxes;
   for (const Case& c : cases) {
     static DWORD version;
     version = c.version;
     tabrin::testing::SetVortaVersionSource([] { return version; });
+    if (!c.started) AnswerNextBox(harness, boxes);
     EXPECT_EQ(INITDATAWS(HINSTANCE()), c.started) << c.version;
     if (c.started) {
       EXPECT_TRUE(SHUTDOWNDATAWS(HINSTANCE()));
     }
     EXPECT_FALSE(SHUTDOWNDATAWS(HINSTANCE())) << "a refusal counts nothing";
   }
+  const char* need = ", need version 0.36 or newer.)  Cannot continue.";
+  EXPECT_EQ(
+      boxes,
+      (std::vector<SeenBox>{
+          {"Data Worksheet",
+           std::string("Library VORTA is not correct version; (found version 0.35") + need, true},
+          {"Data Worksheet",
+           std::string("Library VORTA is not correct version; (found version 0.00") + need,
+           true}}));
 }
 
 TEST_F(Library, TheRealStoreIsRecentEnough) { EXPECT_TRUE(INITDATAWS(HINSTANCE())); }
@@ -325,6 +337,9 @@ namespace {
 class Obsolete : public WorksheetTest {};
 
 TEST_F(Obsolete, FourKeyedTemporaryMatrices) {
+  w16::testing::Harness harness;
+  std::vector<SeenBox> boxes;
+  for (int k = 0; k < 6; ++k) AnswerNextBox(harness, boxes);
   for (WORD key = 1; key <= 4; ++key) EXPECT_EQ(DWTWOPENWORKSHEET(key), 0) << key;
   EXPECT_EQ(DWTWOPENWORKSHEET(5), DWERR_TOOMANYTEMPWS);
   DWCell cells[2] = {Num(1), Num(2)};
@@ -338,6 +353,13 @@ TEST_F(Obsolete, FourKeyedTemporaryMatrices) {
   EXPECT_EQ(DWTWPUTN(2, cells, 0, 0, 2), DWERR_NOTEMPWS);
   EXPECT_EQ(DWTWOPENWORKSHEET(5), 0) << "the freed slot is used again";
   EXPECT_EQ(DWENUMWORKSHEETS(nullptr, 0, 0), 0) << "no worksheet records";
+  // Every opening warns first, also the refused one.
+  ASSERT_EQ(boxes.size(), 6u);
+  for (const SeenBox& box : boxes)
+    EXPECT_EQ(box, (SeenBox{"DWTWOpenWorksheet",
+                            "Somebody is still using 'DWTW' services.  Please use proper "
+                            "temporary-worksheet services!",
+                            false}));
 }
 
 }  // namespace

@@ -8,6 +8,29 @@ std::vector<Broadcast> WorksheetTest::broadcasts_;
 LRESULT WorksheetTest::veto_ = 0;
 void (*WorksheetTest::onBroadcast_)(const Broadcast&) = nullptr;
 
+void AnswerNextBox(w16::testing::Harness& harness, std::vector<SeenBox>& seen) {
+  harness.whenIdle(nullptr, [&harness, &seen] {
+    HWND box = harness.find({.cls = "#32770"});
+    SeenBox shown;
+    char text[512] = "";
+    GetWindowText(box, text, sizeof text);
+    shown.caption = text;
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      char cls[16] = "";
+      GetClassName(c, cls, sizeof cls);
+      if (lstrcmpi(cls, "STATIC") != 0) continue;
+      if ((GetWindowLong(c, GWL_STYLE) & 0x0F) == SS_ICON) {
+        shown.icon = true;
+      } else {
+        GetWindowText(c, text, sizeof text);
+        shown.text = text;
+      }
+    }
+    seen.push_back(shown);
+    PostMessage(box, WM_COMMAND, IDOK, 0);
+  });
+}
+
 DWCell Num(long double value) {
   QZREAL real = QZRealFromLongDouble(value);
   DWCell cell;

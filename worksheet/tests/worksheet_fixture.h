@@ -5,6 +5,7 @@
 
 #include <tabrin.h>
 #include <w16/testing.h>
+#include <w16/testing/harness.h>
 
 #include <string>
 #include <vector>
@@ -17,6 +18,18 @@ struct Broadcast {
   WORD high;
   bool operator==(const Broadcast&) const = default;
 };
+
+// What a message box showed: its caption, its text and whether it had an
+// icon.
+struct SeenBox {
+  std::string caption;
+  std::string text;
+  bool icon = false;
+  bool operator==(const SeenBox&) const = default;
+};
+// Answers the next message box the harness's loop waits in with OK, after
+// noting what it showed.
+void AnswerNextBox(w16::testing::Harness& harness, std::vector<SeenBox>& seen);
 
 DWCell Num(long double value);
 DWCell Text(const char* text);
