@@ -55,8 +55,10 @@ BarState* Find(HWND hwnd, int bar) {
 
 const BarState* Peek(HWND hwnd, int bar) {
   if (bar == SB_HORZ || bar == SB_VERT) {
+    // A window made with bars has their starting state; one without has
+    // none to read until a bar is set.
     Window* w = System().windows.Find(hwnd);
-    if (!w || !w->scroll) return nullptr;
+    if (!w || (!w->scroll && !(w->style & (WS_HSCROLL | WS_VSCROLL)))) return nullptr;
   }
   return Find(hwnd, bar);
 }

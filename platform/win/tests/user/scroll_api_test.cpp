@@ -32,6 +32,9 @@ TEST_F(ScrollApiTest, WindowBarsStartAtZeroToHundredAndControlsAtZeroToZero) {
   ASSERT_TRUE(sb);
   EXPECT_EQ(Range(w, SB_VERT), std::make_pair(0, 100));
   EXPECT_EQ(Range(sb, SB_CTL), std::make_pair(0, 0));
+  // Never painted, a hidden window's bars start the same.
+  HWND hidden = Frame(10, 10, 300, 200, "h", HWND(), WS_OVERLAPPEDWINDOW | WS_HSCROLL);
+  EXPECT_EQ(Range(hidden, SB_HORZ), std::make_pair(0, 100));
   EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
   // A control's range is its own, not a window bar's.
   EXPECT_EQ(Range(sb, SB_VERT), std::make_pair(0, 0));
