@@ -24,7 +24,6 @@ void ShowWindowBars(HWND hwnd, DWORD bits, bool show) {
   if (!w || hwnd == System().windows.Desktop()) return;
   DWORD style = show ? (w->style | bits) : (w->style & ~bits);
   if (style == w->style) return;
-  scroll::BarsOf(hwnd);  // a bar shown from now on starts from its state
   w->style = style;
   SetWindowPos(hwnd, HWND(), 0, 0, 0, 0,
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

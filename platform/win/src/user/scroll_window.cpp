@@ -26,12 +26,7 @@ void PaintBar(HWND hwnd, HDC dc, int bar) {
 WindowBars* BarsOf(HWND hwnd) {
   Window* w = System().windows.Find(hwnd);
   if (!w || hwnd == System().windows.Desktop()) return nullptr;
-  if (!w->scroll) {
-    auto bars = std::make_shared<WindowBars>();
-    // A window made without bars has none to scroll until a range is set.
-    if (!(w->style & (WS_HSCROLL | WS_VSCROLL))) bars->horz = bars->vert = BarState{};
-    w->scroll = bars;
-  }
+  if (!w->scroll) w->scroll = std::make_shared<WindowBars>();
   return static_cast<WindowBars*>(w->scroll.get());
 }
 

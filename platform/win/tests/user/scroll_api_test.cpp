@@ -129,10 +129,14 @@ TEST_F(ScrollApiTest, EmptyRangeHidesAWindowBarAndAnyOtherShowsIt) {
 TEST_F(ScrollApiTest, WindowWithoutBarsGetsOneFromARange) {
   HWND w = Frame(10, 10, 300, 200);
   EXPECT_EQ(Range(w, SB_HORZ), std::make_pair(0, 0));
+  EXPECT_EQ(GetScrollPos(w, SB_HORZ), 0);
   SetScrollRange(w, SB_HORZ, 0, 3, TRUE);
   EXPECT_TRUE(HasStyle(w, WS_HSCROLL));
   EXPECT_EQ(Client(w).bottom, 172 - 17);
   EXPECT_EQ(Range(w, SB_HORZ), std::make_pair(0, 3));
+  // The other bar, shown without a range, starts like any window bar.
+  ShowScrollBar(w, SB_VERT, TRUE);
+  EXPECT_EQ(Range(w, SB_VERT), std::make_pair(0, 100));
 }
 
 TEST_F(ScrollApiTest, EnableScrollBarReportsOnlyChanges) {

@@ -97,6 +97,32 @@ TEST_F(ScrollPaintTest, PressedArrowIsFlatWithItsTriangleMoved) {
   Check(h.screenshot(), {{385, 124, kWhite, "released"}, {387, 130, kBlack, "released tip"}});
 }
 
+TEST_F(ScrollPaintTest, DraggedThumbIsDrawnUnderThePointerAndPressedPageInverted) {
+  auto& in = w16::user::System().input;
+  std::vector<uint8_t> dragged, paging;
+  // Grabbed 5 rows into the thumb and moved 52 rows down: its box is drawn
+  // at 192..209 while the bar's position stays 0.
+  h.whenIdle(nullptr, [&] { in.MouseMove(388, 197); });
+  h.whenIdle(nullptr, [&] {
+    dragged = h.screenshot();
+    in.MouseButton(w16::user::MouseButton::Left, false, 388, 197);
+  });
+  h.mouseDown(388, 145);
+  Check(dragged, {{388, 141, kGrey, "the thumb left its place"},
+                  {388, 192, kBlack, "dragged thumb's line"},
+                  {388, 193, kWhite, "dragged thumb's highlight"}});
+  EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
+  Check(h.screenshot(), {{388, 141, kWhite, "back at the position"}});
+  h.whenIdle(nullptr, [&] {
+    paging = h.screenshot();
+    in.MouseButton(w16::user::MouseButton::Left, false, 388, 220);
+  });
+  h.mouseDown(388, 220);
+  EXPECT_NE(Harness::pixel(paging, 388, 220), kGrey) << "the pressed page area is inverted";
+  EXPECT_EQ(Harness::pixel(paging, 388, 150), kGrey) << "the thumb's face is not";
+  EXPECT_EQ(Harness::pixel(h.screenshot(), 388, 220), kGrey);
+}
+
 TEST_F(ScrollPaintTest, DisabledArrowsAreGreyedAndTheThumbGoes) {
   EnableScrollBar(w, SB_VERT, ESB_DISABLE_BOTH);
   h.runUntilIdle();
