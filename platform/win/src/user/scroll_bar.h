@@ -27,6 +27,7 @@ struct WindowBars : InternalState {
   // made with them.
   bool mdiWantsHorz = false;
   bool mdiWantsVert = false;
+  bool mdiPending = false;  // the message working them out is queued
 };
 
 // The "SCROLLBAR" control's state.
@@ -120,7 +121,7 @@ void MdiClientCreated(HWND client);
 // The children moved or sized: the bars are worked out again when the
 // queue next runs.
 void MdiScheduleBars(HWND client);
-// The client's private message doing that, and its scroll messages.
+// The client's private message that does it, and its scroll messages.
 inline constexpr UINT kMdiCalcBars = 0x003F;
 void MdiCalcBars(HWND client);
 void MdiScroll(HWND client, int bar, WORD code, short pos);

@@ -35,9 +35,9 @@ void MdiClientCreated(HWND client) {
 }
 
 void MdiScheduleBars(HWND client) {
-  MSG m;
-  if (PeekMessage(&m, client, kMdiCalcBars, kMdiCalcBars, PM_NOREMOVE)) return;
-  PostMessage(client, kMdiCalcBars, 0, 0);
+  WindowBars* b = FindMdiClient(client) ? BarsOf(client) : nullptr;
+  if (!b || b->mdiPending || !(b->mdiWantsHorz || b->mdiWantsVert)) return;
+  b->mdiPending = PostMessage(client, kMdiCalcBars, 0, 0) != FALSE;
 }
 
 void MdiCalcBars(HWND client) {
@@ -45,7 +45,9 @@ void MdiCalcBars(HWND client) {
   Window* w = wm.Find(client);
   MdiClient* c = FindMdiClient(client);
   WindowBars* b = BarsOf(client);
-  if (!w || !c || !b || !(b->mdiWantsHorz || b->mdiWantsVert)) return;
+  if (!w || !c || !b) return;
+  b->mdiPending = false;
+  if (!(b->mdiWantsHorz || b->mdiWantsVert)) return;
   RECT u{};
   bool any = false;
   if (!c->maximized) {
