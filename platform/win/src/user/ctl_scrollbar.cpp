@@ -83,13 +83,14 @@ LRESULT Control(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       TrackControl(h, POINT{o.x + short(LOWORD(lParam)), o.y + short(HIWORD(lParam))});
       return 0;
     }
-    case WM_KEYDOWN: {
+    case WM_KEYDOWN:
+    case WM_KEYUP: {
+      // Each press (and its repeats) scrolls; the release ends the action.
       WORD code = KeyCode(wParam);
       if (code == 0xFFFF || (w->style & SBS_SIZEBOX)) return 0;
+      if (msg == WM_KEYUP) code = SB_ENDSCROLL;
       UINT m = (w->style & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
-      HWND parent = w->parent;
-      Send(parent, m, code, MAKELPARAM(0, WORD(h)));
-      if (IsControl(h)) Send(parent, m, SB_ENDSCROLL, MAKELPARAM(0, WORD(h)));
+      Send(w->parent, m, code, MAKELPARAM(0, WORD(h)));
       return 0;
     }
     case WM_GETDLGCODE:

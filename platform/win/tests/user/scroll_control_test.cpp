@@ -78,7 +78,9 @@ TEST_F(ScrollControlTest, KeysWithTheFocusNotifyTheParent) {
                {VK_HOME, SB_TOP},       {VK_END, SB_BOTTOM}};
   for (const Case& c : cases) {
     Records().clear();
-    h.key(c.vk);
+    h.keyDown(c.vk);
+    ASSERT_EQ(Notes().size(), 1u) << c.vk;
+    h.keyUp(c.vk);
     auto n = Notes();
     ASSERT_EQ(n.size(), 2u) << c.vk;
     EXPECT_EQ(n[0], std::make_tuple(UINT(WM_VSCROLL), c.code, sb)) << c.vk;
