@@ -49,8 +49,15 @@ class Tracker {
         (part_ == Part::LineDown && (s.disabled & ESB_DISABLE_RTDN)))
       return;
     auto& wm = System().windows;
-    Tracker* outer = gCurrent;
-    gCurrent = this;
+    // The tracker is known to the painter and the timer only while it runs,
+    // however the loop ends.
+    struct Current {
+      Tracker* outer;
+      explicit Current(Tracker* t) : outer(gCurrent) { gCurrent = t; }
+      ~Current() { gCurrent = outer; }
+      Current(const Current&) = delete;
+      Current& operator=(const Current&) = delete;
+    } current(this);
     wm.SetCapture(owner_);
     over_ = true;
     if (part_ == Part::Thumb) {
@@ -67,7 +74,6 @@ class Tracker {
     if (Alive()) KillTimer(owner_, kRepeatTimer);
     if (wm.Capture() == owner_) wm.SetCapture(HWND());
     part_ = Part::None;
-    gCurrent = outer;
     if (!Alive()) return;
     Redraw(owner_, bar_);
     Notify(SB_ENDSCROLL, 0);
