@@ -1,6 +1,7 @@
 // The system classes of the dialog manager and the standard controls.
 #include "user/dialog_internal.h"
 
+#include "user/scroll_bar.h"
 #include "user/user_system.h"
 
 namespace w16::user {
@@ -23,6 +24,7 @@ void RegisterControlClasses() {
       {"EDIT", &EditProc, CS_DBLCLKS, 0},
       {"LISTBOX", &ListBoxProc, CS_DBLCLKS, 0},
       {"COMBOBOX", &ComboBoxProc, CS_DBLCLKS, 0},
+      {"SCROLLBAR", &scroll::ControlProc, CS_HREDRAW | CS_VREDRAW, 0},
   };
   for (const Entry& e : entries) {
     WNDCLASS wc{};
@@ -32,6 +34,7 @@ void RegisterControlClasses() {
     wc.lpszClassName = e.name;
     System().windows.Classes().Register(wc, true);
   }
+  scroll::InstallPainter();
 }
 
 }  // namespace w16::user

@@ -5,6 +5,7 @@
 #include "user/menu_layout.h"
 #include "user/menu_track.h"
 #include "user/nc_paint.h"
+#include "user/scroll_bar.h"
 #include "user/user_system.h"
 
 #include <algorithm>
@@ -95,6 +96,11 @@ LRESULT SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       return 0;
     case SC_KEYMENU:
       w16::user::TrackKeyMenu(hwnd, char(BYTE(lParam)));
+      return 0;
+    case SC_HSCROLL:
+    case SC_VSCROLL:
+      w16::user::scroll::TrackWindowBar(hwnd, (wParam & 0xFFF0) == SC_HSCROLL ? SB_HORZ : SB_VERT,
+                                        POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
       return 0;
     case SC_MOUSEMENU:
       w16::user::TrackMouseMenu(hwnd, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))},
@@ -191,6 +197,7 @@ LRESULT Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
       return SysCommand(hwnd, wParam, lParam);
     case WM_CANCELMODE:
+      w16::user::scroll::CancelTracking(hwnd);
       if (wm.Capture() == hwnd) wm.SetCapture(HWND());
       return 0;
     case WM_ACTIVATE:
@@ -280,8 +287,15 @@ LRESULT Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lParam);
       if (wParam == HTSYSMENU && (w->style & WS_SYSMENU))
         return Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam);
+      if (wParam == HTHSCROLL || wParam == HTVSCROLL)
+        return Send(hwnd, WM_SYSCOMMAND, (wParam == HTHSCROLL ? SC_HSCROLL : SC_VSCROLL) | wParam,
+                    lParam);
       return 0;
     case WM_NCLBUTTONDBLCLK:
+      // A quick second press on a bar is a press like the first.
+      if (wParam == HTHSCROLL || wParam == HTVSCROLL)
+        return Send(hwnd, WM_SYSCOMMAND, (wParam == HTHSCROLL ? SC_HSCROLL : SC_VSCROLL) | wParam,
+                    lParam);
       // The system-menu box closes; the caption maximises or restores.
       if (wParam == HTSYSMENU && (w->style & WS_SYSMENU))
         return Send(hwnd, WM_SYSCOMMAND, SC_CLOSE | HTSYSMENU, lParam);

@@ -3,6 +3,7 @@
 #include "kernel/memory_guard.h"
 #include "kernel/strings_charset.h"
 #include "user/menu_object.h"
+#include "user/scroll_bar.h"
 #include "user/user_system.h"
 
 #include <algorithm>
@@ -235,6 +236,7 @@ LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     WORD h = s.table.Add(UserKind::MdiClient, c);
     if (!h) return -1;
     SetWindowWord(hwnd, 0, h);
+    scroll::MdiClientCreated(hwnd);
     return 0;
   }
   MdiClient* c = FindMdiClient(hwnd);
@@ -299,8 +301,17 @@ LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE: {
       if (c->maximized) PlaceMaximized(*c, c->maximized);
       ArrangeIcons(hwnd);
+      scroll::MdiScheduleBars(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     }
+    case scroll::kMdiCalcBars:
+      scroll::MdiCalcBars(hwnd);
+      return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      scroll::MdiScroll(hwnd, msg == WM_HSCROLL ? SB_HORZ : SB_VERT, WORD(wParam),
+                        short(LOWORD(lParam)));
+      return 0;
     case WM_SETFOCUS:
       if (c->active && !Iconic(c->active)) SetFocus(c->active);
       return 0;
@@ -370,6 +381,7 @@ void MdiChildSized(HWND child, WPARAM type) {
   MdiClient* c = MdiClientOf(child);
   if (!c) return;
   HWND client = c->self;
+  scroll::MdiScheduleBars(client);
   if (type == SIZE_MAXIMIZED) {
     if (c->maximized == child) return;
     if (c->maximized) {
@@ -409,6 +421,7 @@ void MdiChildGone(HWND child) {
   if (!c) return;
   auto it = std::find(c->children.begin(), c->children.end(), child);
   if (it == c->children.end()) return;
+  scroll::MdiScheduleBars(c->self);
   if (c->maximized == child) Unmaximize(*c);
   if (c->active == child) c->active = HWND();
   it = c->children.erase(it);

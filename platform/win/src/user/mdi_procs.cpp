@@ -5,6 +5,7 @@
 #include "kernel/memory_guard.h"
 #include "user/mdi_client.h"
 #include "user/mdi_select.h"
+#include "user/scroll_bar.h"
 #include "user/user_system.h"
 
 using namespace w16::user;
@@ -120,6 +121,9 @@ LRESULT Child(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return r;
     }
+    case WM_MOVE:
+      scroll::MdiScheduleBars(client);
+      return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_SIZE: {
       LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
       MdiChildSized(hwnd, wParam);

@@ -5,20 +5,6 @@
 
 extern "C" {
 
-// --- scroll bars ---------------------------------------------------------
-
-int SetScrollPos(HWND, int, int, BOOL) { return 0; }
-int GetScrollPos(HWND, int) { return 0; }
-void SetScrollRange(HWND, int, int, int, BOOL) {}
-void GetScrollRange(HWND, int, LPINT lpnMin, LPINT lpnMax) {
-  if (lpnMin) *lpnMin = 0;
-  if (lpnMax) *lpnMax = 0;
-}
-void ShowScrollBar(HWND, int, BOOL) {}
-BOOL EnableScrollBar(HWND, UINT, UINT) { return FALSE; }
-
-// --- end of scroll bars --------------------------------------------------
-
 // --- caret ---------------------------------------------------------------
 
 void CreateCaret(HWND, HBITMAP, int, int) {}

@@ -80,6 +80,7 @@ struct Window {
 
   std::shared_ptr<InternalState> dialog;   // the dialog manager's, for dialogs
   std::shared_ptr<InternalState> control;  // a standard control's
+  std::shared_ptr<InternalState> scroll;   // the ranges and positions of its own bars
 
   bool IsChild() const { return (style & WS_CHILD) != 0; }
   bool Visible() const { return (style & WS_VISIBLE) != 0; }

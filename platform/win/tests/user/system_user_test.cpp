@@ -1,8 +1,10 @@
 #include "user_fixture.h"
 
+#include "user/scroll_bar.h"
 #include "user/user_system.h"
 
 #include <toolhelp.h>
+#include <w16/clock.h>
 #include <w16/testing/debug_capture.h>
 
 #include <gtest/gtest-spi.h>
@@ -158,8 +160,72 @@ LRESULT SoakProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       KillTimer(hwnd, wParam);
       break;
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+      // Bars follow what they are asked for, so drags and repeats meet
+      // moving thumbs.
+      HWND ctl{HIWORD(lParam)};
+      HWND target = ctl ? ctl : hwnd;
+      int bar = ctl ? SB_CTL : msg == WM_HSCROLL ? SB_HORZ : SB_VERT;
+      int pos = GetScrollPos(target, bar);
+      switch (wParam) {
+        case SB_LINEUP:
+          pos -= 1;
+          break;
+        case SB_LINEDOWN:
+          pos += 1;
+          break;
+        case SB_PAGEUP:
+          pos -= 10;
+          break;
+        case SB_PAGEDOWN:
+          pos += 10;
+          break;
+        case SB_THUMBTRACK:
+          pos = short(LOWORD(lParam));
+          break;
+        default:
+          break;
+      }
+      SetScrollPos(target, bar, pos, TRUE);
+      return 0;
+    }
   }
   return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// While a bar is tracked: moves, waits that let it repeat, a window
+// disabled or destroyed under it, and in the end the release.
+void FinishScrollDrags(w16::testing::Harness& h, std::mt19937& rng) {
+  h.whenIdle([] { return w16::user::scroll::IsTracking(); },
+             [&h, &rng] {
+               auto& in = w16::user::System().input;
+               HWND t = w16::user::scroll::TrackedWindow();
+               switch (rng() % 6) {
+                 case 0:
+                 case 1:
+                   in.MouseMove(int(rng() % 1024), int(rng() % 768));
+                   break;
+                 case 2:
+                   w16::clock::Advance(rng() % 500);
+                   break;
+                 case 3:
+                   if (rng() % 4 == 0)
+                     EnableWindow(t, FALSE);
+                   else if (rng() % 4 == 0)
+                     DestroyWindow(t);
+                   else
+                     w16::clock::Advance(50);
+                   break;
+                 default: {
+                   POINT p{};
+                   GetCursorPos(&p);
+                   in.MouseButton(w16::user::MouseButton::Left, false, p.x, p.y);
+                   break;
+                 }
+               }
+               FinishScrollDrags(h, rng);
+             });
 }
 
 TEST_F(UserSystemTest, RandomInputOverFramedWindowsNeitherCrashesNorLeaks) {
@@ -171,19 +237,26 @@ TEST_F(UserSystemTest, RandomInputOverFramedWindowsNeitherCrashesNorLeaks) {
   ASSERT_NE(RegisterClass(&wc), 0);
   size_t baseline = w16::user::System().table.Count();
   EscapeMenus();  // presses on bars and system-menu boxes open menus
+  std::mt19937 dragRng(7);
+  FinishScrollDrags(h, dragRng);
   for (unsigned seed : {1u, 2u, 3u}) {
     std::mt19937 rng(seed);
     auto rnd = [&](int n) { return int(rng() % unsigned(n)); };
     std::vector<HWND> tops;
     for (int i = 0; i < 4; ++i) {
-      HWND t = CreateWindow("Soak", "t", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL, rnd(600),
-                            rnd(400), 100 + rnd(400), 60 + rnd(300), HWND(), HMENU(),
-                            TestInstance(), nullptr);
+      DWORD bars = i % 2 ? WS_VSCROLL : WS_VSCROLL | WS_HSCROLL;
+      HWND t =
+          CreateWindow("Soak", "t", WS_OVERLAPPEDWINDOW | WS_VISIBLE | bars, rnd(600), rnd(400),
+                       100 + rnd(400), 60 + rnd(300), HWND(), HMENU(), TestInstance(), nullptr);
       ASSERT_TRUE(t);
       tops.push_back(t);
       for (int k = 0; k < 3; ++k)
         CreateWindow("Soak", "", WS_CHILD | WS_VISIBLE | WS_BORDER, rnd(80), rnd(60), 20 + rnd(60),
                      20 + rnd(60), t, HMENU(WORD(k + 1)), TestInstance(), nullptr);
+      HWND sb = CreateWindow("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | DWORD(rnd(2)),
+                             rnd(80), rnd(60), 17 + rnd(100), 17 + rnd(100), t, HMENU(WORD(9)),
+                             TestInstance(), nullptr);
+      SetScrollRange(sb, SB_CTL, 0, rnd(40), TRUE);
     }
     for (int step = 0; step < 2000; ++step) {
       int x = rnd(1100) - 40, y = rnd(820) - 30;
