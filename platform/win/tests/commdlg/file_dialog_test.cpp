@@ -3,6 +3,8 @@
 // buffers, hooks, and the current folder afterwards.
 #include "commdlg_fixture.h"
 
+#include "probe/cdlgprobe.h"
+
 #include <cstring>
 
 using namespace cdlgtest;
@@ -384,6 +386,77 @@ TEST_F(FileDialogTest, SaveSaysSaveAsAndNamesItsTypeList) {
   EXPECT_EQ(typeLabel, "Save File as &Type:");
   EXPECT_EQ(name, "*.txt");
   EXPECT_TRUE(helpShown);
+}
+
+// Like an image library's open hook: the copies box starts at 1 and is read
+// on OK; "Info..." builds the path from the folder text and the name, and
+// (as its information dialog does) sends IDOK to the file dialog.
+struct InfoHookLog {
+  std::string infoPath;
+  std::string copiesAtOk;
+};
+InfoHookLog* gInfo = nullptr;
+
+UINT InfoHook(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_INITDIALOG) {
+    SetDlgItemText(dlg, IDC_COPIES, "1");
+    return TRUE;
+  }
+  if (msg == WM_COMMAND && wParam == IDOK) {
+    char copies[10] = {};
+    GetDlgItemText(dlg, IDC_COPIES, copies, sizeof copies);
+    gInfo->copiesAtOk = copies;
+    return FALSE;
+  }
+  if (msg == WM_COMMAND && wParam == IDC_INFO) {
+    char folder[101] = {}, name[101] = {};
+    GetDlgItemText(dlg, stc1, folder, sizeof folder);
+    GetDlgItemText(dlg, edt1, name, sizeof name);
+    gInfo->infoPath = std::string(folder) + "\\" + name;
+    PostMessage(dlg, WM_COMMAND, IDOK, 0);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST_F(FileDialogTest, ACallersTemplateAndHookWithAnInfoButtonThatPressesOk) {
+  HINSTANCE probe = LoadLibrary("cdlgprobe.drv");
+  ASSERT_GE(WORD(probe), 32);
+  InfoHookLog log;
+  gInfo = &log;
+  char file[256] = "";
+  char title[256] = "";
+  OPENFILENAME ofn = Ofn(file, sizeof file, 0x1864);
+  ofn.hInstance = probe;
+  ofn.lpTemplateName = "TESTFILEOPEN";
+  ofn.lpfnHook = &InfoHook;
+  ofn.lpstrFileTitle = title;
+  ofn.nMaxFileTitle = sizeof title;
+  ofn.lpstrTitle = "Open Image File";
+  ofn.lpstrDefExt = "bmp";
+  std::string caption;
+  bool hasDrives = true;
+  h.whenIdle(nullptr, [&] {
+    HWND dlg = activeDialog();
+    caption = Caption(dlg);
+    hasDrives = GetDlgItem(dlg, cmb2) != HWND();
+    SetDlgItemText(dlg, IDC_COPIES, "3");
+    SetDlgItemText(dlg, edt1, "b.tif");
+    SendMessage(dlg, WM_COMMAND, IDC_INFO, MAKELONG(WORD(GetDlgItem(dlg, IDC_INFO)), BN_CLICKED));
+  });
+  ASSERT_TRUE(GetOpenFileName(&ofn));
+  gInfo = nullptr;
+  EXPECT_EQ(caption, "Open Image File");
+  EXPECT_FALSE(hasDrives);  // the template has none: nothing is missed
+  EXPECT_EQ(log.infoPath, Lower(Dos("b.tif")));
+  EXPECT_EQ(log.copiesAtOk, "3");
+  EXPECT_EQ(std::string(file), Lower(Dos("b.tif")));
+  EXPECT_STREQ(title, "b.tif");
+
+  ofn.lpTemplateName = "NOSUCHTEMPLATE";
+  EXPECT_FALSE(GetOpenFileName(&ofn));
+  EXPECT_EQ(CommDlgExtendedError(), DWORD(CDERR_FINDRESFAILURE));
+  FreeLibrary(probe);
 }
 
 }  // namespace
