@@ -2,6 +2,7 @@
 
 #ifdef W16_HAVE_SDL
 
+#include "display/host_open.h"
 #include "display/sdl_clipboard.h"
 #include "gdi/gdi_seams.h"
 #include "kernel/strings_charset.h"
@@ -407,6 +408,7 @@ bool StartSdl() {
   s.queue.SetIdleHook(&Idle);
   s.beepSink = &Tone;
   StartSdlClipboard();
+  EnableHostOpen();
   SDL_StartTextInput();
   return true;
 }
