@@ -48,7 +48,8 @@ class WinHelpTest : public ::testing::Test {
         GetClassName(c, cls, sizeof cls);
         GetWindowText(c, text, sizeof text);
         bool icon = (GetWindowLong(c, GWL_STYLE) & 0x0F) == SS_ICON;
-        if (lstrcmpi(cls, "STATIC") == 0 && !icon) boxes_.push_back(std::string(caption) + "|" + text);
+        if (lstrcmpi(cls, "STATIC") == 0 && !icon)
+          boxes_.push_back(std::string(caption) + "|" + text);
       }
       boxOwner_ = GetWindow(box, GW_OWNER);
       PostMessage(box, WM_COMMAND, IDOK, 0);

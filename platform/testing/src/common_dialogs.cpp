@@ -2,7 +2,6 @@
 
 #include <dlgs.h>
 
-
 namespace w16::testing {
 namespace {
 

@@ -7,7 +7,6 @@
 #include <dlgs.h>
 
 #include "commdlg/hooked_dialog.h"
-#include "kernel/memory_guard.h"
 
 #include <w16/dos.h>
 
@@ -139,8 +138,8 @@ class FileDialog final : public HookedDialog {
   bool save_;
   std::vector<Filter> filters_;
   UINT fileOk_, selChange_, help_;
-  std::string folder_;    // the listed folder, a full DOS path
-  std::string patterns_;  // what lst1 lists
+  std::string folder_;                    // the listed folder, a full DOS path
+  std::string patterns_;                  // what lst1 lists
   std::vector<std::string> folderPaths_;  // lst2's entries as full paths
   int savedDrive_;
   std::map<int, std::string> savedDirs_;  // drive -> its current folder before
@@ -223,8 +222,8 @@ void FileDialog::FillFiles() {
     for (const auto& e : *entries) {
       if (e.attributes & (dos::kAttrDirectory | dos::kAttrHidden | dos::kAttrSystem)) continue;
       std::string name = Lower(e.name);
-      if (SendMessage(list, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(name.c_str())) ==
-          LB_ERR)
+      if (SendMessage(list, LB_FINDSTRINGEXACT, WPARAM(-1),
+                      reinterpret_cast<LPARAM>(name.c_str())) == LB_ERR)
         SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
     }
   }
@@ -538,11 +537,11 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool save) {
 extern "C" {
 
 BOOL GetOpenFileName(OPENFILENAME* lpofn) {
-  return w16::GuardedCall(FALSE, [&] { return w16::commdlg::RunFileDialog(lpofn, false); });
+  return w16::commdlg::Guarded([&] { return w16::commdlg::RunFileDialog(lpofn, false); });
 }
 
 BOOL GetSaveFileName(OPENFILENAME* lpofn) {
-  return w16::GuardedCall(FALSE, [&] { return w16::commdlg::RunFileDialog(lpofn, true); });
+  return w16::commdlg::Guarded([&] { return w16::commdlg::RunFileDialog(lpofn, true); });
 }
 
 }  // extern "C"

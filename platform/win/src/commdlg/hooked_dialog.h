@@ -17,6 +17,18 @@ namespace w16::commdlg {
 void SetExtendedError(DWORD code);
 DWORD ExtendedError();
 
+// Runs a dialog call so that no exception leaves it: the host running out
+// of memory is the call's allocation failure.
+template <class F>
+BOOL Guarded(F&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    SetExtendedError(CDERR_MEMALLOCFAILURE);
+    return FALSE;
+  }
+}
+
 // lStructSize is a tag: the structure's 16-bit size or its size here.
 inline bool StructSizeOk(DWORD given, DWORD size16, DWORD native) {
   return given == size16 || given == native;

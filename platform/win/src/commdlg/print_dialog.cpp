@@ -8,7 +8,6 @@
 
 #include "commdlg/hooked_dialog.h"
 #include "commdlg/printers.h"
-#include "kernel/memory_guard.h"
 
 #include <cstring>
 #include <memory>
@@ -96,7 +95,8 @@ class SetupForm final : public HookedDialog {
       case rad4:
       case cmb1:
         if (id == cmb1 && code != CBN_SELCHANGE) return TRUE;
-        if (auto i = SendDlgItemMessage(dlg, cmb1, CB_GETCURSEL, 0, 0); i >= 0 && size_t(i) < all_.size()) {
+        if (auto i = SendDlgItemMessage(dlg, cmb1, CB_GETCURSEL, 0, 0);
+            i >= 0 && size_t(i) < all_.size()) {
           CheckRadioButton(dlg, rad3, rad4, rad4);
           Switch(all_[size_t(i)], false);
         }
@@ -450,5 +450,5 @@ BOOL RunPrintDlg(PRINTDLG* pd) {
 }  // namespace w16::commdlg
 
 extern "C" BOOL PrintDlg(PRINTDLG* lppd) {
-  return w16::GuardedCall(FALSE, [&] { return w16::commdlg::RunPrintDlg(lppd); });
+  return w16::commdlg::Guarded([&] { return w16::commdlg::RunPrintDlg(lppd); });
 }

@@ -33,9 +33,7 @@ bool IsMetafilePictFormat(UINT format) {
 
 // Private formats belong to their owner, which frees them on
 // WM_DESTROYCLIPBOARD.
-bool IsPrivateFormat(UINT format) {
-  return format >= CF_PRIVATEFIRST && format <= CF_PRIVATELAST;
-}
+bool IsPrivateFormat(UINT format) { return format >= CF_PRIVATEFIRST && format <= CF_PRIVATELAST; }
 
 // Readers of CF_TEXT scan for its NUL: a block without one within its size
 // gets one appended. Returns the block to keep (the same handle where it can

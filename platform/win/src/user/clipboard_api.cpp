@@ -71,7 +71,8 @@ HWND SetClipboardViewer(HWND hwnd) {
 HWND GetClipboardViewer(void) { return Board().Viewer(); }
 
 BOOL ChangeClipboardChain(HWND hwndRemove, HWND hwndNext) {
-  return GuardedCall(FALSE, [&] { return Board().ChangeChain(hwndRemove, hwndNext) ? TRUE : FALSE; });
+  return GuardedCall(FALSE,
+                     [&] { return Board().ChangeChain(hwndRemove, hwndNext) ? TRUE : FALSE; });
 }
 
 }  // extern "C"

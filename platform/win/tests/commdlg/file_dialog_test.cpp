@@ -333,8 +333,7 @@ TEST_F(FileDialogTest, TheHookSeesTheStructureAndCanRefuseTheName) {
   gHook = nullptr;
   EXPECT_EQ(log.initParam, reinterpret_cast<LPARAM>(&ofn));
   EXPECT_TRUE(openAfterRefusal);
-  EXPECT_EQ(log.filesAtOk,
-            (std::vector<std::string>{Lower(Dos("a.bmp")), Lower(Dos("b.tif"))}));
+  EXPECT_EQ(log.filesAtOk, (std::vector<std::string>{Lower(Dos("a.bmp")), Lower(Dos("b.tif"))}));
   ASSERT_EQ(log.selChanges.size(), 1u);
   EXPECT_EQ(log.selChanges[0], MAKELONG(1, CD_LBSELCHANGE));
   EXPECT_EQ(std::string(file), Lower(Dos("b.tif")));

@@ -83,8 +83,8 @@ TEST_F(PrintDialogTest, OkHandsBackTheDefaultPrinterAndTheJobsSettings) {
     pagesEnabled = IsWindowEnabled(GetDlgItem(dlg, rad3));
     toFileEnabled = IsWindowEnabled(GetDlgItem(dlg, chx1));
     qualities = ComboItems(dlg, cmb1);
-    printDialogChoose({.range = PrintChoice::Range::Pages, .from = 2, .to = 5, .copies = 3,
-                       .qualityIndex = 2});
+    printDialogChoose(
+        {.range = PrintChoice::Range::Pages, .from = 2, .to = 5, .copies = 3, .qualityIndex = 2});
   });
   ASSERT_TRUE(PrintDlg(&pd));
   EXPECT_EQ(CommDlgExtendedError(), 0u);
@@ -174,8 +174,8 @@ TEST_F(PrintDialogTest, ACallersTemplateAndHookGiveAPrinterDc) {
   WriteProfileString("windows", "device", "PDF Printer,pdfprint,PDF:");
   PrintHookLog log;
   gPrintHook = &log;
-  PRINTDLG pd = Pd(PD_SELECTION | PD_NOPAGENUMS | PD_RETURNDC | PD_ENABLEPRINTHOOK |
-                   PD_ENABLEPRINTTEMPLATE);
+  PRINTDLG pd =
+      Pd(PD_SELECTION | PD_NOPAGENUMS | PD_RETURNDC | PD_ENABLEPRINTHOOK | PD_ENABLEPRINTTEMPLATE);
   ASSERT_EQ(pd.Flags, 0x5109u);
   pd.hInstance = probe_;
   pd.lpPrintTemplateName = "TESTPRINT";
@@ -205,8 +205,8 @@ TEST_F(PrintDialogTest, ACallersTemplateAndHookGiveAPrinterDc) {
 TEST_F(PrintDialogTest, SetupChoosesAPrinterItsPaperAndOrientationAndCallsTheDriver) {
   WriteProfileString("devices", "Other Probe", "CDLGPROBE,PROBE2:");
   PRINTDLG pd = Pd(0);
-  HWND owner = CreateWindow("STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, HWND(),
-                            HMENU(), HINSTANCE(), nullptr);
+  HWND owner = CreateWindow("STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, HWND(), HMENU(),
+                            HINSTANCE(), nullptr);
   pd.hwndOwner = owner;
   std::string printerAfter, defaultText;
   std::vector<std::string> printers, papers;
@@ -326,7 +326,8 @@ TEST_F(PrintDialogTest, MissingPrintersGiveTheirErrors) {
 
 TEST_F(PrintDialogTest, ADriverNamedByPathIsNeverLoaded) {
   for (const char* driver : {"..\\cdlgprobe", "Z:\\tmp\\cdlgprobe", "sub/cdlgprobe", "nosuchdrv"}) {
-    WriteProfileString("windows", "device", (std::string("Probe Printer,") + driver + ",PROBE:").c_str());
+    WriteProfileString("windows", "device",
+                       (std::string("Probe Printer,") + driver + ",PROBE:").c_str());
     PRINTDLG pd = Pd(0);
     EXPECT_FALSE(PrintDlg(&pd)) << driver;
     EXPECT_EQ(CommDlgExtendedError(), DWORD(PDERR_LOADDRVFAILURE)) << driver;

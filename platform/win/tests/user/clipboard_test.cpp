@@ -370,12 +370,12 @@ TEST(ClipboardText, ReadsHostTextBoundedAndReplacesWhatItCannotHold) {
       {"\n\n", "\r\n\r\n"},
       {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xE9 \x80"},
       {"\xE4\xB8\xAD!", "?!"},            // no Windows-1252 form
-      {"\xF0\x9F\x98\x80", "?"},           // outside the BMP
-      {"\xFF\xFEok", "??ok"},              // not UTF-8
-      {"\xC3", "?"},                       // cut short
-      {"\xC0\xAF", "??"},                  // overlong
-      {"\xED\xA0\x80", "???"},             // a surrogate
-      {"\xE2\x82x", "??x"},                // a broken sequence
+      {"\xF0\x9F\x98\x80", "?"},          // outside the BMP
+      {"\xFF\xFEok", "??ok"},             // not UTF-8
+      {"\xC3", "?"},                      // cut short
+      {"\xC0\xAF", "??"},                 // overlong
+      {"\xED\xA0\x80", "???"},            // a surrogate
+      {"\xE2\x82x", "??x"},               // a broken sequence
       {std::string("in\0out", 6), "in"},  // ends at a NUL
   };
   for (const Case& c : cases) EXPECT_EQ(w16::user::HostTextToClipboard(c.utf8), c.ansi) << c.utf8;

@@ -19,8 +19,8 @@ class ProbeDevice final : public w16::PrinterDevice {
     if (dm && dm->dmPrintQuality > 0) dpi_ = dm->dmPrintQuality;
   }
   w16::PrinterGeometry Geometry() const noexcept override {
-    return {dpi_, dpi_, 8 * dpi_, 11 * dpi_, 8 * dpi_, 11 * dpi_, 0, 0,
-            w16::PrinterTechnology::Raster};
+    return {
+        dpi_, dpi_, 8 * dpi_, 11 * dpi_, 8 * dpi_, 11 * dpi_, 0, 0, w16::PrinterTechnology::Raster};
   }
   DEVMODE DevMode() const noexcept override {
     DEVMODE dm{};
