@@ -5,6 +5,8 @@
 
 #include "user/clipboard_text.h"
 
+#include <w16/testing/common_dialogs.h>
+
 #include <cstring>
 #include <string>
 
@@ -176,6 +178,7 @@ TEST_F(ClipboardTest, FormatsAreEnumeratedInTheOrderTheyWereSet) {
   EXPECT_EQ(EnumClipboardFormats(CF_BITMAP), 0u);  // not held
   CloseClipboard();
 
+  EXPECT_EQ(w16::testing::clipboardFormats(), seen);
   // Asking what is there needs no open.
   EXPECT_EQ(CountClipboardFormats(), 3);
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
