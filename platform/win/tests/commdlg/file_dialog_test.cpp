@@ -458,4 +458,45 @@ TEST_F(FileDialogTest, ACallersTemplateAndHookWithAnInfoButtonThatPressesOk) {
   FreeLibrary(probe);
 }
 
+struct HelpSeen {
+  std::vector<WPARAM> from;
+  std::vector<LPARAM> structures;
+};
+HelpSeen* gHelp = nullptr;
+
+LRESULT HelpOwnerProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  static UINT help = RegisterWindowMessage(HELPMSGSTRING);
+  if (msg == help && gHelp) {
+    gHelp->from.push_back(wParam);
+    gHelp->structures.push_back(lParam);
+    return 0;
+  }
+  return DefWindowProc(h, msg, wParam, lParam);
+}
+
+TEST_F(FileDialogTest, HelpTellsTheOwner) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &HelpOwnerProc;
+  wc.lpszClassName = "HelpOwner";
+  ASSERT_TRUE(RegisterClass(&wc));
+  HWND owner = CreateWindow("HelpOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                            HWND(), HMENU(), HINSTANCE(), nullptr);
+  HelpSeen seen;
+  gHelp = &seen;
+  char file[256] = "";
+  OPENFILENAME ofn = Ofn(file, sizeof file, OFN_SHOWHELP);
+  ofn.hwndOwner = owner;
+  HWND dlg;
+  h.whenIdle(nullptr, [&] {
+    dlg = activeDialog();
+    SendMessage(dlg, WM_COMMAND, pshHelp, MAKELONG(WORD(GetDlgItem(dlg, pshHelp)), BN_CLICKED));
+    cancelDialog();
+  });
+  EXPECT_FALSE(GetOpenFileName(&ofn));
+  gHelp = nullptr;
+  EXPECT_EQ(seen.from, (std::vector<WPARAM>{WPARAM(WORD(dlg))}));
+  EXPECT_EQ(seen.structures, (std::vector<LPARAM>{reinterpret_cast<LPARAM>(&ofn)}));
+  DestroyWindow(owner);
+}
+
 }  // namespace
