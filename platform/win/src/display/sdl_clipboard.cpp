@@ -14,9 +14,6 @@
 namespace w16::display {
 namespace {
 
-// Larger host texts are refused rather than copied into one block.
-constexpr size_t kMaxHostText = size_t(16) << 20;
-
 // What the program last gave the host, in UTF-8: the update event that
 // setting it causes is not a change from outside.
 std::string& LastPublished() {
@@ -43,11 +40,7 @@ void SdlClipboardUpdated() {
   SDL_free(raw);
   if (utf8 == LastPublished()) return;
   LastPublished() = utf8;
-  if (utf8.size() > kMaxHostText) {
-    Log("clipboard: the host's text of %zu bytes is over 16 MB and is not taken", utf8.size());
-    return;
-  }
-  user::System().clipboard.HostTextChanged(user::HostTextToClipboard(utf8));
+  user::TakeHostText(utf8);
 }
 
 }  // namespace w16::display

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "user/clipboard_text.h"
 #include "user/user_system.h"
 
 #include <w16/diag.h>
@@ -239,6 +240,17 @@ void Clipboard::ApplyHostText(const std::string& ansi) {
   p[ansi.size()] = '\0';
   GlobalUnlock(h);
   entries_.push_back(Entry{CF_TEXT, h});
+}
+
+bool TakeHostText(std::string_view utf8) {
+  // Larger host texts are refused rather than copied into one block.
+  constexpr size_t kMaxHostText = size_t(16) << 20;
+  if (utf8.size() > kMaxHostText) {
+    Log("clipboard: the host's text of %zu bytes is over 16 MB and is not taken", utf8.size());
+    return false;
+  }
+  System().clipboard.HostTextChanged(HostTextToClipboard(utf8));
+  return true;
 }
 
 }  // namespace w16::user

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace w16::user {
@@ -79,6 +80,10 @@ class Clipboard {
   std::optional<std::string> hostPending_;
   std::function<void(const std::string&)> publish_;
 };
+
+// The host's clipboard holds this UTF-8 text now: it becomes CF_TEXT, unless
+// it is over 16 MB (a diagnostic line says so; false).
+bool TakeHostText(std::string_view utf8);
 
 }  // namespace w16::user
 

@@ -6,6 +6,7 @@
 #include "user/clipboard_text.h"
 
 #include <w16/testing/common_dialogs.h>
+#include <w16/testing/debug_capture.h>
 
 #include <cstring>
 #include <string>
@@ -347,6 +348,17 @@ TEST_F(ClipboardTest, HostTextReplacesTheClipboardOnceItIsClosed) {
   System().clipboard.HostTextChanged("now");
   OpenClipboard(HWND());
   EXPECT_EQ(BlockText(GetClipboardData(CF_TEXT)), "now");
+  CloseClipboard();
+}
+
+TEST_F(ClipboardTest, HostTextOverSixteenMegabytesIsNotTaken) {
+  w16::user::TakeHostText("small\nenough");
+  w16::testing::DebugCapture log;
+  std::string huge((size_t(16) << 20) + 1, 'x');
+  EXPECT_FALSE(w16::user::TakeHostText(huge));
+  EXPECT_NE(log.text().find("over 16 MB and is not taken"), std::string::npos);
+  OpenClipboard(HWND());
+  EXPECT_EQ(BlockText(GetClipboardData(CF_TEXT)), "small\r\nenough");
   CloseClipboard();
 }
 
