@@ -499,4 +499,27 @@ TEST_F(FileDialogTest, HelpTellsTheOwner) {
   DestroyWindow(owner);
 }
 
+TEST_F(FileDialogTest, ADriveListsItsCurrentFolderAndCancelPutsTheDriveBack) {
+  int startDrive = w16::dos::CurrentDrive();
+  std::string zFolder = w16::dos::CurrentDirectory(26).value_or("");
+  ASSERT_FALSE(zFolder.empty());
+  char file[256] = "";
+  OPENFILENAME ofn = Ofn(file, sizeof file, 0);
+  std::string folderText;
+  h.whenIdle(nullptr, [&] {
+    HWND dlg = activeDialog();
+    auto drives = ComboItems(dlg, cmb2);
+    auto z = std::find(drives.begin(), drives.end(), "z:") - drives.begin();
+    ASSERT_LT(size_t(z), drives.size());
+    HWND combo = GetDlgItem(dlg, cmb2);
+    SendMessage(combo, CB_SETCURSEL, WPARAM(z), 0);
+    SendMessage(dlg, WM_COMMAND, cmb2, MAKELONG(WORD(combo), CBN_SELCHANGE));
+    folderText = Text(dlg, stc1);
+    cancelDialog();
+  });
+  EXPECT_FALSE(GetOpenFileName(&ofn));
+  EXPECT_EQ(folderText, Lower(zFolder));
+  EXPECT_EQ(w16::dos::CurrentDrive(), startDrive);
+}
+
 }  // namespace
