@@ -132,7 +132,6 @@ class FileDialog final : public HookedDialog {
   void FillFolders();
   void FillDrives();
   void Ok();
-  std::string CurrentPatterns() const { return patterns_; }
 
   OPENFILENAME& ofn_;
   bool save_;
@@ -388,8 +387,7 @@ void FileDialog::Ok() {
     Refresh();
     return;
   }
-  int error = 0;
-  auto full = dos::FullPath(typed, &error);
+  auto full = dos::FullPath(typed);
   if (!full) {
     Box(typed + "\nThis filename is not valid.");
     return;
@@ -500,7 +498,9 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool save) {
     SetExtendedError(CDERR_INITIALIZATION);
     return FALSE;
   }
-  // The dialog's working memory, as the caller's task would see it fail.
+  // The dialog's state block, taken from the caller's global heap first:
+  // memory that runs short shows as an allocation failure, not as a
+  // template that could not be loaded.
   HGLOBAL work = GlobalAlloc(GMEM_MOVEABLE, sizeof(OPENFILENAME) + dos::kMaxPath + 1);
   if (!work) {
     SetExtendedError(CDERR_MEMALLOCFAILURE);
