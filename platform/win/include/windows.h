@@ -35,5 +35,6 @@
 #include <w16/user_caret.h>
 #include <w16/user_cursor.h>
 #include <w16/user_clipboard.h>
+#include <w16/user_help.h>
 
 #endif  // W16_WINDOWS_H

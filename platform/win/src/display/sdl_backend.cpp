@@ -2,6 +2,8 @@
 
 #ifdef W16_HAVE_SDL
 
+#include "display/host_open.h"
+#include "display/sdl_clipboard.h"
 #include "gdi/gdi_seams.h"
 #include "kernel/strings_charset.h"
 #include "user/user_system.h"
@@ -312,6 +314,9 @@ void Handle(const SDL_Event& e) {
       in.Key(vk, down, down ? TypedWith() : 0, 0, Extended(e.key.keysym.scancode));
       break;
     }
+    case SDL_CLIPBOARDUPDATE:
+      SdlClipboardUpdated();
+      break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything();
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED) g->damaged = true;
@@ -402,6 +407,8 @@ bool StartSdl() {
   UpdateWindow(s.windows.Desktop());
   s.queue.SetIdleHook(&Idle);
   s.beepSink = &Tone;
+  StartSdlClipboard();
+  EnableHostOpen();
   SDL_StartTextInput();
   return true;
 }

@@ -38,25 +38,5 @@ BOOL DrawIcon(HDC, int, int, HICON) { return FALSE; }
 
 // --- end of cursors and icons --------------------------------------------
 
-// --- clipboard -----------------------------------------------------------
-
-BOOL OpenClipboard(HWND) { return FALSE; }
-BOOL CloseClipboard(void) { return FALSE; }
-BOOL EmptyClipboard(void) { return FALSE; }
-HWND GetClipboardOwner(void) { return nullptr; }
-HWND GetOpenClipboardWindow(void) { return nullptr; }
-HANDLE SetClipboardData(UINT, HANDLE) { return nullptr; }
-HANDLE GetClipboardData(UINT) { return nullptr; }
-BOOL IsClipboardFormatAvailable(UINT) { return FALSE; }
-int CountClipboardFormats(void) { return 0; }
-UINT EnumClipboardFormats(UINT) { return 0; }
-int GetPriorityClipboardFormat(UINT*, int cEntries) { return cEntries > 0 ? -1 : 0; }
-UINT RegisterClipboardFormat(LPCSTR) { return 0; }
-int GetClipboardFormatName(UINT, LPSTR, int) { return 0; }
-HWND SetClipboardViewer(HWND) { return nullptr; }
-HWND GetClipboardViewer(void) { return nullptr; }
-BOOL ChangeClipboardChain(HWND, HWND) { return FALSE; }
-
-// --- end of clipboard ----------------------------------------------------
 
 }  // extern "C"

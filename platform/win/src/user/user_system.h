@@ -3,6 +3,7 @@
 #ifndef W16_SRC_USER_USER_SYSTEM_H
 #define W16_SRC_USER_USER_SYSTEM_H
 
+#include "user/clipboard.h"
 #include "user/input.h"
 #include "user/message_queue.h"
 #include "user/metrics.h"
@@ -46,6 +47,8 @@ class UserSystem {
   // The cursor DefWindowProc's WM_SETCURSOR chose last.
   HCURSOR cursor;
   int sendDepth = 0;
+  // Declared last: its handles are freed before the rest goes.
+  Clipboard clipboard;
 };
 
 inline UserSystem& System() { return UserSystem::Get(); }

@@ -1,0 +1,170 @@
+// The common dialogs: opening and saving files, printing.
+#ifndef W16_COMMDLG_H
+#define W16_COMMDLG_H
+
+#include <windows.h>
+
+#define OFN_READONLY 0x00000001L
+#define OFN_OVERWRITEPROMPT 0x00000002L
+#define OFN_HIDEREADONLY 0x00000004L
+#define OFN_NOCHANGEDIR 0x00000008L
+#define OFN_SHOWHELP 0x00000010L
+#define OFN_ENABLEHOOK 0x00000020L
+#define OFN_ENABLETEMPLATE 0x00000040L
+#define OFN_ENABLETEMPLATEHANDLE 0x00000080L
+#define OFN_NOVALIDATE 0x00000100L
+#define OFN_ALLOWMULTISELECT 0x00000200L
+#define OFN_EXTENSIONDIFFERENT 0x00000400L
+#define OFN_PATHMUSTEXIST 0x00000800L
+#define OFN_FILEMUSTEXIST 0x00001000L
+#define OFN_CREATEPROMPT 0x00002000L
+#define OFN_SHAREAWARE 0x00004000L
+#define OFN_NOREADONLYRETURN 0x00008000L
+#define OFN_NOTESTFILECREATE 0x00010000L
+
+#define PD_ALLPAGES 0x00000000L
+#define PD_SELECTION 0x00000001L
+#define PD_PAGENUMS 0x00000002L
+#define PD_NOSELECTION 0x00000004L
+#define PD_NOPAGENUMS 0x00000008L
+#define PD_COLLATE 0x00000010L
+#define PD_PRINTTOFILE 0x00000020L
+#define PD_PRINTSETUP 0x00000040L
+#define PD_NOWARNING 0x00000080L
+#define PD_RETURNDC 0x00000100L
+#define PD_RETURNIC 0x00000200L
+#define PD_RETURNDEFAULT 0x00000400L
+#define PD_SHOWHELP 0x00000800L
+#define PD_ENABLEPRINTHOOK 0x00001000L
+#define PD_ENABLESETUPHOOK 0x00002000L
+#define PD_ENABLEPRINTTEMPLATE 0x00004000L
+#define PD_ENABLESETUPTEMPLATE 0x00008000L
+#define PD_ENABLEPRINTTEMPLATEHANDLE 0x00010000L
+#define PD_ENABLESETUPTEMPLATEHANDLE 0x00020000L
+#define PD_USEDEVMODECOPIES 0x00040000L
+#define PD_DISABLEPRINTTOFILE 0x00080000L
+#define PD_HIDEPRINTTOFILE 0x00100000L
+
+// DEVNAMES wDefault.
+#define DN_DEFAULTPRN 0x0001
+
+// CommDlgExtendedError.
+#define CDERR_DIALOGFAILURE 0xFFFF
+#define CDERR_GENERALCODES 0x0000
+#define CDERR_STRUCTSIZE 0x0001
+#define CDERR_INITIALIZATION 0x0002
+#define CDERR_NOTEMPLATE 0x0003
+#define CDERR_NOHINSTANCE 0x0004
+#define CDERR_LOADSTRFAILURE 0x0005
+#define CDERR_FINDRESFAILURE 0x0006
+#define CDERR_LOADRESFAILURE 0x0007
+#define CDERR_LOCKRESFAILURE 0x0008
+#define CDERR_MEMALLOCFAILURE 0x0009
+#define CDERR_MEMLOCKFAILURE 0x000A
+#define CDERR_NOHOOK 0x000B
+
+#define PDERR_PRINTERCODES 0x1000
+#define PDERR_SETUPFAILURE 0x1001
+#define PDERR_PARSEFAILURE 0x1002
+#define PDERR_RETDEFFAILURE 0x1003
+#define PDERR_LOADDRVFAILURE 0x1004
+#define PDERR_GETDEVMODEFAIL 0x1005
+#define PDERR_INITFAILURE 0x1006
+#define PDERR_NODEVICES 0x1007
+#define PDERR_NODEFAULTPRN 0x1008
+#define PDERR_DNDMMISMATCH 0x1009
+#define PDERR_CREATEICFAILURE 0x100A
+#define PDERR_PRINTERNOTFOUND 0x100B
+
+#define FNERR_FILENAMECODES 0x3000
+#define FNERR_SUBCLASSFAILURE 0x3001
+#define FNERR_INVALIDFILENAME 0x3002
+#define FNERR_BUFFERTOOSMALL 0x3003
+
+// Registered messages (RegisterWindowMessage of these names).
+#define LBSELCHSTRING "commdlg_LBSelChangedNotify"
+#define SHAREVISTRING "commdlg_ShareViolation"
+#define FILEOKSTRING "commdlg_FileNameOK"
+#define HELPMSGSTRING "commdlg_help"
+
+// LBSELCHSTRING's code (high word of lParam; the index is the low word).
+#define CD_LBSELNOITEMS (-1)
+#define CD_LBSELCHANGE 0
+#define CD_LBSELSUB 1
+#define CD_LBSELADD 2
+
+#ifndef RC_INVOKED
+
+// A hook sees each message before the dialog does; non-zero: handled.
+typedef UINT (*LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef UINT (*LPPRINTHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef UINT (*LPSETUPHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+
+typedef struct tagOFN {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HINSTANCE hInstance;
+  LPCSTR lpstrFilter;
+  LPSTR lpstrCustomFilter;
+  DWORD nMaxCustFilter;
+  DWORD nFilterIndex;
+  LPSTR lpstrFile;
+  DWORD nMaxFile;
+  LPSTR lpstrFileTitle;
+  DWORD nMaxFileTitle;
+  LPCSTR lpstrInitialDir;
+  LPCSTR lpstrTitle;
+  DWORD Flags;
+  UINT nFileOffset;
+  UINT nFileExtension;
+  LPCSTR lpstrDefExt;
+  LPARAM lCustData;
+  LPOFNHOOKPROC lpfnHook;
+  LPCSTR lpTemplateName;
+} OPENFILENAME, *LPOPENFILENAME;
+
+typedef struct tagPD {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HGLOBAL hDevMode;
+  HGLOBAL hDevNames;
+  HDC hDC;
+  DWORD Flags;
+  UINT nFromPage;
+  UINT nToPage;
+  UINT nMinPage;
+  UINT nMaxPage;
+  UINT nCopies;
+  HINSTANCE hInstance;
+  LPARAM lCustData;
+  LPPRINTHOOKPROC lpfnPrintHook;
+  LPSETUPHOOKPROC lpfnSetupHook;
+  LPCSTR lpPrintTemplateName;
+  LPCSTR lpSetupTemplateName;
+  HGLOBAL hPrintTemplate;
+  HGLOBAL hSetupTemplate;
+} PRINTDLG, *LPPRINTDLG;
+
+// The printer chosen: offsets from the start of the block to the driver,
+// device and port names.
+typedef struct tagDEVNAMES {
+  WORD wDriverOffset;
+  WORD wDeviceOffset;
+  WORD wOutputOffset;
+  WORD wDefault;
+} DEVNAMES, *LPDEVNAMES;
+
+extern "C" {
+
+BOOL GetOpenFileName(OPENFILENAME* lpofn);
+BOOL GetSaveFileName(OPENFILENAME* lpofn);
+BOOL PrintDlg(PRINTDLG* lppd);
+// The reason the last common dialog call gave FALSE; 0 after success or
+// cancel.
+DWORD CommDlgExtendedError(void);
+
+}  // extern "C"
+
+#endif  // RC_INVOKED
+
+#endif  // W16_COMMDLG_H
