@@ -17,23 +17,6 @@ void PaletteTest::TearDown() {
   KernelTest::TearDown();
 }
 
-HPALETTE MakePalette(const std::vector<PALETTEENTRY>& entries) {
-  std::vector<BYTE> block(4 + (entries.size() ? entries.size() : 1) * 4);
-  auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
-  lp->palVersion = 0x300;
-  lp->palNumEntries = WORD(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) lp->palPalEntry[i] = entries[i];
-  return CreatePalette(lp);
-}
-
-std::vector<PALETTEENTRY> EntriesOf(HPALETTE h) {
-  WORD n = 0;
-  GetObject(HGDIOBJ(h), sizeof n, &n);
-  std::vector<PALETTEENTRY> out(n);
-  if (n) GetPaletteEntries(h, 0, n, out.data());
-  return out;
-}
-
 std::vector<PALETTEENTRY> LogEntriesOf(HGLOBAL h) {
   std::vector<BYTE> b = BytesOf(h);
   EXPECT_GE(b.size(), 8u);

@@ -29,8 +29,6 @@ class PaletteTest : public w16::testing::KernelTest {
   std::unique_ptr<BoxLog> log_;
 };
 
-HPALETTE MakePalette(const std::vector<PALETTEENTRY>& entries);
-std::vector<PALETTEENTRY> EntriesOf(HPALETTE h);
 // The entries of a logical palette block; its version and count checked.
 std::vector<PALETTEENTRY> LogEntriesOf(HGLOBAL h);
 // An 8-bit DIB whose table holds the given RGB colours (r, g, b).

@@ -69,3 +69,20 @@ HGLOBAL MakeLogPalette(const std::vector<std::vector<BYTE>>& entries) {
   for (const auto& e : entries) v.insert(v.end(), e.begin(), e.end());
   return BlockOf(v);
 }
+
+HPALETTE MakePalette(const std::vector<PALETTEENTRY>& entries) {
+  std::vector<BYTE> block(4 + (entries.empty() ? 1 : entries.size()) * 4);
+  auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
+  lp->palVersion = 0x300;
+  lp->palNumEntries = WORD(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) lp->palPalEntry[i] = entries[i];
+  return CreatePalette(lp);
+}
+
+std::vector<PALETTEENTRY> EntriesOf(HPALETTE h) {
+  WORD n = 0;
+  GetObject(HGDIOBJ(h), sizeof n, &n);
+  std::vector<PALETTEENTRY> out(n);
+  if (n) GetPaletteEntries(h, 0, n, out.data());
+  return out;
+}

@@ -31,4 +31,8 @@ UINT LockCount(HGLOBAL h);
 // A logical palette block of the given entries (r, g, b, flags).
 HGLOBAL MakeLogPalette(const std::vector<std::vector<BYTE>>& entries);
 
+// A GDI palette of the given entries, and the entries of one.
+HPALETTE MakePalette(const std::vector<PALETTEENTRY>& entries);
+std::vector<PALETTEENTRY> EntriesOf(HPALETTE h);
+
 #endif  // DIB_BLOCKS_H

@@ -10,15 +10,6 @@ namespace {
 
 using DrawTest = PixorTest;
 
-HPALETTE Palette(const std::vector<PALETTEENTRY>& entries) {
-  std::vector<BYTE> block(4 + entries.size() * 4);
-  LOGPALETTE* lp = reinterpret_cast<LOGPALETTE*>(block.data());
-  lp->palVersion = 0x300;
-  lp->palNumEntries = WORD(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) lp->palPalEntry[i] = entries[i];
-  return CreatePalette(lp);
-}
-
 // A 24-bit memory surface of w x h, white, for the life of the object.
 struct Canvas {
   Canvas(int w, int h) {
@@ -78,7 +69,7 @@ TEST_F(DrawTest, UsageOneWritesIndicesIntoTheTable) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(after[40 + 2 * i] | (after[41 + 2 * i] << 8), i);
   EXPECT_TRUE(std::equal(before.begin() + 72, before.end(), after.begin() + 72));
 
-  HPALETTE pal = Palette({{10, 20, 30, 0}, {40, 50, 60, PC_RESERVED}});
+  HPALETTE pal = MakePalette({{10, 20, 30, 0}, {40, 50, 60, PC_RESERVED}});
   EXPECT_TRUE(SETDIBUSAGE(h, pal, DIB_RGB_COLORS));
   after = BytesOf(h);
   EXPECT_EQ(std::vector<BYTE>(after.begin() + 40, after.begin() + 48),
@@ -136,7 +127,7 @@ TEST_F(DrawTest, DisplayThroughARealisedPalette) {
   BYTE* b = Bits(h, 2);
   b[0] = 1, b[1] = 0;
   GlobalUnlock(h);
-  HPALETTE pal = Palette({{0, 128, 0, 0}, {200, 0, 0, 0}});
+  HPALETTE pal = MakePalette({{0, 128, 0, 0}, {200, 0, 0, 0}});
   Canvas c(4, 4);
   HPALETTE before = SelectPalette(c.dc, HPALETTE(GetStockObject(DEFAULT_PALETTE)), FALSE);
   SelectPalette(c.dc, before, FALSE);
@@ -202,7 +193,7 @@ TEST_F(DrawTest, PaletteIndexConversionFollowsThePaletteSize) {
   std::vector<PALETTEENTRY> twenty(20), sixteen(16);
   for (int i = 0; i < 20; ++i) twenty[i] = {BYTE(i * 12), BYTE(255 - i * 12), BYTE(i), 0};
   for (int i = 0; i < 16; ++i) sixteen[i] = twenty[i];
-  HPALETTE p20 = Palette(twenty), p16 = Palette(sixteen);
+  HPALETTE p20 = MakePalette(twenty), p16 = MakePalette(sixteen);
   DibSpec s;
   s.bits = 24;
   s.width = 4;

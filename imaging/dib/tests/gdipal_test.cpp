@@ -8,23 +8,6 @@ namespace {
 
 using GdiPalTest = PixorTest;
 
-HPALETTE Palette(const std::vector<PALETTEENTRY>& entries) {
-  std::vector<BYTE> block(4 + entries.size() * 4);
-  LOGPALETTE* lp = reinterpret_cast<LOGPALETTE*>(block.data());
-  lp->palVersion = 0x300;
-  lp->palNumEntries = WORD(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) lp->palPalEntry[i] = entries[i];
-  return CreatePalette(lp);
-}
-
-std::vector<PALETTEENTRY> Entries(HPALETTE h) {
-  WORD n = 0;
-  GetObject(HGDIOBJ(h), sizeof n, &n);
-  std::vector<PALETTEENTRY> out(n);
-  if (n) GetPaletteEntries(h, 0, n, out.data());
-  return out;
-}
-
 bool Same(const PALETTEENTRY& e, BYTE r, BYTE g, BYTE b, BYTE f = 0) {
   return e.peRed == r && e.peGreen == g && e.peBlue == b && e.peFlags == f;
 }
@@ -35,7 +18,7 @@ TEST_F(GdiPalTest, TwentyFourBitHeaderGivesTheColourCube) {
   std::vector<BYTE> header = HeaderBytes(s);
   HPALETTE h = CREATEBIPALETTE(header.data());
   ASSERT_TRUE(h);
-  std::vector<PALETTEENTRY> e = Entries(h);
+  std::vector<PALETTEENTRY> e = EntriesOf(h);
   ASSERT_EQ(e.size(), 256u);
   EXPECT_TRUE(Same(e[0], 0, 0, 0));
   EXPECT_TRUE(Same(e[9], 32, 32, 0));
@@ -54,7 +37,7 @@ TEST_F(GdiPalTest, PaletteFromAColourTableSwapsToRedGreenBlue) {
   GlobalUnlock(dib);
   HPALETTE h = CREATEDIBPALETTE(dib);
   ASSERT_TRUE(h);
-  std::vector<PALETTEENTRY> e = Entries(h);
+  std::vector<PALETTEENTRY> e = EntriesOf(h);
   ASSERT_EQ(e.size(), 3u);
   EXPECT_TRUE(Same(e[0], 3, 2, 1)) << "flags are 0";
   EXPECT_TRUE(Same(e[2], 2, 2, 2));
@@ -68,7 +51,7 @@ TEST_F(GdiPalTest, PaletteFromAColourTableSwapsToRedGreenBlue) {
   HGLOBAL coreDib = BlockOf(core);
   h = CREATEDIBPALETTE(coreDib);
   ASSERT_TRUE(h);
-  e = Entries(h);
+  e = EntriesOf(h);
   ASSERT_EQ(e.size(), 2u);
   EXPECT_TRUE(Same(e[0], 30, 20, 10));
   EXPECT_TRUE(Same(e[1], 60, 50, 40)) << "3-byte entries";
@@ -108,7 +91,7 @@ TEST_F(GdiPalTest, PaletteTypesOfGdiPalettes) {
   };
   const Case cases[] = {{&grey, 0}, {&colour, -4}, {&explicitColour, -1}, {&explicitGrey, 0}};
   for (const Case& c : cases) {
-    HPALETTE h = Palette(*c.entries);
+    HPALETTE h = MakePalette(*c.entries);
     EXPECT_EQ(PALETTETYPE(h), c.type);
     DeleteObject(HGDIOBJ(h));
   }
@@ -132,7 +115,7 @@ TEST_F(GdiPalTest, SystemPalettes) {
 
   HPALETTE h = GETSYSTEMPALETTE(1);
   ASSERT_TRUE(h);
-  std::vector<PALETTEENTRY> e = Entries(h);
+  std::vector<PALETTEENTRY> e = EntriesOf(h);
   ASSERT_EQ(e.size(), 256u);
   for (int i = 0; i < 256; ++i) {
     ASSERT_EQ(e[i].peRed, system[i].peRed) << i;
@@ -158,10 +141,10 @@ TEST_F(GdiPalTest, SystemPalettes) {
 }
 
 TEST_F(GdiPalTest, EntryCountsFlagsAndComparison) {
-  HPALETTE a = Palette({{1, 2, 3, 0}, {4, 5, 6, 0}, {7, 8, 9, 0}, {1, 1, 1, 0}});
-  HPALETTE b = Palette({{1, 2, 3, 5}, {4, 5, 6, 1}, {7, 8, 9, 0}, {1, 1, 1, 4}});
-  HPALETTE c = Palette({{1, 2, 3, 0}, {4, 5, 6, 0}, {7, 8, 9, 0}, {1, 1, 2, 0}});
-  HPALETTE d = Palette({{1, 2, 3, 0}});
+  HPALETTE a = MakePalette({{1, 2, 3, 0}, {4, 5, 6, 0}, {7, 8, 9, 0}, {1, 1, 1, 0}});
+  HPALETTE b = MakePalette({{1, 2, 3, 5}, {4, 5, 6, 1}, {7, 8, 9, 0}, {1, 1, 1, 4}});
+  HPALETTE c = MakePalette({{1, 2, 3, 0}, {4, 5, 6, 0}, {7, 8, 9, 0}, {1, 1, 2, 0}});
+  HPALETTE d = MakePalette({{1, 2, 3, 0}});
   short err = 3;
   EXPECT_EQ(GDIPALNUMCOLORS(a, &err), 4);
   EXPECT_EQ(err, 0);
@@ -176,13 +159,13 @@ TEST_F(GdiPalTest, EntryCountsFlagsAndComparison) {
   EXPECT_TRUE(PALEQ(HPALETTE(WORD(0x4321)), HPALETTE(WORD(0x4321)))) << "equal handles";
 
   EXPECT_EQ(SETPALFLAGS(a, 1, 2, PC_RESERVED), 2);
-  std::vector<PALETTEENTRY> e = Entries(a);
+  std::vector<PALETTEENTRY> e = EntriesOf(a);
   EXPECT_EQ(e[0].peFlags, 0);
   EXPECT_EQ(e[1].peFlags, PC_RESERVED);
   EXPECT_EQ(e[2].peFlags, PC_RESERVED);
   EXPECT_EQ(e[3].peFlags, 0);
   EXPECT_EQ(SETPALFLAGS(a, 0, -1, PC_NOCOLLAPSE), 4);
-  for (const PALETTEENTRY& x : Entries(a)) EXPECT_EQ(x.peFlags, PC_NOCOLLAPSE);
+  for (const PALETTEENTRY& x : EntriesOf(a)) EXPECT_EQ(x.peFlags, PC_NOCOLLAPSE);
   EXPECT_EQ(SETPALFLAGS(a, 3, 5, 0), 1) << "only what the palette holds";
   EXPECT_EQ(SETPALFLAGS(HPALETTE{}, 0, 1, 0), 0);
   for (HPALETTE h : {a, b, c, d}) DeleteObject(HGDIOBJ(h));
@@ -213,7 +196,7 @@ bool IsPalette(HPALETTE h) {
 }
 
 TEST_F(FreePaletteTest, DeletesThePaletteAndClearsTheVariable) {
-  HPALETTE pal = Palette({{1, 2, 3, 0}, {4, 5, 6, 0}});
+  HPALETTE pal = MakePalette({{1, 2, 3, 0}, {4, 5, 6, 0}});
   HPALETTE var = pal;
   EXPECT_TRUE(FREEGDIPALETTE(window_, &var));
   EXPECT_FALSE(var);
@@ -223,7 +206,7 @@ TEST_F(FreePaletteTest, DeletesThePaletteAndClearsTheVariable) {
 }
 
 TEST_F(FreePaletteTest, RefusesWithoutAWindowOrAContext) {
-  HPALETTE pal = Palette({{1, 2, 3, 0}});
+  HPALETTE pal = MakePalette({{1, 2, 3, 0}});
   HPALETTE var = pal;
   EXPECT_FALSE(FREEGDIPALETTE(HWND{}, &var));
   EXPECT_EQ(var, pal);
