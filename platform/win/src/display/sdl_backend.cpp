@@ -2,6 +2,7 @@
 
 #ifdef W16_HAVE_SDL
 
+#include "display/sdl_cursor.h"
 #include "gdi/gdi_seams.h"
 #include "kernel/strings_charset.h"
 #include "user/user_system.h"
@@ -402,6 +403,8 @@ bool StartSdl() {
   UpdateWindow(s.windows.Desktop());
   s.queue.SetIdleHook(&Idle);
   s.beepSink = &Tone;
+  s.icons.sink = [scale](HCURSOR c) { ShowSdlCursor(c, scale); };
+  ShowSdlCursor(s.icons.Current(), scale);
   SDL_StartTextInput();
   return true;
 }

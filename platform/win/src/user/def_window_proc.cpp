@@ -4,6 +4,8 @@
 #include "kernel/memory_guard.h"
 #include "user/menu_layout.h"
 #include "user/menu_track.h"
+#include "user/iconic.h"
+#include "user/movesize.h"
 #include "user/nc_paint.h"
 #include "user/user_system.h"
 
@@ -174,6 +176,7 @@ LRESULT Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return HitTest(hwnd, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
     case WM_SETTEXT:
       w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+      w16::user::TextChanged(hwnd);
       return TRUE;
     case WM_GETTEXT: {
       char* out = reinterpret_cast<char*>(lParam);
@@ -233,13 +236,12 @@ LRESULT Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (hit == HTERROR) {
         // The top-level window beeps once for the whole chain.
         if (!w->IsChild() && IsButtonDown(HIWORD(lParam))) w16::user::Beep(0);
+        if (WORD(wParam) == WORD(hwnd)) SetCursor(s.icons.Standard(IDC_ARROW));
         return FALSE;
       }
-      if (hit == HTCLIENT && w->cls->cursor) {
-        s.cursor = w->cls->cursor;
-        return TRUE;
-      }
-      return FALSE;
+      // A parent asked first leaves the choice to the window under the cursor.
+      if (WORD(wParam) != WORD(hwnd)) return FALSE;
+      return w16::user::DefaultSetCursor(hwnd, hit) ? TRUE : FALSE;
     }
     case WM_WINDOWPOSCHANGING: {
       auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);

@@ -3,6 +3,7 @@
 #ifndef W16_SRC_USER_USER_SYSTEM_H
 #define W16_SRC_USER_USER_SYSTEM_H
 
+#include "user/cursor_icon.h"
 #include "user/input.h"
 #include "user/message_queue.h"
 #include "user/metrics.h"
@@ -24,6 +25,7 @@ class UserSystem {
 
   Metrics metrics;
   UserTable table;
+  CursorIcons icons;
   WindowManager windows{table, metrics.Get(SM_CXSCREEN), metrics.Get(SM_CYSCREEN)};
   MessageQueue queue;
   TimerTable timers;
@@ -43,8 +45,6 @@ class UserSystem {
   unsigned beeps = 0;
   // DefWindowProc saw the press of Alt or F10 alone: its release opens the menu.
   bool menuKeyArmed = false;
-  // The cursor DefWindowProc's WM_SETCURSOR chose last.
-  HCURSOR cursor;
   int sendDepth = 0;
 };
 
