@@ -98,6 +98,10 @@ LRESULT SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case SC_KEYMENU:
       w16::user::TrackKeyMenu(hwnd, char(BYTE(lParam)));
       return 0;
+    case SC_MOVE:
+    case SC_SIZE:
+      w16::user::MoveSize(hwnd, wParam, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
+      return 0;
     case SC_MOUSEMENU:
       w16::user::TrackMouseMenu(hwnd, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))},
                                 (wParam & 0x000F) == HTSYSMENU);
@@ -282,11 +286,17 @@ LRESULT Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lParam);
       if (wParam == HTSYSMENU && (w->style & WS_SYSMENU))
         return Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam);
+      // The caption (or an icon) moves the window, the sizing borders size it.
+      if (wParam == HTCAPTION) return Send(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+      if (WPARAM size = w16::user::SizeCommandFor(int(wParam)))
+        return Send(hwnd, WM_SYSCOMMAND, size, lParam);
       return 0;
     case WM_NCLBUTTONDBLCLK:
       // The system-menu box closes; the caption maximises or restores.
       if (wParam == HTSYSMENU && (w->style & WS_SYSMENU))
         return Send(hwnd, WM_SYSCOMMAND, SC_CLOSE | HTSYSMENU, lParam);
+      if (wParam == HTCAPTION && (w->style & WS_MINIMIZE))
+        return Send(hwnd, WM_SYSCOMMAND, SC_RESTORE | HTCAPTION, lParam);
       if (wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX)) {
         WPARAM cmd = (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE;
         return Send(hwnd, WM_SYSCOMMAND, cmd | HTCAPTION, lParam);

@@ -12,6 +12,19 @@ namespace w16::user {
 // arrow elsewhere. True when it chose one.
 bool DefaultSetCursor(HWND hwnd, int hitTest);
 
+// The SC_SIZE code of a sizing border (SC_SIZE + 1 for HTLEFT ... + 8 for
+// HTBOTTOMRIGHT), 0 for any other hit-test code.
+WPARAM SizeCommandFor(int hitTest);
+
+// DefWindowProc's SC_MOVE and SC_SIZE: drags an XOR outline until the button
+// is released, Enter is pressed or Esc cancels, then moves the window once.
+// The command's low four bits say where the mouse took hold (HTCAPTION for
+// a move, 1 to 8 for a border); 0 is the keyboard form, driven by the arrow
+// keys. `pt` is the screen position of the press.
+void MoveSize(HWND hwnd, WPARAM command, POINT pt);
+// True while an outline is being dragged.
+bool InMoveSizeLoop();
+
 }  // namespace w16::user
 
 #endif  // W16_SRC_USER_MOVESIZE_H

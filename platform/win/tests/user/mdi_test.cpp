@@ -228,6 +228,7 @@ TEST_F(MdiTest, TheWindowMenuListsChildrenInIdOrder) {
 TEST_F(MdiTest, AMaximisedChildPutsItsMenuAndRestoreButtonInTheFramesBar) {
   HWND a = NewChild("A");
   HWND b = NewChild("B");
+  EscapeMenus();  // the first press on the caption starts a move
   enum How { SysCommand, MdiMaximize, ShowMax, CaptionDoubleClick };
   for (How how : {SysCommand, MdiMaximize, ShowMax, CaptionDoubleClick}) {
     switch (how) {
