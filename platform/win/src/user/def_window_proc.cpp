@@ -209,6 +209,7 @@ LRESULT Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCACTIVATE:
       w->ncActive = wParam != 0;
       w16::user::nc::RedrawFrame(hwnd);
+      if (w->style & WS_MINIMIZE) w16::user::SyncIconTitle(hwnd);
       return TRUE;
     case WM_NCPAINT:
       w16::user::nc::RedrawFrame(hwnd);
@@ -303,6 +304,7 @@ LRESULT Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_PAINT: {
+      if (w16::user::PaintClassIcon(hwnd)) return 0;
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);
       EndPaint(hwnd, &ps);
