@@ -17,4 +17,6 @@ void ChildActivateOnPress(HWND target) {
   }
 }
 
+void ShowDesktopCursor() { SetCursor(System().icons.Standard(IDC_ARROW)); }
+
 }  // namespace w16::user

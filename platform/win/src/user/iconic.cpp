@@ -89,6 +89,7 @@ bool EnsureTitleClass() {
   WNDCLASS wc{};
   wc.style = CS_DBLCLKS;
   wc.lpfnWndProc = &IconTitleProc;
+  wc.hCursor = System().icons.Standard(IDC_ARROW);
   wc.lpszClassName = kTitleClass;
   return classes.Register(wc, true) != 0;
 }

@@ -275,6 +275,7 @@ void Input::RouteMouse(InputEvent& e) {
   if (!target) {
     auto [h, code] = HitBelow(wm.Desktop(), e.pt);
     if (!h) {
+      ShowDesktopCursor();
       e.dropped = true;
       return;
     }

@@ -203,6 +203,18 @@ TEST_F(CursorTest, ChildClassCursorWinsOverItsParents) {
   EXPECT_EQ(GetCursor(), cross);
 }
 
+TEST_F(CursorTest, TheBareDesktopShowsTheArrow) {
+  HWND w = Frame(0, 0, 300, 300);
+  SetClassWord(w, GCW_HCURSOR, WORD(LoadCursor(HINSTANCE(), IDC_CROSS)));
+  h.runUntilIdle();
+  h.mouseMove(100, 100);
+  h.runUntilIdle();
+  ASSERT_EQ(GetCursor(), LoadCursor(HINSTANCE(), IDC_CROSS));
+  h.mouseMove(600, 600);
+  h.runUntilIdle();
+  EXPECT_EQ(GetCursor(), LoadCursor(HINSTANCE(), IDC_ARROW));
+}
+
 TEST_F(CursorTest, DisabledWindowShowsTheArrow) {
   HWND w = Frame(0, 0, 300, 300);
   SetClassWord(w, GCW_HCURSOR, WORD(LoadCursor(HINSTANCE(), IDC_CROSS)));
