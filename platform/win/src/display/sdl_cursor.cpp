@@ -16,8 +16,8 @@ void ShowSdlCursor(HCURSOR cursor, int scale) {
     return;
   }
   scale = scale < 1 ? 1 : scale;
-  SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormat(0, c->width * scale, c->height * scale, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c->width * scale, c->height * scale, 32,
+                                                  SDL_PIXELFORMAT_ARGB8888);
   if (!s) return;
   for (int y = 0; y < s->h; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);

@@ -9,9 +9,8 @@ using w16::user::System;
 extern "C" {
 
 HCURSOR LoadCursor(HINSTANCE hinst, LPCSTR lpszCursor) {
-  return GuardedCall(HCURSOR(), [&] {
-    return HCURSOR(WORD(System().icons.Load(hinst, lpszCursor, true)));
-  });
+  return GuardedCall(HCURSOR(),
+                     [&] { return HCURSOR(WORD(System().icons.Load(hinst, lpszCursor, true))); });
 }
 
 HICON LoadIcon(HINSTANCE hinst, LPCSTR lpszIcon) {
@@ -35,9 +34,8 @@ HICON CreateIcon(HINSTANCE hinst, int nWidth, int nHeight, BYTE bPlanes, BYTE bB
 }
 
 BOOL DestroyCursor(HCURSOR hcur) {
-  return GuardedCall(BOOL(FALSE), [&] {
-    return System().icons.Destroy(HICON(WORD(hcur))) ? TRUE : FALSE;
-  });
+  return GuardedCall(BOOL(FALSE),
+                     [&] { return System().icons.Destroy(HICON(WORD(hcur))) ? TRUE : FALSE; });
 }
 
 BOOL DestroyIcon(HICON hicon) {

@@ -70,7 +70,8 @@ std::vector<BYTE> FromDeviceRows(const BYTE* bits, int width, int height, int bi
   const size_t out = Stride(width, bitsPixel);
   std::vector<BYTE> rows(out * size_t(height), 0);
   for (int y = 0; y < height; ++y)
-    std::copy_n(bits + in * size_t(height - 1 - y), std::min(in, out), rows.begin() + ptrdiff_t(out * size_t(y)));
+    std::copy_n(bits + in * size_t(height - 1 - y), std::min(in, out),
+                rows.begin() + ptrdiff_t(out * size_t(y)));
   return rows;
 }
 
@@ -96,7 +97,8 @@ std::vector<BYTE> ResourceBytes(HINSTANCE instance, LPCSTR name, LPCSTR type) {
 }
 
 std::string NameKey(LPCSTR name) {
-  if ((reinterpret_cast<uintptr_t>(name) >> 16) == 0) return "#" + std::to_string(WORD(reinterpret_cast<uintptr_t>(name)));
+  if ((reinterpret_cast<uintptr_t>(name) >> 16) == 0)
+    return "#" + std::to_string(WORD(reinterpret_cast<uintptr_t>(name)));
   std::string s(name);
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -115,7 +117,8 @@ RGBQUAD CursorIcon::Colour(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return RGBQUAD{};
   const int bits = Get16(xorDib, 14);
   const size_t table = TableBytes(xorDib);
-  const BYTE* row = xorDib.data() + kInfoHeader + table + size_t(height - 1 - y) * Stride(width, bits);
+  const BYTE* row =
+      xorDib.data() + kInfoHeader + table + size_t(height - 1 - y) * Stride(width, bits);
   auto entry = [&](unsigned i) {
     if (kInfoHeader + size_t(i) * 4 + 4 > kInfoHeader + table) return RGBQUAD{};
     const BYTE* q = xorDib.data() + kInfoHeader + size_t(i) * 4;
@@ -197,7 +200,8 @@ HCURSOR CursorIcons::CreateCursor(HINSTANCE owner, int xHot, int yHot, int width
   std::vector<BYTE> x = FromDeviceRows(static_cast<const BYTE*>(xorBits), width, height, 1);
   c.xorDib = DibHeader(width, height, 1, kMono);
   c.xorDib.insert(c.xorDib.end(), x.begin(), x.end());
-  c.andDib = MaskDib(width, height, FromDeviceRows(static_cast<const BYTE*>(andBits), width, height, 1));
+  c.andDib =
+      MaskDib(width, height, FromDeviceRows(static_cast<const BYTE*>(andBits), width, height, 1));
   return HCURSOR(WORD(Add(std::move(c))));
 }
 
@@ -217,7 +221,8 @@ HICON CursorIcons::CreateIcon(HINSTANCE owner, int width, int height, BYTE plane
   if (bitsPixel == 1) {
     table.assign(std::begin(kMono), std::end(kMono));
   } else if (bitsPixel == 4) {
-    static constexpr BYTE kStatic16[16] = {0, 1, 2, 3, 4, 5, 6, 7, 248, 249, 250, 251, 252, 253, 254, 255};
+    static constexpr BYTE kStatic16[16] = {0,   1,   2,   3,   4,   5,   6,   7,
+                                           248, 249, 250, 251, 252, 253, 254, 255};
     for (BYTE e : kStatic16) {
       auto rgb = pal.Colour(e);
       table.push_back(RGBQUAD{rgb.b, rgb.g, rgb.r, 0});
@@ -231,7 +236,8 @@ HICON CursorIcons::CreateIcon(HINSTANCE owner, int width, int height, BYTE plane
   std::vector<BYTE> x = FromDeviceRows(static_cast<const BYTE*>(xorBits), width, height, bitsPixel);
   c.xorDib = DibHeader(width, height, bitsPixel, table);
   c.xorDib.insert(c.xorDib.end(), x.begin(), x.end());
-  c.andDib = MaskDib(width, height, FromDeviceRows(static_cast<const BYTE*>(andBits), width, height, 1));
+  c.andDib =
+      MaskDib(width, height, FromDeviceRows(static_cast<const BYTE*>(andBits), width, height, 1));
   return Add(std::move(c));
 }
 
@@ -273,7 +279,8 @@ bool DrawCursorIcon(HDC dc, int x, int y, const CursorIcon& icon) {
   const BYTE* maskBits = icon.andDib.data() + kInfoHeader + 8;
   const BYTE* imageBits = icon.xorDib.data() + kInfoHeader + TableBytes(icon.xorDib);
   const int w = icon.width, h = icon.height;
-  if (!StretchDIBits(dc, x, y, w, h, 0, 0, w, h, maskBits, info(icon.andDib), DIB_RGB_COLORS, SRCAND))
+  if (!StretchDIBits(dc, x, y, w, h, 0, 0, w, h, maskBits, info(icon.andDib), DIB_RGB_COLORS,
+                     SRCAND))
     return false;
   return StretchDIBits(dc, x, y, w, h, 0, 0, w, h, imageBits, info(icon.xorDib), DIB_RGB_COLORS,
                        SRCINVERT) != 0;

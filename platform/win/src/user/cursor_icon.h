@@ -22,7 +22,7 @@ struct CursorIcon {
   int width = 0;
   int height = 0;
   POINT hotSpot{0, 0};
-  HINSTANCE owner;     // the module it goes with (none for the system's own)
+  HINSTANCE owner;      // the module it goes with (none for the system's own)
   bool shared = false;  // loaded from resources: one object per resource
   std::vector<BYTE> xorDib;
   std::vector<BYTE> andDib;  // one bit, black then white

@@ -100,7 +100,8 @@ SIZE TitleSize(const std::string& text) {
   SIZE s{0, 0};
   if (!dc) return s;
   HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-  DWORD ext = GetTextExtent(dc, text.empty() ? " " : text.c_str(), text.empty() ? 1 : int(text.size()));
+  DWORD ext =
+      GetTextExtent(dc, text.empty() ? " " : text.c_str(), text.empty() ? 1 : int(text.size()));
   SelectObject(dc, old);
   ReleaseDC(HWND(), dc);
   s.cx = std::min(int(LOWORD(ext)) + 4, Metric(SM_CXICONSPACING) - 4);
@@ -176,9 +177,9 @@ void SyncIconTitle(HWND hwnd) {
   if (!title) {
     if (!EnsureTitleClass()) return;
     const bool child = w->IsChild();
-    title = CreateWindow(kTitleClass, w->text.c_str(), child ? WS_CHILD | WS_CLIPSIBLINGS : WS_POPUP,
-                         x, y, size.cx, size.cy, child ? w->parent : hwnd, HMENU(), HINSTANCE(),
-                         nullptr);
+    title =
+        CreateWindow(kTitleClass, w->text.c_str(), child ? WS_CHILD | WS_CLIPSIBLINGS : WS_POPUP, x,
+                     y, size.cx, size.cy, child ? w->parent : hwnd, HMENU(), HINSTANCE(), nullptr);
     Window* t = wm.Find(title);
     if (!t) return;
     t->owner = hwnd;

@@ -35,7 +35,8 @@ LPCSTR SizeCursorFor(int hit) {
 enum Edge { kLeft = 1, kRight = 2, kTop = 4, kBottom = 8 };
 
 // SC_SIZE + 1 ... + 8, in hit-test order from HTLEFT.
-constexpr int kEdgesOfCommand[9] = {0,    kLeft,          kRight, kTop, kTop | kLeft, kTop | kRight,
+constexpr int kEdgesOfCommand[9] = {0,       kLeft,           kRight,
+                                    kTop,    kTop | kLeft,    kTop | kRight,
                                     kBottom, kBottom | kLeft, kBottom | kRight};
 
 int HitOfEdges(int e) {
@@ -45,7 +46,8 @@ int HitOfEdges(int e) {
 }
 
 constexpr int kKeyStep = 8;
-constexpr UINT kDoubleClickTime = 500;  // as the double clicks of the mouse input  // pixels an arrow key moves the outline
+constexpr UINT kDoubleClickTime =
+    500;  // as the double clicks of the mouse input  // pixels an arrow key moves the outline
 
 class Tracker {
  public:
@@ -73,9 +75,9 @@ class Tracker {
     if (keyboard_) {
       // The cursor goes to the middle of the window (moving) or of the edge
       // to be sized, once one is chosen.
-      anchor_ = POINT{(rect_.left + rect_.right) / 2,
-                      iconic_ || sizing_ ? (rect_.top + rect_.bottom) / 2
-                                         : rect_.top + Metric(SM_CYCAPTION) / 2};
+      anchor_ = POINT{(rect_.left + rect_.right) / 2, iconic_ || sizing_
+                                                          ? (rect_.top + rect_.bottom) / 2
+                                                          : rect_.top + Metric(SM_CYCAPTION) / 2};
       SetCursorPos(anchor_.x, anchor_.y);
       cursorAt_ = anchor_;
     }
@@ -180,10 +182,18 @@ class Tracker {
       const int minW = mmi_.ptMinTrackSize.x, minH = mmi_.ptMinTrackSize.y;
       const int maxW = std::max(minW, int(mmi_.ptMaxTrackSize.x));
       const int maxH = std::max(minH, int(mmi_.ptMaxTrackSize.y));
-      if (edges_ & kLeft) r.left = std::clamp(int(start_.left) + dx, int(start_.right) - maxW, int(start_.right) - minW);
-      if (edges_ & kRight) r.right = std::clamp(int(start_.right) + dx, int(start_.left) + minW, int(start_.left) + maxW);
-      if (edges_ & kTop) r.top = std::clamp(int(start_.top) + dy, int(start_.bottom) - maxH, int(start_.bottom) - minH);
-      if (edges_ & kBottom) r.bottom = std::clamp(int(start_.bottom) + dy, int(start_.top) + minH, int(start_.top) + maxH);
+      if (edges_ & kLeft)
+        r.left =
+            std::clamp(int(start_.left) + dx, int(start_.right) - maxW, int(start_.right) - minW);
+      if (edges_ & kRight)
+        r.right =
+            std::clamp(int(start_.right) + dx, int(start_.left) + minW, int(start_.left) + maxW);
+      if (edges_ & kTop)
+        r.top =
+            std::clamp(int(start_.top) + dy, int(start_.bottom) - maxH, int(start_.bottom) - minH);
+      if (edges_ & kBottom)
+        r.bottom =
+            std::clamp(int(start_.bottom) + dy, int(start_.top) + minH, int(start_.top) + maxH);
     }
     if (EqualRect(&r, &rect_)) return;
     Outline();
@@ -235,18 +245,13 @@ class Tracker {
 
 // A click on an icon opens its system menu once the double-click time has
 // passed without a second click: a double click restores instead.
-struct IconClick {
-  HWND icon;
-  UINT timer = 0;
-};
-IconClick g_iconClick;
-bool g_tracking = false;
-
-void CALLBACK IconMenuDue(HWND, UINT, UINT id, DWORD) {
+void IconMenuDue(HWND, UINT, UINT id, DWORD) {
   KillTimer(HWND(), id);
-  if (id != g_iconClick.timer) return;
-  HWND icon = g_iconClick.icon;
-  g_iconClick = {};
+  MoveSizeState& st = System().moveSize;
+  if (id != st.clickTimer) return;
+  HWND icon = st.clickedIcon;
+  st.clickedIcon = HWND();
+  st.clickTimer = 0;
   Window* w = System().windows.Find(icon);
   if (w && (w->style & WS_MINIMIZE) && w->Visible()) Send(icon, WM_SYSCOMMAND, SC_KEYMENU, ' ');
 }
@@ -268,7 +273,7 @@ bool DefaultSetCursor(HWND hwnd, int hit) {
   return true;
 }
 
-bool InMoveSizeLoop() { return g_tracking; }
+bool InMoveSizeLoop() { return System().moveSize.tracking; }
 
 WPARAM SizeCommandFor(int hit) {
   if (hit < HTLEFT || hit > HTBOTTOMRIGHT) return 0;
@@ -285,17 +290,19 @@ void MoveSize(HWND hwnd, WPARAM command, POINT pt) {
   if (w->style & WS_MAXIMIZE) return;
   if (sizing && ((w->style & WS_MINIMIZE) || !(w->style & WS_THICKFRAME))) return;
   const bool iconic = (w->style & WS_MINIMIZE) != 0;
-  if (iconic && g_iconClick.timer) {
-    KillTimer(HWND(), g_iconClick.timer);
-    g_iconClick = {};
+  MoveSizeState& st = System().moveSize;
+  if (iconic && st.clickTimer) {
+    KillTimer(HWND(), st.clickTimer);
+    st.clickTimer = 0;
+    st.clickedIcon = HWND();
   }
   Tracker t(hwnd, sizing, sizing ? kEdgesOfCommand[std::min(hold, 8)] : 0, pt);
-  g_tracking = true;
+  st.tracking = true;
   bool moved = t.Run(hold == 0);
-  g_tracking = false;
+  System().moveSize.tracking = false;
   if (!moved && iconic && hold != 0 && wm.Find(hwnd)) {
-    g_iconClick.icon = hwnd;
-    g_iconClick.timer = SetTimer(HWND(), 0, kDoubleClickTime, &IconMenuDue);
+    System().moveSize.clickedIcon = hwnd;
+    System().moveSize.clickTimer = SetTimer(HWND(), 0, kDoubleClickTime, &IconMenuDue);
   }
 }
 

@@ -7,6 +7,15 @@
 
 namespace w16::user {
 
+// What the move and size loops keep between calls, in the USER object.
+struct MoveSizeState {
+  bool tracking = false;  // an outline is being dragged
+  // A click on an icon waiting for the double-click time to pass before
+  // its system menu opens.
+  HWND clickedIcon;
+  UINT clickTimer = 0;
+};
+
 // DefWindowProc's WM_SETCURSOR for the window under the cursor: the class
 // cursor over the client area, a size cursor over the sizing borders, the
 // arrow elsewhere. True when it chose one.

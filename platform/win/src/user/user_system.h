@@ -7,6 +7,7 @@
 #include "user/input.h"
 #include "user/message_queue.h"
 #include "user/metrics.h"
+#include "user/movesize.h"
 #include "user/msg_hooks.h"
 #include "user/timers.h"
 #include "user/user_table.h"
@@ -26,6 +27,7 @@ class UserSystem {
   Metrics metrics;
   UserTable table;
   CursorIcons icons;
+  MoveSizeState moveSize;
   WindowManager windows{table, metrics.Get(SM_CXSCREEN), metrics.Get(SM_CYSCREEN)};
   MessageQueue queue;
   TimerTable timers;

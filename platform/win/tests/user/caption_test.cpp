@@ -12,14 +12,16 @@ class CaptionTest : public UserTest {
     auto shot = h.screenshot();
     int n = 0;
     for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) n += w16::testing::Harness::pixel(shot, x, y) == colour;
+      for (int x = r.left; x < r.right; ++x)
+        n += w16::testing::Harness::pixel(shot, x, y) == colour;
     return n;
   }
   std::vector<COLORREF> Row(RECT r) {
     auto shot = h.screenshot();
     std::vector<COLORREF> out;
     for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) out.push_back(w16::testing::Harness::pixel(shot, x, y));
+      for (int x = r.left; x < r.right; ++x)
+        out.push_back(w16::testing::Harness::pixel(shot, x, y));
     return out;
   }
 };
@@ -35,7 +37,8 @@ TEST_F(CaptionTest, TextIsDrawnInTheCaptionColoursAndFollowsSetWindowText) {
   int active = Count(kWhite, text);
   EXPECT_GT(active, 10);
   // Centred: as much ink left of the middle as right of it, give or take.
-  int left = Count(kWhite, RECT{123, 104, 241, 123}), right = Count(kWhite, RECT{241, 104, 360, 123});
+  int left = Count(kWhite, RECT{123, 104, 241, 123}),
+      right = Count(kWhite, RECT{241, 104, 360, 123});
   EXPECT_GT(left, 0);
   EXPECT_GT(right, 0);
   EXPECT_EQ(Count(kWhite, RECT{123, 104, 200, 123}), 0);
@@ -64,7 +67,8 @@ TEST_F(CaptionTest, LongTextIsClippedBetweenTheBoxes) {
   // The boxes of the long-titled window look as those of the untitled one
   // did when it was active.
   auto boxesOf = [&](int top) {
-    return std::make_pair(Row(RECT{104, top + 4, 122, top + 23}), Row(RECT{360, top + 4, 396, top + 23}));
+    return std::make_pair(Row(RECT{104, top + 4, 122, top + 23}),
+                          Row(RECT{360, top + 4, 396, top + 23}));
   };
   auto withText = boxesOf(400);
   SetActiveWindow(a);

@@ -21,10 +21,10 @@ struct SystemCursor {
 
 TEST_F(CursorTest, EverySystemCursorLoadsOnceWithItsHotSpot) {
   const SystemCursor table[] = {
-      {IDC_ARROW, {1, 1}},     {IDC_IBEAM, {15, 16}},   {IDC_WAIT, {16, 16}},
-      {IDC_CROSS, {16, 16}},   {IDC_UPARROW, {16, 2}},  {IDC_SIZE, {16, 16}},
-      {IDC_ICON, {16, 16}},    {IDC_SIZENWSE, {16, 16}}, {IDC_SIZENESW, {16, 16}},
-      {IDC_SIZEWE, {16, 16}},  {IDC_SIZENS, {16, 16}},
+      {IDC_ARROW, {1, 1}},    {IDC_IBEAM, {15, 16}},    {IDC_WAIT, {16, 16}},
+      {IDC_CROSS, {16, 16}},  {IDC_UPARROW, {16, 2}},   {IDC_SIZE, {16, 16}},
+      {IDC_ICON, {16, 16}},   {IDC_SIZENWSE, {16, 16}}, {IDC_SIZENESW, {16, 16}},
+      {IDC_SIZEWE, {16, 16}}, {IDC_SIZENS, {16, 16}},
   };
   std::set<WORD> seen;
   for (const SystemCursor& c : table) {
@@ -155,20 +155,21 @@ TEST_F(CursorTest, DefWindowProcShowsTheCursorOfThePartUnderIt) {
   wc.lpszClassName = "WithCursor";
   ASSERT_TRUE(RegisterClass(&wc));
   // A sizing frame at (100, 100) 300 x 200: the borders are 4 pixels.
-  HWND w = Frame(100, 100, 300, 200, "frame", HWND(), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                 "WithCursor");
+  HWND w =
+      Frame(100, 100, 300, 200, "frame", HWND(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, "WithCursor");
   HWND plain = Frame(500, 100, 200, 200);
   h.runUntilIdle();
   struct Case {
     POINT at;
     LPCSTR want;
   } cases[] = {
-      {{250, 200}, IDC_IBEAM},     // client
-      {{250, 110}, IDC_ARROW},     // caption
-      {{101, 200}, IDC_SIZEWE},    {{398, 200}, IDC_SIZEWE},  {{250, 101}, IDC_SIZENS},
-      {{250, 298}, IDC_SIZENS},    {{101, 101}, IDC_SIZENWSE}, {{398, 298}, IDC_SIZENWSE},
-      {{398, 101}, IDC_SIZENESW},  {{101, 298}, IDC_SIZENESW},
-      {{115, 200}, IDC_IBEAM},  // corner zones are on the frame only
+      {{250, 200}, IDC_IBEAM},  // client
+      {{250, 110}, IDC_ARROW},  // caption
+      {{101, 200}, IDC_SIZEWE},   {{398, 200}, IDC_SIZEWE},
+      {{250, 101}, IDC_SIZENS},   {{250, 298}, IDC_SIZENS},
+      {{101, 101}, IDC_SIZENWSE}, {{398, 298}, IDC_SIZENWSE},
+      {{398, 101}, IDC_SIZENESW}, {{101, 298}, IDC_SIZENESW},
+      {{115, 200}, IDC_IBEAM},     // corner zones are on the frame only
       {{101, 115}, IDC_SIZENWSE},  // the corner zone reaches 20 pixels along the edge
   };
   for (const Case& c : cases) {

@@ -15,7 +15,9 @@ using usertest::UserTest;
 using w16::user::MouseButton;
 
 void Move(int x, int y) { w16::user::System().input.MouseMove(x, y); }
-void Release(int x, int y) { w16::user::System().input.MouseButton(MouseButton::Left, false, x, y); }
+void Release(int x, int y) {
+  w16::user::System().input.MouseButton(MouseButton::Left, false, x, y);
+}
 
 class IconicTest : public UserTest {
  protected:

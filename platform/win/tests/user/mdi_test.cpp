@@ -485,7 +485,9 @@ TEST_F(MdiTest, TranslateMdiSysAccelSendsCloseAndNextToTheActiveChild) {
 
 TEST_F(MdiTest, RandomInputOverMenusAndChildrenNeitherCrashesNorLeaks) {
   // The system's cursors, loaded once and shared, are not leaks.
-  auto objects = [] { return w16::user::System().table.Count() - w16::user::System().icons.Count(); };
+  auto objects = [] {
+    return w16::user::System().table.Count() - w16::user::System().icons.Count();
+  };
   size_t baseline = objects();
   EscapeMenus();
   std::mt19937 rng(7);
@@ -541,8 +543,7 @@ TEST_F(MdiTest, RandomInputOverMenusAndChildrenNeitherCrashesNorLeaks) {
   DestroyWindow(frame);
   // The desktop is what is left of the set-up's frame, client, MDI data
   // and four menus.
-  EXPECT_EQ(objects(), baseline - 7)
-      << "the frame, its menus and the client are gone";
+  EXPECT_EQ(objects(), baseline - 7) << "the frame, its menus and the client are gone";
   EXPECT_EQ(GetCapture(), HWND());
 }
 

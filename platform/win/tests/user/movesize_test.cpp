@@ -15,7 +15,9 @@ using w16::user::MouseButton;
 // Raw input from inside a loop: the harness's own injection would run the
 // queue in a nested loop.
 void Move(int x, int y) { w16::user::System().input.MouseMove(x, y); }
-void Release(int x, int y) { w16::user::System().input.MouseButton(MouseButton::Left, false, x, y); }
+void Release(int x, int y) {
+  w16::user::System().input.MouseButton(MouseButton::Left, false, x, y);
+}
 void Key(WORD vk) {
   w16::user::System().input.Key(vk, true);
   w16::user::System().input.Key(vk, false);
@@ -73,16 +75,16 @@ TEST_F(MoveSizeTest, BordersSizeTheirEdgesWithinTheMinimumTrackingSize) {
     POINT from, to;
     RECT want;
   } cases[] = {
-      {{101, 200}, {131, 220}, {130, 100, 400, 300}},   // left
-      {{398, 200}, {428, 220}, {100, 100, 430, 300}},   // right
-      {{250, 101}, {280, 121}, {100, 120, 400, 300}},   // top
-      {{250, 298}, {280, 318}, {100, 100, 400, 320}},   // bottom
-      {{101, 101}, {131, 121}, {130, 120, 400, 300}},   // top left
-      {{398, 298}, {428, 318}, {100, 100, 430, 320}},   // bottom right
-      {{398, 101}, {428, 121}, {100, 120, 430, 300}},   // top right
-      {{101, 298}, {131, 318}, {130, 100, 400, 320}},   // bottom left
-      {{398, 298}, {0, 0}, {100, 100, 200, 128}},       // down to 100 x 28
-      {{101, 101}, {600, 600}, {300, 272, 400, 300}},   // the same from the other corner
+      {{101, 200}, {131, 220}, {130, 100, 400, 300}},  // left
+      {{398, 200}, {428, 220}, {100, 100, 430, 300}},  // right
+      {{250, 101}, {280, 121}, {100, 120, 400, 300}},  // top
+      {{250, 298}, {280, 318}, {100, 100, 400, 320}},  // bottom
+      {{101, 101}, {131, 121}, {130, 120, 400, 300}},  // top left
+      {{398, 298}, {428, 318}, {100, 100, 430, 320}},  // bottom right
+      {{398, 101}, {428, 121}, {100, 120, 430, 300}},  // top right
+      {{101, 298}, {131, 318}, {130, 100, 400, 320}},  // bottom left
+      {{398, 298}, {0, 0}, {100, 100, 200, 128}},      // down to 100 x 28
+      {{101, 101}, {600, 600}, {300, 272, 400, 300}},  // the same from the other corner
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.y);
@@ -140,7 +142,8 @@ TEST_F(MoveSizeTest, EscapeCancelsAndTheOutlineLeavesNoTrace) {
   h.mouseUp(300, 300);
   EXPECT_NE(during, before) << "the outline is drawn while dragging";
   // The outline at its last place: inverted pixels of the desktop.
-  EXPECT_NE(w16::testing::Harness::pixel(during, 300, 250), w16::testing::Harness::pixel(before, 300, 250));
+  EXPECT_NE(w16::testing::Harness::pixel(during, 300, 250),
+            w16::testing::Harness::pixel(before, 300, 250));
   EXPECT_EQ(h.screenshot(), before);
   RECT r = RectOf(w);
   EXPECT_EQ(r.right, 400);
@@ -168,8 +171,7 @@ TEST_F(MoveSizeTest, LosingTheCaptureEndsTheDragUnchanged) {
 TEST_F(MoveSizeTest, KeyboardMoveAndSize) {
   HWND w = Frame(100, 100, 300, 200);
   h.runUntilIdle();
-  for (WORD vk : {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_RETURN})
-    h.whenIdle(Tracking, [vk] { Key(vk); });
+  for (WORD vk : {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_RETURN}) h.whenIdle(Tracking, [vk] { Key(vk); });
   SendMessage(w, WM_SYSCOMMAND, SC_MOVE, 0);
   h.runUntilIdle();
   RECT r = RectOf(w);
@@ -195,10 +197,27 @@ TEST_F(MoveSizeTest, KeyboardMoveAndSize) {
   EXPECT_EQ(RectOf(w).left, 116);
 }
 
+TEST_F(MoveSizeTest, SystemMenuSizeStartsTheKeyboardForm) {
+  HWND w = Frame(100, 100, 300, 200);
+  h.runUntilIdle();
+  h.whenIdle(w16::user::InMenuLoop, [] {
+    w16::user::System().input.Key('S', true, 's');
+    w16::user::System().input.Key('S', false);
+  });
+  for (WORD vk : {VK_LEFT, VK_LEFT, VK_RETURN}) h.whenIdle(Tracking, [vk] { Key(vk); });
+  SendMessage(w, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+  h.runUntilIdle();
+  RECT r = RectOf(w);
+  EXPECT_EQ(r.left, 92);
+  EXPECT_EQ(r.right, 400);
+  EXPECT_EQ(GetCursor(), LoadCursor(HINSTANCE(), IDC_SIZEWE));
+}
+
 TEST_F(MoveSizeTest, MaximisedWindowsAndFixedFramesDoNotTrack) {
   HWND max = Frame(100, 100, 300, 200);
   ShowWindow(max, SW_SHOWMAXIMIZED);
-  HWND fixed = Frame(100, 100, 300, 200, "fixed", HWND(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
+  HWND fixed = Frame(100, 100, 300, 200, "fixed", HWND(),
+                     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
   h.runUntilIdle();
   // No loop runs: a waiting one would fail the test.
   SendMessage(max, WM_SYSCOMMAND, SC_MOVE, 0);

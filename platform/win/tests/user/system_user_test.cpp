@@ -172,7 +172,9 @@ TEST_F(UserSystemTest, RandomInputOverFramedWindowsNeitherCrashesNorLeaks) {
   wc.lpszClassName = "Soak";
   ASSERT_NE(RegisterClass(&wc), 0);
   // The system's cursors, loaded once and shared, are not leaks.
-  auto objects = [] { return w16::user::System().table.Count() - w16::user::System().icons.Count(); };
+  auto objects = [] {
+    return w16::user::System().table.Count() - w16::user::System().icons.Count();
+  };
   size_t baseline = objects();
   EscapeMenus();  // presses on bars and system-menu boxes open menus
   for (unsigned seed : {1u, 2u, 3u}) {
