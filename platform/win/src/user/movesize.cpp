@@ -81,6 +81,8 @@ class Tracker {
       SetCursorPos(anchor_.x, anchor_.y);
       cursorAt_ = anchor_;
     }
+    // The cursor the drag shows goes when it ends.
+    const HCURSOR before = GetCursor();
     if (iconic_) SetCursor(DragIcon());
     wm.SetCapture(hwnd_);
     dc_ = GetDC(HWND());
@@ -135,6 +137,7 @@ class Tracker {
     }
     Outline();
     ReleaseDC(HWND(), dc_);
+    SetCursor(before);
     if (wm.Capture() == hwnd_) wm.SetCapture(HWND());
     if (!accept || !wm.Find(hwnd_) || EqualRect(&rect_, &start_)) return false;
     Window* w = wm.Find(hwnd_);

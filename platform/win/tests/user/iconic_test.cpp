@@ -211,6 +211,7 @@ TEST_F(IconicTest, DraggingMovesTheIconAndItsTitleShowingTheDragIcon) {
   h.mouseDown(r.left + 16, r.top + 16);
   h.mouseUp(r.left + 216, r.top - 284);
   EXPECT_EQ(during, drag);
+  EXPECT_NE(GetCursor(), drag) << "the drag icon goes with the drag";
   RECT moved = RectOf(a);
   EXPECT_EQ(moved.left, r.left + 200);
   EXPECT_EQ(moved.top, r.top - 300);

@@ -204,13 +204,19 @@ TEST_F(MoveSizeTest, SystemMenuSizeStartsTheKeyboardForm) {
     w16::user::System().input.Key('S', true, 's');
     w16::user::System().input.Key('S', false);
   });
-  for (WORD vk : {VK_LEFT, VK_LEFT, VK_RETURN}) h.whenIdle(Tracking, [vk] { Key(vk); });
+  HCURSOR during{};
+  h.whenIdle(Tracking, [] { Key(VK_LEFT); });
+  h.whenIdle(Tracking, [&] {
+    during = GetCursor();
+    Key(VK_LEFT);
+  });
+  h.whenIdle(Tracking, [] { Key(VK_RETURN); });
   SendMessage(w, WM_SYSCOMMAND, SC_KEYMENU, ' ');
   h.runUntilIdle();
   RECT r = RectOf(w);
   EXPECT_EQ(r.left, 92);
   EXPECT_EQ(r.right, 400);
-  EXPECT_EQ(GetCursor(), LoadCursor(HINSTANCE(), IDC_SIZEWE));
+  EXPECT_EQ(during, LoadCursor(HINSTANCE(), IDC_SIZEWE));
 }
 
 TEST_F(MoveSizeTest, MaximisedWindowsAndFixedFramesDoNotTrack) {
