@@ -271,7 +271,8 @@ bool DefaultSetCursor(HWND hwnd, int hit) {
     SetCursor(w->cls->cursor);
     return true;
   }
-  LPCSTR size = SizeCursorFor(hit);
+  // The size box between two scroll bars sizes only a sizing frame.
+  LPCSTR size = hit == HTSIZE && !(w->style & WS_THICKFRAME) ? nullptr : SizeCursorFor(hit);
   SetCursor(s.icons.Standard(size ? size : IDC_ARROW));
   return true;
 }
@@ -279,6 +280,7 @@ bool DefaultSetCursor(HWND hwnd, int hit) {
 bool InMoveSizeLoop() { return System().moveSize.tracking; }
 
 WPARAM SizeCommandFor(int hit) {
+  if (hit == HTSIZE) hit = HTBOTTOMRIGHT;
   if (hit < HTLEFT || hit > HTBOTTOMRIGHT) return 0;
   return SC_SIZE + WPARAM(hit - HTLEFT + 1);
 }

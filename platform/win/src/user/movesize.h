@@ -22,7 +22,7 @@ struct MoveSizeState {
 bool DefaultSetCursor(HWND hwnd, int hitTest);
 
 // The SC_SIZE code of a sizing border (SC_SIZE + 1 for HTLEFT ... + 8 for
-// HTBOTTOMRIGHT), 0 for any other hit-test code.
+// HTBOTTOMRIGHT and the size box), 0 for any other hit-test code.
 WPARAM SizeCommandFor(int hitTest);
 
 // DefWindowProc's SC_MOVE and SC_SIZE: drags an XOR outline until the button

@@ -105,6 +105,26 @@ TEST_F(MoveSizeTest, BordersSizeTheirEdgesWithinTheMinimumTrackingSize) {
   }
 }
 
+TEST_F(MoveSizeTest, TheSizeBoxSizesASizingFrameOnly) {
+  // Both bars: the box is the 17 x 17 square above the bottom-right border.
+  HWND w = Frame(100, 100, 300, 200, "bars", HWND(),
+                 WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL);
+  HWND fixed = Frame(500, 100, 300, 200, "fixed", HWND(),
+                     WS_OVERLAPPED | WS_CAPTION | WS_BORDER | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL);
+  h.runUntilIdle();
+  h.mouseMove(390, 290);
+  h.runUntilIdle();
+  EXPECT_EQ(GetCursor(), LoadCursor(HINSTANCE(), IDC_SIZENWSE));
+  Drag({390, 290}, {410, 300});
+  EXPECT_EQ(RectOf(w).right, 420);
+  EXPECT_EQ(RectOf(w).bottom, 310);
+  h.mouseMove(792, 292);
+  h.runUntilIdle();
+  EXPECT_EQ(GetCursor(), LoadCursor(HINSTANCE(), IDC_ARROW));
+  h.click(792, 292);  // no loop starts: a waiting one would fail the test
+  EXPECT_EQ(RectOf(fixed).right, 800);
+}
+
 TEST_F(MoveSizeTest, MinMaxInfoBoundsTheDrag) {
   HWND w = Frame(100, 100, 300, 200);
   h.runUntilIdle();
