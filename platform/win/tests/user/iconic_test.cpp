@@ -4,6 +4,7 @@
 #include "user/cursor_icon.h"
 #include "user/iconic.h"
 
+#include <random>
 #include <set>
 
 namespace {
@@ -243,6 +244,97 @@ TEST_F(IconicTest, AClickOpensTheSystemMenuOnceNoSecondClickCame) {
   h.advance(600);
   EXPECT_TRUE(opened);
   EXPECT_TRUE(IsIconic(a));
+}
+
+}  // namespace
+
+namespace {
+
+// Random presses, drags, double clicks and keys over framed windows and
+// icons; every drag loop gets random moves, releases, arrows, Enter or Esc.
+class IconicSoakTest : public IconicTest {
+ protected:
+  void KeepDragging(std::mt19937& rng) {
+    h.whenIdle(w16::user::InMoveSizeLoop, [this, &rng] {
+      auto& in = w16::user::System().input;
+      std::uniform_int_distribution<int> what(0, 9), x(0, 1023), y(0, 767);
+      switch (what(rng)) {
+        case 0:
+          in.MouseButton(MouseButton::Left, false, x(rng), y(rng));
+          break;
+        case 1:
+          in.Key(VK_ESCAPE, true);
+          in.Key(VK_ESCAPE, false);
+          break;
+        case 2:
+          in.Key(VK_RETURN, true);
+          in.Key(VK_RETURN, false);
+          break;
+        case 3:
+          in.Key(VK_LEFT + WORD(what(rng) % 4), true);
+          in.Key(VK_LEFT, false);
+          break;
+        default:
+          in.MouseMove(x(rng), y(rng));
+      }
+      KeepDragging(rng);
+    });
+  }
+};
+
+TEST_F(IconicSoakTest, RandomInputOverIconsAndFramesNeitherCrashesNorLeaks) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    std::vector<HWND> windows;
+    for (int i = 0; i < 4; ++i) {
+      windows.push_back(Frame(40 + i * 150, 40 + i * 90, 300, 200, "soak", HWND(),
+                              WS_OVERLAPPEDWINDOW | WS_VISIBLE, i % 2 ? "WithIcon" : "Rec"));
+      if (i < 3) ShowWindow(windows.back(), SW_MINIMIZE);
+    }
+    h.runUntilIdle();
+    EscapeMenus();
+    KeepDragging(rng);
+    std::uniform_int_distribution<int> what(0, 5), x(0, 1023), y(0, 767);
+    for (int step = 0; step < 200; ++step) {
+      int px = x(rng), py = what(rng) < 3 ? 768 - 72 + y(rng) % 72 : y(rng);  // the icon rows often
+      switch (what(rng)) {
+        case 0:
+          h.click(px, py);
+          break;
+        case 1:
+          h.doubleClick(px, py);
+          break;
+        case 2:
+          h.mouseDown(px, py);
+          h.mouseMove(x(rng), y(rng));
+          h.mouseUp(x(rng), y(rng));
+          break;
+        case 3:
+          h.advance(600);  // an icon's click opens its menu
+          break;
+        case 4:
+          if (HWND w = windows[size_t(step) % windows.size()]; IsWindow(w))
+            ShowWindow(w, IsIconic(w) ? SW_RESTORE : SW_MINIMIZE);
+          break;
+        default:
+          h.mouseMove(px, py);
+      }
+    }
+    h.advance(600);
+    EXPECT_FALSE(w16::user::InMoveSizeLoop());
+    EXPECT_EQ(GetCapture(), HWND());
+    for (HWND w : windows)
+      if (IsWindow(w)) {
+        if (IsIconic(w)) {
+          EXPECT_TRUE(w16::user::IconTitleOf(w)) << "an icon without its title";
+        }
+        DestroyWindow(w);
+      }
+    h.runUntilIdle();
+    // Only the desktop is left: no title outlived its icon.
+    EXPECT_EQ(w16::user::System().windows.AllWindows().size(), 1u);
+  }
 }
 
 }  // namespace
