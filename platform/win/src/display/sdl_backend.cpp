@@ -404,7 +404,11 @@ bool StartSdl() {
   s.queue.SetIdleHook(&Idle);
   s.beepSink = &Tone;
   s.icons.sink = [scale](HCURSOR c) { ShowSdlCursor(c, scale); };
-  ShowSdlCursor(s.icons.Current(), scale);
+  // The arrow until a window chooses.
+  if (s.icons.Current())
+    ShowSdlCursor(s.icons.Current(), scale);
+  else
+    s.icons.Set(s.icons.Standard(IDC_ARROW));
   SDL_StartTextInput();
   return true;
 }
