@@ -45,9 +45,8 @@ int HitOfEdges(int e) {
   return HTNOWHERE;
 }
 
-constexpr int kKeyStep = 8;
-constexpr UINT kDoubleClickTime =
-    500;  // as the double clicks of the mouse input  // pixels an arrow key moves the outline
+constexpr int kKeyStep = 8;             // pixels an arrow key moves the outline
+constexpr UINT kDoubleClickTime = 500;  // as the mouse input's double clicks
 
 class Tracker {
  public:
@@ -55,7 +54,7 @@ class Tracker {
       : hwnd_(hwnd), sizing_(sizing), edges_(edges), anchor_(pt) {
     WindowManager& wm = System().windows;
     Window* w = wm.Find(hwnd);
-    start_ = rect_ = wm.ScreenWindowRect(hwnd);
+    original_ = start_ = rect_ = wm.ScreenWindowRect(hwnd);
     iconic_ = (w->style & WS_MINIMIZE) != 0;
     // A child's outline stays inside its parent's client area.
     bounds_ = w->IsChild() ? wm.ScreenClientRect(w->parent)
@@ -139,7 +138,7 @@ class Tracker {
     ReleaseDC(HWND(), dc_);
     SetCursor(before);
     if (wm.Capture() == hwnd_) wm.SetCapture(HWND());
-    if (!accept || !wm.Find(hwnd_) || EqualRect(&rect_, &start_)) return false;
+    if (!accept || !wm.Find(hwnd_) || EqualRect(&rect_, &original_)) return false;
     Window* w = wm.Find(hwnd_);
     POINT o = w->IsChild() ? wm.ClientOrigin(w->parent) : POINT{0, 0};
     SetWindowPos(hwnd_, HWND(), rect_.left - o.x, rect_.top - o.y, rect_.right - rect_.left,
@@ -239,7 +238,9 @@ class Tracker {
   int edges_;
   POINT anchor_;
   POINT cursorAt_{};
-  RECT start_{}, rect_{}, bounds_{};
+  RECT original_{};  // the window's rectangle before the drag
+  RECT start_{};     // where the rectangle was when the anchor was taken
+  RECT rect_{}, bounds_{};
   bool iconic_ = false;
   bool keyboard_ = false;
   MINMAXINFO mmi_{};

@@ -210,11 +210,19 @@ TEST_F(MoveSizeTest, KeyboardMoveAndSize) {
   EXPECT_EQ(r.top, 108 - 8);
   EXPECT_EQ(r.bottom, 308);
 
+  // Taking hold of a second edge after sizing the first keeps both.
+  for (WORD vk : {VK_LEFT, VK_LEFT, VK_DOWN, VK_RETURN}) h.whenIdle(Tracking, [vk] { Key(vk); });
+  SendMessage(w, WM_SYSCOMMAND, SC_SIZE, 0);
+  h.runUntilIdle();
+  r = RectOf(w);
+  EXPECT_EQ(r.left, 116 - 8);
+  EXPECT_EQ(r.bottom, 308);
+
   // Esc leaves it.
   for (WORD vk : {VK_LEFT, VK_LEFT, VK_ESCAPE}) h.whenIdle(Tracking, [vk] { Key(vk); });
   SendMessage(w, WM_SYSCOMMAND, SC_MOVE, 0);
   h.runUntilIdle();
-  EXPECT_EQ(RectOf(w).left, 116);
+  EXPECT_EQ(RectOf(w).left, 108);
 }
 
 TEST_F(MoveSizeTest, SystemMenuSizeStartsTheKeyboardForm) {
