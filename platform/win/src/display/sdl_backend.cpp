@@ -5,6 +5,7 @@
 #include "display/sdl_cursor.h"
 #include "gdi/gdi_seams.h"
 #include "kernel/strings_charset.h"
+#include "user/iconic.h"
 #include "user/user_system.h"
 
 #include <w16/clock.h>
@@ -262,7 +263,7 @@ void CloseMainWindow() {
   unsigned serial = 0;
   for (HWND t : wm.TopLevel()) {
     user::Window* w = wm.Find(t);
-    if (w && w->Enabled() && (!first || w->serial < serial)) {
+    if (w && w->Enabled() && !user::IsIconTitle(*w) && (!first || w->serial < serial)) {
       first = t;
       serial = w->serial;
     }
