@@ -1,12 +1,34 @@
 #include "display/sdl_cursor.h"
 
-#ifdef W16_HAVE_SDL
-
 #include "user/user_system.h"
 
+#ifdef W16_HAVE_SDL
 #include <SDL.h>
 
+#include <cstring>
+#endif
+
 namespace w16::display {
+
+std::vector<uint32_t> CursorPixels(const user::CursorIcon& c, int scale) {
+  scale = scale < 1 ? 1 : scale;
+  const int w = c.width * scale, h = c.height * scale;
+  std::vector<uint32_t> out(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int cx = x / scale, cy = y / scale;
+      RGBQUAD q = c.Colour(cx, cy);
+      bool ink = q.rgbRed || q.rgbGreen || q.rgbBlue;
+      uint32_t& p = out[size_t(y) * size_t(w) + size_t(x)];
+      if (c.Transparent(cx, cy))
+        p = ink ? 0xFF000000u : 0;
+      else
+        p = 0xFF000000u | uint32_t(q.rgbRed) << 16 | uint32_t(q.rgbGreen) << 8 | q.rgbBlue;
+    }
+  return out;
+}
+
+#ifdef W16_HAVE_SDL
 
 void ShowSdlCursor(HCURSOR cursor, int scale) {
   static SDL_Cursor* shown = nullptr;
@@ -16,24 +38,13 @@ void ShowSdlCursor(HCURSOR cursor, int scale) {
     return;
   }
   scale = scale < 1 ? 1 : scale;
+  std::vector<uint32_t> pixels = CursorPixels(*c, scale);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c->width * scale, c->height * scale, 32,
                                                   SDL_PIXELFORMAT_ARGB8888);
   if (!s) return;
-  for (int y = 0; y < s->h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x) {
-      int cx = x / scale, cy = y / scale;
-      RGBQUAD q = c->Colour(cx, cy);
-      bool clear = c->Transparent(cx, cy);
-      bool ink = q.rgbRed || q.rgbGreen || q.rgbBlue;
-      if (clear && !ink)
-        row[x] = 0;
-      else if (clear)
-        row[x] = 0xFF000000u;
-      else
-        row[x] = 0xFF000000u | Uint32(q.rgbRed) << 16 | Uint32(q.rgbGreen) << 8 | q.rgbBlue;
-    }
-  }
+  for (int y = 0; y < s->h; ++y)
+    std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch,
+                pixels.data() + size_t(y) * size_t(s->w), size_t(s->w) * 4);
   SDL_Cursor* made = SDL_CreateColorCursor(s, c->hotSpot.x * scale, c->hotSpot.y * scale);
   SDL_FreeSurface(s);
   if (!made) return;
@@ -43,12 +54,10 @@ void ShowSdlCursor(HCURSOR cursor, int scale) {
   shown = made;
 }
 
-}  // namespace w16::display
-
 #else
 
-namespace w16::display {
 void ShowSdlCursor(HCURSOR, int) {}
-}  // namespace w16::display
 
 #endif
+
+}  // namespace w16::display

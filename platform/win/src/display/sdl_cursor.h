@@ -4,11 +4,23 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
+namespace w16::user {
+struct CursorIcon;
+}
+
 namespace w16::display {
 
-// Shows the cursor, scaled as the screen is; none hides it. Inverted
-// pixels, which a host cursor cannot show, become black.
+// Shows the cursor, scaled as the screen is; none hides it.
 void ShowSdlCursor(HCURSOR cursor, int scale);
+
+// The cursor's pixels as 0xAARRGGBB, top-down, each pixel `scale` times
+// wider and taller: transparent where the mask shows the screen, opaque
+// where it hides it. Inverted pixels, which a host cursor cannot show,
+// become opaque black.
+std::vector<uint32_t> CursorPixels(const user::CursorIcon& cursor, int scale);
 
 }  // namespace w16::display
 
