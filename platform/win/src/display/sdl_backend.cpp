@@ -4,8 +4,10 @@
 
 #include "display/host_open.h"
 #include "display/sdl_clipboard.h"
+#include "display/sdl_cursor.h"
 #include "gdi/gdi_seams.h"
 #include "kernel/strings_charset.h"
+#include "user/iconic.h"
 #include "user/user_system.h"
 
 #include <w16/clock.h>
@@ -263,7 +265,7 @@ void CloseMainWindow() {
   unsigned serial = 0;
   for (HWND t : wm.TopLevel()) {
     user::Window* w = wm.Find(t);
-    if (w && w->Enabled() && (!first || w->serial < serial)) {
+    if (w && w->Enabled() && !user::IsIconTitle(*w) && (!first || w->serial < serial)) {
       first = t;
       serial = w->serial;
     }
@@ -409,6 +411,12 @@ bool StartSdl() {
   s.beepSink = &Tone;
   StartSdlClipboard();
   EnableHostOpen();
+  s.icons.sink = [scale](HCURSOR c) { ShowSdlCursor(c, scale); };
+  // The arrow until a window chooses.
+  if (s.icons.Current())
+    ShowSdlCursor(s.icons.Current(), scale);
+  else
+    s.icons.Set(s.icons.Standard(IDC_ARROW));
   SDL_StartTextInput();
   return true;
 }

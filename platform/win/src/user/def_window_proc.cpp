@@ -4,6 +4,8 @@
 #include "kernel/memory_guard.h"
 #include "user/menu_layout.h"
 #include "user/menu_track.h"
+#include "user/iconic.h"
+#include "user/movesize.h"
 #include "user/nc_paint.h"
 #include "user/scroll_bar.h"
 #include "user/user_system.h"
@@ -102,6 +104,10 @@ LRESULT SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       w16::user::scroll::TrackWindowBar(hwnd, (wParam & 0xFFF0) == SC_HSCROLL ? SB_HORZ : SB_VERT,
                                         POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
       return 0;
+    case SC_MOVE:
+    case SC_SIZE:
+      w16::user::MoveSize(hwnd, wParam, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
+      return 0;
     case SC_MOUSEMENU:
       w16::user::TrackMouseMenu(hwnd, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))},
                                 (wParam & 0x000F) == HTSYSMENU);
@@ -180,6 +186,7 @@ LRESULT Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return HitTest(hwnd, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
     case WM_SETTEXT:
       w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+      w16::user::TextChanged(hwnd);
       return TRUE;
     case WM_GETTEXT: {
       char* out = reinterpret_cast<char*>(lParam);
@@ -209,6 +216,7 @@ LRESULT Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCACTIVATE:
       w->ncActive = wParam != 0;
       w16::user::nc::RedrawFrame(hwnd);
+      if (w->style & WS_MINIMIZE) w16::user::SyncIconTitle(hwnd);
       return TRUE;
     case WM_NCPAINT:
       w16::user::nc::RedrawFrame(hwnd);
@@ -240,13 +248,12 @@ LRESULT Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (hit == HTERROR) {
         // The top-level window beeps once for the whole chain.
         if (!w->IsChild() && IsButtonDown(HIWORD(lParam))) w16::user::Beep(0);
+        if (WORD(wParam) == WORD(hwnd)) SetCursor(s.icons.Standard(IDC_ARROW));
         return FALSE;
       }
-      if (hit == HTCLIENT && w->cls->cursor) {
-        s.cursor = w->cls->cursor;
-        return TRUE;
-      }
-      return FALSE;
+      // A parent asked first leaves the choice to the window under the cursor.
+      if (WORD(wParam) != WORD(hwnd)) return FALSE;
+      return w16::user::DefaultSetCursor(hwnd, hit) ? TRUE : FALSE;
     }
     case WM_WINDOWPOSCHANGING: {
       auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
@@ -290,6 +297,10 @@ LRESULT Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == HTHSCROLL || wParam == HTVSCROLL)
         return Send(hwnd, WM_SYSCOMMAND, (wParam == HTHSCROLL ? SC_HSCROLL : SC_VSCROLL) | wParam,
                     lParam);
+      // The caption (or an icon) moves the window, the sizing borders size it.
+      if (wParam == HTCAPTION) return Send(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+      if (WPARAM size = w16::user::SizeCommandFor(int(wParam)))
+        return Send(hwnd, WM_SYSCOMMAND, size, lParam);
       return 0;
     case WM_NCLBUTTONDBLCLK:
       // A quick second press on a bar is a press like the first.
@@ -299,12 +310,15 @@ LRESULT Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       // The system-menu box closes; the caption maximises or restores.
       if (wParam == HTSYSMENU && (w->style & WS_SYSMENU))
         return Send(hwnd, WM_SYSCOMMAND, SC_CLOSE | HTSYSMENU, lParam);
+      if (wParam == HTCAPTION && (w->style & WS_MINIMIZE))
+        return Send(hwnd, WM_SYSCOMMAND, SC_RESTORE | HTCAPTION, lParam);
       if (wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX)) {
         WPARAM cmd = (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE;
         return Send(hwnd, WM_SYSCOMMAND, cmd | HTCAPTION, lParam);
       }
       return 0;
     case WM_PAINT: {
+      if (w16::user::PaintClassIcon(hwnd)) return 0;
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);
       EndPaint(hwnd, &ps);

@@ -1,5 +1,6 @@
 #include "user/input.h"
 
+#include "user/child_activate.h"
 #include "user/user_system.h"
 
 #include <w16/clock.h>
@@ -274,6 +275,7 @@ void Input::RouteMouse(InputEvent& e) {
   if (!target) {
     auto [h, code] = HitBelow(wm.Desktop(), e.pt);
     if (!h) {
+      ShowDesktopCursor();
       e.dropped = true;
       return;
     }
@@ -293,6 +295,7 @@ void Input::RouteMouse(InputEvent& e) {
         LRESULT r = Send(target, WM_MOUSEACTIVATE, WPARAM(WORD(top)), setCursor);
         if (r != MA_NOACTIVATE && wm.Find(top) && top != wm.Active())
           wm.SetActive(top, WA_CLICKACTIVE);
+        if (r != MA_NOACTIVATE) ChildActivateOnPress(target);
         if (r == MA_ACTIVATEANDEAT || !wm.Find(target)) {
           e.dropped = true;
           return;

@@ -33,6 +33,11 @@ RECT ClientArea(const MdiClient& c) {
 }
 
 bool Iconic(HWND h) { return IsIconic(h) != FALSE; }
+// Windows an MDI child owns (its icon title) are not MDI children.
+bool Owned(HWND h) {
+  Window* w = System().windows.Find(h);
+  return w && w->owner;
+}
 
 std::string ChildText(HWND h) {
   Window* w = System().windows.Find(h);
@@ -151,7 +156,7 @@ std::vector<HWND> Arrangeable(const MdiClient& c, bool skipDisabled) {
   if (!w) return out;
   for (HWND h : w->children) {
     Window* k = System().windows.Find(h);
-    if (!k || !k->Visible() || (k->style & WS_MINIMIZE)) continue;
+    if (!k || !k->Visible() || (k->style & WS_MINIMIZE) || Owned(h)) continue;
     if (skipDisabled && !k->Enabled()) continue;
     out.push_back(h);
   }
@@ -402,7 +407,7 @@ void MdiChildSized(HWND child, WPARAM type) {
     // The next child that is not an icon takes over.
     Window* w = System().windows.Find(client);
     for (HWND k : w->children)
-      if (k != child && IsWindowVisible(k) && !Iconic(k)) {
+      if (k != child && IsWindowVisible(k) && !Iconic(k) && !Owned(k)) {
         MdiActivate(*c, k);
         break;
       }
@@ -437,7 +442,7 @@ void MdiNext(MdiClient& c, HWND from, bool previous) {
   if (!w || !from) return;
   std::vector<HWND> z;
   for (HWND k : w->children)
-    if (IsWindowVisible(k) && k != from) z.push_back(k);
+    if (IsWindowVisible(k) && k != from && !Owned(k)) z.push_back(k);
   if (z.empty()) return;
   HWND to = previous ? z.back() : z.front();
   MdiActivate(c, to);
@@ -454,7 +459,7 @@ void MdiDestroy(MdiClient& c, HWND child) {
     Window* w = System().windows.Find(client);
     HWND next;
     for (HWND k : w->children)
-      if (k != child && IsWindowVisible(k)) {
+      if (k != child && IsWindowVisible(k) && !Owned(k)) {
         next = k;
         break;
       }

@@ -3,6 +3,8 @@
 #include "user/menu_layout.h"
 #include "user/user_system.h"
 
+#include <algorithm>
+
 namespace w16::user::nc {
 namespace {
 
@@ -14,6 +16,7 @@ ScrollBarPainter gScrollBars = nullptr;
 class Painter {
  public:
   explicit Painter(HDC dc) : dc_(dc) {}
+  HDC dc() const { return dc_; }
   void Fill(int l, int t, int r, int b, int colour) const {
     if (r <= l || b <= t) return;
     RECT rc{l, t, r, b};
@@ -38,6 +41,25 @@ class Painter {
  private:
   HDC dc_;
 };
+
+// The window text centred in the caption between its boxes, clipped to
+// them; text too wide for the space starts at its left.
+void DrawCaptionText(HDC dc, const Window& w, RECT space) {
+  if (w.text.empty() || space.right <= space.left) return;
+  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  COLORREF oldColour =
+      SetTextColor(dc, GetSysColor(w.ncActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+  int oldMode = SetBkMode(dc, TRANSPARENT);
+  const int n = int(w.text.size());
+  DWORD extent = GetTextExtent(dc, w.text.c_str(), n);
+  int cx = LOWORD(extent), cy = HIWORD(extent);
+  int x = space.left + std::max(0, (space.right - space.left - cx) / 2);
+  int y = space.top + (space.bottom - space.top - cy) / 2;
+  ExtTextOut(dc, x, y, ETO_CLIPPED, &space, w.text.c_str(), UINT(n), nullptr);
+  SetBkMode(dc, oldMode);
+  SetTextColor(dc, oldColour);
+  SelectObject(dc, oldFont);
+}
 
 int FrameWidth(const Window& w) {
   if (w.style & WS_THICKFRAME) return Metric(SM_CXFRAME);
@@ -119,7 +141,10 @@ void DrawCaption(const Painter& p, const Window& w, int width, int b, int& y) {
     int l = right - size;
     DrawButtonFace(p, l, top, right, bottom);
     p.Triangle(l + 1 + (size - 1) / 2, cy + 2, 3, false);
+    right = l;
   }
+  if (w.style & WS_SYSMENU) left += size;
+  DrawCaptionText(p.dc(), w, RECT{left, top, right, bottom});
   y += cap;
 }
 

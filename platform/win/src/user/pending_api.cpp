@@ -20,23 +20,5 @@ UINT GetCaretBlinkTime(void) { return 530; }
 
 // --- end of caret --------------------------------------------------------
 
-// --- cursors and icons ---------------------------------------------------
-
-HCURSOR LoadCursor(HINSTANCE, LPCSTR) { return nullptr; }
-HICON LoadIcon(HINSTANCE, LPCSTR) { return nullptr; }
-HCURSOR CreateCursor(HINSTANCE, int, int, int, int, const void*, const void*) {
-  return nullptr;
-}
-HICON CreateIcon(HINSTANCE, int, int, BYTE, BYTE, const void*, const void*) {
-  return nullptr;
-}
-BOOL DestroyCursor(HCURSOR) { return FALSE; }
-BOOL DestroyIcon(HICON) { return FALSE; }
-HCURSOR SetCursor(HCURSOR) { return nullptr; }
-HCURSOR GetCursor(void) { return nullptr; }
-BOOL DrawIcon(HDC, int, int, HICON) { return FALSE; }
-
-// --- end of cursors and icons --------------------------------------------
-
 
 }  // extern "C"

@@ -78,6 +78,7 @@ void ModuleUnloading(HINSTANCE module) {
   UserSystem& s = System();
   s.windows.UnloadModule(module);
   s.hooks.RemoveModule(module);
+  s.icons.UnloadModule(module);
 }
 
 namespace {

@@ -4,9 +4,11 @@
 #define W16_SRC_USER_USER_SYSTEM_H
 
 #include "user/clipboard.h"
+#include "user/cursor_icon.h"
 #include "user/input.h"
 #include "user/message_queue.h"
 #include "user/metrics.h"
+#include "user/movesize.h"
 #include "user/msg_hooks.h"
 #include "user/timers.h"
 #include "user/user_table.h"
@@ -25,6 +27,8 @@ class UserSystem {
 
   Metrics metrics;
   UserTable table;
+  CursorIcons icons;
+  MoveSizeState moveSize;
   WindowManager windows{table, metrics.Get(SM_CXSCREEN), metrics.Get(SM_CYSCREEN)};
   MessageQueue queue;
   TimerTable timers;
@@ -44,8 +48,6 @@ class UserSystem {
   unsigned beeps = 0;
   // DefWindowProc saw the press of Alt or F10 alone: its release opens the menu.
   bool menuKeyArmed = false;
-  // The cursor DefWindowProc's WM_SETCURSOR chose last.
-  HCURSOR cursor;
   int sendDepth = 0;
   // Declared last: its handles are freed before the rest goes.
   Clipboard clipboard;

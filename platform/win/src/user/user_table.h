@@ -10,7 +10,7 @@
 
 namespace w16::user {
 
-enum class UserKind : unsigned char { Window, Hook, Menu, Accel, MdiClient };
+enum class UserKind : unsigned char { Window, Hook, Menu, Accel, MdiClient, Icon };
 
 struct UserObject {
   UserKind kind;

@@ -1,5 +1,6 @@
 #include "user/window_manager.h"
 
+#include "user/iconic.h"
 #include "user/mdi_client.h"
 #include "user/menu_object.h"
 #include "user/menu_popup.h"
@@ -512,6 +513,7 @@ bool WindowManager::SetPos(HWND h, HWND after, int x, int y, int cx, int cy, UIN
     SetActive(h);
   if (!Find(h)) return false;
   Send(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+  SyncIconTitle(h);
   return Find(h) != nullptr;
 }
 
@@ -552,24 +554,9 @@ bool WindowManager::Show(HWND h, int cmd) {
       if (!(w->style & WS_MINIMIZE)) {
         saveNormal();
         w->restoreToMaximized = (w->style & WS_MAXIMIZE) != 0;
-        // The next free icon slot along the parent's bottom row; the icon
-        // windows themselves come with the non-client work.
-        Window* p = Find(w->parent);
-        int ph = p->client.bottom - p->client.top;
-        int sx = Metric(SM_CXICONSPACING), sy = Metric(SM_CYICONSPACING);
-        int slot = 0;
-        auto taken = [&](int s) {
-          for (HWND c : p->children) {
-            Window* o = Find(c);
-            if (o && c != h && (o->style & WS_MINIMIZE) && o->window.left == s * sx + (sx - 32) / 2)
-              return true;
-          }
-          return false;
-        };
-        while (taken(slot)) ++slot;
-        POINT at{slot * sx + (sx - 32) / 2, ph - sy + (sy - 32) / 2};
+        POINT at = NextIconSlot(w->parent, h);
         if (w->minPos.x != -1 || w->minPos.y != -1) at = w->minPos;
-        target = RECT{at.x, at.y, at.x + 32, at.y + 32};
+        target = RECT{at.x, at.y, at.x + Metric(SM_CXICON), at.y + Metric(SM_CYICON)};
         w->style = (w->style & ~DWORD(WS_MAXIMIZE)) | WS_MINIMIZE;
         change = true;
       }
@@ -653,7 +640,7 @@ HWND WindowManager::NextToActivate(HWND leaving) const {
   for (HWND t : TopLevel()) {
     Window* c = Find(t);
     if (t == leaving || !c || c->destroying || !c->Visible() || !c->Enabled()) continue;
-    if (c->owner == leaving) continue;
+    if (c->owner == leaving || IsIconTitle(*c)) continue;
     return t;
   }
   return HWND();
@@ -664,7 +651,7 @@ void WindowManager::ActivateNextAfter(HWND leaving) { SetActive(NextToActivate(l
 HWND WindowManager::SetActive(HWND h, UINT how) {
   if (h) {
     Window* w = Find(h);
-    if (!w || w->IsChild() || h == desktop_ || w->destroying) return HWND();
+    if (!w || w->IsChild() || h == desktop_ || w->destroying || IsIconTitle(*w)) return HWND();
   }
   HWND old = active_;
   if (old == h) return old;

@@ -228,6 +228,7 @@ TEST_F(MdiTest, TheWindowMenuListsChildrenInIdOrder) {
 TEST_F(MdiTest, AMaximisedChildPutsItsMenuAndRestoreButtonInTheFramesBar) {
   HWND a = NewChild("A");
   HWND b = NewChild("B");
+  EscapeMenus();  // the first press on the caption starts a move
   enum How { SysCommand, MdiMaximize, ShowMax, CaptionDoubleClick };
   for (How how : {SysCommand, MdiMaximize, ShowMax, CaptionDoubleClick}) {
     switch (how) {
@@ -483,7 +484,11 @@ TEST_F(MdiTest, TranslateMdiSysAccelSendsCloseAndNextToTheActiveChild) {
 }
 
 TEST_F(MdiTest, RandomInputOverMenusAndChildrenNeitherCrashesNorLeaks) {
-  size_t baseline = w16::user::System().table.Count();
+  // The system's cursors, loaded once and shared, are not leaks.
+  auto objects = [] {
+    return w16::user::System().table.Count() - w16::user::System().icons.Count();
+  };
+  size_t baseline = objects();
   EscapeMenus();
   std::mt19937 rng(7);
   auto rnd = [&](int n) { return int(rng() % unsigned(n)); };
@@ -538,8 +543,7 @@ TEST_F(MdiTest, RandomInputOverMenusAndChildrenNeitherCrashesNorLeaks) {
   DestroyWindow(frame);
   // The desktop is what is left of the set-up's frame, client, MDI data
   // and four menus.
-  EXPECT_EQ(w16::user::System().table.Count(), baseline - 7)
-      << "the frame, its menus and the client are gone";
+  EXPECT_EQ(objects(), baseline - 7) << "the frame, its menus and the client are gone";
   EXPECT_EQ(GetCapture(), HWND());
 }
 

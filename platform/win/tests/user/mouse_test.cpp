@@ -140,6 +140,7 @@ TEST_F(MouseTest, DoubleClicksNeedTheClassStyleTimeAndPlace) {
   HWND plain = Frame(0, 0, 300, 300, "plain");
   HWND dbl = Frame(400, 0, 300, 300, "dbl", HWND(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, "RecDbl");
   h.runUntilIdle();
+  EscapeMenus();  // presses on the caption start a move
   struct Case {
     int x, y;
     DWORD gap;
@@ -291,6 +292,7 @@ namespace {
 TEST_F(MouseTest, FrameDoubleClicksMaximiseRestoreAndClose) {
   HWND w = Frame(100, 100, 300, 200);
   h.runUntilIdle();
+  EscapeMenus();            // the first press on the caption starts a move
   h.doubleClick(250, 110);  // caption
   EXPECT_TRUE(IsZoomed(w));
   auto sc = Of(WM_SYSCOMMAND);

@@ -92,11 +92,13 @@ TEST_F(UserSystemTest, WindowsTakeUserHeapSpace) {
 TEST_F(UserSystemTest, TheClassCursorIsSharedByEveryWindowOfTheClass) {
   HWND a = Frame(0, 0, 200, 200, "a");
   HWND b = Frame(300, 0, 200, 200, "b");
-  SetClassWord(a, GCW_HCURSOR, 0x1234);
-  EXPECT_EQ(GetClassWord(b, GCW_HCURSOR), 0x1234);
+  HCURSOR cross = LoadCursor(HINSTANCE(), IDC_CROSS);
+  ASSERT_TRUE(cross);
+  SetClassWord(a, GCW_HCURSOR, WORD(cross));
+  EXPECT_EQ(GetClassWord(b, GCW_HCURSOR), WORD(cross));
   h.runUntilIdle();
   h.mouseMove(400, 100);
-  EXPECT_EQ(WORD(w16::user::System().cursor), 0x1234);
+  EXPECT_EQ(GetCursor(), cross);
 }
 
 TEST_F(UserSystemTest, SetCursorAsksTheParentFirst) {
@@ -235,7 +237,11 @@ TEST_F(UserSystemTest, RandomInputOverFramedWindowsNeitherCrashesNorLeaks) {
   wc.hInstance = TestInstance();
   wc.lpszClassName = "Soak";
   ASSERT_NE(RegisterClass(&wc), 0);
-  size_t baseline = w16::user::System().table.Count();
+  // The system's cursors, loaded once and shared, are not leaks.
+  auto objects = [] {
+    return w16::user::System().table.Count() - w16::user::System().icons.Count();
+  };
+  size_t baseline = objects();
   EscapeMenus();  // presses on bars and system-menu boxes open menus
   std::mt19937 dragRng(7);
   FinishScrollDrags(h, dragRng);
@@ -295,7 +301,7 @@ TEST_F(UserSystemTest, RandomInputOverFramedWindowsNeitherCrashesNorLeaks) {
     }
     for (HWND t : tops)
       if (IsWindow(t)) DestroyWindow(t);
-    EXPECT_EQ(w16::user::System().table.Count(), baseline) << "seed " << seed;
+    EXPECT_EQ(objects(), baseline) << "seed " << seed;
     EXPECT_EQ(GetCapture(), HWND());
   }
 }

@@ -7,6 +7,7 @@
 #include <w16/testing/harness.h>
 
 #include "user/menu_track.h"
+#include "user/movesize.h"
 #include "user/user_system.h"
 
 #include <gtest/gtest.h>
@@ -102,10 +103,10 @@ class UserTest : public ::testing::Test {
     return out;
   }
 
-  // Every time a menu's loop waits for input, an Esc is typed, so tests
-  // whose input opens a menu by the way are not stuck in it.
+  // Every time a menu's loop (or a move or size drag) waits for input, an
+  // Esc is typed, so tests whose input opens one by the way are not stuck.
   void EscapeMenus() {
-    h.whenIdle([] { return w16::user::InMenuLoop(); },
+    h.whenIdle([] { return w16::user::InMenuLoop() || w16::user::InMoveSizeLoop(); },
                [this] {
                  w16::user::System().input.Key(VK_ESCAPE, true);
                  w16::user::System().input.Key(VK_ESCAPE, false);
