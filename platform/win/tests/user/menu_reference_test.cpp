@@ -39,4 +39,20 @@ TEST_F(MenuReferenceTest, AMaximisedChildAndAnOpenPopupLookAsTheReviewedPicture)
   EXPECT_EQ(w16::testing::Harness::compareWithPng(image, DataFile("menus_mdi.png")), "");
 }
 
+// The same frame with one child open and two minimised: their icons sit in
+// the bottom row of the client with their titles under them.
+TEST_F(MenuReferenceTest, MinimisedChildrenLookAsTheReviewedPicture) {
+  MdiFrame(0, 0, 360, 240);
+  HWND open = NewChild("Image1");
+  HWND data = NewChild("Data 1");
+  HWND graph = NewChild("Graph 1");
+  SetClassWord(open, GCW_HICON, WORD(LoadIcon(HINSTANCE(), IDI_APPLICATION)));
+  ShowWindow(data, SW_MINIMIZE);
+  ShowWindow(graph, SW_MINIMIZE);
+  SendMessage(client, WM_MDIACTIVATE, WPARAM(WORD(open)), 0);
+  h.runUntilIdle();
+  std::vector<uint8_t> image = h.windowImage(frame);
+  EXPECT_EQ(w16::testing::Harness::compareWithPng(image, DataFile("menus_mdi_icons.png")), "");
+}
+
 }  // namespace
