@@ -150,11 +150,16 @@ void RunReduction(benchmark::State& state, HGLOBAL src, WORD method, bool colour
       state.SkipWithError(("reduction failed: " + std::to_string(r)).c_str());
       break;
     }
-    Clock::time_point chosen =
-        times.finding != Clock::time_point{} ? times.finding : times.remapping;
-    histogram += Ms(chosen - start);
-    if (times.finding != Clock::time_point{}) choice += Ms(times.remapping - times.finding);
-    mapping += Ms(end - times.remapping);
+    const Clock::time_point none{};
+    if (times.remapping == none) {
+      // The grey methods map from their first update on.
+      mapping += Ms(end - start);
+    } else {
+      Clock::time_point chosen = times.finding != none ? times.finding : times.remapping;
+      histogram += Ms(chosen - start);
+      if (times.finding != none) choice += Ms(times.remapping - times.finding);
+      mapping += Ms(end - times.remapping);
+    }
     if (last) GlobalFree(last);
     last = dib;
   }
@@ -186,3 +191,7 @@ void BM_ReducePhotographNearestGrey(benchmark::State& state) {
 BENCHMARK(BM_ReducePhotographNearestGrey)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The progress box draws text: fontconfig keeps its configuration for the
+// life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
