@@ -196,6 +196,16 @@ class ReduceTest : public w16::testing::KernelTest {
   std::vector<std::string> boxes;
 };
 
+TEST_F(ReduceTest, ReductionExportsFollowTheLibrarysOthers) {
+  HINSTANCE h = GetModuleHandle("PIXOR");
+  ASSERT_TRUE(h);
+  const char* names[] = {"CONVERTTOUSABLEFORMAT", "CRCONVERTTO8", "CRMAKE8MONOPALETTE"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(GetProcAddress(h, names[i])) << names[i];
+    EXPECT_EQ(GetProcAddress(h, MAKEINTRESOURCE(74 + i)), GetProcAddress(h, names[i])) << names[i];
+  }
+}
+
 TEST_F(ReduceTest, UsableFormatPassesPaletteDibsAndRefusesSixteenAndThirtyTwoBits) {
   for (WORD bits : {1, 4, 8}) {
     DibSpec s;
@@ -353,6 +363,24 @@ TEST_F(ReduceTest, GreyMethods) {
   GlobalFree(dib);
   EXPECT_TRUE(boxes.empty());
   GlobalFree(src);
+}
+
+// Heights below ten give a progress interval of at least one row, in every
+// stage and method.
+TEST_F(ReduceTest, ShortPicturesReduceWithEveryMethod) {
+  for (LONG height : {1, 4, 5}) {
+    HGLOBAL src = MakeRgb(7, height, [](LONG x, LONG y) {
+      return Bgr{BYTE(x * 30), BYTE(y * 40), 90};
+    });
+    for (WORD method : {0, 1, 2}) {
+      HGLOBAL dib{};
+      EXPECT_EQ(Reduce(src, method, &dib), 0) << height << " rows, method " << method;
+      EXPECT_TRUE(dib);
+      GlobalFree(dib);
+    }
+    GlobalFree(src);
+  }
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ReduceTest, BadInputGivesTheInternalErrorBox) {

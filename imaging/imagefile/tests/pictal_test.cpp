@@ -6,6 +6,7 @@
 #include <tiffio.h>
 #include <w16/testing.h>
 #include <w16/testing/harness.h>
+#include <w16/testing/memory_faults.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -347,6 +349,48 @@ TEST_F(PictalTest, MissingWriterModuleGivesItsMessage) {
   EXPECT_EQ(save(dib, Dos(Host("out.pcx")).c_str(), "PCX", 0, 0), 60);
   EXPECT_EQ(save(dib, Dos(Host("out.bmp")).c_str(), "BMP", 0, 0), 0);
   GlobalFree(dib);
+}
+
+// Each allocation failing in turn: a message id, no DIB or header copy, and
+// nothing left behind.
+TEST_F(PictalTest, AllocationFailuresGiveAnIdAndLeaveNothing) {
+  Load();
+  char name[256] = {};
+  lstrcpy(name, Put("shot.bmp", Encode("BMP", 0, MakeDib(21, 9, 8, PatternPalette(256)))).c_str());
+  std::set<WORD> seen;
+  for (int which = 0; which < 2; ++which) {
+    for (unsigned n = 1; n < 100; ++n) {
+      int live = imagekit::test::LiveGlobalBlocks();
+      ImageFileRequest r{};
+      r.lpszFileName = name;
+      WORD id = 0;
+      HGLOBAL got{};
+      unsigned failed;
+      {
+        w16::testing::MemoryFaults faults;
+        faults.FailNth(n, w16::testing::FaultHeap::Global);
+        if (which == 0) {
+          id = info(&r);
+          got = r.hPicture;
+        } else {
+          got = load(name, nullptr, &id, 0);
+        }
+        failed = faults.failed();
+      }
+      if (got) GlobalFree(got);
+      if (failed == 0) {
+        EXPECT_EQ(id, 0);
+        EXPECT_TRUE(got);
+        break;
+      }
+      SCOPED_TRACE("allocation " + std::to_string(n) + (which ? " load" : " header"));
+      if (id == 0) continue;  // one the call could do without
+      EXPECT_FALSE(got);
+      EXPECT_EQ(imagekit::test::LiveGlobalBlocks(), live) << "a block was left behind";
+      seen.insert(id);
+    }
+  }
+  EXPECT_TRUE(seen.count(PICTAL_NOMEMORY)) << "the header copy";
 }
 
 }  // namespace
