@@ -215,7 +215,7 @@ TEST_F(PictalTest, UnknownExtensionIsRetriedOverTheReadersEndingWithGif) {
   EXPECT_EQ(Get32(bmp.dib, 4), 5u);
   EXPECT_EQ(bmp.extension, "BMP");
 
-  // Four-letter extensions of the list fit the 4-character buffer.
+  // A TIFF by its content under a name no reader knows.
   Loaded tiff = Load(Put("scan.xyz", Encode("TIF", 0, MakeDib(5, 3, 24, {}))));
   EXPECT_EQ(tiff.message, 0);
   EXPECT_EQ(tiff.extension, "TIF");
@@ -349,6 +349,28 @@ TEST_F(PictalTest, MissingWriterModuleGivesItsMessage) {
   EXPECT_EQ(save(dib, Dos(Host("out.pcx")).c_str(), "PCX", 0, 0), 60);
   EXPECT_EQ(save(dib, Dos(Host("out.bmp")).c_str(), "BMP", 0, 0), 0);
   GlobalFree(dib);
+}
+
+// Broken files fail with the reader's id, never a DIB with an error or
+// success without one; the retry over the other readers changes nothing.
+TEST_F(PictalTest, BrokenFilesGiveAnIdAndNoPicture) {
+  Load();
+  int loaded = 0, refused = 0;
+  for (const auto& entry : fs::directory_iterator(IMAGEKIT_BROKEN_DIR)) {
+    std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    Loaded got = Load(Put(name, imagekit::test::ReadFileBytes(entry.path().string())));
+    EXPECT_EQ(got.dib.empty(), got.message != 0) << got.message;
+    EXPECT_LE(got.message, PICTAL_LASTID);
+    if (got.message == 0) {
+      ++loaded;
+      EXPECT_EQ(Get32(got.dib, 0), 40u);
+    } else {
+      ++refused;
+    }
+  }
+  EXPECT_GT(refused, 40);
+  EXPECT_TRUE(boxes.empty());
 }
 
 // Each allocation failing in turn: a message id, no DIB or header copy, and
