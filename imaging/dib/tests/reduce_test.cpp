@@ -383,6 +383,28 @@ TEST_F(ReduceTest, ShortPicturesReduceWithEveryMethod) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// Pictures taller than 65535 rows are mapped to their last row, and their
+// progress stays within the box's 16-bit range.
+TEST_F(ReduceTest, TallPicturesAreMappedWhole) {
+  constexpr LONG kTall = 70000;
+  // Dark blue, and near-white in the last ten rows: two cells, the white one
+  // second.
+  HGLOBAL src = MakeRgb(1, kTall, [](LONG, LONG y) {
+    return y >= kTall - 10 ? Bgr{240, 240, 240} : Bgr{160, 0, 0};
+  });
+  HGLOBAL dib{};
+  ASSERT_EQ(Reduce(src, 0, &dib), 0);
+  EXPECT_EQ(Entry(dib, 1), (Bgr{240, 240, 240}));
+  EXPECT_EQ(IndexAt(dib, 0, 0), 0);
+  EXPECT_EQ(IndexAt(dib, 0, kTall - 1), 1);
+  GlobalFree(dib);
+  ASSERT_EQ(Reduce(src, 1, &dib), 0);
+  EXPECT_EQ(IndexAt(dib, 0, kTall - 1), 240);
+  GlobalFree(dib);
+  EXPECT_TRUE(boxes.empty());
+  GlobalFree(src);
+}
+
 TEST_F(ReduceTest, BadInputGivesTheInternalErrorBox) {
   HGLOBAL src = Solid(3, 3, {1, 2, 3});
   HGLOBAL dib{};
