@@ -140,6 +140,18 @@ BYTE FAR* DIBLOCK(HGLOBAL hDib, DWORD x, DWORD y);
 void DIBUNLOCK(HGLOBAL hDib);
 BYTE FAR* DIBXY(void FAR* lpDib, DWORD x, DWORD y);
 
+// Colour reduction. Results are string ids of the library (107 cancelled,
+// 108 internal error, 116 no memory, 117 lock failure, 122 to 125 the new
+// DIB could not be written), each after its message box; 0 is success.
+// A DIB of 1, 2, 4 or 8 bits as it is; a 24-bit DIB reduced to 8 bits
+// (the source then freed); 0 on failure, the source staying the caller's.
+HGLOBAL CONVERTTOUSABLEFORMAT(HWND hwndOwner, HGLOBAL hDib, WORD wMethod, WORD FAR* lpwError);
+// Method 0: best-fitting colours; 1: first stored byte as grey; 2: nearest
+// grey. The source is never changed.
+WORD CRCONVERTTO8(HGLOBAL hDib, WORD wMethod, HGLOBAL FAR* lphNewDib, HWND hwndOwner);
+// The 256-entry grey ramp as a logical and a GDI palette, both the caller's.
+WORD CRMAKE8MONOPALETTE(HGLOBAL FAR* lphLogPal, HPALETTE FAR* lphPal);
+
 }  // extern "C"
 #endif  // RC_INVOKED
 
