@@ -1,6 +1,7 @@
 // The system classes of the dialog manager and the standard controls.
 #include "user/dialog_internal.h"
 
+#include "user/caret.h"
 #include "user/user_system.h"
 
 namespace w16::user {
@@ -10,6 +11,7 @@ LRESULT DialogClassProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void RegisterControlClasses() {
+  InstallCaretHooks();
   struct Entry {
     const char* name;
     WNDPROC proc;

@@ -19,21 +19,6 @@ BOOL EnableScrollBar(HWND, UINT, UINT) { return FALSE; }
 
 // --- end of scroll bars --------------------------------------------------
 
-// --- caret ---------------------------------------------------------------
-
-void CreateCaret(HWND, HBITMAP, int, int) {}
-void DestroyCaret(void) {}
-void HideCaret(HWND) {}
-void ShowCaret(HWND) {}
-void SetCaretPos(int, int) {}
-void GetCaretPos(LPPOINT lppt) {
-  if (lppt) lppt->x = lppt->y = 0;
-}
-void SetCaretBlinkTime(UINT) {}
-UINT GetCaretBlinkTime(void) { return 530; }
-
-// --- end of caret --------------------------------------------------------
-
 // --- cursors and icons ---------------------------------------------------
 
 HCURSOR LoadCursor(HINSTANCE, LPCSTR) { return nullptr; }

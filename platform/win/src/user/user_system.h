@@ -3,6 +3,7 @@
 #ifndef W16_SRC_USER_USER_SYSTEM_H
 #define W16_SRC_USER_USER_SYSTEM_H
 
+#include "user/caret.h"
 #include "user/input.h"
 #include "user/message_queue.h"
 #include "user/metrics.h"
@@ -29,6 +30,7 @@ class UserSystem {
   TimerTable timers;
   HookChain hooks;
   Input input;
+  Caret caret;
   // Declared after the windows: its DCs are deleted first.
   WindowDcs dcs;
   // WM_PALETTECHANGED broadcasts under way, and the changes waiting for
