@@ -4,6 +4,7 @@
 
 #include "kernel/memory_guard.h"
 #include "kernel/res_dialog.h"
+#include "user/ctl_paint.h"
 #include "user/user_system.h"
 
 #include <w16/diag.h>
@@ -16,11 +17,6 @@ using w16::GuardedCall;
 
 namespace w16::user {
 namespace {
-
-DialogFontMeasure& FontMeasure() {
-  static DialogFontMeasure m;
-  return m;
-}
 
 DialogTemplateLookup& TemplateLookup() {
   static DialogTemplateLookup l;
@@ -69,7 +65,8 @@ void KeepOnScreen(RECT& r) {
 
 HWND CreateFromTemplate(HINSTANCE instance, const res::DialogTemplate& t, HWND owner, DLGPROC proc,
                         LPARAM param) {
-  FontCell cell = MeasureDialogFont(t);
+  HFONT font = t.hasFont ? MakeDialogFont(t) : HFONT();
+  FontCell cell = CellOf(font);
   DWORD style = t.style;
   DWORD exStyle = (style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0;
   RECT r{MapX(t.x, cell), MapY(t.y, cell), MapX(t.x + t.cx, cell), MapY(t.y + t.cy, cell)};
@@ -93,9 +90,11 @@ HWND CreateFromTemplate(HINSTANCE instance, const res::DialogTemplate& t, HWND o
   DialogState* d = DialogOf(dlg);
   if (!dlg || !d) {
     if (dlg) DestroyWindow(dlg);
+    if (font) DeleteObject(font);
     return HWND();
   }
-  d->font = HFONT();  // the text layer will give the DS_SETFONT font here
+  d->font = font;
+  d->ownsFont = font != HFONT();
   if (t.hasFont) Send(dlg, WM_SETFONT, WPARAM(WORD(d->font)), FALSE);
   for (const auto& it : t.items) {
     std::string itemClass = it.classByte ? ClassOfByte(it.classByte) : it.className;
@@ -257,23 +256,45 @@ bool IsEdit(HWND h) {
 
 }  // namespace
 
-void SetDialogFontMeasure(DialogFontMeasure m) { FontMeasure() = std::move(m); }
 void SetDialogTemplateLookup(DialogTemplateLookup lookup) { TemplateLookup() = std::move(lookup); }
 
-FontCell SystemFontCell() { return FontCell{7, 16}; }
-
-FontCell MeasureDialogFont(const res::DialogTemplate& t) {
-  if (auto& m = FontMeasure()) return m(t);
-  if (!t.hasFont || t.pointSize == 0) return SystemFontCell();
-  // The bold sans at 96 pixels an inch: 8 points give 6 x 13.
-  int cy = (t.pointSize * 96 + 36) / 72;
-  cy += (cy + 2) / 5;
-  int cx = std::max(1, (cy * 6 + 6) / 13);
-  return FontCell{cx, cy};
+DialogState::~DialogState() {
+  if (ownsFont && font) DeleteObject(font);
 }
 
-FontCell CellOf(HFONT) { return SystemFontCell(); }
-int TextWidth(HFONT font, std::string_view text) { return int(text.size()) * CellOf(font).cx; }
+HFONT MakeDialogFont(const res::DialogTemplate& t) {
+  if (!t.hasFont || t.pointSize == 0) return HFONT();
+  HDC dc = CreateCompatibleDC(HDC());
+  int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+  if (dc) DeleteDC(dc);
+  return CreateFont(-MulDiv(t.pointSize, dpi, 72), 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET,
+                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                    VARIABLE_PITCH | FF_SWISS, t.faceName.c_str());
+}
+
+FontCell CellOf(HFONT font) {
+  MeasureDc m(font);
+  if (!m.get()) return FontCell{};
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  TEXTMETRIC tm{};
+  GetTextMetrics(m.get(), &tm);
+  int width = LOWORD(GetTextExtent(m.get(), kLetters, 52));
+  FontCell c;
+  c.cx = std::max(1, (width + 26) / 52);
+  c.cy = std::max(1, int(tm.tmHeight));
+  return c;
+}
+
+FontCell SystemFontCell() { return CellOf(HFONT()); }
+
+int TextWidth(HFONT font, std::string_view text) {
+  if (text.empty()) return 0;
+  MeasureDc m(font);
+  if (!m.get()) return int(text.size()) * FontCell{}.cx;
+  SIZE sz{};
+  GetTextExtentPoint(m.get(), text.data(), int(text.size()), &sz);
+  return int(sz.cx);
+}
 
 DialogState* DialogOf(HWND hwnd) {
   Window* w = System().windows.Find(hwnd);

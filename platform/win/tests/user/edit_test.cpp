@@ -228,18 +228,31 @@ TEST_F(EditTest, ShiftAndCtrlKeysSelectAndMoveByWords) {
   EXPECT_EQ(Text(e), "one two three");
 }
 
+// The width of a text in the system font, as an edit without WM_SETFONT
+// lays it out.
+int SysWidth(const char* text) {
+  HDC dc = CreateCompatibleDC(HDC());
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  SIZE sz{};
+  GetTextExtentPoint(dc, text, int(std::strlen(text)), &sz);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return sz.cx;
+}
+
 TEST_F(EditTest, MouseSelectsAndDoubleClickTakesAWord) {
   HWND e = Make(ES_AUTOHSCROLL, "one two three");
   RECT r;
   GetWindowRect(e, &r);
-  h.click(r.left + 7 * 5, r.top + 5);
+  int margin = 1;
+  h.click(r.left + margin + SysWidth("one t"), r.top + 5);
   EXPECT_EQ(GetFocus(), e);
   EXPECT_EQ(Sel(e), std::make_pair(5, 5));
   h.mouseDown(r.left + 0, r.top + 5);
-  h.mouseMove(r.left + 7 * 3, r.top + 5);
-  h.mouseUp(r.left + 7 * 3, r.top + 5);
+  h.mouseMove(r.left + margin + SysWidth("one"), r.top + 5);
+  h.mouseUp(r.left + margin + SysWidth("one"), r.top + 5);
   EXPECT_EQ(Sel(e), std::make_pair(0, 3));
-  h.doubleClick(r.left + 7 * 9, r.top + 5);
+  h.doubleClick(r.left + margin + SysWidth("one two t"), r.top + 5);
   EXPECT_EQ(Sel(e), std::make_pair(8, 13));
 }
 
