@@ -6,12 +6,15 @@
 namespace w16::user {
 
 HBRUSH ControlColor(HWND control, HDC dc, WORD type) {
+  return AskColor(GetParent(control), control, dc, type);
+}
+
+HBRUSH AskColor(HWND to, HWND control, HDC dc, WORD type) {
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   int bk = type == CTLCOLOR_SCROLLBAR ? COLOR_SCROLLBAR : COLOR_WINDOW;
   SetBkColor(dc, GetSysColor(bk));
-  HWND parent = GetParent(control);
-  if (parent) {
-    LRESULT r = Send(parent, WM_CTLCOLOR, WPARAM(WORD(dc)), MAKELPARAM(WORD(control), type));
+  if (to) {
+    LRESULT r = Send(to, WM_CTLCOLOR, WPARAM(WORD(dc)), MAKELPARAM(WORD(control), type));
     if (r) return HBRUSH(WORD(r));
   }
   return SysBrush(bk);
@@ -99,6 +102,61 @@ RECT DrawLabel(HDC dc, const std::string& text, RECT r, UINT format, bool enable
   if (!enabled) SetTextColor(dc, old);
   SetBkMode(dc, mode);
   return box;
+}
+
+void DrawCheckBox(HDC dc, int x, int y, WORD check, bool pushed) {
+  RECT box{x, y, x + kCheckSize, y + kCheckSize};
+  FillRect(dc, &box, SysBrush(check == BST_INDETERMINATE ? COLOR_BTNFACE : COLOR_WINDOW));
+  FrameSys(dc, box, COLOR_WINDOWFRAME);
+  if (pushed) {
+    // A pressed box shows a double border.
+    RECT in = box;
+    InflateRect(&in, -1, -1);
+    FrameSys(dc, in, COLOR_WINDOWFRAME);
+  }
+  if (check == BST_CHECKED || check == BST_INDETERMINATE) {
+    int color = check == BST_CHECKED ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW;
+    COLORREF c = GetSysColor(color);
+    for (int i = 0; i < kCheckSize - 2; ++i) {
+      SetPixel(dc, x + 1 + i, y + 1 + i, c);
+      SetPixel(dc, x + kCheckSize - 2 - i, y + 1 + i, c);
+    }
+  }
+}
+
+void DrawRadio(HDC dc, int x, int y, bool checked, bool pushed) {
+  HPEN pen = CreatePen(PS_SOLID, pushed ? 2 : 1, GetSysColor(COLOR_WINDOWFRAME));
+  {
+    Selected p(dc, pen);
+    Selected b(dc, GetStockObject(WHITE_BRUSH));
+    Ellipse(dc, x, y, x + 12, y + 12);
+    if (checked) {
+      Selected fill(dc, GetStockObject(BLACK_BRUSH));
+      Ellipse(dc, x + 3, y + 3, x + 9, y + 9);
+    }
+  }
+  DeleteObject(pen);
+}
+
+void DrawDropButton(HDC dc, RECT r, bool pushed) {
+  FillRect(dc, &r, SysBrush(COLOR_BTNFACE));
+  FrameSys(dc, r, COLOR_WINDOWFRAME);
+  RECT in = r;
+  InflateRect(&in, -1, -1);
+  if (pushed) {
+    HLine(dc, in.left, in.right, in.top, COLOR_BTNSHADOW);
+    VLine(dc, in.left, in.top, in.bottom, COLOR_BTNSHADOW);
+  } else {
+    HLine(dc, in.left, in.right - 1, in.top, COLOR_BTNHIGHLIGHT);
+    VLine(dc, in.left, in.top, in.bottom - 1, COLOR_BTNHIGHLIGHT);
+    HLine(dc, in.left, in.right, in.bottom - 1, COLOR_BTNSHADOW);
+    VLine(dc, in.right - 1, in.top, in.bottom, COLOR_BTNSHADOW);
+  }
+  // The arrow: a black triangle seven pixels wide over a bar, as in 3.1.
+  int cx = (r.left + r.right) / 2 + (pushed ? 1 : 0);
+  int cy = (r.top + r.bottom) / 2 - 2 + (pushed ? 1 : 0);
+  for (int i = 0; i < 4; ++i) HLine(dc, cx - 3 + i, cx + 4 - i, cy + i, COLOR_WINDOWTEXT);
+  HLine(dc, cx - 3, cx + 4, cy + 5, COLOR_WINDOWTEXT);
 }
 
 std::vector<int> TabStops(HFONT font, const std::vector<int>& quarters) {

@@ -18,6 +18,8 @@ inline HBRUSH SysBrush(int index) { return HBRUSH(WORD(index + 1)); }
 // scroll-bar colour for bars) and asks the control's parent with WM_CTLCOLOR;
 // the answer's brush, or the default one for 0.
 HBRUSH ControlColor(HWND control, HDC dc, WORD type);
+// The same asked of another window (a dialog asks itself for CTLCOLOR_DLG).
+HBRUSH AskColor(HWND to, HWND control, HDC dc, WORD type);
 
 // Selects an object for a scope.
 class Selected {
@@ -66,6 +68,13 @@ void DrawPushFace(HDC dc, RECT r, bool pushed, bool thick);
 // Text with "&" prefixes (unless noPrefix), grey when disabled, inside the
 // rectangle with DrawText's format; returns the rectangle the text took.
 RECT DrawLabel(HDC dc, const std::string& text, RECT r, UINT format, bool enabled);
+
+// The button faces and marks of the Windows 3.1 look, drawn at (x, y).
+constexpr int kCheckSize = 13;
+void DrawCheckBox(HDC dc, int x, int y, WORD check, bool pushed);
+void DrawRadio(HDC dc, int x, int y, bool checked, bool pushed);
+// A combo box's drop button with its arrow.
+void DrawDropButton(HDC dc, RECT r, bool pushed);
 
 // Pixel tab stops of a control from stops in quarters of the font's average
 // width (none: every 32 quarters).

@@ -193,9 +193,15 @@ LRESULT DefDialog(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   if (!IsWindow(hwnd) || !d) return d ? 0 : DefWindowProc(hwnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_ERASEBKGND:
-      // Painted with the WM_CTLCOLOR brush once device contexts exist.
+    case WM_ERASEBKGND: {
+      // The dialog asks itself, so its procedure can answer CTLCOLOR_DLG.
+      HDC dc = HDC(WORD(wParam));
+      if (!dc) return FALSE;
+      RECT rc;
+      GetClientRect(hwnd, &rc);
+      FillRect(dc, &rc, AskColor(hwnd, hwnd, dc, CTLCOLOR_DLG));
       return TRUE;
+    }
     case WM_CLOSE: {
       HWND cancel = GetDlgItem(hwnd, IDCANCEL);
       PostMessage(hwnd, WM_COMMAND, IDCANCEL, MAKELPARAM(WORD(cancel), BN_CLICKED));
