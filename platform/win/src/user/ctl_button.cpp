@@ -67,7 +67,7 @@ void Paint(HWND h, ButtonState& s) {
     PaintOwnerDrawn(h, dc, r, s);
   } else if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_USERBUTTON) {
     // Faces are always the button face, whatever the parent answered.
-    DrawPushFace(dc, r, s.pushed, type == BS_DEFPUSHBUTTON);
+    DrawPushFace(dc, r, s.pushed, type == BS_DEFPUSHBUTTON, bg);
     RECT t = r;
     if (s.pushed) OffsetRect(&t, 1, 1);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));

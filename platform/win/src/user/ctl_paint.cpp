@@ -48,8 +48,13 @@ void VLine(HDC dc, int x, int y0, int y1, int color) {
 
 void FrameSys(HDC dc, const RECT& r, int color) { FrameRect(dc, &r, SysBrush(color)); }
 
-void DrawPushFace(HDC dc, RECT r, bool pushed, bool thick) {
+void DrawPushFace(HDC dc, RECT r, bool pushed, bool thick, HBRUSH corners) {
   FillRect(dc, &r, SysBrush(COLOR_BTNFACE));
+  for (POINT p : {POINT{r.left, r.top}, POINT{r.right - 1, r.top}, POINT{r.left, r.bottom - 1},
+                  POINT{r.right - 1, r.bottom - 1}}) {
+    RECT c{p.x, p.y, p.x + 1, p.y + 1};
+    FillRect(dc, &c, corners);
+  }
   // The black border leaves the corners out: the rounded look.
   int w = r.right - r.left, h = r.bottom - r.top;
   if (w < 4 || h < 4) {

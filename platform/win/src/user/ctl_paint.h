@@ -63,8 +63,9 @@ void FrameSys(HDC dc, const RECT& r, int color);
 void HLine(HDC dc, int x0, int x1, int y, int color);
 void VLine(HDC dc, int x, int y0, int y1, int color);
 // The raised (or, pushed, flat-shadowed) face of a push button inside a
-// black border, `thick` for the default button.
-void DrawPushFace(HDC dc, RECT r, bool pushed, bool thick);
+// black border, `thick` for the default button; the corners the border
+// rounds off take the parent's brush.
+void DrawPushFace(HDC dc, RECT r, bool pushed, bool thick, HBRUSH corners);
 // Text with "&" prefixes (unless noPrefix), grey when disabled, inside the
 // rectangle with DrawText's format; returns the rectangle the text took.
 RECT DrawLabel(HDC dc, const std::string& text, RECT r, UINT format, bool enabled);
