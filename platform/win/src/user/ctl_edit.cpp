@@ -430,6 +430,42 @@ void ScrollBy(HWND h, EditState& s, bool vertical, WORD code, int thumb) {
   Redraw(h);
 }
 
+// The selection to the clipboard as CF_TEXT; false when nothing went.
+bool CopySelection(HWND h, const EditState& s) {
+  if (s.anchor == s.caret) return false;
+  std::string text = s.text.substr(size_t(s.Lo()), size_t(s.Hi() - s.Lo()));
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, DWORD(text.size() + 1));
+  if (!mem) return false;
+  if (auto* p = static_cast<char*>(GlobalLock(mem))) {
+    std::memcpy(p, text.c_str(), text.size() + 1);
+    GlobalUnlock(mem);
+  }
+  if (!OpenClipboard(h)) {
+    GlobalFree(mem);
+    return false;
+  }
+  EmptyClipboard();
+  bool ok = SetClipboardData(CF_TEXT, mem) != HANDLE();
+  CloseClipboard();
+  if (!ok) GlobalFree(mem);
+  return ok;
+}
+
+// The clipboard's text, bounded by its block and its terminator.
+std::optional<std::string> ClipboardText(HWND h) {
+  if (!OpenClipboard(h)) return std::nullopt;
+  std::optional<std::string> out;
+  if (HANDLE mem = GetClipboardData(CF_TEXT)) {
+    DWORD size = GlobalSize(HGLOBAL(mem));
+    if (const auto* p = static_cast<const char*>(GlobalLock(HGLOBAL(mem)))) {
+      out = std::string(p, strnlen(p, size));
+      GlobalUnlock(HGLOBAL(mem));
+    }
+  }
+  CloseClipboard();
+  return out;
+}
+
 void Undo(HWND h, EditState& s) {
   if (!s.canUndo) return;
   std::swap(s.text, s.undoText);
@@ -494,12 +530,21 @@ LRESULT Keys(HWND h, EditState& s, WPARAM vk) {
                 shift);
       return 0;
     case VK_DELETE:
+      if (shift) {
+        SendMessage(h, WM_CUT, 0, 0);
+        return 0;
+      }
       if (StyleOf(h) & ES_READONLY) return 0;
-      if (shift) return 0;  // cut: with the clipboard
       if (s.anchor != s.caret)
         Erase(h, s, s.Lo(), s.Hi());
       else
         Erase(h, s, s.caret, NextPos(t, s.caret));
+      return 0;
+    case VK_INSERT:
+      if (ctrl)
+        SendMessage(h, WM_COPY, 0, 0);
+      else if (shift)
+        SendMessage(h, WM_PASTE, 0, 0);
       return 0;
     case VK_TAB:
       if (ctrl && Multi(h) && !(StyleOf(h) & ES_READONLY)) Insert(h, s, "\t", true, true);
@@ -709,10 +754,18 @@ LRESULT Edit(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLEAR:
       if (!(w->style & ES_READONLY) && s.anchor != s.caret) Erase(h, s, s.Lo(), s.Hi());
       return 0;
-    case WM_CUT:
     case WM_COPY:
+      CopySelection(h, s);
+      return 0;
+    case WM_CUT:
+      // Nothing is cleared unless it reached the clipboard.
+      if (!(w->style & ES_READONLY) && CopySelection(h, s) && (sp = StateOf(h)))
+        Erase(h, *sp, sp->Lo(), sp->Hi());
+      return 0;
     case WM_PASTE:
-      return 0;  // with the clipboard
+      if (!(w->style & ES_READONLY))
+        if (auto text = ClipboardText(h); text && (sp = StateOf(h))) Insert(h, *sp, *text, true);
+      return 0;
     case WM_CHAR:
       return Char(h, s, wParam);
     case WM_KEYDOWN:
