@@ -132,10 +132,23 @@ std::optional<res::DialogTemplate> ParseTemplate(std::span<const BYTE> bytes) {
   return t;
 }
 
+// The module's DIALOG resource (the platform's own for a null instance),
+// copied out so the resource is freed at once.
 std::optional<std::vector<BYTE>> FindTemplate(HINSTANCE instance, LPCSTR name) {
-  auto& l = TemplateLookup();
-  if (!l || !name) return std::nullopt;
-  return l(instance, name);
+  if (!name) return std::nullopt;
+  if (auto& l = TemplateLookup()) return l(instance, name);
+  HRSRC info = FindResource(instance, name, RT_DIALOG);
+  if (!info) return std::nullopt;
+  HGLOBAL mem = LoadResource(instance, info);
+  if (!mem) return std::nullopt;
+  std::optional<std::vector<BYTE>> out;
+  DWORD size = SizeofResource(instance, info);
+  if (const auto* p = static_cast<const BYTE*>(LockResource(mem))) {
+    out = std::vector<BYTE>(p, p + size);
+    UnlockResource(mem);
+  }
+  FreeResource(mem);
+  return out;
 }
 
 bool IsPushButton(HWND h) {

@@ -507,3 +507,65 @@ TEST_F(DialogTest, TemplateParsingStopsAtTheGivenSize) {
 }
 
 }  // namespace
+
+namespace {
+
+class DialogByNameTest : public DialogTest {
+ protected:
+  HINSTANCE probe;
+  void SetUp() override {
+    DialogTest::SetUp();
+    setenv("PEXAL_MODULE_PATH", W16_TEST_MODULE_DIR, 1);
+    probe = LoadLibrary("DLGPROBE");
+    ASSERT_GE(WORD(probe), 32) << "dlgprobe.dll is in the module folders";
+  }
+  void TearDown() override {
+    if (WORD(probe) >= 32) FreeLibrary(probe);
+    DialogTest::TearDown();
+  }
+  // Ends the modal dialog with that caption once it waits for input.
+  void AnswerWhenShown(const char* caption, int id) {
+    h.whenIdle([this, caption] { return h.find({.text = caption}) != HWND(); },
+               [this, caption, id] {
+                 HWND d = h.find({.text = caption});
+                 PostMessage(d, WM_COMMAND, WPARAM(id), 0);
+               });
+  }
+};
+
+TEST_F(DialogByNameTest, TemplatesAreFoundByNameWithoutCaseOrByNumber) {
+  HWND seen = HWND();
+  CurrentHandler() = [&](HWND d, UINT m, WPARAM, LPARAM) -> std::optional<BOOL> {
+    if (m == WM_INITDIALOG) seen = d;
+    return std::nullopt;
+  };
+  AnswerWhenShown("Named", IDCANCEL);
+  EXPECT_EQ(DialogBox(probe, "pRoBe", HWND(), &TestDlgProc), IDCANCEL);
+  ASSERT_TRUE(seen);
+  AnswerWhenShown("Numbered", IDOK);
+  EXPECT_EQ(DialogBoxParam(probe, MAKEINTRESOURCE(400), HWND(), &TestDlgProc, 7), IDOK);
+  AnswerWhenShown("Numbered", IDOK);
+  EXPECT_EQ(DialogBox(probe, "#400", HWND(), &TestDlgProc), IDOK);
+
+  HWND d = CreateDialogParam(probe, "PROBE", HWND(), &TestDlgProc, 0);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(Text(d), "Named");
+  EXPECT_TRUE(GetDlgItem(d, 101));
+  EXPECT_NE(SendMessage(d, WM_GETFONT, 0, 0), 0);  // its FONT line
+  EXPECT_EQ(GetWindowWord(GetDlgItem(d, 101), GWW_HINSTANCE), WORD(probe));
+  DestroyWindow(d);
+  d = CreateDialog(probe, MAKEINTRESOURCE(400), HWND(), &TestDlgProc);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(Text(d), "Numbered");
+  DestroyWindow(d);
+}
+
+TEST_F(DialogByNameTest, AMissingTemplateFails) {
+  EXPECT_EQ(DialogBox(probe, "NoSuchDialog", HWND(), &TestDlgProc), -1);
+  EXPECT_EQ(DialogBox(probe, MAKEINTRESOURCE(401), HWND(), &TestDlgProc), -1);
+  EXPECT_EQ(DialogBox(HINSTANCE(), "Probe", HWND(), &TestDlgProc), -1);  // not the platform's
+  EXPECT_EQ(CreateDialog(probe, "NoSuchDialog", HWND(), &TestDlgProc), HWND());
+  EXPECT_EQ(DialogBox(probe, nullptr, HWND(), &TestDlgProc), -1);
+}
+
+}  // namespace
