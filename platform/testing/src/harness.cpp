@@ -216,7 +216,10 @@ bool Harness::onIdle() {
     if (steps_[i].predicate && !steps_[i].predicate()) continue;
     Step s = std::move(steps_[i]);
     steps_.erase(steps_.begin() + std::ptrdiff_t(i));
+    bool outer = inStep_;
+    inStep_ = true;
     s.action();
+    inStep_ = outer;
     return true;
   }
   ADD_FAILURE() << "a message loop waits with no step left\n" << describeWindows();

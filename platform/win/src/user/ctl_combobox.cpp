@@ -481,6 +481,11 @@ LRESULT Combo(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+HWND ComboListOf(HWND combo) {
+  ComboState* s = StateOf(combo);
+  return s ? s->list : HWND();
+}
+
 LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   return GuardedCall(LRESULT(0), [&] { return Combo(h, msg, wParam, lParam); });
 }

@@ -93,6 +93,8 @@ void AttachListToCombo(HWND list, HWND combo, WORD id);
 // What a combo's list tells the combo beside the LBN_* codes.
 inline constexpr int kListMouseUp = 0x4001;       // a press on the list ended
 inline constexpr int kListClickOutside = 0x4002;  // a press outside the dropped list
+// A combo box's list window (a popup for the drop-down kinds).
+HWND ComboListOf(HWND combo);
 // The list's index under a point of its client area, -1 for none.
 int ListItemAt(HWND list, POINT client);
 

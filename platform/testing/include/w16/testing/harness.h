@@ -85,8 +85,31 @@ class Harness {
   // The window tree, one window a line, for failure messages.
   static std::string describeWindows();
 
+  // Dialogs, through real input (harness_dialogs.cpp). Called from a
+  // whenIdle step the input is only queued, for the waiting loop to take;
+  // otherwise the queue is run as by click.
+  // The active window when it is a dialog or message box, else the topmost
+  // visible one; 0 for none.
+  HWND activeDialog() const;
+  HWND item(HWND dialog, int id) const;
+  // Focuses the control, selects all of its text and types the new one.
+  void setText(HWND control, const std::string& text);
+  // A click in the middle of the dialog's control with that id.
+  void pressButton(HWND dialog, int id);
+  void check(HWND dialog, int id);
+  // Clicks the list's or combo's item with that text (a drop-down is
+  // opened first); false when there is none.
+  bool selectItem(HWND control, const std::string& text);
+  // The next message box waiting for input is answered with the button id
+  // (a click, or Esc for IDCANCEL without a Cancel button).
+  void answerMessageBox(int id);
+  // The text of the message box showing, else of the last one answered.
+  std::string messageBoxText() const;
+
  private:
   bool onIdle();
+  void settle();
+  void queueClick(int x, int y);
 
   VirtualClock clock_;
   struct Step {
@@ -94,6 +117,8 @@ class Harness {
     std::function<void()> action;
   };
   std::vector<Step> steps_;
+  bool inStep_ = false;
+  std::string boxText_;
 };
 
 }  // namespace w16::testing
