@@ -70,6 +70,12 @@ class Harness {
   // Writes a packed 8-bit DIB as a BMP or PNG file; false when it cannot.
   static bool saveBmp(const std::vector<uint8_t>& dib, const std::string& path);
   static bool savePng(const std::vector<uint8_t>& dib, const std::string& path);
+  // Whether the DIB shows the same colours, pixel for pixel, as a reviewed
+  // reference PNG; `why` says where they differ, and the image is written
+  // beside the working folder as <name>.actual.png. With W16_UPDATE_REFERENCE
+  // set in the environment the reference is written instead.
+  static bool matchesPng(const std::vector<uint8_t>& dib, const std::string& path,
+                         std::string* why = nullptr);
   // The palette index of a pixel of such a DIB (top-down y), -1 outside.
   static int pixelIndex(const std::vector<uint8_t>& dib, int x, int y);
   // The colour of a pixel of such a DIB, CLR_INVALID outside.
