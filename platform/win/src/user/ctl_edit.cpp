@@ -214,7 +214,9 @@ void Changed(HWND h, EditState& s) {
   s.modified = true;
   ScrollToCaret(h, s);
   Notify(h, EN_UPDATE);
+  // EN_CHANGE tells of text already on the screen.
   Redraw(h);
+  if (IsWindow(h)) UpdateWindow(h);
   Notify(h, EN_CHANGE);
 }
 
@@ -248,7 +250,7 @@ void Insert(HWND h, EditState& s, std::string in, bool user, bool typed = false)
   }
   if (user && !Multi(h) && !(style & ES_AUTOHSCROLL)) {
     // Without horizontal scrolling the text stops at the control's width.
-    int width = ClientWidth(h);
+    int width = TextArea(h);
     while (!in.empty() && TextWidth(s.font, std::string(s.text, 0, size_t(lo)) + in +
                                                 s.text.substr(size_t(hi))) > width) {
       in.pop_back();

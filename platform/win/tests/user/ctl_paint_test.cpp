@@ -335,3 +335,34 @@ TEST_F(CtlPaintTest, DropDownListShowsTheSelectionAndItsArrowButton) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CtlPaintTest, OwnerDrawnButtonsAskTheirParentToDrawThem) {
+  std::vector<DRAWITEMSTRUCT> drawn;
+  CurrentHandler() = [&](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<BOOL> {
+    if (m != WM_DRAWITEM) return std::nullopt;
+    auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(l);
+    drawn.push_back(*di);
+    FillRect(di->hDC, &di->rcItem, HBRUSH(GetStockObject(BLACK_BRUSH)));
+    return TRUE;
+  };
+  HWND d = Modeless(One({kBtn, 10, BS_OWNERDRAW | WS_TABSTOP, 4, 4, 40, 14, "Own"}));
+  HWND b = GetDlgItem(d, 10);
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.back().CtlType, UINT(ODT_BUTTON));
+  EXPECT_EQ(drawn.back().CtlID, 10u);
+  EXPECT_EQ(drawn.back().hwndItem, b);
+  EXPECT_EQ(drawn.back().itemAction, UINT(ODA_DRAWENTIRE));
+  EXPECT_TRUE(drawn.back().itemState & ODS_FOCUS);
+  EXPECT_FALSE(drawn.back().itemState & ODS_SELECTED);
+  EXPECT_EQ(At(b, 5, 5), kBlack);
+  SendMessage(b, BM_SETSTATE, TRUE, 0);
+  h.runUntilIdle();
+  EXPECT_TRUE(drawn.back().itemState & ODS_SELECTED);
+  EnableWindow(b, FALSE);
+  h.runUntilIdle();
+  EXPECT_TRUE(drawn.back().itemState & ODS_DISABLED);
+}
+
+}  // namespace

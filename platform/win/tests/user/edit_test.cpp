@@ -7,6 +7,18 @@ using usertest::Records;
 
 namespace {
 
+// The width of a text in the system font, as an edit without WM_SETFONT
+// lays it out.
+int SysWidth(const char* text) {
+  HDC dc = CreateCompatibleDC(HDC());
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  SIZE sz{};
+  GetTextExtentPoint(dc, text, int(std::strlen(text)), &sz);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return sz.cx;
+}
+
 class EditTest : public DialogTest {
  protected:
   HWND parent;
@@ -174,7 +186,7 @@ TEST_F(EditTest, LimitsHoldForTypingNotForReplaceSel) {
   h.type("q");
   EXPECT_EQ(Text(e), "abcdeXYZq");
   // Without ES_AUTOHSCROLL typing stops at the width.
-  HWND narrow = Make(0, "", 35, 20);  // five characters
+  HWND narrow = Make(0, "", SysWidth("12345") + 2, 20);  // five characters and the margins
   SetFocus(narrow);
   h.type("1234567");
   EXPECT_EQ(Text(narrow), "12345");
@@ -226,18 +238,6 @@ TEST_F(EditTest, ShiftAndCtrlKeysSelectAndMoveByWords) {
   // Alt+Backspace undoes.
   KeyWith(parent, VK_MENU, VK_BACK);
   EXPECT_EQ(Text(e), "one two three");
-}
-
-// The width of a text in the system font, as an edit without WM_SETFONT
-// lays it out.
-int SysWidth(const char* text) {
-  HDC dc = CreateCompatibleDC(HDC());
-  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-  SIZE sz{};
-  GetTextExtentPoint(dc, text, int(std::strlen(text)), &sz);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return sz.cx;
 }
 
 TEST_F(EditTest, MouseSelectsAndDoubleClickTakesAWord) {
