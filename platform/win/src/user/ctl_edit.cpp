@@ -38,6 +38,7 @@ struct EditState : InternalState {
   int firstLine = 0;
   int hscroll = 0;  // characters scrolled out on the left
   bool selecting = false;
+  bool barsBusy = false;  // a bar shown or hidden resizes the edit, which sets the bars
   HFONT font;
 
   int Lo() const { return std::min(anchor, caret); }
@@ -168,9 +169,14 @@ void PlaceCaret(HWND h, const EditState& s) {
 }
 
 // The window scroll bars follow the lines and the columns.
-void UpdateBars(HWND h, const EditState& s) {
+void UpdateBars(HWND h, EditState& s) {
   DWORD style = StyleOf(h);
-  if (!Multi(h) || !(style & (WS_VSCROLL | WS_HSCROLL))) return;
+  if (!Multi(h) || !(style & (WS_VSCROLL | WS_HSCROLL)) || s.barsBusy) return;
+  s.barsBusy = true;
+  struct Done {
+    EditState& s;
+    ~Done() { s.barsBusy = false; }
+  } done{s};
   if (style & WS_VSCROLL) {
     int count = int(Lines(h, s).size());
     SetScrollRange(h, SB_VERT, 0, std::max(0, count - 1), FALSE);

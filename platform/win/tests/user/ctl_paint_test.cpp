@@ -4,6 +4,8 @@
 
 #include "gdi/gdi_seams.h"
 
+#include <cstring>
+
 using namespace dlgtest;
 
 namespace {
@@ -363,6 +365,45 @@ TEST_F(CtlPaintTest, OwnerDrawnButtonsAskTheirParentToDrawThem) {
   EnableWindow(b, FALSE);
   h.runUntilIdle();
   EXPECT_TRUE(drawn.back().itemState & ODS_DISABLED);
+}
+
+}  // namespace
+
+namespace {
+
+int SystemWidth(const char* text) {
+  HDC dc = CreateCompatibleDC(HDC());
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  SIZE sz{};
+  GetTextExtentPoint(dc, text, int(std::strlen(text)), &sz);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return sz.cx;
+}
+
+TEST_F(CtlPaintTest, TheEditsCaretFollowsTypingAcrossLines) {
+  HWND parent = CreateWindow("Rec", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, HWND(), HMENU(),
+                             usertest::TestInstance(), nullptr);
+  HWND e = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, 10, 10,
+                        200, 100, parent, HMENU(WORD(5)), usertest::TestInstance(), nullptr);
+  SetFocus(e);
+  h.type("abc");
+  POINT p{};
+  GetCaretPos(&p);
+  EXPECT_EQ(p.x, 1 + SystemWidth("abc"));
+  EXPECT_EQ(p.y, 0);
+  h.type("\nxy");
+  GetCaretPos(&p);
+  EXPECT_EQ(p.x, 1 + SystemWidth("xy"));
+  EXPECT_EQ(p.y, int(HIWORD(GetDialogBaseUnits())));
+  h.key(VK_HOME);
+  GetCaretPos(&p);
+  EXPECT_EQ(p.x, 1);
+  // Drawn on the screen where it says, the text's ink to its right.
+  POINT s{p.x, p.y + 3};
+  ClientToScreen(e, &s);
+  EXPECT_EQ(w16::testing::Harness::pixel(w16::gdi::SnapshotScreen(), s.x, s.y), kBlack);
+  EXPECT_EQ(w16::testing::Harness::pixel(h.screenshot(), s.x, s.y), kWhite);
 }
 
 }  // namespace
