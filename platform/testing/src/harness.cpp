@@ -12,6 +12,13 @@
 #include <cctype>
 #include <cstdio>
 
+// Every dialog and control measures its font, so every program driving
+// windows loads fontconfig, which keeps a few bytes of its configuration for
+// the life of the process. Weak: a test program may say the same itself.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 namespace w16::testing {
 namespace {
 

@@ -131,7 +131,9 @@ std::vector<uint8_t> Caret::SnapshotWithout() {
 
 void Caret::Invert() {
   if (!owner_) return;
-  HDC dc = GetDC(owner_);
+  // The platform's own DC: a test's refused GetDC is left to its target.
+  WindowDcs& dcs = System().dcs;
+  HDC dc = dcs.Get(owner_, WindowDcs::Kind::Client);
   if (!dc) return;
   if (shape_ && WORD(shape_) != 1) {
     HDC mem = CreateCompatibleDC(dc);
@@ -146,7 +148,7 @@ void Caret::Invert() {
   } else {
     PatBlt(dc, pos_.x, pos_.y, width_, height_, DSTINVERT);
   }
-  ReleaseDC(owner_, dc);
+  dcs.Release(dc);
   drawn_ = !drawn_;
 }
 

@@ -161,3 +161,21 @@ TEST_F(CaretTest, ANewCaretReplacesTheOldOne) {
 
 }  // namespace
 }  // namespace usertest
+
+namespace usertest {
+namespace {
+
+TEST_F(CaretTest, DrawingTheCaretLeavesARefusedGetDCToItsTarget) {
+  HWND w = MakeOwner();
+  ShowCaret(w);
+  h.failNextGetDC();
+  h.advance(530);  // a blink
+  h.screenshot();  // and the caret taken off and put back
+  EXPECT_EQ(GetDC(w), HDC());
+  HDC dc = GetDC(w);
+  EXPECT_TRUE(dc);
+  ReleaseDC(w, dc);
+}
+
+}  // namespace
+}  // namespace usertest
