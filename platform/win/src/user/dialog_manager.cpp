@@ -207,12 +207,14 @@ LRESULT DefDialog(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!IsWindow(hwnd) || !d) return d ? 0 : DefWindowProc(hwnd, msg, wParam, lParam);
   switch (msg) {
     case WM_ERASEBKGND: {
-      // The dialog asks itself, so its procedure can answer CTLCOLOR_DLG.
+      // The dialog asks itself, so its procedure can answer CTLCOLOR_DLG
+      // (CTLCOLOR_MSGBOX for a message box).
       HDC dc = HDC(WORD(wParam));
       if (!dc) return FALSE;
       RECT rc;
       GetClientRect(hwnd, &rc);
-      FillRect(dc, &rc, AskColor(hwnd, hwnd, dc, CTLCOLOR_DLG));
+      WORD type = d->filterCode == MSGF_MESSAGEBOX ? CTLCOLOR_MSGBOX : CTLCOLOR_DLG;
+      FillRect(dc, &rc, AskColor(hwnd, hwnd, dc, type));
       return TRUE;
     }
     case WM_CLOSE: {
