@@ -407,3 +407,47 @@ TEST_F(CtlPaintTest, TheEditsCaretFollowsTypingAcrossLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CtlPaintTest, ASingleLineEditScrollsSidewaysToKeepTheCaretInView) {
+  HWND parent = CreateWindow("Rec", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, HWND(), HMENU(),
+                             usertest::TestInstance(), nullptr);
+  HWND e = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 60, 20, parent,
+                        HMENU(WORD(5)), usertest::TestInstance(), nullptr);
+  SetFocus(e);
+  h.type("abcdefghijklmnopqrstuvwxyz");
+  EXPECT_EQ(GetWindowTextLength(e), 26);
+  int first = int(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0));
+  EXPECT_GT(first, 0);
+  POINT p{};
+  GetCaretPos(&p);
+  EXPECT_GT(p.x, 30);
+  EXPECT_LE(p.x, 60);
+  h.key(VK_HOME);
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  GetCaretPos(&p);
+  EXPECT_EQ(p.x, 1);
+}
+
+TEST_F(CtlPaintTest, AListScrollsByItsBarMessages) {
+  HWND parent = CreateWindow("Rec", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, HWND(), HMENU(),
+                             usertest::TestInstance(), nullptr);
+  HWND l = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 10, 10, 100, 40, parent,
+                        HMENU(WORD(7)), usertest::TestInstance(), nullptr);
+  for (const char* s : {"a", "b", "c", "d", "e", "f"})
+    SendMessage(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendMessage(l, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(SendMessage(l, LB_GETTOPINDEX, 0, 0), 1);
+  SendMessage(l, WM_VSCROLL, SB_BOTTOM, 0);
+  int bottom = int(SendMessage(l, LB_GETTOPINDEX, 0, 0));
+  EXPECT_GT(bottom, 1);
+  SendMessage(l, WM_VSCROLL, SB_LINEDOWN, 0);  // no further than the last page
+  EXPECT_EQ(SendMessage(l, LB_GETTOPINDEX, 0, 0), bottom);
+  SendMessage(l, WM_VSCROLL, SB_THUMBPOSITION, MAKELPARAM(2, 0));
+  EXPECT_EQ(SendMessage(l, LB_GETTOPINDEX, 0, 0), 2);
+  SendMessage(l, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(SendMessage(l, LB_GETTOPINDEX, 0, 0), 0);
+}
+
+}  // namespace
