@@ -24,6 +24,18 @@ struct Line {
   int length = 0;  // without the break
 };
 
+// The lines last laid out and what they were laid out from: most messages
+// ask for the lines, and laying out wrapped text measures it.
+struct LineCache {
+  bool valid = false;
+  std::string text;
+  int width = 0;
+  HFONT font;
+  std::vector<int> tabs;
+  DWORD style = 0;
+  std::vector<Line> lines;
+};
+
 struct EditState : InternalState {
   std::string text;
   int anchor = 0;  // the selection runs from the anchor to the caret
@@ -40,6 +52,7 @@ struct EditState : InternalState {
   bool selecting = false;
   bool barsBusy = false;  // a bar shown or hidden resizes the edit, which sets the bars
   HFONT font;
+  mutable LineCache layout;
 
   int Lo() const { return std::min(anchor, caret); }
   int Hi() const { return std::max(anchor, caret); }
@@ -87,17 +100,33 @@ int TextArea(HWND h) { return std::max(1, ClientWidth(h) - 2 * kMargin); }
 
 // The lines as shown: hard breaks, and word wrap at the client width for a
 // multi-line edit without ES_AUTOHSCROLL.
+std::vector<Line> LayOut(HWND h, const EditState& s, int width);
+
 std::vector<Line> Lines(HWND h, const EditState& s) {
+  const std::string& t = s.text;
+  if (!Multi(h)) return {Line{0, int(t.size())}};
+  int width = TextArea(h);
+  DWORD style = StyleOf(h) & ES_AUTOHSCROLL;
+  LineCache& c = s.layout;
+  if (!c.valid || c.width != width || c.font != s.font || c.style != style || c.tabs != s.tabs ||
+      c.text != t) {
+    c.lines = LayOut(h, s, width);
+    c.text = t;
+    c.width = width;
+    c.font = s.font;
+    c.tabs = s.tabs;
+    c.style = style;
+    c.valid = true;
+  }
+  return c.lines;
+}
+
+std::vector<Line> LayOut(HWND h, const EditState& s, int width) {
   std::vector<Line> out;
   const std::string& t = s.text;
-  if (!Multi(h)) {
-    out.push_back(Line{0, int(t.size())});
-    return out;
-  }
   bool wrap = !(StyleOf(h) & ES_AUTOHSCROLL);
   std::optional<Measure> m;
   if (wrap) m.emplace(s);
-  int width = TextArea(h);
   int start = 0;
   int n = int(t.size());
   while (true) {
@@ -105,9 +134,11 @@ std::vector<Line> Lines(HWND h, const EditState& s) {
     while (end < n && !(t[end] == '\r' && end + 1 < n && t[end + 1] == '\n')) ++end;
     // [start, end) is one hard line.
     int pos = start;
-    while (wrap && pos < end && m->Width(t, pos, end) > width) {
+    // Every character takes a pixel at least, so no line holds more than
+    // `width` of them: nothing longer is ever measured.
+    while (wrap && pos < end && m->Width(t, pos, std::min(end, pos + width + 1)) > width) {
       // The longest run from pos that fits, at least one character.
-      int lo = pos + 1, hi = end;
+      int lo = pos + 1, hi = std::min(end, pos + width);
       while (lo < hi) {
         int mid = (lo + hi + 1) / 2;
         if (m->Width(t, pos, mid) <= width)
@@ -327,17 +358,20 @@ int CharFromPoint(HWND h, EditState& s, POINT pt) {
   int line = std::clamp(s.firstLine + row, 0, int(lines.size()) - 1);
   const Line& l = lines[size_t(line)];
   int x = pt.x - kMargin + m.Width(s.text, l.start, l.start + std::min(s.hscroll, l.length));
-  // The boundary nearest the point.
-  int best = 0, bestDist = 1 << 30;
-  for (int col = 0; col <= l.length; ++col) {
-    int d = std::abs(m.Width(s.text, l.start, l.start + col) - x);
-    if (d < bestDist) {
-      bestDist = d;
-      best = col;
-    } else if (col > 0 && m.Width(s.text, l.start, l.start + col) > x) {
-      break;
-    }
+  // The boundary nearest the point: the first whose offset reaches it, or
+  // the one before.
+  int lo = 0, hi = l.length;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (m.Width(s.text, l.start, l.start + mid) < x)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
+  int best = lo;
+  if (lo > 0 &&
+      x - m.Width(s.text, l.start, l.start + lo - 1) <= m.Width(s.text, l.start, l.start + lo) - x)
+    best = lo - 1;
   return l.start + best;
 }
 
@@ -370,7 +404,10 @@ void Paint(HWND h, EditState& s) {
     int y = top + i * cy;
     int origin = kMargin - m.Width(s.text, l.start, l.start + std::min(s.hscroll, l.length));
     auto x = [&](int pos) { return origin + m.Width(s.text, l.start, pos); };
-    TabbedTextOut(dc, origin, y, s.text.data() + l.start, l.length, int(stops.size()), stops.data(),
+    // Only what can show is drawn, its tabs still set from the line's start.
+    int from = l.start + std::min(s.hscroll, l.length);
+    int count = std::min(l.start + l.length - from, client.right + 1);
+    TabbedTextOut(dc, x(from), y, s.text.data() + from, count, int(stops.size()), stops.data(),
                   origin);
     int lo = std::clamp(s.Lo(), l.start, l.start + l.length);
     int hi = std::clamp(s.Hi(), l.start, l.start + l.length);
@@ -380,8 +417,8 @@ void Paint(HWND h, EditState& s) {
       SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
       SaveDC(dc);
       IntersectClipRect(dc, band.left, band.top, band.right, band.bottom);
-      TabbedTextOut(dc, origin, y, s.text.data() + l.start, l.length, int(stops.size()),
-                    stops.data(), origin);
+      TabbedTextOut(dc, x(from), y, s.text.data() + from, count, int(stops.size()), stops.data(),
+                    origin);
       RestoreDC(dc, -1);
       SetTextColor(dc, text);
     }
