@@ -95,11 +95,26 @@ class TemplateWriter {
 // tabs expanded, no prefix.
 SIZE TextSize(const std::string& text, int width) {
   MeasureDc m{HFONT()};
-  RECT r{0, 0, width, 0};
-  if (m.get())
-    DrawText(m.get(), text.c_str(), int(text.size()), &r,
-             DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
-  return SIZE{std::min<LONG>(r.right, width), r.bottom};
+  if (!m.get()) return SIZE{width, 16};
+  // Paragraph by paragraph, so the widest line sets the width.
+  SIZE out{0, 0};
+  size_t pos = 0;
+  while (true) {
+    size_t end = text.find('\n', pos);
+    std::string para = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    if (!para.empty() && para.back() == '\r') para.pop_back();
+    RECT r{0, 0, width, 0};
+    if (para.empty())
+      r.bottom = m.Height();
+    else
+      DrawText(m.get(), para.c_str(), int(para.size()), &r,
+               DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    out.cx = std::max<LONG>(out.cx, std::min<LONG>(r.right, width));
+    out.cy += r.bottom;
+    if (end == std::string::npos) break;
+    pos = end + 1;
+  }
+  return out;
 }
 
 struct Layout {
