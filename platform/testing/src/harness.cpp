@@ -12,6 +12,13 @@
 #include <cctype>
 #include <cstdio>
 
+// Every dialog and control measures its font, so every program driving
+// windows loads fontconfig, which keeps a few bytes of its configuration for
+// the life of the process. Weak: a test program may say the same itself.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 namespace w16::testing {
 namespace {
 
@@ -216,7 +223,10 @@ bool Harness::onIdle() {
     if (steps_[i].predicate && !steps_[i].predicate()) continue;
     Step s = std::move(steps_[i]);
     steps_.erase(steps_.begin() + std::ptrdiff_t(i));
+    bool outer = inStep_;
+    inStep_ = true;
     s.action();
+    inStep_ = outer;
     return true;
   }
   ADD_FAILURE() << "a message loop waits with no step left\n" << describeWindows();

@@ -52,10 +52,10 @@ struct FileCloser {
 
 }  // namespace
 
-std::vector<uint8_t> Harness::screenshot() const { return gdi::SnapshotScreen(); }
+std::vector<uint8_t> Harness::screenshot() const { return user::System().caret.SnapshotWithout(); }
 
 std::vector<uint8_t> Harness::windowImage(HWND hwnd) const {
-  std::vector<uint8_t> screen = gdi::SnapshotScreen();
+  std::vector<uint8_t> screen = user::System().caret.SnapshotWithout();
   int sw = 0, sh = 0;
   size_t sstride = 0;
   if (!Dimensions(screen, sw, sh, sstride)) return {};

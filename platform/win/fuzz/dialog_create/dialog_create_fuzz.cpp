@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// Dialogs measure their fonts; fontconfig keeps its configuration for the
+// life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 BOOL FuzzDlgProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }

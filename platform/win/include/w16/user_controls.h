@@ -221,7 +221,29 @@
 #define ODT_COMBOBOX 3
 #define ODT_BUTTON 4
 
+// What WM_DRAWITEM asks for, and the item's state.
+#define ODA_DRAWENTIRE 0x0001
+#define ODA_SELECT 0x0002
+#define ODA_FOCUS 0x0004
+#define ODS_SELECTED 0x0001
+#define ODS_GRAYED 0x0002
+#define ODS_DISABLED 0x0004
+#define ODS_CHECKED 0x0008
+#define ODS_FOCUS 0x0010
+
 #ifndef RC_INVOKED
+
+typedef struct tagDRAWITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  UINT itemID;
+  UINT itemAction;
+  UINT itemState;
+  HWND hwndItem;
+  HDC hDC;
+  RECT rcItem;
+  DWORD itemData;
+} DRAWITEMSTRUCT, *LPDRAWITEMSTRUCT;
 
 typedef struct tagMEASUREITEMSTRUCT {
   UINT CtlType;

@@ -1,8 +1,9 @@
 // The "BUTTON" control: push, default push, check, three-state, radio and
-// group-box buttons. Painting comes with device contexts.
+// group-box buttons, and owner-drawn ones.
 #include "user/dialog_internal.h"
 
 #include "kernel/memory_guard.h"
+#include "user/ctl_paint.h"
 #include "user/user_system.h"
 
 namespace w16::user {
@@ -30,13 +31,95 @@ bool IsCheckType(DWORD t) {
 }
 bool IsRadio(DWORD t) { return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON; }
 
-void Paint(HWND) {
-  // Drawn once device contexts exist: face, check mark, text and focus.
+std::string TextOf(HWND h) {
+  Window* w = System().windows.Find(h);
+  return w ? w->text : std::string();
 }
 
-void Redraw(HWND h) {
-  InvalidateRect(h, nullptr, TRUE);
+void PaintOwnerDrawn(HWND h, HDC dc, const RECT& r, const ButtonState& s) {
+  DRAWITEMSTRUCT di{};
+  di.CtlType = ODT_BUTTON;
+  di.CtlID = IdOf(h);
+  di.itemAction = ODA_DRAWENTIRE;
+  di.itemState = (s.pushed ? ODS_SELECTED : 0) | (s.focus ? ODS_FOCUS : 0) |
+                 (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
+  di.hwndItem = h;
+  di.hDC = dc;
+  di.rcItem = r;
+  if (HWND parent = GetParent(h))
+    Send(parent, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
 }
+
+// The Windows 3.1 look of each kind; the parent's WM_CTLCOLOR comes first.
+void Paint(HWND h, ButtonState& s) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  if (!dc) return;
+  RECT r;
+  GetClientRect(h, &r);
+  DWORD style = StyleOf(h);
+  DWORD type = style & 0x0F;
+  bool enabled = IsWindowEnabled(h) != FALSE;
+  std::string text = TextOf(h);
+  HBRUSH bg = ControlColor(h, dc, CTLCOLOR_BTN);
+  FontIn font(dc, s.font);
+  if (type == BS_OWNERDRAW) {
+    PaintOwnerDrawn(h, dc, r, s);
+  } else if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_USERBUTTON) {
+    // Faces are always the button face, whatever the parent answered.
+    DrawPushFace(dc, r, s.pushed, type == BS_DEFPUSHBUTTON, bg);
+    RECT t = r;
+    if (s.pushed) OffsetRect(&t, 1, 1);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    RECT box = DrawLabel(dc, text, t, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled);
+    if (s.focus && !text.empty()) {
+      InflateRect(&box, 1, 1);
+      IntersectRect(&box, &box, &t);
+      DrawFocusRect(dc, &box);
+    }
+  } else if (type == BS_GROUPBOX) {
+    // The frame runs through the middle of the text, which is drawn on the
+    // parent's brush; the inside is left to what lies below.
+    MeasureDc m(s.font);
+    int th = m.Height();
+    RECT frame = r;
+    frame.top += th / 2;
+    FrameSys(dc, frame, COLOR_WINDOWFRAME);
+    if (!text.empty()) {
+      RECT t{r.left + 8, r.top, r.right - 8, r.top + th};
+      RECT box = t;
+      DrawText(dc, text.c_str(), int(text.size()), &box, DT_SINGLELINE | DT_CALCRECT);
+      box.left -= 2;
+      box.right = std::min(box.right + 2, t.right);
+      box.bottom = box.top + th;
+      FillRect(dc, &box, bg);
+      DrawLabel(dc, text, t, DT_LEFT | DT_SINGLELINE, enabled);
+    }
+  } else {
+    FillRect(dc, &r, bg);
+    bool leftText = (style & BS_LEFTTEXT) != 0;
+    int y = (r.bottom - r.top - kCheckSize) / 2;
+    int x = leftText ? r.right - kCheckSize : r.left;
+    if (IsRadio(type))
+      DrawRadio(dc, x, y, s.check != 0, s.pushed);
+    else
+      DrawCheckBox(dc, x, y, s.check, s.pushed);
+    RECT t = r;
+    if (leftText)
+      t.right -= kCheckSize + 4;
+    else
+      t.left += kCheckSize + 4;
+    RECT box = DrawLabel(dc, text, t, DT_LEFT | DT_VCENTER | DT_SINGLELINE, enabled);
+    if (s.focus && !text.empty()) {
+      InflateRect(&box, 1, 1);
+      IntersectRect(&box, &box, &r);
+      DrawFocusRect(dc, &box);
+    }
+  }
+  EndPaint(h, &ps);
+}
+
+void Redraw(HWND h) { InvalidateRect(h, nullptr, TRUE); }
 
 void SetPushed(HWND h, ButtonState& s, bool pushed) {
   if (s.pushed == pushed) return;
@@ -205,8 +288,8 @@ LRESULT Button(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_PAINT:
-      Paint(h);
-      return DefWindowProc(h, msg, wParam, lParam);
+      Paint(h, *s);
+      return 0;
     case WM_ERASEBKGND:
       return TRUE;
     default:

@@ -2,6 +2,7 @@
 #include "user/dialog_internal.h"
 
 #include "user/scroll_bar.h"
+#include "user/caret.h"
 #include "user/user_system.h"
 
 namespace w16::user {
@@ -11,6 +12,7 @@ LRESULT DialogClassProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void RegisterControlClasses() {
+  InstallCaretHooks();
   struct Entry {
     const char* name;
     WNDPROC proc;

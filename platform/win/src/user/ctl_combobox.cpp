@@ -1,9 +1,10 @@
 // The "COMBOBOX" control: an edit (id 1001) over a list (id 1000), the list
 // always shown (simple) or dropped below as a popup (drop-down, drop-down
-// list). Painting comes with device contexts.
+// list), and its face and drop button.
 #include "user/dialog_internal.h"
 
 #include "kernel/memory_guard.h"
+#include "user/ctl_paint.h"
 #include "user/user_system.h"
 
 #include <algorithm>
@@ -33,9 +34,67 @@ ComboState* StateOf(HWND h) {
 
 DWORD TypeOf(HWND h) { return StyleOf(h) & 3; }
 
-void Paint(HWND) {
-  // Drawn once device contexts exist: the face of a drop-down list with the
-  // selection, and the arrow button.
+std::string SelectedText(const ComboState& s);
+
+// The face of a drop-down list shows the selection (highlighted while the
+// combo has the focus); drop-down types have the arrow button on the right.
+void Paint(HWND h, ComboState& s) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  if (!dc) return;
+  RECT r;
+  GetClientRect(h, &r);
+  DWORD type = TypeOf(h);
+  HBRUSH bg = ControlColor(h, dc, CTLCOLOR_EDIT);
+  if (type == CBS_SIMPLE) {
+    FillRect(dc, &r, bg);
+    EndPaint(h, &ps);
+    return;
+  }
+  int bw = System().metrics.Get(SM_CXVSCROLL);
+  int height = std::min<int>(r.bottom, s.editHeight);
+  RECT button{r.right - bw, 0, r.right, height};
+  if (type == CBS_DROPDOWNLIST) {
+    RECT face{0, 0, r.right - bw + 1, height};
+    FillRect(dc, &face, bg);
+    FrameSys(dc, face, COLOR_WINDOWFRAME);
+    RECT in = face;
+    InflateRect(&in, -2, -2);
+    std::string text = SelectedText(s);
+    bool owner = (StyleOf(h) & CBS_OWNERDRAWFIXED) != 0;
+    LRESULT cur = SendMessage(s.list, LB_GETCURSEL, 0, 0);
+    if (owner && cur >= 0) {
+      DRAWITEMSTRUCT di{};
+      di.CtlType = ODT_COMBOBOX;
+      di.CtlID = IdOf(h);
+      di.itemID = UINT(cur);
+      di.itemAction = ODA_DRAWENTIRE;
+      di.itemState =
+          (s.focused ? ODS_SELECTED | ODS_FOCUS : 0) | (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
+      di.hwndItem = h;
+      di.hDC = dc;
+      di.rcItem = in;
+      di.itemData = DWORD(SendMessage(s.list, LB_GETITEMDATA, WPARAM(cur), 0));
+      if (HWND parent = GetParent(h))
+        Send(parent, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
+    } else {
+      FontIn font(dc, s.font);
+      if (s.focused && !s.dropped) {
+        FillRect(dc, &in, SysBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+      }
+      RECT t = in;
+      t.left += 1;
+      DrawLabel(dc, text, t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+                IsWindowEnabled(h) != FALSE);
+      if (s.focused && !s.dropped) DrawFocusRect(dc, &in);
+    }
+  } else {
+    RECT gap{r.right - bw - 2, 0, r.right - bw, height};
+    FillRect(dc, &gap, bg);
+  }
+  DrawDropButton(dc, button, false);
+  EndPaint(h, &ps);
 }
 
 std::string SelectedText(const ComboState& s) {
@@ -64,6 +123,7 @@ void CloseUp(HWND h, ComboState& s, bool ok) {
   if (!s.dropped) return;
   s.dropped = false;
   if (GetCapture() == s.list) ReleaseCapture();
+  InvalidateRect(h, nullptr, TRUE);
   SetWindowPos(s.list, HWND(), 0, 0, 0, 0,
                SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   Notify(h, CBN_CLOSEUP);
@@ -81,6 +141,7 @@ void DropDown(HWND h, ComboState& s) {
   int screen = System().metrics.Get(SM_CYSCREEN);
   if (y + height > screen && r.top - height >= 0) y = r.top - height;  // above without room
   s.dropped = true;
+  InvalidateRect(h, nullptr, TRUE);
   SetWindowPos(s.list, HWND_TOP, r.left, y, r.right - r.left, height,
                SWP_SHOWWINDOW | SWP_NOACTIVATE);
   LRESULT cur = SendMessage(s.list, LB_GETCURSEL, 0, 0);
@@ -160,6 +221,7 @@ bool FocusInside(HWND h, const ComboState& s, HWND f) {
 void GotFocus(HWND h, ComboState& s) {
   if (s.focused) return;
   s.focused = true;
+  if (!s.edit) InvalidateRect(h, nullptr, TRUE);
   ControlFocused(h);
   Notify(h, CBN_SETFOCUS);
 }
@@ -167,6 +229,7 @@ void GotFocus(HWND h, ComboState& s) {
 void LostFocus(HWND h, ComboState& s, HWND to) {
   if (!s.focused || FocusInside(h, s, to)) return;
   s.focused = false;
+  if (!s.edit) InvalidateRect(h, nullptr, TRUE);
   CloseUp(h, s, false);
   if (IsWindow(h)) Notify(h, CBN_KILLFOCUS);
 }
@@ -259,6 +322,8 @@ LRESULT Combo(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!w) return 0;
   if (msg == WM_NCCREATE) {
     w->control = std::make_shared<ComboState>();
+    // The scroll bar a template asks for is the list's; the combo has none.
+    w->style &= ~DWORD(WS_VSCROLL | WS_HSCROLL);
     return DefWindowProc(h, msg, wParam, lParam);
   }
   std::shared_ptr<InternalState> keep = w->control;
@@ -401,14 +466,25 @@ LRESULT Combo(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return CB_OKAY;
     case WM_PAINT:
-      Paint(h);
-      return DefWindowProc(h, msg, wParam, lParam);
+      Paint(h, s);
+      return 0;
+    case WM_ERASEBKGND:
+      return TRUE;
+    case WM_CTLCOLOR:
+      // The edit and the list ask their combo; the combo asks its parent.
+      if (HWND parent = GetParent(h)) return SendMessage(parent, WM_CTLCOLOR, wParam, lParam);
+      return 0;
     default:
       return DefWindowProc(h, msg, wParam, lParam);
   }
 }
 
 }  // namespace
+
+HWND ComboListOf(HWND combo) {
+  ComboState* s = StateOf(combo);
+  return s ? s->list : HWND();
+}
 
 LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   return GuardedCall(LRESULT(0), [&] { return Combo(h, msg, wParam, lParam); });

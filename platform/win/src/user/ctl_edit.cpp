@@ -1,14 +1,16 @@
 // The "EDIT" control: a single- or multi-line text buffer with a selection,
 // one level of undo and the notifications. Hard line breaks are stored as
-// CR LF; the soft breaks of word wrap are not stored. Painting comes with
-// device contexts.
+// CR LF; the soft breaks of word wrap are not stored.
 #include "user/dialog_internal.h"
 
 #include "kernel/memory_guard.h"
 #include "kernel/strings_charset.h"
+#include "user/ctl_paint.h"
 #include "user/user_system.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <cstring>
 
 namespace w16::user {
@@ -20,6 +22,18 @@ constexpr int kDefaultLimit = 30000;
 struct Line {
   int start = 0;
   int length = 0;  // without the break
+};
+
+// The lines last laid out and what they were laid out from: most messages
+// ask for the lines, and laying out wrapped text measures it.
+struct LineCache {
+  bool valid = false;
+  std::string text;
+  int width = 0;
+  HFONT font;
+  std::vector<int> tabs;
+  DWORD style = 0;
+  std::vector<Line> lines;
 };
 
 struct EditState : InternalState {
@@ -36,7 +50,9 @@ struct EditState : InternalState {
   int firstLine = 0;
   int hscroll = 0;  // characters scrolled out on the left
   bool selecting = false;
+  bool barsBusy = false;  // a bar shown or hidden resizes the edit, which sets the bars
   HFONT font;
+  mutable LineCache layout;
 
   int Lo() const { return std::min(anchor, caret); }
   int Hi() const { return std::max(anchor, caret); }
@@ -60,18 +76,57 @@ int ClientHeight(HWND h) {
   return r.bottom - r.top;
 }
 
+// Text is set in from the left edge so that the caret clears the border.
+constexpr int kMargin = 1;
+
+// Widths of the edit's text in its font, tabs expanded from a line's start.
+class Measure {
+ public:
+  explicit Measure(const EditState& s) : dc_(s.font), stops_(TabStops(s.font, s.tabs)) {}
+  int Width(const std::string& t, int from, int to) const {
+    if (to <= from || !dc_.get()) return 0;
+    return int(LOWORD(GetTabbedTextExtent(dc_.get(), t.data() + from, to - from, int(stops_.size()),
+                                          stops_.data())));
+  }
+  int Height() const { return dc_.Height(); }
+  const std::vector<int>& Stops() const { return stops_; }
+
+ private:
+  MeasureDc dc_;
+  std::vector<int> stops_;
+};
+
+int TextArea(HWND h) { return std::max(1, ClientWidth(h) - 2 * kMargin); }
+
 // The lines as shown: hard breaks, and word wrap at the client width for a
 // multi-line edit without ES_AUTOHSCROLL.
+std::vector<Line> LayOut(HWND h, const EditState& s, int width);
+
 std::vector<Line> Lines(HWND h, const EditState& s) {
+  const std::string& t = s.text;
+  if (!Multi(h)) return {Line{0, int(t.size())}};
+  int width = TextArea(h);
+  DWORD style = StyleOf(h) & ES_AUTOHSCROLL;
+  LineCache& c = s.layout;
+  if (!c.valid || c.width != width || c.font != s.font || c.style != style || c.tabs != s.tabs ||
+      c.text != t) {
+    c.lines = LayOut(h, s, width);
+    c.text = t;
+    c.width = width;
+    c.font = s.font;
+    c.tabs = s.tabs;
+    c.style = style;
+    c.valid = true;
+  }
+  return c.lines;
+}
+
+std::vector<Line> LayOut(HWND h, const EditState& s, int width) {
   std::vector<Line> out;
   const std::string& t = s.text;
-  if (!Multi(h)) {
-    out.push_back(Line{0, int(t.size())});
-    return out;
-  }
   bool wrap = !(StyleOf(h) & ES_AUTOHSCROLL);
-  int cx = CellOf(s.font).cx;
-  int width = std::max(1, ClientWidth(h) / std::max(1, cx));
+  std::optional<Measure> m;
+  if (wrap) m.emplace(s);
   int start = 0;
   int n = int(t.size());
   while (true) {
@@ -79,8 +134,19 @@ std::vector<Line> Lines(HWND h, const EditState& s) {
     while (end < n && !(t[end] == '\r' && end + 1 < n && t[end + 1] == '\n')) ++end;
     // [start, end) is one hard line.
     int pos = start;
-    while (wrap && end - pos > width) {
-      int cut = pos + width;
+    // Every character takes a pixel at least, so no line holds more than
+    // `width` of them: nothing longer is ever measured.
+    while (wrap && pos < end && m->Width(t, pos, std::min(end, pos + width + 1)) > width) {
+      // The longest run from pos that fits, at least one character.
+      int lo = pos + 1, hi = std::min(end, pos + width);
+      while (lo < hi) {
+        int mid = (lo + hi + 1) / 2;
+        if (m->Width(t, pos, mid) <= width)
+          lo = mid;
+        else
+          hi = mid - 1;
+      }
+      int cut = lo;
       int space = cut;
       while (space > pos && t[space] != ' ' && t[space - 1] != ' ') --space;
       if (space > pos) cut = space;
@@ -102,14 +168,7 @@ int LineOf(const std::vector<Line>& lines, int pos) {
   return i;
 }
 
-void Redraw(HWND h) {
-  InvalidateRect(h, nullptr, TRUE);
-}
-
-void Paint(HWND) {
-  // Drawn once device contexts exist: the visible lines with tabs
-  // expanded, the selection inverted when focused (or ES_NOHIDESEL).
-}
+void Redraw(HWND h) { InvalidateRect(h, nullptr, TRUE); }
 
 // Keeps the caret off the middle of a CR LF pair.
 int Snap(const std::string& t, int pos) {
@@ -118,32 +177,83 @@ int Snap(const std::string& t, int pos) {
   return pos;
 }
 
-void ScrollToCaret(HWND h, EditState& s) {
-  int cx = std::max(1, CellOf(s.font).cx);
-  if (!Multi(h)) {
-    int visible = std::max(1, ClientWidth(h) / cx);
-    if (s.caret < s.hscroll) s.hscroll = s.caret;
-    if (s.caret > s.hscroll + visible) s.hscroll = s.caret - visible;
-    return;
-  }
+int Rows(HWND h, const Measure& m) {
+  return std::max(1, ClientHeight(h) / std::max(1, m.Height()));
+}
+
+// Where the text of a line starts: single-line text is centred vertically.
+int TextTop(HWND h, const Measure& m) {
+  return Multi(h) ? 0 : std::max(0, (ClientHeight(h) - m.Height()) / 2);
+}
+
+// The caret where the text says, when the edit has it.
+void PlaceCaret(HWND h, const EditState& s) {
+  if (GetFocus() != h || System().caret.Owner() != h) return;
+  Measure m(s);
   auto lines = Lines(h, s);
   int line = LineOf(lines, s.caret);
-  int rows = std::max(1, ClientHeight(h) / std::max(1, CellOf(s.font).cy));
-  int before = s.firstLine;
-  if (line < s.firstLine) s.firstLine = line;
-  if (line >= s.firstLine + rows) s.firstLine = line - rows + 1;
-  if (s.firstLine != before) Notify(h, EN_VSCROLL);
-  int col = s.caret - lines[size_t(line)].start;
-  int cols = std::max(1, ClientWidth(h) / cx);
+  const Line& l = lines[size_t(line)];
+  int x = kMargin + m.Width(s.text, l.start, s.caret) -
+          m.Width(s.text, l.start, l.start + std::min(s.hscroll, l.length));
+  int y = TextTop(h, m) + (Multi(h) ? (line - s.firstLine) * m.Height() : 0);
+  SetCaretPos(x, y);
+}
+
+// The window scroll bars follow the lines and the columns.
+void UpdateBars(HWND h, EditState& s) {
+  DWORD style = StyleOf(h);
+  if (!Multi(h) || !(style & (WS_VSCROLL | WS_HSCROLL)) || s.barsBusy) return;
+  s.barsBusy = true;
+  struct Done {
+    EditState& s;
+    ~Done() { s.barsBusy = false; }
+  } done{s};
+  if (style & WS_VSCROLL) {
+    int count = int(Lines(h, s).size());
+    SetScrollRange(h, SB_VERT, 0, std::max(0, count - 1), FALSE);
+    SetScrollPos(h, SB_VERT, s.firstLine, TRUE);
+  }
+  if (style & WS_HSCROLL) {
+    SetScrollRange(h, SB_HORZ, 0, 100, FALSE);
+    SetScrollPos(h, SB_HORZ, std::min(s.hscroll, 100), TRUE);
+  }
+}
+
+void ScrollToCaret(HWND h, EditState& s) {
+  Measure m(s);
+  int width = TextArea(h);
+  auto lines = Lines(h, s);
+  int line = LineOf(lines, s.caret);
+  const Line& l = lines[size_t(line)];
+  if (Multi(h)) {
+    int rows = Rows(h, m);
+    int before = s.firstLine;
+    if (line < s.firstLine) s.firstLine = line;
+    if (line >= s.firstLine + rows) s.firstLine = line - rows + 1;
+    if (s.firstLine != before) Notify(h, EN_VSCROLL);
+  }
+  int col = s.caret - l.start;
+  int before = s.hscroll;
   if (col < s.hscroll) s.hscroll = col;
-  if (col > s.hscroll + cols) s.hscroll = col - cols;
+  // Scrolled on by a quarter of the width at a time, as far as the caret needs.
+  while (s.hscroll < col && m.Width(s.text, l.start + s.hscroll, s.caret) > width) {
+    int step = std::max(1, (col - s.hscroll) / 4);
+    while (step > 1 && m.Width(s.text, l.start + s.hscroll + step, s.caret) < width * 3 / 4)
+      step /= 2;
+    s.hscroll += step;
+  }
+  if (Multi(h) && s.hscroll != before) Notify(h, EN_HSCROLL);
+  UpdateBars(h, s);
+  PlaceCaret(h, s);
 }
 
 void Changed(HWND h, EditState& s) {
   s.modified = true;
   ScrollToCaret(h, s);
   Notify(h, EN_UPDATE);
+  // EN_CHANGE tells of text already on the screen.
   Redraw(h);
+  if (IsWindow(h)) UpdateWindow(h);
   Notify(h, EN_CHANGE);
 }
 
@@ -177,7 +287,7 @@ void Insert(HWND h, EditState& s, std::string in, bool user, bool typed = false)
   }
   if (user && !Multi(h) && !(style & ES_AUTOHSCROLL)) {
     // Without horizontal scrolling the text stops at the control's width.
-    int width = ClientWidth(h);
+    int width = TextArea(h);
     while (!in.empty() && TextWidth(s.font, std::string(s.text, 0, size_t(lo)) + in +
                                                 s.text.substr(size_t(hi))) > width) {
       in.pop_back();
@@ -240,13 +350,165 @@ void MoveCaret(HWND h, EditState& s, int pos, bool extend) {
 }
 
 int CharFromPoint(HWND h, EditState& s, POINT pt) {
-  FontCell c = CellOf(s.font);
+  Measure m(s);
   auto lines = Lines(h, s);
-  int line = std::clamp(s.firstLine + (pt.y < 0 ? -1 : pt.y / std::max(1, c.cy)), 0,
-                        int(lines.size()) - 1);
-  int col = s.hscroll + (std::max(0, pt.x) + c.cx / 2) / std::max(1, c.cx);
+  int cy = std::max(1, m.Height());
+  int y = pt.y - TextTop(h, m);
+  int row = Multi(h) ? (y < 0 ? -1 : y / cy) : 0;
+  int line = std::clamp(s.firstLine + row, 0, int(lines.size()) - 1);
   const Line& l = lines[size_t(line)];
-  return l.start + std::clamp(col, 0, l.length);
+  int x = pt.x - kMargin + m.Width(s.text, l.start, l.start + std::min(s.hscroll, l.length));
+  // The boundary nearest the point: the first whose offset reaches it, or
+  // the one before.
+  int lo = 0, hi = l.length;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (m.Width(s.text, l.start, l.start + mid) < x)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  int best = lo;
+  if (lo > 0 &&
+      x - m.Width(s.text, l.start, l.start + lo - 1) <= m.Width(s.text, l.start, l.start + lo) - x)
+    best = lo - 1;
+  return l.start + best;
+}
+
+// Draws the visible lines: text in the WM_CTLCOLOR colours, the selection
+// highlighted while focused (always with ES_NOHIDESEL), grey when disabled.
+void Paint(HWND h, EditState& s) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  if (!dc) return;
+  RECT client;
+  GetClientRect(h, &client);
+  HBRUSH bg = ControlColor(h, dc, CTLCOLOR_EDIT);
+  FillRect(dc, &client, bg);
+  FontIn font(dc, s.font);
+  Measure m(s);
+  int cy = std::max(1, m.Height());
+  bool enabled = IsWindowEnabled(h) != FALSE;
+  if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+  SetBkMode(dc, TRANSPARENT);
+  bool showSel = s.anchor != s.caret && (GetFocus() == h || (StyleOf(h) & ES_NOHIDESEL));
+  auto lines = Lines(h, s);
+  const auto& stops = m.Stops();
+  int top = TextTop(h, m);
+  int rows = Multi(h) ? Rows(h, m) + 1 : 1;
+  COLORREF text = GetTextColor(dc);
+  for (int i = 0; i < rows; ++i) {
+    int li = (Multi(h) ? s.firstLine : 0) + i;
+    if (li >= int(lines.size())) break;
+    const Line& l = lines[size_t(li)];
+    int y = top + i * cy;
+    int origin = kMargin - m.Width(s.text, l.start, l.start + std::min(s.hscroll, l.length));
+    auto x = [&](int pos) { return origin + m.Width(s.text, l.start, pos); };
+    // Only what can show is drawn, its tabs still set from the line's start.
+    int from = l.start + std::min(s.hscroll, l.length);
+    int count = std::min(l.start + l.length - from, client.right + 1);
+    TabbedTextOut(dc, x(from), y, s.text.data() + from, count, int(stops.size()), stops.data(),
+                  origin);
+    int lo = std::clamp(s.Lo(), l.start, l.start + l.length);
+    int hi = std::clamp(s.Hi(), l.start, l.start + l.length);
+    if (showSel && lo < hi) {
+      RECT band{x(lo), y, x(hi), y + cy};
+      FillRect(dc, &band, SysBrush(COLOR_HIGHLIGHT));
+      SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+      SaveDC(dc);
+      IntersectClipRect(dc, band.left, band.top, band.right, band.bottom);
+      TabbedTextOut(dc, x(from), y, s.text.data() + from, count, int(stops.size()), stops.data(),
+                    origin);
+      RestoreDC(dc, -1);
+      SetTextColor(dc, text);
+    }
+  }
+  EndPaint(h, &ps);
+}
+
+void StartCaret(HWND h, EditState& s) {
+  Measure m(s);
+  CreateCaret(h, HBITMAP(), 1, m.Height());
+  PlaceCaret(h, s);
+  ShowCaret(h);
+}
+
+// WM_VSCROLL and WM_HSCROLL from the window's bars.
+void ScrollBy(HWND h, EditState& s, bool vertical, WORD code, int thumb) {
+  Measure m(s);
+  int count = int(Lines(h, s).size());
+  int page = vertical ? Rows(h, m) : std::max(1, TextArea(h) / std::max(1, CellOf(s.font).cx));
+  int& pos = vertical ? s.firstLine : s.hscroll;
+  int v = pos;
+  switch (code) {
+    case SB_LINEUP:
+      --v;
+      break;
+    case SB_LINEDOWN:
+      ++v;
+      break;
+    case SB_PAGEUP:
+      v -= page;
+      break;
+    case SB_PAGEDOWN:
+      v += page;
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      v = thumb;
+      break;
+    case SB_TOP:
+      v = 0;
+      break;
+    case SB_BOTTOM:
+      v = vertical ? count - 1 : 1000;
+      break;
+    default:
+      return;
+  }
+  v = std::clamp(v, 0, vertical ? std::max(0, count - 1) : 1000);
+  if (v == pos) return;
+  pos = v;
+  Notify(h, vertical ? EN_VSCROLL : EN_HSCROLL);
+  UpdateBars(h, s);
+  PlaceCaret(h, s);
+  Redraw(h);
+}
+
+// The selection to the clipboard as CF_TEXT; false when nothing went.
+bool CopySelection(HWND h, const EditState& s) {
+  if (s.anchor == s.caret) return false;
+  std::string text = s.text.substr(size_t(s.Lo()), size_t(s.Hi() - s.Lo()));
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, DWORD(text.size() + 1));
+  if (!mem) return false;
+  if (auto* p = static_cast<char*>(GlobalLock(mem))) {
+    std::memcpy(p, text.c_str(), text.size() + 1);
+    GlobalUnlock(mem);
+  }
+  if (!OpenClipboard(h)) {
+    GlobalFree(mem);
+    return false;
+  }
+  EmptyClipboard();
+  bool ok = SetClipboardData(CF_TEXT, mem) != HANDLE();
+  CloseClipboard();
+  if (!ok) GlobalFree(mem);
+  return ok;
+}
+
+// The clipboard's text, bounded by its block and its terminator.
+std::optional<std::string> ClipboardText(HWND h) {
+  if (!OpenClipboard(h)) return std::nullopt;
+  std::optional<std::string> out;
+  if (HANDLE mem = GetClipboardData(CF_TEXT)) {
+    DWORD size = GlobalSize(HGLOBAL(mem));
+    if (const auto* p = static_cast<const char*>(GlobalLock(HGLOBAL(mem)))) {
+      out = std::string(p, strnlen(p, size));
+      GlobalUnlock(HGLOBAL(mem));
+    }
+  }
+  CloseClipboard();
+  return out;
 }
 
 void Undo(HWND h, EditState& s) {
@@ -313,12 +575,21 @@ LRESULT Keys(HWND h, EditState& s, WPARAM vk) {
                 shift);
       return 0;
     case VK_DELETE:
+      if (shift) {
+        SendMessage(h, WM_CUT, 0, 0);
+        return 0;
+      }
       if (StyleOf(h) & ES_READONLY) return 0;
-      if (shift) return 0;  // cut: with the clipboard
       if (s.anchor != s.caret)
         Erase(h, s, s.Lo(), s.Hi());
       else
         Erase(h, s, s.caret, NextPos(t, s.caret));
+      return 0;
+    case VK_INSERT:
+      if (ctrl)
+        SendMessage(h, WM_COPY, 0, 0);
+      else if (shift)
+        SendMessage(h, WM_PASTE, 0, 0);
       return 0;
     case VK_TAB:
       if (ctrl && Multi(h) && !(StyleOf(h) & ES_READONLY)) Insert(h, s, "\t", true, true);
@@ -393,6 +664,8 @@ LRESULT Edit(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       s.modified = false;
       s.canUndo = false;
       s.typing = false;
+      UpdateBars(h, s);
+      PlaceCaret(h, s);
       Redraw(h);
       if (!multi) {
         Notify(h, EN_UPDATE);
@@ -412,6 +685,7 @@ LRESULT Edit(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return LRESULT(s.text.size());
     case WM_SETFONT:
       s.font = HFONT(WORD(wParam));
+      if (GetFocus() == h) StartCaret(h, s);  // the caret takes the font's height
       if (lParam) Redraw(h);
       return 0;
     case WM_GETFONT:
@@ -428,7 +702,10 @@ LRESULT Edit(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         s.caret = Snap(s.text, end == 0xFFFF ? len : std::min<int>(end, len));
       }
       s.typing = false;
-      if (!wParam) ScrollToCaret(h, s);
+      if (!wParam)
+        ScrollToCaret(h, s);
+      else
+        PlaceCaret(h, s);
       Redraw(h);
       return TRUE;
     }
@@ -511,6 +788,8 @@ LRESULT Edit(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       int count = int(Lines(h, s).size());
       s.firstLine = std::clamp(s.firstLine + short(LOWORD(lParam)), 0, std::max(0, count - 1));
       s.hscroll = std::max(0, s.hscroll + short(HIWORD(lParam)));
+      UpdateBars(h, s);
+      PlaceCaret(h, s);
       Redraw(h);
       return TRUE;
     }
@@ -520,10 +799,18 @@ LRESULT Edit(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLEAR:
       if (!(w->style & ES_READONLY) && s.anchor != s.caret) Erase(h, s, s.Lo(), s.Hi());
       return 0;
-    case WM_CUT:
     case WM_COPY:
+      CopySelection(h, s);
+      return 0;
+    case WM_CUT:
+      // Nothing is cleared unless it reached the clipboard.
+      if (!(w->style & ES_READONLY) && CopySelection(h, s) && (sp = StateOf(h)))
+        Erase(h, *sp, sp->Lo(), sp->Hi());
+      return 0;
     case WM_PASTE:
-      return 0;  // with the clipboard
+      if (!(w->style & ES_READONLY))
+        if (auto text = ClipboardText(h); text && (sp = StateOf(h))) Insert(h, *sp, *text, true);
+      return 0;
     case WM_CHAR:
       return Char(h, s, wParam);
     case WM_KEYDOWN:
@@ -536,12 +823,14 @@ LRESULT Edit(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return DefWindowProc(h, msg, wParam, lParam);
     case WM_SETFOCUS:
       ControlFocused(h);
+      StartCaret(h, s);
       Redraw(h);
       Notify(h, EN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       if (s.selecting && GetCapture() == h) ReleaseCapture();
       s.selecting = false;
+      if (System().caret.Owner() == h) DestroyCaret();
       Redraw(h);
       Notify(h, EN_KILLFOCUS);
       return 0;
@@ -577,8 +866,17 @@ LRESULT Edit(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       ScrollToCaret(h, s);
       return DefWindowProc(h, msg, wParam, lParam);
     case WM_PAINT:
-      Paint(h);
-      return DefWindowProc(h, msg, wParam, lParam);
+      Paint(h, s);
+      return 0;
+    case WM_ERASEBKGND:
+      return TRUE;  // the paint fills the whole client area
+    case WM_ENABLE:
+      Redraw(h);
+      return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      if (multi) ScrollBy(h, s, msg == WM_VSCROLL, WORD(wParam), short(LOWORD(lParam)));
+      return 0;
     default:
       return DefWindowProc(h, msg, wParam, lParam);
   }

@@ -1,10 +1,10 @@
 // The "LISTBOX" control: items with texts and data, single, multiple and
-// extended selection, sorting, the keyboard and mouse, and LB_DIR. Painting
-// comes with device contexts.
+// extended selection, sorting, the keyboard and mouse, LB_DIR, painting.
 #include "user/dialog_internal.h"
 
 #include "kernel/memory_guard.h"
 #include "kernel/strings_charset.h"
+#include "user/ctl_paint.h"
 #include "user/user_system.h"
 
 #include <w16/dos.h>
@@ -47,14 +47,12 @@ ListState* StateOf(HWND h) {
 bool MultiSel(DWORD style) { return (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 bool HasStrings(DWORD style) { return !(style & LBS_OWNERDRAWFIXED) || (style & LBS_HASSTRINGS); }
 
+void UpdateBar(HWND h, const ListState& s);
+
 void Redraw(HWND h, const ListState& s) {
   if (!s.redraw) return;
+  UpdateBar(h, s);
   InvalidateRect(h, nullptr, TRUE);
-}
-
-void Paint(HWND) {
-  // Drawn once device contexts exist: the visible items, the selection
-  // inverted, the focus rectangle; WM_DRAWITEM for owner-drawn lists.
 }
 
 void Tell(HWND h, const ListState& s, int code) {
@@ -99,6 +97,124 @@ void ShowItem(HWND h, ListState& s, int i) {
   int rows = VisibleRows(h, s);
   if (i < s.top) s.top = i;
   if (i >= s.top + rows) s.top = i - rows + 1;
+}
+
+// The window bar follows the first visible item.
+void UpdateBar(HWND h, const ListState& s) {
+  if (!(StyleOf(h) & WS_VSCROLL) || !s.redraw) return;
+  int extra = std::max(0, int(s.items.size()) - VisibleRows(h, s));
+  SetScrollRange(h, SB_VERT, 0, extra, FALSE);
+  SetScrollPos(h, SB_VERT, std::min(s.top, extra), TRUE);
+}
+
+// Who is asked for colours and owner drawing: a combo's list asks the
+// combo's parent through the combo.
+HWND Owner(HWND h, const ListState& s) { return s.notifyTo ? s.notifyTo : GetParent(h); }
+
+bool Selected(HWND h, const ListState& s, int i) {
+  return MultiSel(StyleOf(h)) ? s.items[size_t(i)].selected : s.current == i;
+}
+
+// The visible items: selected ones highlighted, the focus item in a dotted
+// rectangle while the list has the focus; owner-drawn lists by WM_DRAWITEM.
+void Paint(HWND h, ListState& s) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  if (!dc) return;
+  RECT client;
+  GetClientRect(h, &client);
+  HWND owner = Owner(h, s);
+  HBRUSH bg = AskColor(owner, h, dc, CTLCOLOR_LISTBOX);
+  FillRect(dc, &client, bg);
+  FontIn font(dc, s.font);
+  DWORD style = StyleOf(h);
+  bool focused = GetFocus() == h || (s.notifyTo && GetFocus() == s.notifyTo);
+  int focusItem = MultiSel(style) ? s.caret : s.current;
+  int ih = ItemHeight(s);
+  std::vector<int> stops = TabStops(s.font, s.tabs);
+  bool tabs = (style & LBS_USETABSTOPS) != 0;
+  COLORREF text = GetTextColor(dc);
+  SetBkMode(dc, TRANSPARENT);
+  bool enabled = IsWindowEnabled(h) != FALSE;
+  for (int i = s.top; i < int(s.items.size()); ++i) {
+    int y = (i - s.top) * ih;
+    if (y >= client.bottom) break;
+    RECT row{0, y, client.right, y + ih};
+    bool sel = Selected(h, s, i);
+    bool isFocus = focused && i == focusItem;
+    if (style & LBS_OWNERDRAWFIXED) {
+      DRAWITEMSTRUCT di{};
+      di.CtlType = s.notifyTo ? ODT_COMBOBOX : ODT_LISTBOX;
+      di.CtlID = s.notifyTo ? IdOf(s.notifyTo) : IdOf(h);
+      di.itemID = UINT(i);
+      di.itemAction = ODA_DRAWENTIRE;
+      di.itemState =
+          (sel ? ODS_SELECTED : 0) | (isFocus ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
+      di.hwndItem = h;
+      di.hDC = dc;
+      di.rcItem = row;
+      di.itemData = s.items[size_t(i)].data;
+      HWND to = s.notifyTo ? GetParent(s.notifyTo) : GetParent(h);
+      if (to) Send(to, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
+      continue;
+    }
+    if (sel) {
+      FillRect(dc, &row, SysBrush(COLOR_HIGHLIGHT));
+      SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    } else {
+      SetTextColor(dc, enabled ? text : GetSysColor(COLOR_GRAYTEXT));
+    }
+    const std::string& t = s.items[size_t(i)].text;
+    if (tabs)
+      TabbedTextOut(dc, 2, y, t.c_str(), int(t.size()), int(stops.size()), stops.data(), 2);
+    else
+      TextOut(dc, 2, y, t.c_str(), int(t.size()));
+    if (isFocus) DrawFocusRect(dc, &row);
+  }
+  // An empty list with the focus shows the rectangle on its first row.
+  if (focused && s.items.empty() && MultiSel(style)) {
+    RECT row{0, 0, client.right, ih};
+    DrawFocusRect(dc, &row);
+  }
+  SetTextColor(dc, text);
+  EndPaint(h, &ps);
+}
+
+void Scroll(HWND h, ListState& s, WORD code, int thumb) {
+  int rows = VisibleRows(h, s);
+  int extra = std::max(0, int(s.items.size()) - rows);
+  int v = s.top;
+  switch (code) {
+    case SB_LINEUP:
+      --v;
+      break;
+    case SB_LINEDOWN:
+      ++v;
+      break;
+    case SB_PAGEUP:
+      v -= std::max(1, rows - 1);
+      break;
+    case SB_PAGEDOWN:
+      v += std::max(1, rows - 1);
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      v = thumb;
+      break;
+    case SB_TOP:
+      v = 0;
+      break;
+    case SB_BOTTOM:
+      v = extra;
+      break;
+    default:
+      return;
+  }
+  v = std::clamp(v, 0, extra);
+  if (v == s.top) return;
+  s.top = v;
+  UpdateBar(h, s);
+  Redraw(h, s);
 }
 
 bool Found(const std::string& text, const char* find, bool exact) {
@@ -547,8 +663,16 @@ LRESULT List(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_PAINT:
-      Paint(h);
-      return DefWindowProc(h, msg, wParam, lParam);
+      Paint(h, s);
+      return 0;
+    case WM_ERASEBKGND:
+      return TRUE;  // the paint fills the whole client area
+    case WM_VSCROLL:
+      Scroll(h, s, WORD(wParam), short(LOWORD(lParam)));
+      return 0;
+    case WM_ENABLE:
+      Redraw(h, s);
+      return 0;
     default:
       return DefWindowProc(h, msg, wParam, lParam);
   }

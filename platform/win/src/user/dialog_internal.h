@@ -1,6 +1,5 @@
 // The dialog manager's and the standard controls' shared internals: the
-// per-dialog state, the font measures that stand in until the text layer
-// lands, notifications, and the indirect dialog calls.
+// per-dialog state, font measures, notifications, and the indirect dialog calls.
 #ifndef W16_SRC_USER_DIALOG_INTERNAL_H
 #define W16_SRC_USER_DIALOG_INTERNAL_H
 
@@ -20,21 +19,20 @@ struct DialogTemplate;
 
 namespace w16::user {
 
-// A font's average character width and height in pixels.
+// A font's average character width and height in pixels: the dialog base
+// units of a dialog in that font.
 struct FontCell {
-  int cx = 7;
+  int cx = 8;
   int cy = 16;
 };
 
-// The measures of a dialog's font, from its DS_SETFONT point size and face
-// (none: the system font). Replaced by the text layer's once it lands.
-using DialogFontMeasure = std::function<FontCell(const res::DialogTemplate&)>;
-void SetDialogFontMeasure(DialogFontMeasure m);
-FontCell MeasureDialogFont(const res::DialogTemplate& t);
+// The font of a DS_SETFONT template: bold, its height from the point size
+// and LOGPIXELSY, its face mapped by the font layer. None without DS_SETFONT.
+HFONT MakeDialogFont(const res::DialogTemplate& t);
 // The system font's cell.
 FontCell SystemFontCell();
-// The cell of the font a control was given by WM_SETFONT (the system font
-// for none) and the width of a text in it.
+// The cell of a font (the system font for none): the rounded average width
+// of "A".."Z", "a".."z" and the font's height.
 FontCell CellOf(HFONT font);
 int TextWidth(HFONT font, std::string_view text);
 
@@ -45,8 +43,10 @@ using DialogTemplateLookup =
 void SetDialogTemplateLookup(DialogTemplateLookup lookup);
 
 struct DialogState : InternalState {
+  ~DialogState() override;
   DLGPROC proc = nullptr;
   HFONT font;
+  bool ownsFont = false;  // made from the template: deleted with the dialog
   FontCell cell;
   WORD defId = 0;
   HWND savedFocus;
@@ -93,6 +93,8 @@ void AttachListToCombo(HWND list, HWND combo, WORD id);
 // What a combo's list tells the combo beside the LBN_* codes.
 inline constexpr int kListMouseUp = 0x4001;       // a press on the list ended
 inline constexpr int kListClickOutside = 0x4002;  // a press outside the dropped list
+// A combo box's list window (a popup for the drop-down kinds).
+HWND ComboListOf(HWND combo);
 // The list's index under a point of its client area, -1 for none.
 int ListItemAt(HWND list, POINT client);
 

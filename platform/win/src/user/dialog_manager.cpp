@@ -4,6 +4,7 @@
 
 #include "kernel/memory_guard.h"
 #include "kernel/res_dialog.h"
+#include "user/ctl_paint.h"
 #include "user/user_system.h"
 
 #include <w16/diag.h>
@@ -16,11 +17,6 @@ using w16::GuardedCall;
 
 namespace w16::user {
 namespace {
-
-DialogFontMeasure& FontMeasure() {
-  static DialogFontMeasure m;
-  return m;
-}
 
 DialogTemplateLookup& TemplateLookup() {
   static DialogTemplateLookup l;
@@ -69,7 +65,8 @@ void KeepOnScreen(RECT& r) {
 
 HWND CreateFromTemplate(HINSTANCE instance, const res::DialogTemplate& t, HWND owner, DLGPROC proc,
                         LPARAM param) {
-  FontCell cell = MeasureDialogFont(t);
+  HFONT font = t.hasFont ? MakeDialogFont(t) : HFONT();
+  FontCell cell = CellOf(font);
   DWORD style = t.style;
   DWORD exStyle = (style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0;
   RECT r{MapX(t.x, cell), MapY(t.y, cell), MapX(t.x + t.cx, cell), MapY(t.y + t.cy, cell)};
@@ -93,9 +90,11 @@ HWND CreateFromTemplate(HINSTANCE instance, const res::DialogTemplate& t, HWND o
   DialogState* d = DialogOf(dlg);
   if (!dlg || !d) {
     if (dlg) DestroyWindow(dlg);
+    if (font) DeleteObject(font);
     return HWND();
   }
-  d->font = HFONT();  // the text layer will give the DS_SETFONT font here
+  d->font = font;
+  d->ownsFont = font != HFONT();
   if (t.hasFont) Send(dlg, WM_SETFONT, WPARAM(WORD(d->font)), FALSE);
   for (const auto& it : t.items) {
     std::string itemClass = it.classByte ? ClassOfByte(it.classByte) : it.className;
@@ -133,26 +132,23 @@ std::optional<res::DialogTemplate> ParseTemplate(std::span<const BYTE> bytes) {
   return t;
 }
 
-// A module's DIALOG resource, copied out (a null instance: the platform's own).
-std::optional<std::vector<BYTE>> TemplateResource(HINSTANCE instance, LPCSTR name) {
-  HRSRC found = FindResource(instance, name, RT_DIALOG);
-  if (!found) return std::nullopt;
-  HGLOBAL block = LoadResource(instance, found);
-  if (!block) return std::nullopt;
-  std::optional<std::vector<BYTE>> out;
-  if (const auto* bytes = static_cast<const BYTE*>(LockResource(block))) {
-    out.emplace(bytes, bytes + SizeofResource(instance, found));
-    GlobalUnlock(block);
-  }
-  FreeResource(block);
-  return out;
-}
-
+// The module's DIALOG resource (the platform's own for a null instance),
+// copied out so the resource is freed at once.
 std::optional<std::vector<BYTE>> FindTemplate(HINSTANCE instance, LPCSTR name) {
-  auto& l = TemplateLookup();
   if (!name) return std::nullopt;
-  if (!l) return TemplateResource(instance, name);
-  return l(instance, name);
+  if (auto& l = TemplateLookup()) return l(instance, name);
+  HRSRC info = FindResource(instance, name, RT_DIALOG);
+  if (!info) return std::nullopt;
+  HGLOBAL mem = LoadResource(instance, info);
+  if (!mem) return std::nullopt;
+  std::optional<std::vector<BYTE>> out;
+  DWORD size = SizeofResource(instance, info);
+  if (const auto* p = static_cast<const BYTE*>(LockResource(mem))) {
+    out = std::vector<BYTE>(p, p + size);
+    UnlockResource(mem);
+  }
+  FreeResource(mem);
+  return out;
 }
 
 bool IsPushButton(HWND h) {
@@ -210,9 +206,17 @@ LRESULT DefDialog(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   if (!IsWindow(hwnd) || !d) return d ? 0 : DefWindowProc(hwnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_ERASEBKGND:
-      // Painted with the WM_CTLCOLOR brush once device contexts exist.
+    case WM_ERASEBKGND: {
+      // The dialog asks itself, so its procedure can answer CTLCOLOR_DLG
+      // (CTLCOLOR_MSGBOX for a message box).
+      HDC dc = HDC(WORD(wParam));
+      if (!dc) return FALSE;
+      RECT rc;
+      GetClientRect(hwnd, &rc);
+      WORD type = d->filterCode == MSGF_MESSAGEBOX ? CTLCOLOR_MSGBOX : CTLCOLOR_DLG;
+      FillRect(dc, &rc, AskColor(hwnd, hwnd, dc, type));
       return TRUE;
+    }
     case WM_CLOSE: {
       HWND cancel = GetDlgItem(hwnd, IDCANCEL);
       PostMessage(hwnd, WM_COMMAND, IDCANCEL, MAKELPARAM(WORD(cancel), BN_CLICKED));
@@ -273,23 +277,45 @@ bool IsEdit(HWND h) {
 
 }  // namespace
 
-void SetDialogFontMeasure(DialogFontMeasure m) { FontMeasure() = std::move(m); }
 void SetDialogTemplateLookup(DialogTemplateLookup lookup) { TemplateLookup() = std::move(lookup); }
 
-FontCell SystemFontCell() { return FontCell{7, 16}; }
-
-FontCell MeasureDialogFont(const res::DialogTemplate& t) {
-  if (auto& m = FontMeasure()) return m(t);
-  if (!t.hasFont || t.pointSize == 0) return SystemFontCell();
-  // The bold sans at 96 pixels an inch: 8 points give 6 x 13.
-  int cy = (t.pointSize * 96 + 36) / 72;
-  cy += (cy + 2) / 5;
-  int cx = std::max(1, (cy * 6 + 6) / 13);
-  return FontCell{cx, cy};
+DialogState::~DialogState() {
+  if (ownsFont && font) DeleteObject(font);
 }
 
-FontCell CellOf(HFONT) { return SystemFontCell(); }
-int TextWidth(HFONT font, std::string_view text) { return int(text.size()) * CellOf(font).cx; }
+HFONT MakeDialogFont(const res::DialogTemplate& t) {
+  if (!t.hasFont || t.pointSize == 0) return HFONT();
+  HDC dc = CreateCompatibleDC(HDC());
+  int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+  if (dc) DeleteDC(dc);
+  return CreateFont(-MulDiv(t.pointSize, dpi, 72), 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET,
+                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                    VARIABLE_PITCH | FF_SWISS, t.faceName.c_str());
+}
+
+FontCell CellOf(HFONT font) {
+  MeasureDc m(font);
+  if (!m.get()) return FontCell{};
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  TEXTMETRIC tm{};
+  GetTextMetrics(m.get(), &tm);
+  int width = LOWORD(GetTextExtent(m.get(), kLetters, 52));
+  FontCell c;
+  c.cx = std::max(1, (width + 26) / 52);
+  c.cy = std::max(1, int(tm.tmHeight));
+  return c;
+}
+
+FontCell SystemFontCell() { return CellOf(HFONT()); }
+
+int TextWidth(HFONT font, std::string_view text) {
+  if (text.empty()) return 0;
+  MeasureDc m(font);
+  if (!m.get()) return int(text.size()) * FontCell{}.cx;
+  SIZE sz{};
+  GetTextExtentPoint(m.get(), text.data(), int(text.size()), &sz);
+  return int(sz.cx);
+}
 
 DialogState* DialogOf(HWND hwnd) {
   Window* w = System().windows.Find(hwnd);

@@ -3,6 +3,7 @@
 #include "user/dialog_internal.h"
 
 #include "kernel/memory_guard.h"
+#include "user/ctl_paint.h"
 #include "user/user_system.h"
 
 #include <algorithm>
@@ -90,36 +91,30 @@ class TemplateWriter {
   std::vector<BYTE> b_;
 };
 
-// The text's lines, word-broken at `width` pixels.
-int TextLines(const std::string& text, int width, int& widest) {
-  int lines = 0;
-  widest = 0;
+// The text's size as its static draws it: word-broken at `width` pixels,
+// tabs expanded, no prefix.
+SIZE TextSize(const std::string& text, int width) {
+  MeasureDc m{HFONT()};
+  if (!m.get()) return SIZE{width, 16};
+  // Paragraph by paragraph, so the widest line sets the width.
+  SIZE out{0, 0};
   size_t pos = 0;
   while (true) {
     size_t end = text.find('\n', pos);
     std::string para = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
     if (!para.empty() && para.back() == '\r') para.pop_back();
-    std::string line;
-    size_t i = 0;
-    do {
-      size_t sp = para.find(' ', i);
-      std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
-      std::string tryLine = line.empty() ? word : line + " " + word;
-      if (!line.empty() && TextWidth(HFONT(), tryLine) > width) {
-        widest = std::max(widest, TextWidth(HFONT(), line));
-        ++lines;
-        line = word;
-      } else {
-        line = tryLine;
-      }
-      i = sp == std::string::npos ? para.size() : sp + 1;
-    } while (i < para.size());
-    widest = std::max(widest, std::min(width, TextWidth(HFONT(), line)));
-    ++lines;
+    RECT r{0, 0, width, 0};
+    if (para.empty())
+      r.bottom = m.Height();
+    else
+      DrawText(m.get(), para.c_str(), int(para.size()), &r,
+               DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    out.cx = std::max<LONG>(out.cx, std::min<LONG>(r.right, width));
+    out.cy += r.bottom;
     if (end == std::string::npos) break;
     pos = end + 1;
   }
-  return lines;
+  return out;
 }
 
 struct Layout {
@@ -143,9 +138,9 @@ Layout Plan(const std::string& text, UINT style) {
   int iconSize = 32;
   int textLeft = margin + (icon ? iconSize + margin : 0);
   int maxText = std::max(c.cx * 8, screen * 5 / 8 - textLeft - margin);
-  int widest = 0;
-  int lines = TextLines(text, maxText, widest);
-  int textHeight = lines * c.cy;
+  SIZE ts = TextSize(text, maxText);
+  int widest = int(ts.cx);
+  int textHeight = std::max<int>(int(ts.cy), c.cy);
   int bw = c.cx * 9;
   for (auto& b : l.buttons) bw = std::max(bw, TextWidth(HFONT(), b.text) + c.cx * 2);
   int bh = c.cy * 14 / 8;

@@ -5,6 +5,7 @@
 
 #include "user/clipboard.h"
 #include "user/cursor_icon.h"
+#include "user/caret.h"
 #include "user/input.h"
 #include "user/message_queue.h"
 #include "user/metrics.h"
@@ -34,6 +35,7 @@ class UserSystem {
   TimerTable timers;
   HookChain hooks;
   Input input;
+  Caret caret;
   // Declared after the windows: its DCs are deleted first.
   WindowDcs dcs;
   // WM_PALETTECHANGED broadcasts under way, and the changes waiting for

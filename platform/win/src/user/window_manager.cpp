@@ -383,6 +383,7 @@ void WindowManager::Free(HWND h) {
   if (capture_ == h) capture_ = HWND();
   if (focus_ == h) focus_ = HWND();
   if (active_ == h) active_ = HWND();
+  s.caret.WindowGone(h);
   s.timers.KillWindow(h);
   s.queue.DropWindow(h);
   Send(h, WM_NCDESTROY, 0, 0);

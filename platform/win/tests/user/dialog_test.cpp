@@ -27,49 +27,79 @@ Template Navigation() {
   return t;
 }
 
+// The measures a font gives as dialog base units, taken here the long way:
+// the rounded average of the 52 letters and the font's height.
+POINT UnitsOf(HFONT font) {
+  HDC dc = CreateCompatibleDC(HDC());
+  HGDIOBJ old = SelectObject(dc, font ? HGDIOBJ(font) : GetStockObject(SYSTEM_FONT));
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  SIZE all{};
+  GetTextExtentPoint(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &all);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return POINT{(all.cx + 26) / 52, tm.tmHeight};
+}
+
 TEST_F(DialogTest, TemplateLayoutIsInDialogFontUnits) {
   HWND owner = Frame(100, 50, 500, 400);
   Template t;
-  t.font = true;  // Helv 8 bold: 6 x 13 base units
+  t.font = true;  // Helv 8, made bold at 8 * 96 / 72 pixels
   t.items = {{kButton, 7, BS_PUSHBUTTON, 10, 20, 40, 12, "A"},
              {kStatic, 8, SS_LEFT, 0, 0, 4, 8, "B"}};
   HWND d = Modeless(t, owner);
   ASSERT_TRUE(d);
+  HFONT font = HFONT(WORD(SendMessage(d, WM_GETFONT, 0, 0)));
+  ASSERT_TRUE(font);
+  LOGFONT lf{};
+  ASSERT_TRUE(GetObject(font, sizeof lf, &lf));
+  EXPECT_EQ(lf.lfWeight, FW_BOLD);
+  EXPECT_EQ(lf.lfHeight, -MulDiv(8, 96, 72));
+  EXPECT_STREQ(lf.lfFaceName, "Helv");
+  // Every control was given it.
+  EXPECT_EQ(SendDlgItemMessage(d, 7, WM_GETFONT, 0, 0), LRESULT(WORD(font)));
+  EXPECT_EQ(SendDlgItemMessage(d, 8, WM_GETFONT, 0, 0), LRESULT(WORD(font)));
+  POINT u = UnitsOf(font);
+  POINT sysUnits = UnitsOf(HFONT());
+  ASSERT_NE(u.x * 100 + u.y, sysUnits.x * 100 + sysUnits.y);  // the test tells them apart
   RECT c;
   GetClientRect(d, &c);
-  EXPECT_EQ(c.right, 200 * 6 / 4);
-  EXPECT_EQ(c.bottom, 100 * 13 / 8);
+  EXPECT_EQ(c.right, 200 * u.x / 4);
+  EXPECT_EQ(c.bottom, 100 * u.y / 8);
   HWND first = GetWindow(d, GW_CHILD);
   EXPECT_EQ(GetDlgCtrlID(first), 7);  // template order is Z order
   EXPECT_EQ(GetDlgCtrlID(GetWindow(first, GW_HWNDNEXT)), 8);
   RECT r = ClientRectIn(first);
-  EXPECT_EQ(r.left, 15);
-  EXPECT_EQ(r.top, 32);
-  EXPECT_EQ(r.right - r.left, 60);
-  EXPECT_EQ(r.bottom - r.top, 19);
+  EXPECT_EQ(r.left, 10 * u.x / 4);
+  EXPECT_EQ(r.top, 20 * u.y / 8);
+  EXPECT_EQ(r.right - r.left, 40 * u.x / 4);
+  EXPECT_EQ(r.bottom - r.top, 12 * u.y / 8);
   RECT m{4, 8, 8, 16};
   MapDialogRect(d, &m);
-  EXPECT_EQ(m.left, 6);
-  EXPECT_EQ(m.top, 13);
-  EXPECT_EQ(m.right, 12);
-  EXPECT_EQ(m.bottom, 26);
+  EXPECT_EQ(m.left, u.x);
+  EXPECT_EQ(m.top, u.y);
+  EXPECT_EQ(m.right, 2 * u.x);
+  EXPECT_EQ(m.bottom, 2 * u.y);
   // x, y are relative to the owner's client area.
   POINT origin{0, 0};
   ClientToScreen(owner, &origin);
   POINT dc{0, 0};
   ClientToScreen(d, &dc);
-  EXPECT_EQ(dc.x, origin.x + 10 * 6 / 4);
-  EXPECT_EQ(dc.y, origin.y + 10 * 13 / 8);
+  EXPECT_EQ(dc.x, origin.x + 10 * u.x / 4);
+  EXPECT_EQ(dc.y, origin.y + 10 * u.y / 8);
   RECT wr;
-  EXPECT_EQ(GetDialogBaseUnits(), DWORD(MAKELONG(7, 16)));
+  EXPECT_EQ(GetDialogBaseUnits(), DWORD(MAKELONG(sysUnits.x, sysUnits.y)));
   DestroyWindow(d);
+  // The dialog's own font went with it.
+  EXPECT_FALSE(GetObject(font, sizeof lf, &lf));
 
-  Template sys;  // no DS_SETFONT: the system font's 7 x 16
+  Template sys;  // no DS_SETFONT: the system font's units
   sys.x = 2000;  // moved back on screen
   HWND s = Modeless(sys);
+  EXPECT_EQ(SendMessage(s, WM_GETFONT, 0, 0), 0);
   GetClientRect(s, &c);
-  EXPECT_EQ(c.right, 200 * 7 / 4);
-  EXPECT_EQ(c.bottom, 100 * 16 / 8);
+  EXPECT_EQ(c.right, 200 * sysUnits.x / 4);
+  EXPECT_EQ(c.bottom, 100 * sysUnits.y / 8);
   GetWindowRect(s, &wr);
   EXPECT_LE(wr.right, GetSystemMetrics(SM_CXSCREEN));
 }
@@ -474,6 +504,68 @@ TEST_F(DialogTest, TemplateParsingStopsAtTheGivenSize) {
     EXPECT_FALSE(w16::res::DialogTemplate::Parse(part)) << n;
   }
   EXPECT_TRUE(w16::res::DialogTemplate::Parse(bytes));
+}
+
+}  // namespace
+
+namespace {
+
+class DialogByNameTest : public DialogTest {
+ protected:
+  HINSTANCE probe;
+  void SetUp() override {
+    DialogTest::SetUp();
+    setenv("PEXAL_MODULE_PATH", W16_TEST_MODULE_DIR, 1);
+    probe = LoadLibrary("DLGPROBE");
+    ASSERT_GE(WORD(probe), 32) << "dlgprobe.dll is in the module folders";
+  }
+  void TearDown() override {
+    if (WORD(probe) >= 32) FreeLibrary(probe);
+    DialogTest::TearDown();
+  }
+  // Ends the modal dialog with that caption once it waits for input.
+  void AnswerWhenShown(const char* caption, int id) {
+    h.whenIdle([this, caption] { return h.find({.text = caption}) != HWND(); },
+               [this, caption, id] {
+                 HWND d = h.find({.text = caption});
+                 PostMessage(d, WM_COMMAND, WPARAM(id), 0);
+               });
+  }
+};
+
+TEST_F(DialogByNameTest, TemplatesAreFoundByNameWithoutCaseOrByNumber) {
+  HWND seen = HWND();
+  CurrentHandler() = [&](HWND d, UINT m, WPARAM, LPARAM) -> std::optional<BOOL> {
+    if (m == WM_INITDIALOG) seen = d;
+    return std::nullopt;
+  };
+  AnswerWhenShown("Named", IDCANCEL);
+  EXPECT_EQ(DialogBox(probe, "pRoBe", HWND(), &TestDlgProc), IDCANCEL);
+  ASSERT_TRUE(seen);
+  AnswerWhenShown("Numbered", IDOK);
+  EXPECT_EQ(DialogBoxParam(probe, MAKEINTRESOURCE(400), HWND(), &TestDlgProc, 7), IDOK);
+  AnswerWhenShown("Numbered", IDOK);
+  EXPECT_EQ(DialogBox(probe, "#400", HWND(), &TestDlgProc), IDOK);
+
+  HWND d = CreateDialogParam(probe, "PROBE", HWND(), &TestDlgProc, 0);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(Text(d), "Named");
+  EXPECT_TRUE(GetDlgItem(d, 101));
+  EXPECT_NE(SendMessage(d, WM_GETFONT, 0, 0), 0);  // its FONT line
+  EXPECT_EQ(GetWindowWord(GetDlgItem(d, 101), GWW_HINSTANCE), WORD(probe));
+  DestroyWindow(d);
+  d = CreateDialog(probe, MAKEINTRESOURCE(400), HWND(), &TestDlgProc);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(Text(d), "Numbered");
+  DestroyWindow(d);
+}
+
+TEST_F(DialogByNameTest, AMissingTemplateFails) {
+  EXPECT_EQ(DialogBox(probe, "NoSuchDialog", HWND(), &TestDlgProc), -1);
+  EXPECT_EQ(DialogBox(probe, MAKEINTRESOURCE(401), HWND(), &TestDlgProc), -1);
+  EXPECT_EQ(DialogBox(HINSTANCE(), "Probe", HWND(), &TestDlgProc), -1);  // not the platform's
+  EXPECT_EQ(CreateDialog(probe, "NoSuchDialog", HWND(), &TestDlgProc), HWND());
+  EXPECT_EQ(DialogBox(probe, nullptr, HWND(), &TestDlgProc), -1);
 }
 
 }  // namespace

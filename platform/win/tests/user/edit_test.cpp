@@ -7,6 +7,18 @@ using usertest::Records;
 
 namespace {
 
+// The width of a text in the system font, as an edit without WM_SETFONT
+// lays it out.
+int SysWidth(const char* text) {
+  HDC dc = CreateCompatibleDC(HDC());
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  SIZE sz{};
+  GetTextExtentPoint(dc, text, int(std::strlen(text)), &sz);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return sz.cx;
+}
+
 class EditTest : public DialogTest {
  protected:
   HWND parent;
@@ -174,7 +186,7 @@ TEST_F(EditTest, LimitsHoldForTypingNotForReplaceSel) {
   h.type("q");
   EXPECT_EQ(Text(e), "abcdeXYZq");
   // Without ES_AUTOHSCROLL typing stops at the width.
-  HWND narrow = Make(0, "", 35, 20);  // five characters
+  HWND narrow = Make(0, "", SysWidth("12345") + 2, 20);  // five characters and the margins
   SetFocus(narrow);
   h.type("1234567");
   EXPECT_EQ(Text(narrow), "12345");
@@ -232,14 +244,15 @@ TEST_F(EditTest, MouseSelectsAndDoubleClickTakesAWord) {
   HWND e = Make(ES_AUTOHSCROLL, "one two three");
   RECT r;
   GetWindowRect(e, &r);
-  h.click(r.left + 7 * 5, r.top + 5);
+  int margin = 1;
+  h.click(r.left + margin + SysWidth("one t"), r.top + 5);
   EXPECT_EQ(GetFocus(), e);
   EXPECT_EQ(Sel(e), std::make_pair(5, 5));
   h.mouseDown(r.left + 0, r.top + 5);
-  h.mouseMove(r.left + 7 * 3, r.top + 5);
-  h.mouseUp(r.left + 7 * 3, r.top + 5);
+  h.mouseMove(r.left + margin + SysWidth("one"), r.top + 5);
+  h.mouseUp(r.left + margin + SysWidth("one"), r.top + 5);
   EXPECT_EQ(Sel(e), std::make_pair(0, 3));
-  h.doubleClick(r.left + 7 * 9, r.top + 5);
+  h.doubleClick(r.left + margin + SysWidth("one two t"), r.top + 5);
   EXPECT_EQ(Sel(e), std::make_pair(8, 13));
 }
 
@@ -310,6 +323,79 @@ TEST_F(EditTest, TabStopsAndScrolling) {
   EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 2);
   SendMessage(e, EM_LINESCROLL, 0, MAKELPARAM(WORD(-9), 0));
   EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class EditClipboardTest : public EditTest {};
+
+TEST_F(EditClipboardTest, ClearTakesTheSelectionAndNothingWithoutOne) {
+  HWND e = Make(ES_AUTOHSCROLL, "abcdef");
+  SendMessage(e, EM_SETSEL, 0, MAKELPARAM(3, 3));
+  Records().clear();
+  for (UINT m : {WM_CLEAR, WM_CUT}) SendMessage(e, m, 0, 0);
+  EXPECT_EQ(Text(e), "abcdef");
+  EXPECT_TRUE(Notes().empty());
+  SendMessage(e, EM_SETSEL, 0, MAKELPARAM(1, 3));
+  SendMessage(e, WM_CLEAR, 0, 0);
+  EXPECT_EQ(Text(e), "adef");
+  EXPECT_EQ(Sel(e), std::make_pair(1, 1));
+  EXPECT_EQ(Notes(), (std::vector<int>{EN_UPDATE, EN_CHANGE}));
+  SendMessage(e, EM_UNDO, 0, 0);
+  EXPECT_EQ(Text(e), "abcdef");
+  // Read-only: neither clear nor cut takes anything.
+  SendMessage(e, EM_SETREADONLY, TRUE, 0);
+  SendMessage(e, EM_SETSEL, 0, MAKELPARAM(0, 2));
+  SendMessage(e, WM_CLEAR, 0, 0);
+  SendMessage(e, WM_CUT, 0, 0);
+  EXPECT_EQ(Text(e), "abcdef");
+}
+
+TEST_F(EditClipboardTest, CutKeepsTheTextWhenTheClipboardCannotBeOpened) {
+  HWND e = Make(ES_AUTOHSCROLL, "keep me");
+  SetFocus(e);
+  SendMessage(e, EM_SETSEL, 0, MAKELPARAM(0, 4));
+  BOOL held = OpenClipboard(parent);  // another window has it open
+  h.keyDown(VK_SHIFT);
+  h.key(VK_DELETE);
+  h.keyUp(VK_SHIFT);
+  SendMessage(e, WM_CUT, 0, 0);
+  EXPECT_EQ(Text(e), "keep me");
+  if (held) CloseClipboard();
+}
+
+TEST_F(EditClipboardTest, CutCopyAndPasteGoThroughTheClipboardWithItsKeys) {
+  if (!OpenClipboard(parent)) GTEST_SKIP() << "no clipboard to test with";
+  CloseClipboard();
+  HWND e = Make(ES_AUTOHSCROLL, "one two");
+  SetFocus(e);
+  SendMessage(e, EM_SETSEL, 0, MAKELPARAM(0, 4));
+  h.keyDown(VK_CONTROL);
+  h.key(VK_INSERT);  // copy
+  h.keyUp(VK_CONTROL);
+  EXPECT_EQ(Text(e), "one two");
+  SendMessage(e, EM_SETSEL, 0, MAKELPARAM(7, 7));
+  h.keyDown(VK_SHIFT);
+  h.key(VK_INSERT);  // paste
+  h.keyUp(VK_SHIFT);
+  EXPECT_EQ(Text(e), "one twoone ");
+  SendMessage(e, EM_SETSEL, 0, MAKELPARAM(4, 7));
+  h.keyDown(VK_SHIFT);
+  h.key(VK_DELETE);  // cut
+  h.keyUp(VK_SHIFT);
+  EXPECT_EQ(Text(e), "one one ");
+  SendMessage(e, EM_SETSEL, 0, MAKELPARAM(0, 0));
+  SendMessage(e, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(e), "twoone one ");
+  // The limit holds for pasting, with EN_MAXTEXT.
+  SendMessage(e, EM_LIMITTEXT, 12, 0);
+  Records().clear();
+  SendMessage(e, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(e), "twotone one ");  // one character had room
+  auto n = Notes();
+  EXPECT_NE(std::find(n.begin(), n.end(), EN_MAXTEXT), n.end());
 }
 
 }  // namespace

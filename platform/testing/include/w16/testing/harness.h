@@ -70,6 +70,12 @@ class Harness {
   // Writes a packed 8-bit DIB as a BMP or PNG file; false when it cannot.
   static bool saveBmp(const std::vector<uint8_t>& dib, const std::string& path);
   static bool savePng(const std::vector<uint8_t>& dib, const std::string& path);
+  // Whether the DIB shows the same colours, pixel for pixel, as a reviewed
+  // reference PNG; `why` says where they differ, and the image is written
+  // beside the working folder as <name>.actual.png. With W16_UPDATE_REFERENCE
+  // set in the environment the reference is written instead.
+  static bool matchesPng(const std::vector<uint8_t>& dib, const std::string& path,
+                         std::string* why = nullptr);
   // The palette index of a pixel of such a DIB (top-down y), -1 outside.
   static int pixelIndex(const std::vector<uint8_t>& dib, int x, int y);
   // The colour of a pixel of such a DIB, CLR_INVALID outside.
@@ -97,8 +103,31 @@ class Harness {
   // The window tree, one window a line, for failure messages.
   static std::string describeWindows();
 
+  // Dialogs, through real input (harness_dialogs.cpp). Called from a
+  // whenIdle step the input is only queued, for the waiting loop to take;
+  // otherwise the queue is run as by click.
+  // The active window when it is a dialog or message box, else the topmost
+  // visible one; 0 for none.
+  HWND activeDialog() const;
+  HWND item(HWND dialog, int id) const;
+  // Focuses the control, selects all of its text and types the new one.
+  void setText(HWND control, const std::string& text);
+  // A click in the middle of the dialog's control with that id.
+  void pressButton(HWND dialog, int id);
+  void check(HWND dialog, int id);
+  // Clicks the list's or combo's item with that text (a drop-down is
+  // opened first); false when there is none.
+  bool selectItem(HWND control, const std::string& text);
+  // The next message box waiting for input is answered with the button id
+  // (a click, or Esc for IDCANCEL without a Cancel button).
+  void answerMessageBox(int id);
+  // The text of the message box showing, else of the last one answered.
+  std::string messageBoxText() const;
+
  private:
   bool onIdle();
+  void settle();
+  void queueClick(int x, int y);
 
   VirtualClock clock_;
   struct Step {
@@ -106,6 +135,8 @@ class Harness {
     std::function<void()> action;
   };
   std::vector<Step> steps_;
+  bool inStep_ = false;
+  std::string boxText_;
 };
 
 }  // namespace w16::testing
