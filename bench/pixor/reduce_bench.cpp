@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include "display/headless.h"
-#include "template_lookup.h"
 #include "user/user_system.h"
 
 #include <benchmark/benchmark.h>
@@ -59,7 +58,6 @@ class Screen {
     setenv("PEXAL_MODULE_PATH", REDUCE_BENCH_MODULE_PATH, 0);
     w16::user::UserSystem::Reset();
     w16::display::StartHeadless();
-    UseModuleDialogTemplates();
     WNDCLASS wc{};
     wc.lpfnWndProc = &Proc;
     wc.lpszClassName = "BenchOwner";

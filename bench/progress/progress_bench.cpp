@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include "display/headless.h"
-#include "template_lookup.h"
 #include "user/user_system.h"
 
 #include <benchmark/benchmark.h>
@@ -25,7 +24,6 @@ class BoxOnScreen {
   BoxOnScreen() {
     w16::user::UserSystem::Reset();
     w16::display::StartHeadless();
-    UseModuleDialogTemplates();
     WNDCLASS wc{};
     wc.lpfnWndProc = &Proc;
     wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);

@@ -1,6 +1,5 @@
 #include "progress_fixture.h"
 
-#include "template_lookup.h"
 
 namespace {
 
@@ -13,7 +12,6 @@ LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 void ProgressTest::SetUp() {
   KernelTest::SetUp();
   harness_ = new w16::testing::Harness;
-  UseModuleDialogTemplates();
   WNDCLASS wc{};
   wc.lpfnWndProc = &PlainProc;
   wc.hbrBackground = HBRUSH(HGDIOBJ(GetStockObject(WHITE_BRUSH)));

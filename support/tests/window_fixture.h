@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "user/dialog_internal.h"
 
 // What a message box showed.
 struct ShownBox {
@@ -39,18 +38,6 @@ class WindowTest : public SupportTest {
     strings = LoadLibrary("QZSTRS");
     ASSERT_GE(static_cast<WORD>(strings), 32);
     qz::testing::ShowBoxes(true);
-    // Dialog templates by name from the module's resources.
-    w16::user::SetDialogTemplateLookup(
-        [](HINSTANCE instance, LPCSTR name) -> std::optional<std::vector<BYTE>> {
-          HRSRC info = FindResource(instance, name, RT_DIALOG);
-          if (!info) return std::nullopt;
-          HGLOBAL data = LoadResource(instance, info);
-          const BYTE* bytes = static_cast<const BYTE*>(LockResource(data));
-          if (!bytes) return std::nullopt;
-          std::vector<BYTE> out(bytes, bytes + SizeofResource(instance, info));
-          FreeResource(data);
-          return out;
-        });
   }
   void TearDown() override {
     qz::testing::ResetModuleState();

@@ -17,7 +17,6 @@
 
 #include "dib_blocks.h"
 #include "pixor_fixture.h"
-#include "template_lookup.h"
 
 namespace {
 
@@ -134,7 +133,6 @@ class ReduceTest : public w16::testing::KernelTest {
   void SetUp() override {
     KernelTest::SetUp();
     harness_ = std::make_unique<w16::testing::Harness>();
-    UseModuleDialogTemplates();
     WNDCLASS wc{};
     wc.lpfnWndProc = &PlainProc;
     wc.lpszClassName = "ReduceTestWindow";
