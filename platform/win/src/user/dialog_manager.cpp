@@ -472,9 +472,13 @@ void EndDialog(HWND hwndDlg, int nResult) {
     if (!d) return 0;
     d->ended = true;
     d->result = nResult;
-    // A modal dialog is destroyed by its loop; a modeless one is hidden
-    // and its owner destroys it.
-    if (!d->modal) ShowWindow(hwndDlg, SW_HIDE);
+    // A modal dialog is destroyed by its loop, which may be waiting for a
+    // message when the dialog is ended from outside any dispatch: a null
+    // message wakes it. A modeless one is hidden and its owner destroys it.
+    if (d->modal)
+      PostMessage(hwndDlg, WM_NULL, 0, 0);
+    else
+      ShowWindow(hwndDlg, SW_HIDE);
     return 0;
   });
 }

@@ -203,6 +203,14 @@ TEST_F(DialogTest, NoIdleMessageWithDsNoIdleMsg) {
   EXPECT_TRUE(Of(WM_ENTERIDLE).empty());
 }
 
+TEST_F(DialogTest, EndDialogFromOutsideAnyDispatchEndsTheWaitingLoop) {
+  // Nothing else is queued: the loop must see the end without another
+  // message arriving.
+  h.whenIdle(nullptr, [&] { EndDialog(h.find({.cls = "#32770"}), 17); });
+  EXPECT_EQ(Modal(Navigation()), 17);
+  EXPECT_FALSE(h.find({.cls = "#32770"}));
+}
+
 TEST_F(DialogTest, QuitEndsTheModalLoopWithZeroAndIsPostedAgain) {
   h.whenIdle(nullptr, [] { PostQuitMessage(5); });
   EXPECT_EQ(Modal(Navigation()), 0);
