@@ -155,3 +155,72 @@ TEST_F(WindowTest, SubscribersMayKeepTheInsertModeAndHearTitles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, SizingKeepsTheViewInsideTheSheet) {
+  HWND ws = OpenPlain("Sizing", 0, 300, 240);
+  ASSERT_TRUE(ws);
+  const DWORD columnLimit = LOWORD(Send(ws, DWM_MAXVALIDCOLROW)) + 1;
+  Send(ws, DWM_SETTOPLEFT, MAKELONG(0xFFF0, 0));
+  const WORD before = LOWORD(Send(ws, DWM_GETWINDOWSIZE));
+  EXPECT_EQ(LOWORD(Send(ws, DWM_GETTOPLEFT)), columnLimit - before);
+  MoveWindow(ws, 0, 0, 600, 240, TRUE);
+  harness.runUntilIdle();
+  const WORD after = LOWORD(Send(ws, DWM_GETWINDOWSIZE));
+  ASSERT_GT(after, before);
+  EXPECT_EQ(LOWORD(Send(ws, DWM_GETTOPLEFT)), columnLimit - after);
+  // The smallest size leaves room for one column and four rows.
+  MINMAXINFO mmi{};
+  SendMessage(ws, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  tabrin::WindowRecord& r = Rec(ws);
+  const int L = (r.rowPaneWidth + 3) * r.digitWidth;
+  EXPECT_EQ(mmi.ptMinTrackSize.x, 10 * r.digitWidth + L + 2 * GetSystemMetrics(SM_CXFRAME) +
+                                      GetSystemMetrics(SM_CXVSCROLL) + 12);
+}
+
+TEST_F(WindowTest, CaptionChangesAreDeliveredWithTheWorksheet) {
+  HWND ws = OpenPlain("Cap");
+  ASSERT_TRUE(ws);
+  static std::vector<std::pair<WORD, std::string>> captions;
+  captions.clear();
+  DWSubscriber s{};
+  HWND sub = NewListener();
+  s.window = WORD(sub);
+  s.flags = DWSF_NOMESSAGE;
+  s.callback = +[](HWND, HWND, WORD code, WORD value, LPARAM lparam) -> WORD {
+    if (code == DWN_CAPTIONCHANGED)
+      captions.push_back({value, reinterpret_cast<const char*>(lparam)});
+    return 0;
+  };
+  ASSERT_EQ(Send(ws, DWM_ADDSUBSCRIBER, reinterpret_cast<LPARAM>(&s)), 0);
+  Send(ws, DWM_SETWORKSHTNAME, reinterpret_cast<LPARAM>("New name"));
+  const WORD hdw = WORD(Send(ws, DWM_MATRIXHANDLE));
+  EXPECT_EQ(captions, (std::vector<std::pair<WORD, std::string>>{{hdw, "New name"}}));
+  char name[64];
+  EXPECT_EQ(Send(ws, DWM_GETWORKSHTNAME, WORD(sub)), 8) << "a window gets the name as its text";
+  GetWindowText(sub, name, sizeof name);
+  EXPECT_STREQ(name, "New name");
+}
+
+TEST_F(WindowTest, HitTestsNameThePaneAndCell) {
+  HWND ws = OpenPlain("Hits");
+  ASSERT_TRUE(ws);
+  harness.runUntilIdle();
+  tabrin::WindowRecord& r = Rec(ws);
+  Send(ws, DWM_SETTOPLEFT, MAKELONG(2, 3));
+  POINT p{r.columnPixels + 2, 2 * r.rowHeight + 1};
+  ClientToScreen(r.matrix, &p);
+  EXPECT_EQ(Send(ws, 63, MAKELONG(p.x, p.y)), 2);
+  EXPECT_EQ(Send(ws, 64, MAKELONG(p.x, p.y)), MAKELONG(3, 5));
+  POINT t{1, 1};
+  ClientToScreen(r.title, &t);
+  EXPECT_EQ(Send(ws, 63, MAKELONG(t.x, t.y)), 4);
+  EXPECT_EQ(Send(ws, 64, MAKELONG(t.x, t.y)), MAKELONG(2, 0xFFFF));
+  POINT w{1, 1};
+  ClientToScreen(ws, &w);
+  EXPECT_EQ(Send(ws, 63, MAKELONG(w.x, w.y)), 1);
+  EXPECT_EQ(Send(ws, 64, MAKELONG(w.x, w.y)), -1);
+}
+
+}  // namespace
