@@ -320,10 +320,10 @@ ParsedCommand ParseCommandText(const char* text, const std::vector<std::string>&
   }
   const size_t nameLength = static_cast<size_t>(p - nameStart);
   bool found = false;
+  const std::string wanted(nameStart, nameLength);
   for (size_t code = kFirstCode; code < names.size() && code <= kLastCode; ++code) {
     const std::string& n = names[code];
-    if (n.size() == nameLength && nameLength > 0 &&
-        lstrcmpi(std::string(nameStart, nameLength).c_str(), n.c_str()) == 0) {
+    if (nameLength > 0 && n.size() == nameLength && lstrcmpi(wanted.c_str(), n.c_str()) == 0) {
       out.code = static_cast<WORD>(code);
       found = true;
       break;
