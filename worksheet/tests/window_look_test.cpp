@@ -224,3 +224,43 @@ TEST_F(WindowTest, HitTestsNameThePaneAndCell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, IconFontAndRepaintCommands) {
+  HWND ws = OpenPlain("Looks");
+  ASSERT_TRUE(ws);
+  harness.runUntilIdle();
+  tabrin::WindowRecord& r = Rec(ws);
+  const LRESULT icon = Send(ws, DWM_GETICON);
+  EXPECT_EQ(Send(ws, DWM_SETICON, 0x1234), icon);
+  EXPECT_EQ(Send(ws, DWM_GETICON), 0x1234);
+  EXPECT_EQ(SendMessage(ws, WM_QUERYDRAGICON, 0, 0), 0x1234);
+  const LRESULT font = Send(ws, DWM_GETFONT);
+  EXPECT_EQ(font, LRESULT(WORD(GetStockObject(ANSI_VAR_FONT))));
+  const WORD system = WORD(GetStockObject(SYSTEM_FONT));
+  Send(ws, DWM_SETFONT, system);
+  EXPECT_EQ(Send(ws, DWM_GETFONT), system);
+  Send(ws, DWM_SETFONT, 0);
+  EXPECT_EQ(Send(ws, DWM_GETFONT), system) << "0 keeps the font";
+  harness.runUntilIdle();
+  // Row labels: only the visible rows asked for are repainted.
+  RECT update;
+  Send(ws, DWM_INVALIDATEROW, MAKELONG(1, 2));
+  ASSERT_TRUE(GetUpdateRect(r.rows, &update, FALSE));
+  EXPECT_EQ(update.top, r.rowHeight);
+  EXPECT_EQ(update.bottom, 3 * r.rowHeight + 1);
+  harness.runUntilIdle();
+  Send(ws, DWM_INVALIDATEROW, MAKELONG(5000, 6000));
+  EXPECT_FALSE(GetUpdateRect(r.rows, &update, FALSE)) << "rows out of view repaint nothing";
+  // With redraw off the selection commands leave the screen alone.
+  SendMessage(ws, WM_SETREDRAW, 0, 0);
+  Send(ws, DWM_SELECTCELL, MAKELONG(1, 1));
+  Send(ws, DWM_STRETCHSELECTION, MAKELONG(2, 2));
+  EXPECT_FALSE(GetUpdateRect(r.matrix, &update, FALSE));
+  SendMessage(ws, WM_SETREDRAW, 1, 0);
+  Send(ws, DWM_SELECTCELL, MAKELONG(0, 0));
+  EXPECT_TRUE(GetUpdateRect(r.matrix, &update, FALSE));
+}
+
+}  // namespace
