@@ -331,14 +331,17 @@ ParsedCommand ParseCommandText(const char* text, const std::vector<std::string>&
   }
   if (*p == '(') {
     const char* open = p + 1;
-    const char* close = std::strrchr(open, ')');
+    const char* q = open;
+    while (*q == ' ' || *q == '\t') ++q;
+    const bool quoted = *q == '"';
+    // Numbers end at the first ")"; a quoted text, which may hold ")" and
+    // whole commands of its own, at the last.
+    const char* close = quoted ? std::strrchr(open, ')') : std::strchr(open, ')');
     if (!close) {
       out.error = DWERR_BADARGUMENT;
       return out;
     }
-    const char* q = open;
-    Spaces(q, close);
-    if (q < close && *q == '"') {
+    if (quoted) {
       // The quoted text runs to the last quote before the closing ")".
       const char* endQuote = nullptr;
       for (const char* s = close - 1; s > q; --s)

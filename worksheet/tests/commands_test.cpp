@@ -253,6 +253,9 @@ TEST_F(Commands, TextFormNamesACommand) {
   EXPECT_EQ(Exec("[SetPoint1(-1,7)"), 0) << "the ']' after ')' is optional";
   EXPECT_EQ(Exec("[SetPoint1(-1,7)]"), MAKELONG(0xFFFF, 7));
   EXPECT_EQ(Exec("[SetPoint1(1,x)]"), DWERR_BADARGUMENT);
+  EXPECT_EQ(Exec("[SetPoint1(4,5)] (a note)"), MAKELONG(0xFFFF, 7)) << "the rest is ignored";
+  EXPECT_EQ(Send(ws, DWM_GETPOINT1), MAKELONG(4, 5));
+  Send(ws, DWM_SETPOINT1, MAKELONG(0xFFFF, 7));
   EXPECT_EQ(Send(ws, DWM_GETPOINT1), MAKELONG(0xFFFF, 7));
   EXPECT_EQ(Exec("[GetWindowSignature]"), 0);
   // A quoted text reaches the command as a copy; the caller's text, here in
