@@ -1,5 +1,5 @@
 // Error codes as texts, and the library's last error.
-#include "tabrin_internal.h"
+#include "window_internal.h"
 
 #include <vorta.h>
 
@@ -8,9 +8,13 @@
 extern "C" {
 
 WORD DATAWSGETLASTERROR(HWND window, WORD flags) {
-  // A window keeps its own last error; worksheet windows arrive later, and
-  // until then no window has one.
-  if (window) return 0;
+  if (window) {
+    tabrin::WindowRecord* r = tabrin::FindRecord(window);
+    if (!r) return 0;
+    WORD code = r->lastError;
+    if (!(flags & 1)) r->lastError = 0;
+    return code;
+  }
   WORD code = tabrin::State().lastError;
   if (!(flags & 1)) tabrin::State().lastError = 0;
   return code;

@@ -1,7 +1,7 @@
 // The library's state and lifetime: load, the counted start and stop of its
 // clients, the worksheet records' validation, and the version export.
-#include "tabrin_internal.h"
 #include "testing_seams.h"
+#include "window_internal.h"
 
 #include "../resource.h"
 
@@ -148,6 +148,7 @@ BOOL INITDATAWS(HINSTANCE client) {
     tabrin::ShowWrongVersion(found);
     return FALSE;
   }
+  if (State().useCount == 0 && !tabrin::LoadWindowing()) return FALSE;
   if (State().useCount++ == 0) {
     DWINITSYSTEM(State().instance);
     ListInit(client);
@@ -159,6 +160,7 @@ BOOL SHUTDOWNDATAWS(HINSTANCE client) {
   if (State().useCount == 0) return FALSE;
   if (--State().useCount == 0) {
     tabrin::FreeAllRecords();
+    tabrin::UnloadWindowing();
     DWSHUTDOWN(State().instance);
     ListShutdown(client);
   }

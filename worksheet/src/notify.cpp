@@ -1,7 +1,7 @@
 // Change broadcasts to the windows that use a worksheet, and the one call
 // point at which cell changes register their undo blocks.
-#include "tabrin_internal.h"
 #include "testing_seams.h"
+#include "window_internal.h"
 
 namespace tabrin {
 
@@ -10,9 +10,10 @@ namespace {
 testing::NotifyObserver g_observer = nullptr;
 
 // A worksheet window's own handling of a broadcast: it repaints and tells
-// its subscribers. Worksheet windows are not built yet, so every window
-// answers 0.
-LRESULT NotifyWindow(HWND, HDW, WORD, WORD, LPARAM) { return 0; }
+// its subscribers. Other users are no worksheet windows and answer 0.
+LRESULT NotifyWindow(HWND window, HDW, WORD code, WORD value, LPARAM range) {
+  return NotifyWorksheetWindow(window, code, value, range);
+}
 
 }  // namespace
 
