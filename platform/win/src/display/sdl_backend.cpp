@@ -414,7 +414,7 @@ bool StartSdl() {
   s.icons.sink = [scale](HCURSOR c) { ShowSdlCursor(c, scale); };
   // The arrow until a window chooses.
   if (s.icons.Current())
-    ShowSdlCursor(s.icons.Current(), scale);
+    ShowSdlCursor(s.icons.Shown(), scale);
   else
     s.icons.Set(s.icons.Standard(IDC_ARROW));
   SDL_StartTextInput();
