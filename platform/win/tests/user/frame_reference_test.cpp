@@ -62,8 +62,8 @@ TEST_F(FrameReferenceTest, TheDesktopLooksAsTheReviewedPicture) {
   dlgtest::Template t;
   t.caption = "Dialog Frame";
   std::vector<BYTE> bytes = t.Bytes();
-  HWND dialog = w16::user::CreateDialogIndirectParam(TestInstance(), bytes, HWND(),
-                                                     &BlankDialogProc, 0);
+  HWND dialog =
+      w16::user::CreateDialogIndirectParam(TestInstance(), bytes, HWND(), &BlankDialogProc, 0);
   ASSERT_TRUE(dialog);
   SetWindowPos(dialog, HWND(), 560, 400, 320, 160, SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(dialog, SW_SHOWNA);
