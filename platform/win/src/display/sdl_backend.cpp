@@ -411,12 +411,10 @@ bool StartSdl() {
   s.beepSink = &Tone;
   StartSdlClipboard();
   EnableHostOpen();
+  // The arrow until a window chooses; none while ShowCursor hides it.
+  if (!s.icons.Current()) s.icons.Set(s.icons.Standard(IDC_ARROW));
   s.icons.sink = [scale](HCURSOR c) { ShowSdlCursor(c, scale); };
-  // The arrow until a window chooses.
-  if (s.icons.Current())
-    ShowSdlCursor(s.icons.Current(), scale);
-  else
-    s.icons.Set(s.icons.Standard(IDC_ARROW));
+  ShowSdlCursor(s.icons.Shown(), scale);
   SDL_StartTextInput();
   return true;
 }

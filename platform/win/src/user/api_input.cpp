@@ -81,9 +81,14 @@ void GetClipCursor(LPRECT lprc) {
 }
 
 int ShowCursor(BOOL fShow) {
-  auto& s = System();
-  s.input.cursorCount += fShow ? 1 : -1;
-  return s.input.cursorCount - (s.metrics.Get(SM_MOUSEPRESENT) ? 0 : 1);
+  return GuardedCall(0, [&] {
+    auto& s = System();
+    s.input.cursorCount += fShow ? 1 : -1;
+    int count = s.input.cursorCount - (s.metrics.Get(SM_MOUSEPRESENT) ? 0 : 1);
+    // The host shows the cursor only while the count is 0 or more.
+    s.icons.SetHidden(count < 0);
+    return count;
+  });
 }
 
 void MessageBeep(UINT uAlert) {

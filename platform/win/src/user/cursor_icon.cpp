@@ -260,8 +260,14 @@ HCURSOR CursorIcons::Set(HCURSOR h) {
   HCURSOR old = current_;
   if (WORD(h) && !Find(HICON(WORD(h)))) return old;
   current_ = h;
-  if (sink && WORD(old) != WORD(h)) sink(h);
+  if (sink && !hidden_ && WORD(old) != WORD(h)) sink(h);
   return old;
+}
+
+void CursorIcons::SetHidden(bool hidden) {
+  if (hidden == hidden_) return;
+  hidden_ = hidden;
+  if (sink) sink(Shown());
 }
 
 void CursorIcons::UnloadModule(HINSTANCE module) {

@@ -47,8 +47,13 @@ class CursorIcons {
   // The cursor shown; Set returns the one shown before.
   HCURSOR Current() const { return current_; }
   HCURSOR Set(HCURSOR h);
-  // The cursor the display backend shows; called when it changes.
+  // The cursor the display backend shows; called when it changes, with
+  // none while ShowCursor's count hides it.
   std::function<void(HCURSOR)> sink;
+  void SetHidden(bool hidden);
+  bool Hidden() const { return hidden_; }
+  // What the backend should show now: none while hidden.
+  HCURSOR Shown() const { return hidden_ ? HCURSOR() : current_; }
 
   // Everything the module made or loaded goes with it.
   void UnloadModule(HINSTANCE module);
@@ -62,6 +67,7 @@ class CursorIcons {
   std::map<Key, HICON> loaded_;
   std::set<WORD> handles_;  // every live picture
   HCURSOR current_;
+  bool hidden_ = false;
 };
 
 // Draws the picture with its top-left corner at (x, y) of the DC: the mask

@@ -30,8 +30,11 @@ bool HookChain::RemoveProc(HOOKPROC proc) {
   return true;
 }
 
-void HookChain::RemoveModule(HINSTANCE module) {
-  std::erase_if(hooks_, [&](const Hook& h) { return h.module && h.module == module; });
+void HookChain::RemoveModule(HINSTANCE module, const std::function<bool(const void*)>& inModule) {
+  std::erase_if(hooks_, [&](const Hook& h) {
+    return (h.module && h.module == module) ||
+           (inModule && inModule(reinterpret_cast<const void*>(h.proc)));
+  });
 }
 
 LRESULT HookChain::CallAt(size_t index, int code, WPARAM wParam, LPARAM lParam) {

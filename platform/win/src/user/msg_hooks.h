@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 namespace w16::user {
@@ -15,7 +16,9 @@ class HookChain {
   bool Remove(WORD id);
   // The old-style removal by procedure.
   bool RemoveProc(HOOKPROC proc);
-  void RemoveModule(HINSTANCE module);
+  // Drops the hooks set for the module and those whose procedure `inModule`
+  // finds in its code (the old form names no module).
+  void RemoveModule(HINSTANCE module, const std::function<bool(const void*)>& inModule = {});
   HOOKPROC Head() const { return hooks_.empty() ? nullptr : hooks_.front().proc; }
 
   // Calls the chain from its head.

@@ -47,6 +47,12 @@ void TimerTable::KillWindow(HWND hwnd) {
   std::erase_if(timers_, [&](const Timer& t) { return t.hwnd == hwnd; });
 }
 
+void TimerTable::KillProcs(const std::function<bool(const void*)>& pick) {
+  std::erase_if(timers_, [&](const Timer& t) {
+    return t.proc && pick(reinterpret_cast<const void*>(t.proc));
+  });
+}
+
 std::optional<MSG> TimerTable::Take(HWND filter, bool anyWindow, DWORD now, bool remove) {
   Timer* best = nullptr;
   for (auto& t : timers_) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,8 @@ class TimerTable {
   UINT Set(HWND hwnd, UINT id, UINT period, TIMERPROC proc, DWORD now);
   bool Kill(HWND hwnd, UINT id);
   void KillWindow(HWND hwnd);
+  // Drops every timer whose procedure the test picks (a module's going).
+  void KillProcs(const std::function<bool(const void*)>& pick);
 
   // The due timer with the earliest due time that passes the filter, as a
   // WM_TIMER message; with remove, it is rescheduled.

@@ -1,12 +1,15 @@
 #include "user/user_system.h"
 
 #include "gdi/gdi_objects.h"
+#include "kernel/module_loader.h"
 
 #include "user/dialog_internal.h"
 #include "user/paint_update.h"
 
 #include <w16/diag.h>
 #include <w16/hooks.h>
+
+#include <dlfcn.h>
 
 #include <memory>
 
@@ -73,11 +76,27 @@ void Beep(UINT type) {
 }  // namespace w16::user
 
 namespace w16::user {
+namespace {
+
+// Whether code lies in the file mapped for the module: a timer or hook
+// procedure there would be called after the code is gone.
+bool CodeIn(const void* code, HINSTANCE module) {
+  Module* m = ModuleLoader::Get().Find(module);
+  if (!code || !m || !m->descriptor || m->linked) return false;
+  Dl_info at{}, of{};
+  return dladdr(code, &at) && dladdr(m->descriptor, &of) && at.dli_fbase &&
+         at.dli_fbase == of.dli_fbase;
+}
+
+}  // namespace
+
 void ModuleUnloading(HINSTANCE module) {
   if (!module || !Instance()) return;  // no window was ever made
   UserSystem& s = System();
+  auto inModule = [module](const void* code) { return CodeIn(code, module); };
   s.windows.UnloadModule(module);
-  s.hooks.RemoveModule(module);
+  s.hooks.RemoveModule(module, inModule);
+  s.timers.KillProcs(inModule);
   s.icons.UnloadModule(module);
 }
 

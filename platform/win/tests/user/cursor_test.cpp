@@ -81,6 +81,31 @@ TEST_F(CursorTest, BackendHearsOnlyChanges) {
   w16::user::System().icons.sink = nullptr;
 }
 
+TEST_F(CursorTest, BackendHidesTheCursorWhileTheShowCountIsBelowZero) {
+  std::vector<WORD> shown;
+  auto& icons = w16::user::System().icons;
+  icons.sink = [&](HCURSOR c) { shown.push_back(WORD(c)); };
+  HCURSOR arrow = LoadCursor(HINSTANCE(), IDC_ARROW);
+  HCURSOR wait = LoadCursor(HINSTANCE(), IDC_WAIT);
+  SetCursor(arrow);
+  shown.clear();
+  // Counts above zero change nothing the host sees.
+  ShowCursor(TRUE);
+  ShowCursor(FALSE);
+  EXPECT_TRUE(shown.empty());
+  ShowCursor(FALSE);  // -1: hidden
+  ShowCursor(FALSE);  // -2: still hidden, told once
+  // A cursor chosen while hidden is kept for when it shows again.
+  EXPECT_EQ(SetCursor(wait), arrow);
+  EXPECT_EQ(GetCursor(), wait);
+  EXPECT_EQ(icons.Shown(), HCURSOR());
+  ShowCursor(TRUE);
+  EXPECT_EQ(ShowCursor(TRUE), 0);
+  EXPECT_EQ(shown, (std::vector<WORD>{0, WORD(wait)}));
+  EXPECT_EQ(icons.Shown(), wait);
+  icons.sink = nullptr;
+}
+
 TEST_F(CursorTest, CreateCursorTakesWordAlignedRowsTopFirst) {
   // 16 x 2: two bytes a row. Row 0: pixels 0-7 opaque, 0-3 white, 4-7 black;
   // row 1: pixel 0 inverted, the rest transparent.

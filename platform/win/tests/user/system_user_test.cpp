@@ -337,6 +337,35 @@ TEST_F(UserSystemTest, UnloadingAModuleDestroysItsWindowsAndDropsItsClassesAndHo
   EXPECT_EQ(w16::user::System().hooks.Head(), nullptr);
 }
 
+void CALLBACK StayingTimer(HWND, UINT, UINT, DWORD) {}
+
+TEST_F(UserSystemTest, UnloadingAModuleDropsTheTimersAndOldStyleHooksCallingIntoIt) {
+  setenv("PEXAL_MODULE_PATH", W16_TEST_MODULE_DIR, 1);
+  HINSTANCE probe = LoadLibrary("MENUPROBE");
+  ASSERT_GE(WORD(probe), 32) << "menuprobe.dll is in the module folders";
+  // Any code of the module stands for a procedure there; none is ever called.
+  FARPROC code = GetProcAddress(probe, "MENUPROBEPING");
+  ASSERT_NE(code, nullptr);
+  auto timerProc = reinterpret_cast<TIMERPROC>(code);
+  auto hookProc = reinterpret_cast<HOOKPROC>(code);
+  HWND w = Frame(0, 0, 100, 100);
+  UINT windowless = SetTimer(HWND(), 0, 100, timerProc);
+  ASSERT_NE(windowless, 0u);
+  ASSERT_EQ(SetTimer(w, 7, 100, timerProc), 7u);
+  ASSERT_EQ(SetTimer(w, 8, 100, nullptr), 8u);
+  UINT staying = SetTimer(HWND(), 0, 100, &StayingTimer);
+  // The old form names no module: only the procedure's address tells.
+  ASSERT_EQ(SetWindowsHook(WH_MSGFILTER, hookProc), nullptr);
+  for (int i = 0; i < 8 && GetModuleUsage(probe) > 0; ++i) FreeLibrary(probe);
+  ASSERT_EQ(GetModuleHandle("MENUPROBE"), HMODULE()) << "the module is unloaded";
+  EXPECT_FALSE(KillTimer(HWND(), windowless));
+  EXPECT_FALSE(KillTimer(w, 7));
+  EXPECT_TRUE(KillTimer(w, 8)) << "a timer posting WM_TIMER stays";
+  EXPECT_TRUE(KillTimer(HWND(), staying)) << "a procedure of the program stays";
+  EXPECT_EQ(w16::user::System().hooks.Head(), nullptr);
+  h.advance(300);  // nothing calls into the unloaded code
+}
+
 TEST_F(UserSystemTest, MinimisingTheOnlyWindowKeepsItActiveWithoutTheFocus) {
   HWND w = Frame(0, 0, 300, 200);
   ShowWindow(w, SW_MINIMIZE);
