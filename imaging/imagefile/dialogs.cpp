@@ -106,7 +106,7 @@ void NoFileBox(HWND dlg) {
   MessageBox(dlg, IMAGEERRORMESSAGE(PICTAL_NOFILE), "Error", MB_OK | MB_ICONEXCLAMATION);
 }
 
-// 0 when the user cancelled or a box was shown as the message id says.
+// A cancel, by the user or in the writer, is no failure to show.
 bool IsCancel(WORD id) { return id == PICTAL_CANCELLED || id == PICTAL_WRITERCANCELLED; }
 
 void ReportFailure(const ImageFileRequest* r, WORD id, LPCSTR caption) {
