@@ -33,22 +33,9 @@ WORD FailureMessage() {
   return ReaderMessage(status);
 }
 
-// The three characters after the first "." of the name part.
-void ExtensionOf(LPCSTR name, char out[4]) {
-  LPCSTR part = name;
-  for (LPCSTR p = name; *p; ++p)
-    if (*p == '\\') part = p + 1;
-  out[0] = '\0';
-  LPCSTR dot = std::strchr(part, '.');
-  if (!dot) return;
-  int n = 0;
-  for (LPCSTR p = dot + 1; *p && n < 3; ++p) out[n++] = *p;
-  out[n] = '\0';
-}
-
 bool IsRefused(LPCSTR name) {
   char ext[4];
-  ExtensionOf(name, ext);
+  FileExtension(name, ext);
   if (!ext[0]) return false;
   char list[256];
   // Without the list no extension is refused.
@@ -171,6 +158,22 @@ WORD OpenImageWithRetry(LPSTR name, LPSTR extension, WORD* message) {
 }
 
 }  // namespace
+
+LPCSTR NamePart(LPCSTR name) {
+  LPCSTR part = name;
+  for (LPCSTR p = name; *p; ++p)
+    if (*p == '\\') part = p + 1;
+  return part;
+}
+
+void FileExtension(LPCSTR name, char out[4]) {
+  out[0] = '\0';
+  LPCSTR dot = std::strchr(NamePart(name), '.');
+  if (!dot) return;
+  int n = 0;
+  for (LPCSTR p = dot + 1; *p && n < 3; ++p) out[n++] = *p;
+  out[n] = '\0';
+}
 
 extern "C" HGLOBAL WINAPI LOADFILEBITMAP(LPSTR lpszFileName, LPSTR lpszExtension,
                                          WORD FAR* lpwMessage, DWORD) {

@@ -41,6 +41,16 @@ class WaitCursor {
   HCURSOR previous_;
 };
 
+// What follows a name's last "\", and the (at most) three characters after
+// the first "." there, empty without one.
+LPCSTR NamePart(LPCSTR name);
+void FileExtension(LPCSTR name, char out[4]);
+
+// Turns the extended error of a file dialog that gave no file into a message
+// id: 0 for a cancel, 21 for failures of memory or set-up, else 53 after a
+// box naming the code.
+WORD CommonDialogMessage(DWORD code);
+
 // The reader's status as a message id: codes beyond the table are no id.
 WORD ReaderMessage(WORD status);
 

@@ -63,11 +63,30 @@ LPSTR WINAPI IMAGEERRORMESSAGE(WORD wMessage);
 // False when the reader's or the writer's modules were not found.
 BOOL WINAPI AREPICTALFILESAVAILABLE(void);
 
+// Loads a file into lpRequest->hPicture (its type into the extension, the
+// copies asked for into wCopies), after the open dialog when fShowDialog is
+// set; the name ends in upper case. A message id; 48 when cancelled.
+WORD WINAPI OPENIMAGEFILE(ImageFileRequest FAR* lpRequest);
+// Writes lpRequest->hPicture, after the save dialog (type, name and the
+// question when the name's extension names another image type) when
+// fShowDialog is set. The DIB stays the caller's. A message id.
+WORD WINAPI SAVEIMAGEFILE(ImageFileRequest FAR* lpRequest);
+// The modal information dialog for a file; its second button, labelled
+// lpszButtonText, sends the owner IDOK. The name is never changed. 0.
+WORD WINAPI DISPLAYIMAGEFILEINFO(HWND hwndOwner, LPCSTR lpszFileName, LPCSTR lpszButtonText);
+// The file dialogs' hooks and the information dialog's procedure.
+UINT WINAPI FILEOPENHOOKPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+UINT WINAPI FILESAVEHOOKPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI INFODISPLAYDLGPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+
 typedef HGLOBAL(WINAPI* LOADFILEBITMAPPROC)(LPSTR, LPSTR, WORD FAR*, DWORD);
 typedef WORD(WINAPI* LOADBITMAPINFOPROC)(ImageFileRequest FAR*);
 typedef WORD(WINAPI* SAVEBITMAPTOFILEPROC)(HGLOBAL, LPCSTR, LPCSTR, WORD, DWORD);
 typedef LPSTR(WINAPI* IMAGEERRORMESSAGEPROC)(WORD);
 typedef BOOL(WINAPI* AREPICTALFILESAVAILABLEPROC)(void);
+typedef WORD(WINAPI* OPENIMAGEFILEPROC)(ImageFileRequest FAR*);
+typedef WORD(WINAPI* SAVEIMAGEFILEPROC)(ImageFileRequest FAR*);
+typedef WORD(WINAPI* DISPLAYIMAGEFILEINFOPROC)(HWND, LPCSTR, LPCSTR);
 
 }  // extern "C"
 #endif  // RC_INVOKED

@@ -152,7 +152,8 @@ void FileDialog::Init() {
     SetWindowText(dlg, ofn_.lpstrTitle);
   else
     SetWindowText(dlg, save_ ? "Save As" : "Open");
-  if (save_) SetDlgItemText(dlg, stc2, "Save File as &Type:");
+  // The standard template serves both; a caller's own keeps its label.
+  if (save_ && !(ofn_.Flags & OFN_ENABLETEMPLATE)) SetDlgItemText(dlg, stc2, "Save File as &Type:");
   if (ofn_.Flags & OFN_HIDEREADONLY)
     ShowWindow(GetDlgItem(dlg, chx1), SW_HIDE);
   else
