@@ -47,7 +47,7 @@ bool Harness::matchesPng(const std::vector<uint8_t>& dib, const std::string& pat
     if (why) *why = s;
     return false;
   };
-  const char* update = std::getenv("W16_UPDATE_REFERENCE");
+  const char* update = std::getenv("W16_UPDATE_REFERENCES");
   if (update && *update) {
     if (!savePng(dib, path)) return say("cannot write " + path);
     return true;
@@ -82,6 +82,11 @@ bool Harness::matchesPng(const std::vector<uint8_t>& dib, const std::string& pat
   savePng(dib, actual);
   return say(std::to_string(differ) + " pixels differ, the first at (" + std::to_string(fx) + ", " +
              std::to_string(fy) + "); the image is in " + actual);
+}
+
+std::string Harness::compareWithPng(const std::vector<uint8_t>& dib, const std::string& path) {
+  std::string why;
+  return matchesPng(dib, path, &why) ? std::string() : why;
 }
 
 }  // namespace w16::testing

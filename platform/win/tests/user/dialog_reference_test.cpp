@@ -1,6 +1,6 @@
 // Reviewed reference images: a dialog with every control kind and the four
 // message-box icons, matched pixel for pixel. Regenerate with
-// W16_UPDATE_REFERENCE=1 after a reviewed change of the look.
+// W16_UPDATE_REFERENCES=1 after a reviewed change of the look.
 #include "ctl_paint_fixture.h"
 
 using namespace dlgtest;

@@ -72,17 +72,15 @@ class Harness {
   static bool savePng(const std::vector<uint8_t>& dib, const std::string& path);
   // Whether the DIB shows the same colours, pixel for pixel, as a reviewed
   // reference PNG; `why` says where they differ, and the image is written
-  // beside the working folder as <name>.actual.png. With W16_UPDATE_REFERENCE
-  // set in the environment the reference is written instead.
+  // beside the working folder as <name>.actual.png. With W16_UPDATE_REFERENCES
+  // set in the environment the reference is written instead, for review.
   static bool matchesPng(const std::vector<uint8_t>& dib, const std::string& path,
                          std::string* why = nullptr);
   // The palette index of a pixel of such a DIB (top-down y), -1 outside.
   static int pixelIndex(const std::vector<uint8_t>& dib, int x, int y);
   // The colour of a pixel of such a DIB, CLR_INVALID outside.
   static COLORREF pixel(const std::vector<uint8_t>& dib, int x, int y);
-  // Compares such a DIB with a reference PNG pixel for pixel: empty when they
-  // match, else what differs. With W16_UPDATE_REFERENCES set in the
-  // environment the PNG is written from the DIB instead, for review.
+  // The same, as text: empty when they match, else what differs.
   static std::string compareWithPng(const std::vector<uint8_t>& dib, const std::string& path);
 
   // Chooses an item of the window's menu with real clicks: the bar item
