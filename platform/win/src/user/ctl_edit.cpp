@@ -6,6 +6,7 @@
 #include "kernel/memory_guard.h"
 #include "kernel/strings_charset.h"
 #include "user/ctl_paint.h"
+#include "user/scroll_bar.h"
 #include "user/user_system.h"
 
 #include <algorithm>
@@ -439,34 +440,10 @@ void ScrollBy(HWND h, EditState& s, bool vertical, WORD code, int thumb) {
   int count = int(Lines(h, s).size());
   int page = vertical ? Rows(h, m) : std::max(1, TextArea(h) / std::max(1, CellOf(s.font).cx));
   int& pos = vertical ? s.firstLine : s.hscroll;
-  int v = pos;
-  switch (code) {
-    case SB_LINEUP:
-      --v;
-      break;
-    case SB_LINEDOWN:
-      ++v;
-      break;
-    case SB_PAGEUP:
-      v -= page;
-      break;
-    case SB_PAGEDOWN:
-      v += page;
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      v = thumb;
-      break;
-    case SB_TOP:
-      v = 0;
-      break;
-    case SB_BOTTOM:
-      v = vertical ? count - 1 : 1000;
-      break;
-    default:
-      return;
-  }
-  v = std::clamp(v, 0, vertical ? std::max(0, count - 1) : 1000);
+  std::optional<int> target = scroll::ScrollTarget(
+      code, pos, thumb, {.page = page, .last = vertical ? std::max(0, count - 1) : 1000});
+  if (!target) return;
+  int v = *target;
   if (v == pos) return;
   pos = v;
   Notify(h, vertical ? EN_VSCROLL : EN_HSCROLL);

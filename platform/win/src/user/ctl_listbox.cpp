@@ -1,6 +1,7 @@
 // The "LISTBOX" control: items with texts and data, single, multiple and
 // extended selection, sorting, the keyboard and mouse, LB_DIR, painting.
 #include "user/dialog_internal.h"
+#include "user/scroll_bar.h"
 
 #include "kernel/memory_guard.h"
 #include "kernel/strings_charset.h"
@@ -183,34 +184,10 @@ void Paint(HWND h, ListState& s) {
 void Scroll(HWND h, ListState& s, WORD code, int thumb) {
   int rows = VisibleRows(h, s);
   int extra = std::max(0, int(s.items.size()) - rows);
-  int v = s.top;
-  switch (code) {
-    case SB_LINEUP:
-      --v;
-      break;
-    case SB_LINEDOWN:
-      ++v;
-      break;
-    case SB_PAGEUP:
-      v -= std::max(1, rows - 1);
-      break;
-    case SB_PAGEDOWN:
-      v += std::max(1, rows - 1);
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      v = thumb;
-      break;
-    case SB_TOP:
-      v = 0;
-      break;
-    case SB_BOTTOM:
-      v = extra;
-      break;
-    default:
-      return;
-  }
-  v = std::clamp(v, 0, extra);
+  std::optional<int> target =
+      scroll::ScrollTarget(code, s.top, thumb, {.page = std::max(1, rows - 1), .last = extra});
+  if (!target) return;
+  int v = *target;
   if (v == s.top) return;
   s.top = v;
   UpdateBar(h, s);

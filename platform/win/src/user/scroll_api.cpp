@@ -134,3 +134,41 @@ BOOL EnableScrollBar(HWND hwnd, UINT fnSBFlags, UINT fuArrowFlags) {
 }
 
 }  // extern "C"
+
+namespace w16::user::scroll {
+
+std::optional<int> ScrollTarget(WORD code, int pos, int thumb, const ScrollSteps& steps) {
+  int v = pos;
+  switch (code) {
+    case SB_LINEUP:
+      v -= steps.line;
+      break;
+    case SB_LINEDOWN:
+      v += steps.line;
+      break;
+    case SB_PAGEUP:
+      v -= steps.page;
+      break;
+    case SB_PAGEDOWN:
+      v += steps.page;
+      break;
+    case SB_THUMBTRACK:
+      if (!steps.followTrack) return std::nullopt;
+      v = thumb;
+      break;
+    case SB_THUMBPOSITION:
+      v = thumb;
+      break;
+    case SB_TOP:
+      v = steps.first;
+      break;
+    case SB_BOTTOM:
+      v = steps.last;
+      break;
+    default:
+      return std::nullopt;
+  }
+  return std::clamp(v, steps.first, std::max(steps.first, steps.last));
+}
+
+}  // namespace w16::user::scroll

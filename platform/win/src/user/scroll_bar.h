@@ -116,6 +116,19 @@ HWND TrackedWindow();
 // The tracking look of a bar (hwnd, SB_*), none when it is not tracked.
 Look TrackingLook(HWND hwnd, int bar);
 
+// Where a scroll code moves a position kept in first..last: a line and a page
+// are the steps given, the thumb codes take `thumb` (SB_THUMBTRACK only
+// while followTrack), SB_TOP and SB_BOTTOM the ends; the result is clamped.
+// None for a code that moves nothing.
+struct ScrollSteps {
+  int line = 1;
+  int page = 1;
+  int first = 0;
+  int last = 0;
+  bool followTrack = true;
+};
+std::optional<int> ScrollTarget(WORD code, int pos, int thumb, const ScrollSteps& steps);
+
 // The MDI client's bars.
 void MdiClientCreated(HWND client);
 // The children moved or sized: the bars are worked out again when the

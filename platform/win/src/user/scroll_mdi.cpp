@@ -89,33 +89,12 @@ void MdiScroll(HWND client, int bar, WORD code, short pos) {
   const bool horz = bar == SB_HORZ;
   const int page = horz ? w->client.right - w->client.left : w->client.bottom - w->client.top;
   const int line = horz ? Metric(SM_CXVSCROLL) : Metric(SM_CYHSCROLL);
-  int delta;
-  switch (code) {
-    case SB_LINEUP:
-      delta = -line;
-      break;
-    case SB_LINEDOWN:
-      delta = line;
-      break;
-    case SB_PAGEUP:
-      delta = -page;
-      break;
-    case SB_PAGEDOWN:
-      delta = page;
-      break;
-    case SB_THUMBPOSITION:
-      delta = pos - s->pos;
-      break;
-    case SB_TOP:
-      delta = s->min - s->pos;
-      break;
-    case SB_BOTTOM:
-      delta = s->max - s->pos;
-      break;
-    default:
-      return;  // the view moves when the thumb is let go, not while dragged
-  }
-  delta = std::clamp(s->pos + delta, int(s->min), int(s->max)) - s->pos;
+  // The view moves when the thumb is let go, not while it is dragged.
+  std::optional<int> target = ScrollTarget(
+      code, s->pos, pos,
+      {.line = line, .page = page, .first = s->min, .last = s->max, .followTrack = false});
+  if (!target) return;
+  const int delta = *target - s->pos;
   if (!delta) return;
   ScrollWindow(client, horz ? -delta : 0, horz ? 0 : -delta, nullptr, nullptr);
   if (System().windows.Find(client)) MdiCalcBars(client);
