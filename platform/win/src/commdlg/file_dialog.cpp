@@ -344,8 +344,11 @@ void FileDialog::FillDrives() {
 
 BOOL FileDialog::Other(UINT msg, WPARAM, LPARAM lParam) {
   if (msg == WM_MEASUREITEM) {
+    // A caller's template may hold owner-drawn controls of its own: only
+    // the folder list is measured here.
     auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-    if (m && m->CtlID == lst2) m->itemHeight = 16;
+    if (!m || m->CtlID != lst2) return FALSE;
+    m->itemHeight = 16;
     return TRUE;
   }
   if (msg == WM_DRAWITEM) {
