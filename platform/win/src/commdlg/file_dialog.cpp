@@ -95,6 +95,57 @@ Kind KindOf(const std::string& full) {
   return Kind::None;
 }
 
+// The folder list's glyphs, from the platform's resources: an open folder
+// for the path down to the listed folder, a closed one for its subfolders,
+// each indented by its level.
+constexpr int kGlyphWidth = 16;
+constexpr int kGlyphHeight = 12;
+constexpr int kIndent = 8;
+constexpr int kGlyphGap = 3;
+
+void DrawFolderItem(const DRAWITEMSTRUCT& d, HBITMAP glyph) {
+  HDC dc = d.hDC;
+  RECT row = d.rcItem;
+  FillRect(dc, &row, HBRUSH(WORD(COLOR_WINDOW + 1)));
+  int level = int(d.itemData);
+  if (level < 0 || level > 64) level = 0;
+  int x = row.left + 2 + level * kIndent;
+  int height = row.bottom - row.top;
+  if (glyph) {
+    if (HDC mem = CreateCompatibleDC(dc)) {
+      HGDIOBJ old = SelectObject(mem, glyph);
+      BitBlt(dc, x, row.top + (height - kGlyphHeight) / 2, kGlyphWidth, kGlyphHeight, mem, 0, 0,
+             SRCCOPY);
+      SelectObject(mem, old);
+      DeleteDC(mem);
+    }
+  }
+  char text[dos::kMaxPath + 1] = {};
+  LRESULT n = SendMessage(d.hwndItem, LB_GETTEXTLEN, WPARAM(d.itemID), 0);
+  if (n > 0 && n <= LRESULT(dos::kMaxPath))
+    SendMessage(d.hwndItem, LB_GETTEXT, WPARAM(d.itemID), reinterpret_cast<LPARAM>(text));
+  int len = int(std::strlen(text));
+  SIZE extent{};
+  GetTextExtentPoint(dc, text, len, &extent);
+  int tx = x + kGlyphWidth + kGlyphGap;
+  // Only the name is highlighted, in a box a pixel wider than its text.
+  RECT box{tx - 1, row.top + (height - extent.cy) / 2 - 1, tx + extent.cx + 1,
+           row.top + (height - extent.cy) / 2 + extent.cy + 1};
+  if (box.top < row.top) box.top = row.top;
+  if (box.bottom > row.bottom) box.bottom = row.bottom;
+  bool selected = (d.itemState & ODS_SELECTED) != 0;
+  if (selected) FillRect(dc, &box, HBRUSH(WORD(COLOR_HIGHLIGHT + 1)));
+  COLORREF oldText = SetTextColor(
+      dc, GetSysColor(selected                          ? COLOR_HIGHLIGHTTEXT
+                      : (d.itemState & ODS_DISABLED) ? COLOR_GRAYTEXT
+                                                       : COLOR_WINDOWTEXT));
+  int oldMode = SetBkMode(dc, TRANSPARENT);
+  TextOut(dc, tx, row.top + (height - extent.cy) / 2, text, len);
+  SetBkMode(dc, oldMode);
+  SetTextColor(dc, oldText);
+  if (d.itemState & ODS_FOCUS) DrawFocusRect(dc, &box);
+}
+
 int DriveOf(const std::string& full) {
   return full.size() >= 2 && full[1] == ':' ? (full[0] | 0x20) - 'a' + 1 : 0;
 }
@@ -112,7 +163,15 @@ class FileDialog final : public HookedDialog {
         help_(RegisterWindowMessage(HELPMSGSTRING)) {
     RegisterWindowMessage(SHAREVISTRING);
     savedDrive_ = dos::CurrentDrive();
+    openGlyph_ = LoadBitmap(HINSTANCE(), "CDLGFOLDEROPEN");
+    closedGlyph_ = LoadBitmap(HINSTANCE(), "CDLGFOLDERCLOSED");
   }
+  ~FileDialog() override {
+    if (openGlyph_) DeleteObject(openGlyph_);
+    if (closedGlyph_) DeleteObject(closedGlyph_);
+  }
+  FileDialog(const FileDialog&) = delete;
+  FileDialog& operator=(const FileDialog&) = delete;
 
   bool chosen() const { return chosen_; }
   // Puts back the current folders the dialog changed, and with `keepFile`
@@ -140,6 +199,8 @@ class FileDialog final : public HookedDialog {
   std::string folder_;                    // the listed folder, a full DOS path
   std::string patterns_;                  // what lst1 lists
   std::vector<std::string> folderPaths_;  // lst2's entries as full paths
+  size_t openFolders_ = 0;                // lst2's first entries: the path itself
+  HBITMAP openGlyph_, closedGlyph_;
   int savedDrive_;
   std::map<int, std::string> savedDirs_;  // drive -> its current folder before
   std::string chosenFolder_;
@@ -251,6 +312,7 @@ void FileDialog::FillFolders() {
     pos = end + 1;
   }
   int current = int(items.size()) - 1;
+  openFolders_ = items.size();
   if (auto entries = dos::ListDirectory(folder_, "*.*")) {
     for (const auto& e : *entries) {
       if (!(e.attributes & dos::kAttrDirectory) || (e.attributes & dos::kAttrHidden)) continue;
@@ -283,8 +345,18 @@ void FileDialog::FillDrives() {
 
 BOOL FileDialog::Other(UINT msg, WPARAM, LPARAM lParam) {
   if (msg == WM_MEASUREITEM) {
+    // A caller's template may hold owner-drawn controls of its own: only
+    // the folder list is measured here.
     auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-    if (m && m->CtlID == lst2) m->itemHeight = 16;
+    if (!m || m->CtlID != lst2) return FALSE;
+    m->itemHeight = 16;
+    return TRUE;
+  }
+  if (msg == WM_DRAWITEM) {
+    auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (!d || d->CtlID != lst2) return FALSE;
+    if (d->itemID == UINT(-1)) return TRUE;
+    DrawFolderItem(*d, d->itemID < openFolders_ ? openGlyph_ : closedGlyph_);
     return TRUE;
   }
   return FALSE;

@@ -89,6 +89,10 @@ class SetupForm final : public HookedDialog {
       case IDCANCEL:
         EndDialog(dlg, IDCANCEL);
         return TRUE;
+      case rad1:
+      case rad2:
+        ShowOrientation(id == rad2);
+        return TRUE;
       case rad3:
         if (default_) Switch(*default_, true);
         return TRUE;
@@ -141,10 +145,17 @@ class SetupForm final : public HookedDialog {
     work_.printer = p;
     ShowSettings();
   }
+  // The page beside the orientation buttons, upright or on its side. The
+  // icons are the platform's shared ones: never destroyed here.
+  void ShowOrientation(bool landscape) {
+    HICON icon = LoadIcon(HINSTANCE(), landscape ? "CDLGLANDSCAPE" : "CDLGPORTRAIT");
+    SendDlgItemMessage(hwnd(), ico1, STM_SETICON, WPARAM(WORD(icon)), 0);
+  }
   void ShowSettings() {
     HWND dlg = hwnd();
-    CheckRadioButton(dlg, rad1, rad2,
-                     work_.devMode.dmOrientation == DMORIENT_LANDSCAPE ? rad2 : rad1);
+    bool landscape = work_.devMode.dmOrientation == DMORIENT_LANDSCAPE;
+    CheckRadioButton(dlg, rad1, rad2, landscape ? rad2 : rad1);
+    ShowOrientation(landscape);
     SendDlgItemMessage(dlg, cmb2, CB_RESETCONTENT, 0, 0);
     papers_.clear();
     DriverModule drv(work_.printer.driver);
