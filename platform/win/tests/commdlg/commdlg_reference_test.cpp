@@ -1,7 +1,7 @@
 // Reviewed reference pictures of the Open, Print and Print Setup dialogs
 // over a fixed folder tree and printer list, matched pixel for pixel; and
 // the orientation picture following the buttons. Regenerate the pictures
-// with W16_UPDATE_REFERENCE=1 after a reviewed change of the look.
+// with W16_UPDATE_REFERENCES=1 after a reviewed change of the look.
 #include "commdlg_fixture.h"
 
 using namespace cdlgtest;
