@@ -184,6 +184,18 @@ void PaneTimer(WindowRecord& r, HWND pane);
 WORD StoreEntry(WindowRecord& r);
 LRESULT EditLine(WindowRecord& r, HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The clipboard: Copy (0 or 36100 after its message), CanPaste, Paste with
+// option bit 0 transposing (the error of a write, or 36108 after its
+// message). PasteText reads at most size bytes of text, up to a NUL; the
+// overflow question is asked through allowOverflow, once.
+LRESULT CopySelection(WindowRecord& r);
+BOOL CanPasteCells();
+LRESULT PasteCells(WindowRecord& r, LPARAM options);
+LRESULT PasteText(WindowRecord& r, const char* text, DWORD size, bool transposed,
+                  const std::function<bool()>& allowOverflow);
+// Whether a private-format block of size bytes can be pasted.
+bool UsablePrivateBlock(const BYTE* data, DWORD size);
+
 // The command dispatcher of DWM_DATAWS.
 LRESULT DispatchCommand(WindowRecord& r, WPARAM code, LPARAM lParam);
 // A command name by mode (0 spaced, 1 as stored, 2 constant, 3 third
