@@ -174,52 +174,48 @@ long PastePrivate(WindowRecord& r, HGLOBAL source, bool transposed) {
 
 }  // namespace
 
-LRESULT PasteText(WindowRecord& r, const char* text, DWORD size, bool transposed,
-                  const std::function<bool()>& allowOverflow) {
-  const Extent e = Selection(r);
-  const bool single = e.c1 == e.c2 && e.r1 == e.r2;
-  const WORD former = SetBlackout(r, 255);
-  DWORD column = e.c1, row = e.r1;
-  int decision = single ? 1 : 0;  // 0 not asked, 1 overflow, 2 drop
-  LRESULT result = 0;
-  DWORD i = 0;
-  auto end = [&](DWORD at) { return at >= size || text[at] == '\0'; };
+void SplitPastedText(const char* text, DWORD size,
+                     const std::function<bool(const std::string&, DWORD, DWORD)>& fn) {
+  DWORD line = 0, place = 0, i = 0;
+  auto end = [&](DWORD at) { return !text || at >= size || text[at] == '\0'; };
   while (!end(i)) {
     std::string field;
     while (!end(i) && text[i] != '\t' && text[i] != '\r' && text[i] != '\n') {
       if (field.size() < kFieldCount) field += text[i];
       ++i;
     }
-    const bool outside = column > e.c2 || row > e.r2;
-    if (outside && decision == 0) decision = allowOverflow() ? 1 : 2;
-    if ((!outside || decision == 1) && column < ColumnLimit() && row < RowLimit()) {
-      DWCell cell;
-      DATAWSPARSESTRING(r.self, &cell, field.c_str());
-      const WORD error = DWPUTN(r.hdw, &cell, WORD(column), WORD(row), 1);
-      if (error) {
-        result = error;
-        break;
-      }
-    }
-    if (end(i)) break;
+    if (!fn(field, line, place) || end(i)) return;
     const char separator = text[i++];
     if (separator == '\t') {
-      if (transposed)
-        ++row;
-      else
-        ++column;
+      ++place;
       continue;
     }
     // CR LF and LF CR end one line.
     if (!end(i) && (text[i] == '\r' || text[i] == '\n') && text[i] != separator) ++i;
-    if (transposed) {
-      ++column;
-      row = e.r1;
-    } else {
-      ++row;
-      column = e.c1;
-    }
+    ++line;
+    place = 0;
   }
+}
+
+LRESULT PasteText(WindowRecord& r, const char* text, DWORD size, bool transposed,
+                  const std::function<bool()>& allowOverflow) {
+  const Extent e = Selection(r);
+  const bool single = e.c1 == e.c2 && e.r1 == e.r2;
+  const WORD former = SetBlackout(r, 255);
+  int decision = single ? 1 : 0;  // 0 not asked, 1 overflow, 2 drop
+  LRESULT result = 0;
+  SplitPastedText(text, size, [&](const std::string& field, DWORD line, DWORD place) {
+    const DWORD column = DWORD{e.c1} + (transposed ? line : place);
+    const DWORD row = DWORD{e.r1} + (transposed ? place : line);
+    const bool outside = column > e.c2 || row > e.r2;
+    if (outside && decision == 0) decision = allowOverflow() ? 1 : 2;
+    if ((outside && decision != 1) || column >= ColumnLimit() || row >= RowLimit()) return true;
+    DWCell cell;
+    DATAWSPARSESTRING(r.self, &cell, field.c_str());
+    const WORD error = DWPUTN(r.hdw, &cell, WORD(column), WORD(row), 1);
+    if (error) result = error;
+    return error == 0;
+  });
   SetBlackout(r, former);
   if (r.matrix) InvalidateRect(r.matrix, nullptr, TRUE);
   UpdateScrollBars(r, true);

@@ -193,6 +193,10 @@ BOOL CanPasteCells();
 LRESULT PasteCells(WindowRecord& r, LPARAM options);
 LRESULT PasteText(WindowRecord& r, const char* text, DWORD size, bool transposed,
                   const std::function<bool()>& allowOverflow);
+// The fields of a pasted text, at most size bytes up to a NUL, each with its
+// line and its place in the line; fn answers false to stop.
+void SplitPastedText(const char* text, DWORD size,
+                     const std::function<bool(const std::string&, DWORD, DWORD)>& fn);
 // Whether a private-format block of size bytes can be pasted.
 bool UsablePrivateBlock(const BYTE* data, DWORD size);
 
