@@ -91,3 +91,45 @@ TEST_F(EditTest, AfterAClickInTheEditLineTabMovesOnlyTheCaret) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditTest, ClearWithoutASelectionDeletesTheCharacterAfterTheCaret) {
+  tabrin::WindowRecord& r = Rec(ws);
+  SetFocus(r.edit);
+  SetWindowText(r.edit, "25");
+  SendMessage(r.edit, EM_SETSEL, 0, MAKELONG(1, 1));
+  SendMessage(r.edit, WM_CLEAR, 0, 0);
+  EXPECT_EQ(EditText(), "2");
+}
+
+TEST_F(EditTest, OkAndCancelButtonsFollowTheEditLinesFocus) {
+  tabrin::WindowRecord& r = Rec(ws);
+  harness.type("8");
+  EXPECT_FALSE(GetWindowWord(r.ok, 2) & 0x8000) << "enabled while editing";
+  // The OK button stores like Enter.
+  SendMessage(ws, WM_COMMAND, IDOK, 0);
+  harness.runUntilIdle();
+  EXPECT_EQ(Cell(0, 0), "8");
+  EXPECT_TRUE(GetWindowWord(r.ok, 2) & 0x8000) << "disabled once the matrix has the focus";
+}
+
+TEST_F(WindowTest, CompactWindowOffersTypedCharactersToItsSubscribers) {
+  HWND ws = OpenPlain("Compact", DWWF_COMPACT);
+  ASSERT_TRUE(ws);
+  HWND listener = NewListener();
+  DWSubscriber s{};
+  s.window = WORD(listener);
+  s.flags = DWSF_NOMESSAGE;
+  s.callback = &Callback;
+  ASSERT_EQ(Send(ws, DWM_ADDSUBSCRIBER, reinterpret_cast<LPARAM>(&s)), 0);
+  heard_.clear();
+  SendMessage(Rec(ws).matrix, WM_CHAR, 'x', 0);
+  bool offered = false;
+  for (const Heard& h : heard_)
+    offered = offered || (h.kind == 'c' && h.wParam == DWN_PREVIEW && h.low == 0x0102 &&
+                          h.extra == 'x');
+  EXPECT_TRUE(offered);
+}
+
+}  // namespace
