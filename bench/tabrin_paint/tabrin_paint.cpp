@@ -58,14 +58,15 @@ class Sheet {
 
 void BM_FullRepaint(benchmark::State& state) {
   Sheet s;
-  s.Fill(12, 60);
+  if (state.range(0)) s.Fill(12, 60);
   for (auto _ : state) {
     InvalidateRect(s.Rec().matrix, nullptr, TRUE);
     UpdateWindow(s.Rec().matrix);
   }
   state.counters["cells"] = double(s.Rec().visibleColumns) * s.Rec().visibleRows;
 }
-BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
+// An empty sheet (0) shows what the grid and frame cost alone.
+BENCHMARK(BM_FullRepaint)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollOneRow(benchmark::State& state) {
   Sheet s;
