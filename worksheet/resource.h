@@ -17,5 +17,8 @@
 #define IDS_ENTIRE 19
 #define IDS_DATANAME 130
 #define IDS_UNSUPPORTED 131
+#define IDS_CLIPBOARDMEMORY 320
+#define IDS_PASTEOVERFLOW 321
+#define IDS_PASTENOTHING 322
 // Command names are strings 0x0D00 + code.
 #define IDS_COMMANDBASE 0x0D00

@@ -594,6 +594,15 @@ LRESULT DispatchCommand(WindowRecord& r, WPARAM wide, LPARAM lParam) {
       ClearSelection(r);
       QZEndWaitCursor();
       return 0;
+    case 100:
+      if (CopySelection(r) != 0) return DWERR_NOMEMORY;
+      return DispatchCommand(r, DWM_CLEAR, 0);
+    case 101:
+      return CopySelection(r);
+    case 102:
+      return PasteCells(r, lParam);
+    case 103:
+      return CanPasteCells();
     case 105:
       return DWINSERTCOLUMNS(r.hdw, lo, hi, 0xFFFF0000UL);
     case 106:

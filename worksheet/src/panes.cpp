@@ -44,6 +44,45 @@ LRESULT Pane(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, bool isMatri
   try {
     LRESULT result = 0;
     if (PaneCommon(pane, message, wParam, lParam, isMatrix, result)) return result;
+    WindowRecord* r = FindRecord(GetParent(pane));
+    if (r) {
+      if (message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK) {
+        if (PaneMouse(*r, pane, message, wParam, lParam)) return 0;
+      }
+      switch (message) {
+        case WM_PAINT:
+          if (pane == r->matrix)
+            PaintMatrix(*r, pane);
+          else if (pane == r->rows)
+            PaintRowLabels(*r, pane);
+          else
+            PaintColumnStrip(*r, pane, pane == r->footer);
+          return 0;
+        case WM_TIMER:
+          PaneTimer(*r, pane);
+          return 0;
+        default:
+          break;
+      }
+      if (isMatrix) {
+        switch (message) {
+          case WM_KEYDOWN:
+            return MatrixKeyDown(*r, wParam, lParam);
+          case WM_KEYUP:
+            if (wParam == 16) r->shiftDown = 0;
+            if (wParam == 17) r->ctrlDown = 0;
+            return 0;
+          case WM_CHAR:
+            return MatrixChar(*r, wParam);
+          case WM_SETFOCUS:
+            r->shiftDown = (GetKeyState(16) & 0x8000) ? 1 : 0;
+            r->ctrlDown = (GetKeyState(17) & 0x8000) ? 1 : 0;
+            return 0;
+          default:
+            break;
+        }
+      }
+    }
     return DefWindowProc(pane, message, wParam, lParam);
   } catch (...) {
     return 0;
@@ -233,7 +272,7 @@ LRESULT DATAWSFOOTERWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 LRESULT DATAWSEDITSUBCLASSWNDPROC(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
   try {
     tabrin::WindowRecord* r = tabrin::FindRecord(GetParent(edit));
-    if (r && r->editProc) return CallWindowProc(r->editProc, edit, message, wParam, lParam);
+    if (r) return tabrin::EditLine(*r, edit, message, wParam, lParam);
     return DefWindowProc(edit, message, wParam, lParam);
   } catch (...) {
     return 0;

@@ -4,6 +4,7 @@
 #include "window_internal.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tabrin {
 
@@ -23,16 +24,10 @@ void PlaceFocus(WindowRecord& r, WORD column, WORD row) {
   if (oldRow != row) DeliverGeneral(r, DWN_FOCUSROWCHANGED, 0, Pair(oldRow, row));
 }
 
-// The selection as it stands and as it was are both repainted: until the
-// inverting drawing lands, a change repaints the cells it touches.
-void RepaintSelection(WindowRecord& r, const WORD before[4]) {
+// The change from the selection on screen to the current one is drawn.
+void RepaintSelection(WindowRecord& r, const WORD[4]) {
   if (RedrawOff(r)) return;
-  InvalidateCells(r, before[0], before[1], before[2], before[3]);
-  InvalidateCells(r, r.anchorColumn, r.anchorRow, r.selectColumn, r.selectRow);
-  r.drawn[0] = r.anchorColumn;
-  r.drawn[1] = r.anchorRow;
-  r.drawn[2] = r.selectColumn;
-  r.drawn[3] = r.selectRow;
+  RedrawSelection(r);
 }
 
 struct Snapshot {
@@ -136,16 +131,42 @@ void ScrollBy(WindowRecord& r, long dc, long dr) {
     dr = std::max(0L, long{RowLimit()} - r.visibleRows - r.topRow);
   if (dc == 0 && dr == 0) return;
   const WORD oldLeft = r.leftColumn, oldTop = r.topRow;
+  // The selection comes off the screen while the pixels move, and goes back
+  // on where the cells now are.
+  const bool markShown = !r.markHidden;
+  if (markShown) FocusMark(r);
+  DrawSelection(r, 3);
+  const WORD oldFlags = r.flags;
+  r.flags |= DWWF_NOSELECTION;
+  if (r.matrix) UpdateWindow(r.matrix);
   r.leftColumn = static_cast<WORD>(r.leftColumn + dc);
   r.topRow = static_cast<WORD>(r.topRow + dr);
   if (dc) DeliverGeneral(r, DWN_LEFTCOLUMNCHANGED, 0, Pair(oldLeft, r.leftColumn));
   if (dr) DeliverGeneral(r, DWN_TOPROWCHANGED, 0, Pair(oldTop, r.topRow));
-  if (r.matrix) InvalidateRect(r.matrix, nullptr, TRUE);
+  if (r.matrix) {
+    if (std::labs(dc) >= r.visibleColumns || std::labs(dr) >= r.visibleRows) {
+      InvalidateRect(r.matrix, nullptr, TRUE);
+    } else {
+      RECT rc;
+      GetClientRect(r.matrix, &rc);
+      rc.right -= 1;
+      rc.bottom -= 1;
+      ScrollWindow(r.matrix, static_cast<int>(-dc * r.columnPixels),
+                   static_cast<int>(-dr * r.rowHeight), &rc, &rc);
+    }
+    UpdateWindow(r.matrix);
+  }
+  r.flags = static_cast<WORD>((r.flags & ~DWWF_NOSELECTION) | (oldFlags & DWWF_NOSELECTION));
+  DrawSelection(r, 3);
+  if (markShown && r.markHidden) FocusMark(r);
   if (dc) {
     if (r.title) InvalidateRect(r.title, nullptr, TRUE);
     if (r.footer) InvalidateRect(r.footer, nullptr, TRUE);
   }
   if (dr && r.rows) InvalidateRect(r.rows, nullptr, TRUE);
+  UpdateScrollBars(r, true);
+  if (r.title) UpdateWindow(r.title);
+  if (r.rows) UpdateWindow(r.rows);
 }
 
 void ScrollIntoView(WindowRecord& r, WORD which) {

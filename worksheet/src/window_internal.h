@@ -61,6 +61,11 @@ struct WindowRecord {
   DWSubscriber subscribers[kSubscriberSlots];
   DWORD mouseMask;
   WORD captionNumber;
+  // Where the focus mark is on screen, and whether it is hidden.
+  WORD markHidden;
+  WORD markColumn, markRow;
+  // Key states the cell matrix remembers.
+  WORD shiftDown, ctrlDown;
   WORD checkTail;
 };
 
@@ -155,6 +160,45 @@ void InvalidateTitles(WindowRecord& r, WORD c1, WORD c2);
 void InvalidateFooters(WindowRecord& r, WORD c1, WORD c2);
 void InvalidateRowLabels(WindowRecord& r, WORD r1, WORD r2);
 void InvalidateModeIcon(WindowRecord& r);
+
+// Drawing of the selection and the panes. Kinds of DrawSelection: 0 re-bases
+// the drawn selection on the anchor without drawing, 1 does so and inverts
+// it, 2 draws the change to the current selection, 3 inverts the drawn one
+// again, 4 repaints the selection's cells.
+void DrawSelection(WindowRecord& r, int kind);
+// Toggles the dotted mark in the focus cell.
+void FocusMark(WindowRecord& r);
+// The change of selection drawn, with the focus mark moved along.
+void RedrawSelection(WindowRecord& r);
+void UpdateScrollBars(WindowRecord& r, bool redraw);
+void PaintMatrix(WindowRecord& r, HWND matrix);
+void PaintColumnStrip(WindowRecord& r, HWND pane, bool footers);
+void PaintRowLabels(WindowRecord& r, HWND pane);
+// The cell matrix's keys and characters, and the panes' mouse.
+LRESULT MatrixKeyDown(WindowRecord& r, WPARAM key, LPARAM lParam);
+LRESULT MatrixChar(WindowRecord& r, WPARAM ch);
+bool PaneMouse(WindowRecord& r, HWND pane, UINT message, WPARAM wParam, LPARAM lParam);
+void PaneTimer(WindowRecord& r, HWND pane);
+// The edit line's entry stored into the focus cell: 1 when a cell was
+// written. The edit line's replacement handling.
+WORD StoreEntry(WindowRecord& r);
+LRESULT EditLine(WindowRecord& r, HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The clipboard: Copy (0 or 36100 after its message), CanPaste, Paste with
+// option bit 0 transposing (the error of a write, or 36108 after its
+// message). PasteText reads at most size bytes of text, up to a NUL; the
+// overflow question is asked through allowOverflow, once.
+LRESULT CopySelection(WindowRecord& r);
+BOOL CanPasteCells();
+LRESULT PasteCells(WindowRecord& r, LPARAM options);
+LRESULT PasteText(WindowRecord& r, const char* text, DWORD size, bool transposed,
+                  const std::function<bool()>& allowOverflow);
+// The fields of a pasted text, at most size bytes up to a NUL, each with its
+// line and its place in the line; fn answers false to stop.
+void SplitPastedText(const char* text, DWORD size,
+                     const std::function<bool(const std::string&, DWORD, DWORD)>& fn);
+// Whether a private-format block of size bytes can be pasted.
+bool UsablePrivateBlock(const BYTE* data, DWORD size);
 
 // The command dispatcher of DWM_DATAWS.
 LRESULT DispatchCommand(WindowRecord& r, WPARAM code, LPARAM lParam);

@@ -258,9 +258,14 @@ TEST_F(WindowTest, IconFontAndRepaintCommands) {
   Send(ws, DWM_SELECTCELL, MAKELONG(1, 1));
   Send(ws, DWM_STRETCHSELECTION, MAKELONG(2, 2));
   EXPECT_FALSE(GetUpdateRect(r.matrix, &update, FALSE));
+  // Back on, the change is drawn at once: the screen matches a repaint.
   SendMessage(ws, WM_SETREDRAW, 1, 0);
   Send(ws, DWM_SELECTCELL, MAKELONG(0, 0));
-  EXPECT_TRUE(GetUpdateRect(r.matrix, &update, FALSE));
+  harness.runUntilIdle();
+  const std::vector<uint8_t> drawn = harness.windowImage(r.matrix);
+  InvalidateRect(r.matrix, nullptr, TRUE);
+  harness.runUntilIdle();
+  EXPECT_TRUE(harness.windowImage(r.matrix) == drawn);
 }
 
 }  // namespace

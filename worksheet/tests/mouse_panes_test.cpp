@@ -1,0 +1,107 @@
+// The mouse in the cell matrix and the title and row panes: pressing
+// selects, dragging stretches, and the drag timer scrolls while the pointer
+// is outside the cells.
+#include "window_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MouseTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    ws = OpenPlain("Mouse", 0, 600, 400);
+    ASSERT_TRUE(ws);
+  }
+  // The screen point at the centre of a cell of the view, in a pane.
+  POINT CellPoint(HWND pane, int columnOffset, int rowOffset) {
+    tabrin::WindowRecord& r = Rec(ws);
+    POINT p{columnOffset * r.columnPixels + r.columnPixels / 2,
+            rowOffset * r.rowHeight + r.rowHeight / 2};
+    ClientToScreen(pane, &p);
+    return p;
+  }
+  HWND ws{};
+};
+
+TEST_F(MouseTest, PressSelectsTheCellAndDragStretches) {
+  tabrin::WindowRecord& r = Rec(ws);
+  POINT p = CellPoint(r.matrix, 2, 3);
+  harness.mouseDown(p.x, p.y);
+  EXPECT_EQ(GetFocus(), r.matrix);
+  EXPECT_EQ(r.focusColumn, 2);
+  EXPECT_EQ(r.focusRow, 3);
+  POINT q = CellPoint(r.matrix, 4, 5);
+  harness.mouseMove(q.x, q.y);
+  harness.mouseUp(q.x, q.y);
+  EXPECT_EQ(r.anchorColumn, 2);
+  EXPECT_EQ(r.anchorRow, 3);
+  EXPECT_EQ(r.selectColumn, 4);
+  EXPECT_EQ(r.selectRow, 5);
+  // After the release moves change nothing.
+  POINT s = CellPoint(r.matrix, 0, 0);
+  harness.mouseMove(s.x, s.y);
+  EXPECT_EQ(r.selectColumn, 4);
+  EXPECT_EQ(GetCapture(), HWND());
+}
+
+TEST_F(MouseTest, DraggingLeftOfTheMatrixScrollsAColumnPerTick) {
+  tabrin::WindowRecord& r = Rec(ws);
+  Send(ws, DWM_SETTOPLEFT, MAKELONG(3, 0));
+  ASSERT_EQ(r.leftColumn, 3);
+  POINT p = CellPoint(r.matrix, 1, 1);
+  harness.mouseDown(p.x, p.y);
+  RECT m;
+  GetWindowRect(r.matrix, &m);
+  harness.mouseMove(m.left - 10, p.y);
+  EXPECT_EQ(r.leftColumn, 2);
+  std::vector<WORD> lefts;
+  for (int i = 0; i < 4; ++i) {
+    harness.advance(55);
+    lefts.push_back(r.leftColumn);
+  }
+  EXPECT_EQ(lefts, (std::vector<WORD>{1, 0, 0, 0}));
+  EXPECT_EQ(r.selectColumn, 0);
+  harness.mouseUp(m.left - 10, p.y);
+  harness.advance(200);
+  EXPECT_EQ(r.leftColumn, 0);
+  EXPECT_EQ(r.anchorColumn, 4);
+}
+
+TEST_F(MouseTest, TitleAndRowPanesSelectWholeColumnsAndRows) {
+  tabrin::WindowRecord& r = Rec(ws);
+  POINT t = CellPoint(r.title, 1, 0);
+  harness.mouseDown(t.x, t.y);
+  EXPECT_EQ(GetFocus(), r.matrix);
+  POINT t2 = CellPoint(r.title, 3, 0);
+  harness.mouseMove(t2.x, t.y);
+  harness.mouseUp(t2.x, t.y);
+  EXPECT_EQ(r.anchorColumn, 1);
+  EXPECT_EQ(r.anchorRow, 0);
+  EXPECT_EQ(r.selectColumn, 3);
+  EXPECT_EQ(r.selectRow, tabrin::RowLimit() - 1);
+
+  POINT w = CellPoint(r.rows, 0, 2);
+  harness.click(w.x, w.y);
+  EXPECT_EQ(r.anchorColumn, 0);
+  EXPECT_EQ(r.anchorRow, 2);
+  EXPECT_EQ(r.selectColumn, tabrin::ColumnLimit() - 1);
+  EXPECT_EQ(r.selectRow, 2);
+}
+
+TEST_F(MouseTest, WithoutATimerTheDragBeepsAndStillSelects) {
+  tabrin::WindowRecord& r = Rec(ws);
+  harness.setTimerLimit(0);
+  const unsigned beeps = harness.beeps();
+  POINT p = CellPoint(r.matrix, 1, 1);
+  harness.mouseDown(p.x, p.y);
+  EXPECT_EQ(harness.beeps(), beeps + 1);
+  POINT q = CellPoint(r.matrix, 2, 2);
+  harness.mouseMove(q.x, q.y);
+  harness.mouseUp(q.x, q.y);
+  EXPECT_EQ(r.selectColumn, 2);
+  EXPECT_EQ(r.selectRow, 2);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// What the cell matrix and its panes show: the selection drawn as the
+// difference of two rectangles, cell texts and infinity marks, and scrolling
+// that moves pixels and still matches a full repaint.
+#include "window_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace {
+
+using Image = std::vector<uint8_t>;
+using w16::testing::Harness;
+
+class PaintTest : public WindowTest {
+ protected:
+  HWND Open() {
+    HWND ws = OpenPlain("Paint", 0, 600, 400);
+    EXPECT_TRUE(ws);
+    return ws;
+  }
+  Image Matrix(HWND ws) {
+    harness.runUntilIdle();
+    return harness.windowImage(Rec(ws).matrix);
+  }
+  // The matrix repainted from nothing.
+  Image Repainted(HWND ws) {
+    InvalidateRect(Rec(ws).matrix, nullptr, TRUE);
+    UpdateWindow(Rec(ws).matrix);
+    return Matrix(ws);
+  }
+  POINT Centre(HWND ws, WORD column, WORD row) {
+    const tabrin::WindowRecord& r = Rec(ws);
+    return POINT{(column - r.leftColumn) * r.columnPixels + r.columnPixels / 2,
+                 (row - r.topRow) * r.rowHeight + r.rowHeight / 2};
+  }
+  COLORREF At(HWND ws, const Image& image, WORD column, WORD row) {
+    POINT p = Centre(ws, column, row);
+    return Harness::pixel(image, p.x, p.y);
+  }
+  // How many pixels of a cell's inside differ from its centre's colour.
+  int Marks(HWND ws, const Image& image, WORD column, WORD row, COLORREF background) {
+    const tabrin::WindowRecord& r = Rec(ws);
+    const int x0 = (column - r.leftColumn) * r.columnPixels + 2;
+    const int y0 = (row - r.topRow) * r.rowHeight + 2;
+    int n = 0;
+    for (int y = y0; y < y0 + r.rowHeight - 4; ++y)
+      for (int x = x0; x < x0 + r.columnPixels - 4; ++x)
+        if (Harness::pixel(image, x, y) != background) ++n;
+    return n;
+  }
+  // Where two images of the same size first differ, or "" when equal.
+  static std::string FirstDifference(const Image& a, const Image& b) {
+    if (a.size() != b.size()) return "sizes differ";
+    int n = 0, x0 = 9999, y0 = 9999, x1 = -1, y1 = -1;
+    for (int y = 0; Harness::pixel(a, 0, y) != CLR_INVALID; ++y)
+      for (int x = 0; Harness::pixel(a, x, y) != CLR_INVALID; ++x)
+        if (Harness::pixel(a, x, y) != Harness::pixel(b, x, y)) {
+          ++n;
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    if (n == 0) return "";
+    return std::to_string(n) + " pixels in " + std::to_string(x0) + "," + std::to_string(y0) +
+           "-" + std::to_string(x1) + "," + std::to_string(y1);
+  }
+  void Put(HWND ws, WORD column, WORD row, const char* text) {
+    DWCell cell;
+    DWPARSESTRING(&cell, text);
+    ASSERT_EQ(DWPUTN(Rec(ws).hdw, &cell, column, row, 1), 0);
+  }
+};
+
+TEST_F(PaintTest, SelectionChangeInvertsOnlyTheCellsInOneOfTheRectangles) {
+  HWND ws = Open();
+  tabrin::WindowRecord& r = Rec(ws);
+  ASSERT_GE(r.visibleColumns, 6);
+  ASSERT_GE(r.visibleRows, 7);
+  Send(ws, DWM_SELECTCELL, MAKELONG(2, 2));
+  Send(ws, DWM_STRETCHSELECTION, MAKELONG(4, 4));
+  const Image before = Matrix(ws);
+  Send(ws, DWM_STRETCHSELECTION, MAKELONG(3, 5));
+  const Image after = Matrix(ws);
+  const std::set<std::pair<int, int>> changed{{4, 2}, {4, 3}, {4, 4}, {2, 5}, {3, 5}};
+  for (WORD c = 0; c < r.visibleColumns; ++c)
+    for (WORD w = 0; w < r.visibleRows; ++w)
+      EXPECT_EQ(At(ws, before, c, w) != At(ws, after, c, w), changed.count({c, w}) == 1)
+          << "cell " << c << "," << w;
+  // Inside and outside the selection differ, and the drawing by difference
+  // leaves what a full repaint shows.
+  EXPECT_NE(At(ws, after, 2, 2), At(ws, after, 0, 0));
+  EXPECT_EQ(FirstDifference(Repainted(ws), after), "");
+}
+
+TEST_F(PaintTest, CellsShowTheirTextAndInfinityMarks) {
+  HWND ws = Open();
+  Put(ws, 0, 0, "12.5");
+  Put(ws, 1, 0, "-inf");
+  Put(ws, 2, 0, "+inf");
+  Send(ws, DWM_SELECTCELL, MAKELONG(5, 5));
+  const Image image = Repainted(ws);
+  const COLORREF background = At(ws, image, 3, 0);
+  EXPECT_GT(Marks(ws, image, 0, 0, background), 10);
+  EXPECT_EQ(Marks(ws, image, 3, 0, background), 0);
+  // The signs are black bitmaps, and the minus differs from the plus.
+  const int minus = Marks(ws, image, 1, 0, background);
+  const int plus = Marks(ws, image, 2, 0, background);
+  EXPECT_GT(minus, 10);
+  EXPECT_GT(plus, minus);
+  // A number that could not be drawn as text would not show the bitmap's
+  // pure black; the infinity sign does.
+  const tabrin::WindowRecord& r = Rec(ws);
+  bool black = false;
+  for (int y = 0; y < r.rowHeight; ++y)
+    for (int x = r.columnPixels; x < 2 * r.columnPixels; ++x)
+      black = black || Harness::pixel(image, x, y) == RGB(0, 0, 0);
+  EXPECT_TRUE(black);
+}
+
+TEST_F(PaintTest, ScrollingByARowMovesPixelsAndMatchesAFullRepaint) {
+  HWND ws = Open();
+  tabrin::WindowRecord& r = Rec(ws);
+  for (WORD w = 0; w < 30; ++w) {
+    char text[8];
+    wsprintf(text, "%u", unsigned{w} * 7u);
+    Put(ws, 0, w, text);
+    Put(ws, 1, w, text);
+  }
+  Send(ws, DWM_SELECTCELL, MAKELONG(1, 2));
+  Matrix(ws);
+  Send(ws, DWM_SCROLLWINDOW, MAKELONG(0, 1));
+  EXPECT_EQ(r.topRow, 1);
+  const Image scrolled = Matrix(ws);
+  EXPECT_EQ(FirstDifference(Repainted(ws), scrolled), "");
+  // A jump of a whole page repaints instead, with the same result.
+  Send(ws, DWM_SCROLLWINDOW, MAKELONG(1, r.visibleRows));
+  const Image jumped = Matrix(ws);
+  EXPECT_EQ(FirstDifference(Repainted(ws), jumped), "");
+  // The scroll bars follow the view.
+  EXPECT_EQ(GetScrollPos(ws, SB_VERT), r.topRow);
+  EXPECT_EQ(GetScrollPos(ws, SB_HORZ), r.leftColumn);
+}
+
+TEST_F(PaintTest, TitlePaneShowsTheColumnNumbersOfTheView) {
+  HWND ws = Open();
+  tabrin::WindowRecord& r = Rec(ws);
+  harness.runUntilIdle();
+  const Image first = harness.windowImage(r.title);
+  Send(ws, DWM_SCROLLWINDOW, MAKELONG(1, 0));
+  harness.runUntilIdle();
+  const Image second = harness.windowImage(r.title);
+  EXPECT_FALSE(first == second);
+  Send(ws, DWM_SCROLLWINDOW, MAKELONG(WORD(-1), 0));
+  harness.runUntilIdle();
+  EXPECT_TRUE(harness.windowImage(r.title) == first);
+  const Image rows = harness.windowImage(r.rows);
+  EXPECT_FALSE(rows.empty());
+}
+
+}  // namespace
