@@ -490,6 +490,10 @@ int DWINSCOLDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD, DWDi
 int DWINSROWDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD, DWDialogParams FAR* block);
 int DWDELCOLDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD, DWDialogParams FAR* block);
 int DWDELROWDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD, DWDialogParams FAR* block);
+int DWINSCELLDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD, DWDialogParams FAR* block);
+int DWDELCELLDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD, DWDialogParams FAR* block);
+BOOL WINAPI DWINSCELLDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI DWDELCELLDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI DWGOTODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI DWINSCOLDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI DWINSROWDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

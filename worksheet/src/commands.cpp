@@ -787,13 +787,17 @@ LRESULT DispatchCommand(WindowRecord& r, WPARAM wide, LPARAM lParam) {
     case DWM_DLG_INSERTCOL:
     case DWM_DLG_INSERTROW:
     case DWM_DLG_DELETECOL:
-    case DWM_DLG_DELETEROW: {
+    case DWM_DLG_DELETEROW:
+    case DWM_DLG_INSERTSELECT:
+    case DWM_DLG_DELETESELECT: {
       using Entry = int (*)(HINSTANCE, HWND, HWND, WORD, WORD, DWDialogParams FAR*);
       Entry entry = code == DWM_DLG_GOTO        ? DWGOTODIALOG
                     : code == DWM_DLG_INSERTCOL ? DWINSCOLDIALOG
                     : code == DWM_DLG_INSERTROW ? DWINSROWDIALOG
                     : code == DWM_DLG_DELETECOL ? DWDELCOLDIALOG
-                                                : DWDELROWDIALOG;
+                    : code == DWM_DLG_DELETEROW ? DWDELROWDIALOG
+                    : code == DWM_DLG_INSERTSELECT ? DWINSCELLDIALOG
+                                                   : DWDELCELLDIALOG;
       return entry(OwnInstance(), r.self, r.self, 0, 0, reinterpret_cast<DWDialogParams*>(lParam));
     }
     default:

@@ -58,6 +58,19 @@ class DialogTest : public WindowTest {
     Send(ws, DWM_SELECTCELL, MAKELONG(column, row));
     Send(ws, DWM_SETCELLSTRING, reinterpret_cast<LPARAM>(text));
   }
+  // Saves the dialog as it looks, for review.
+  void Shot(HWND d, const char* name) {
+    UpdateWindow(d);
+    for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) UpdateWindow(c);
+    EXPECT_TRUE(w16::testing::Harness::savePng(harness.windowImage(d),
+                                               std::string(TABRIN_SCREENSHOT_DIR) + "/" + name));
+  }
+  std::string CellText(WORD column, WORD row) {
+    char text[64] = "";
+    Send(ws, DWM_SELECTCELL, MAKELONG(column, row));
+    Send(ws, DWM_GETCELLSTRING, reinterpret_cast<LPARAM>(text));
+    return text;
+  }
   DWORD Focus() { return static_cast<DWORD>(Send(ws, DWM_GETFOCUSPOINT)); }
   int DialogOkNotes(WORD value) {
     int n = 0;
@@ -82,6 +95,7 @@ TEST_F(DialogTest, GoToStartsAtTheFocusBesideTheWindowAndSelectsTheCell) {
     EXPECT_TRUE(dr.left >= wr.right || dr.right <= GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(Text(GetDlgItem(d, 104)), "5");
     EXPECT_FALSE(IsDlgButtonChecked(d, 106));
+    Shot(d, "dialog_goto.png");
     harness.setText(harness.item(d, 102), "4");
   });
   OnDialog("Go To Cell", [&](HWND d) { harness.setText(harness.item(d, 104), "10"); });
@@ -159,6 +173,7 @@ TEST_F(DialogTest, InsertColumnsCountsTheSelectionAndInsertsBeforeTheColumn) {
   std::string said;
   OnDialog("Insert Columns", [&](HWND d) {
     EXPECT_EQ(Text(GetDlgItem(d, 102)), "2");
+    Shot(d, "dialog_inscol.png");
     harness.setText(harness.item(d, 102), "0");
   });
   OnDialog("Insert Columns", [&](HWND d) { harness.pressButton(d, IDOK); });
@@ -185,6 +200,7 @@ TEST_F(DialogTest, DeleteRowsTellsSubscribersAndDeletesFromTheRow) {
   OnDialog("Delete Rows", [&](HWND d) {
     EXPECT_EQ(Text(GetDlgItem(d, 106)), "2");
     EXPECT_EQ(Text(GetDlgItem(d, 102)), "1");
+    Shot(d, "dialog_delrow.png");
     harness.pressButton(d, IDOK);
   });
   EXPECT_EQ(Send(ws, DWM_DLG_DELETEROW), IDOK);
@@ -225,6 +241,49 @@ TEST_F(DialogTest, SpinBarStepsTheCountBetweenOneAndTheMaximum) {
     harness.pressButton(d, IDCANCEL);
   });
   EXPECT_EQ(Send(ws, DWM_DLG_DELETECOL), IDCANCEL);
+}
+
+TEST_F(DialogTest, InsertCellsWaitsForAChoiceAndShowsItsPicture) {
+  Put(0, 0, "r1");
+  Put(0, 1, "r2");
+  Send(ws, DWM_SELECTCELL, MAKELONG(0, 1));
+  heard_.clear();
+  auto shown = [](HWND d) {
+    std::string s;
+    for (int id = 105; id <= 108; ++id) s += IsWindowVisible(GetDlgItem(d, id)) ? '1' : '0';
+    return s;
+  };
+  OnDialog("Insert Cells", [&](HWND d) {
+    EXPECT_TRUE(IsDlgButtonChecked(d, 102));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDOK)));
+    EXPECT_EQ(shown(d), "0100");
+    Shot(d, "dialog_inscel.png");
+    harness.check(d, 103);
+  });
+  OnDialog("Insert Cells", [&](HWND d) {
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDOK)));
+    EXPECT_EQ(shown(d), "0010");
+    harness.pressButton(d, IDOK);
+  });
+  EXPECT_EQ(Send(ws, DWM_DLG_INSERTSELECT), IDOK);
+  EXPECT_EQ(DialogOkNotes(210), 1);
+  EXPECT_EQ(CellText(0, 1), "");
+  EXPECT_EQ(CellText(0, 2), "r2") << "a whole row went in";
+}
+
+TEST_F(DialogTest, DeleteCellsShiftsUpByDefault) {
+  Put(0, 0, "r1");
+  Put(0, 1, "r2");
+  Put(1, 1, "b2");
+  Send(ws, DWM_SELECTCELL, MAKELONG(0, 0));
+  OnDialog("Delete Cells", [&](HWND d) {
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDOK)));
+    Shot(d, "dialog_delcel.png");
+    harness.pressButton(d, IDOK);
+  });
+  EXPECT_EQ(Send(ws, DWM_DLG_DELETESELECT), IDOK);
+  EXPECT_EQ(CellText(0, 0), "r2");
+  EXPECT_EQ(CellText(1, 1), "b2") << "the next column stays";
 }
 
 TEST_F(DialogTest, NullWindowGives36101) {
