@@ -789,7 +789,8 @@ LRESULT DispatchCommand(WindowRecord& r, WPARAM wide, LPARAM lParam) {
     case DWM_DLG_DELETECOL:
     case DWM_DLG_DELETEROW:
     case DWM_DLG_INSERTSELECT:
-    case DWM_DLG_DELETESELECT: {
+    case DWM_DLG_DELETESELECT:
+    case DWM_DLG_ABOUT: {
       using Entry = int (*)(HINSTANCE, HWND, HWND, WORD, WORD, DWDialogParams FAR*);
       Entry entry = code == DWM_DLG_GOTO        ? DWGOTODIALOG
                     : code == DWM_DLG_INSERTCOL ? DWINSCOLDIALOG
@@ -797,7 +798,8 @@ LRESULT DispatchCommand(WindowRecord& r, WPARAM wide, LPARAM lParam) {
                     : code == DWM_DLG_DELETECOL ? DWDELCOLDIALOG
                     : code == DWM_DLG_DELETEROW ? DWDELROWDIALOG
                     : code == DWM_DLG_INSERTSELECT ? DWINSCELLDIALOG
-                                                   : DWDELCELLDIALOG;
+                    : code == DWM_DLG_DELETESELECT ? DWDELCELLDIALOG
+                                                   : DWABOUTDIALOG;
       return entry(OwnInstance(), r.self, r.self, 0, 0, reinterpret_cast<DWDialogParams*>(lParam));
     }
     default:

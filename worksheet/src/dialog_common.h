@@ -47,6 +47,9 @@ void ResetField(HWND dialog, int id, unsigned value);
 void Spin(HWND dialog, int field, WPARAM action, int maximum);
 // The column a field names (a title or a 1-based number), or false.
 bool ColumnOfField(HWND dialog, int id, HWND window, WORD& column);
+// The Diagnostics list over the owner, with the block it was opened with
+// (About's, or none); a Shift release over the worksheet window calls it.
+int OpenDiagnostics(HWND owner, DWDialogParams* block);
 LRESULT Command(HWND window, WORD code, LPARAM lParam = 0);
 
 }  // namespace tabrin

@@ -28,11 +28,13 @@ class DialogTest : public WindowTest {
     hdw = static_cast<HDW>(Send(ws, DWM_MATRIXHANDLE));
   }
   // A step run once the dialog whose caption begins with the text is up.
-  void OnDialog(const std::string& caption, std::function<void(HWND)> action) {
+  // Dialogs without the window's caption in theirs are matched whole.
+  void OnDialog(const std::string& caption, std::function<void(HWND)> action,
+                bool withWindow = true) {
     harness.whenIdle(
-        [this, caption] {
+        [this, caption, withWindow] {
           HWND d = harness.activeDialog();
-          return d && Text(d).rfind(caption + " - ", 0) == 0;
+          return d && (withWindow ? Text(d).rfind(caption + " - ", 0) == 0 : Text(d) == caption);
         },
         [this, action] { action(harness.activeDialog()); });
   }
@@ -312,6 +314,58 @@ TEST(DialogBlock, ReceivingRuleCopiesOnlyTheSizeGiven) {
   EXPECT_EQ(tabrin::ReceiveBlock(nullptr, got, 209), 0u);
   EXPECT_EQ(got.helpTopic, 0x0D0000D1u);
   EXPECT_EQ(got.size, 40u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogTest, AboutShowsVersionExtentAndOpensDiagnosticsOnShiftRelease) {
+  Put(2, 4, "x");
+  HDW temp = DWOPENWORKSHEET(nullptr, 1, DWF_TEMPORARY);
+  OnDialog("About Data Worksheet", [&](HWND d) {
+    char version[256] = "";
+    Send(ws, 119, reinterpret_cast<LPARAM>(version));
+    EXPECT_EQ(Text(GetDlgItem(d, 101)), version);
+    std::string details = Text(GetDlgItem(d, 102));
+    EXPECT_EQ(details.rfind(Text(ws) + "\n", 0), 0u) << details;
+    DWORD valid = static_cast<DWORD>(Send(ws, DWM_MAXVALIDCOLROW));
+    char extent[80];
+    wsprintf(extent, "\nExtent: 2,4; Maximum: %u,%u.", unsigned{LOWORD(valid)} + 1,
+             unsigned{HIWORD(valid)} + 1);
+    EXPECT_NE(details.find(extent), std::string::npos) << details;
+    Shot(d, "dialog_about.png");
+    PostMessage(d, WM_LBUTTONUP, MK_SHIFT, MAKELONG(5, 5));
+  }, false);
+  OnDialog("Data Worksheet Diagnostics", [&](HWND d) {
+    HWND list = GetDlgItem(d, 100);
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 2);
+    // One line a worksheet, the newest first, each with its flags.
+    for (int i = 0; i < 2; ++i) {
+      HDW h = i == 0 ? temp : hdw;
+      char line[256] = "", head[8], flags[16];
+      SendMessage(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(line));
+      wsprintf(head, "%04lx\t", static_cast<unsigned long>(h));
+      wsprintf(flags, "\t%08lx\t!", static_cast<unsigned long>(DWGETWORKSHEETFLAGS(h, 0xFFFFFFFFUL)));
+      EXPECT_EQ(std::string(line).rfind(head, 0), 0u) << line;
+      EXPECT_NE(std::string(line).find(flags), std::string::npos) << line;
+    }
+    EXPECT_TRUE(DWGETWORKSHEETFLAGS(temp, DWF_TEMPORARY) & DWF_TEMPORARY);
+    std::string said = Text(GetDlgItem(d, 102));
+    EXPECT_EQ(said.rfind("Worksheet ", 0), 0u) << said;
+    EXPECT_NE(said.find("used by 1 client,"), std::string::npos) << said;
+    EXPECT_NE(said.find(" is marked as a temporary worksheet,"), std::string::npos) << said;
+    EXPECT_NE(said.find("mode."), std::string::npos) << said;
+    Shot(d, "dialog_diag.png");
+    heard_.clear();
+    harness.pressButton(d, IDOK);
+  }, false);
+  OnDialog("About Data Worksheet", [&](HWND d) {
+    EXPECT_EQ(DialogOkNotes(206), 1);
+    harness.pressButton(d, IDOK);
+  }, false);
+  EXPECT_EQ(Send(ws, DWM_DLG_ABOUT), IDOK);
+  DWCLOSEWORKSHEET(temp, 1);
 }
 
 }  // namespace
