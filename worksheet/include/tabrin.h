@@ -297,6 +297,16 @@ typedef struct DWDialogParams {
 } DWDialogParams;
 #define DWDIALOGPARAMS_SIZE 40
 
+// What the list of open worksheets shows and returns.
+typedef struct DWListParams {
+  LPCSTR caption;
+  WORD zero;
+  WORD signature;  // 0x0D00
+  HDW current;
+  LPSTR buffer;
+  WORD size;
+} DWListParams;
+
 // Worksheet dialog command codes.
 #define DWM_DLG_GOTO 200
 #define DWM_DLG_PRINT 201
@@ -498,6 +508,10 @@ int DWABOUTDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD, DWDia
 BOOL WINAPI DWABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI DWDIAGNOSTICSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 WORD WINAPI DWDIAGENUMHDW(HDW hdw, DWORD flags, WORD users, WORD list, WORD word2);
+int DWLISTDATAWSDIALOG(HINSTANCE instance, HWND owner, DWListParams FAR* list, WORD, WORD, WORD, WORD);
+int DWJOINDATAWSDIALOG(HINSTANCE instance, HWND window, LPSTR buffer, WORD size, WORD, WORD, WORD, WORD);
+BOOL WINAPI DWLISTDATAWSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+WORD WINAPI DWLISTENUMHDW(HDW hdw, DWORD flags, WORD users, WORD list, WORD word2);
 BOOL WINAPI DWGOTODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI DWINSCOLDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI DWINSROWDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

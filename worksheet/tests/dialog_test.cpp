@@ -369,3 +369,33 @@ TEST_F(DialogTest, AboutShowsVersionExtentAndOpensDiagnosticsOnShiftRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogTest, JoinListsOnlyWindowWorksheetsAndReturnsTheChosenName) {
+  HDW plain = DWOPENWORKSHEET(nullptr, 1, 0);
+  ASSERT_NE(DWGETWORKSHEETSIGNATURE(plain), 0x0D00);
+  HWND other = OpenPlain("Other");
+  char name[64] = "unchanged";
+  OnDialog("Join Open Worksheet", [&](HWND d) {
+    HWND list = GetDlgItem(d, 104);
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 2) << "the data-only worksheet is left out";
+    char line[128] = "";
+    SendMessage(list, LB_GETTEXT, WPARAM(SendMessage(list, LB_GETCURSEL, 0, 0)),
+                reinterpret_cast<LPARAM>(line));
+    char own[32];
+    wsprintf(own, "\t%ld", static_cast<long>(hdw));
+    EXPECT_NE(std::string(line).find(own), std::string::npos) << "the window's own is current";
+    EXPECT_NE(Text(GetDlgItem(d, 102)).find("open by 1 client"), std::string::npos);
+    Shot(d, "dialog_list.png");
+  }, false);
+  OnDialog("Join Open Worksheet", [&](HWND d) { harness.setText(harness.item(d, 103), "Oth"); }, false);
+  OnDialog("Join Open Worksheet", [&](HWND d) { harness.pressButton(d, IDOK); }, false);
+  EXPECT_EQ(DWJOINDATAWSDIALOG(tabrin::OwnInstance(), ws, name, 4, 0, 0, 0, 0), IDOK);
+  char full[64] = "";
+  DWGETWORKSHEETNAME(static_cast<HDW>(Send(other, DWM_MATRIXHANDLE)), full, sizeof full);
+  EXPECT_EQ(std::string(name), std::string(full).substr(0, 3)) << "cut to the buffer";
+  DWCLOSEWORKSHEET(plain, 1);
+}
+
+}  // namespace
