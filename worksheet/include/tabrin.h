@@ -495,21 +495,31 @@ DWORD DATAWSERRORSTRING(WORD code, LPSTR buffer, WORD size);
 
 // Worksheet dialogs: (instance, owner, worksheet window, two reserved
 // words, block or NULL); the end code, or 36101 for a null window.
-int DWGOTODIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD, DWDialogParams FAR* block);
-int DWINSCOLDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD, DWDialogParams FAR* block);
-int DWINSROWDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD, DWDialogParams FAR* block);
-int DWDELCOLDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD, DWDialogParams FAR* block);
-int DWDELROWDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD, DWDialogParams FAR* block);
-int DWINSCELLDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD, DWDialogParams FAR* block);
-int DWDELCELLDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD, DWDialogParams FAR* block);
+int DWGOTODIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD,
+                 DWDialogParams FAR* block);
+int DWINSCOLDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD,
+                   DWDialogParams FAR* block);
+int DWINSROWDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD,
+                   DWDialogParams FAR* block);
+int DWDELCOLDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD,
+                   DWDialogParams FAR* block);
+int DWDELROWDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD,
+                   DWDialogParams FAR* block);
+int DWINSCELLDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD,
+                    DWDialogParams FAR* block);
+int DWDELCELLDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD,
+                    DWDialogParams FAR* block);
 BOOL WINAPI DWINSCELLDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI DWDELCELLDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-int DWABOUTDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD, DWDialogParams FAR* block);
+int DWABOUTDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD,
+                  DWDialogParams FAR* block);
 BOOL WINAPI DWABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI DWDIAGNOSTICSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 WORD WINAPI DWDIAGENUMHDW(HDW hdw, DWORD flags, WORD users, WORD list, WORD word2);
-int DWLISTDATAWSDIALOG(HINSTANCE instance, HWND owner, DWListParams FAR* list, WORD, WORD, WORD, WORD);
-int DWJOINDATAWSDIALOG(HINSTANCE instance, HWND window, LPSTR buffer, WORD size, WORD, WORD, WORD, WORD);
+int DWLISTDATAWSDIALOG(HINSTANCE instance, HWND owner, DWListParams FAR* list, WORD, WORD, WORD,
+                       WORD);
+int DWJOINDATAWSDIALOG(HINSTANCE instance, HWND window, LPSTR buffer, WORD size, WORD, WORD, WORD,
+                       WORD);
 BOOL WINAPI DWLISTDATAWSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 WORD WINAPI DWLISTENUMHDW(HDW hdw, DWORD flags, WORD users, WORD list, WORD word2);
 BOOL WINAPI DWGOTODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -90,8 +90,8 @@ BOOL WINAPI DWDIAGNOSTICSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARA
         HWND list = GetDlgItem(dialog, kDiagList);
         const int stops[3] = {36, 192, 212};
         SendMessage(list, LB_SETTABSTOPS, 3, reinterpret_cast<LPARAM>(stops));
-        SendDlgItemMessage(dialog, kDiagText, WM_SETFONT, WPARAM(WORD(GetStockObject(ANSI_VAR_FONT))),
-                           0);
+        SendDlgItemMessage(dialog, kDiagText, WM_SETFONT,
+                           WPARAM(WORD(GetStockObject(ANSI_VAR_FONT))), 0);
         DWENUMWORKSHEETS(DWDIAGENUMHDW, WORD(list), 0);
         SendMessage(list, LB_SETCURSEL, 0, 0);
         DescribeWorksheet(dialog);

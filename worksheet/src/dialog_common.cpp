@@ -31,8 +31,8 @@ size_t ReceiveBlock(const DWDialogParams* from, DWDialogParams& to, WORD code) {
   return copied;
 }
 
-int RunWorksheetDialog(HWND owner, HWND window, const DWDialogParams* from, WORD code,
-                       WORD caption, LPCSTR templateName, DLGPROC proc) {
+int RunWorksheetDialog(HWND owner, HWND window, const DWDialogParams* from, WORD code, WORD caption,
+                       LPCSTR templateName, DLGPROC proc) {
   if (!window) return DWERR_BADHANDLE;
   try {
     DialogState saved = Dialog();
@@ -104,7 +104,8 @@ void Spin(HWND dialog, int field, WPARAM action, int maximum) {
 bool ColumnOfField(HWND dialog, int id, HWND window, WORD& column) {
   std::string text = ItemText(dialog, id);
   if (text.size() > 14) return false;
-  DWORD found = static_cast<DWORD>(Command(window, DWM_TITLEINDEX, reinterpret_cast<LPARAM>(text.c_str())));
+  DWORD found =
+      static_cast<DWORD>(Command(window, DWM_TITLEINDEX, reinterpret_cast<LPARAM>(text.c_str())));
   if (HIWORD(found) != 0) return false;
   column = LOWORD(found);
   return column <= LOWORD(Command(window, DWM_MAXVALIDCOLROW));

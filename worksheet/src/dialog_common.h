@@ -27,8 +27,8 @@ size_t ReceiveBlock(const DWDialogParams* from, DWDialogParams& to, WORD code);
 
 // Runs a dialog of TABRIN's templates on the worksheet window; its end code,
 // 36101 for a null window.
-int RunWorksheetDialog(HWND owner, HWND window, const DWDialogParams* from, WORD code,
-                       WORD caption, LPCSTR templateName, DLGPROC proc);
+int RunWorksheetDialog(HWND owner, HWND window, const DWDialogParams* from, WORD code, WORD caption,
+                       LPCSTR templateName, DLGPROC proc);
 
 // Places the dialog beside the worksheet window and adds its caption.
 void PlaceBesideWindow(HWND dialog, HWND window);

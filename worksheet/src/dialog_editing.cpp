@@ -36,8 +36,7 @@ bool RowOfField(HWND dialog, int id, HWND window, WORD& row) {
 }
 
 bool CountOfField(HWND dialog, WORD& count) {
-  return ReadUnsigned(ItemText(dialog, kCount), count) && count >= 1 &&
-         count <= Dialog().available;
+  return ReadUnsigned(ItemText(dialog, kCount), count) && count >= 1 && count <= Dialog().available;
 }
 
 void LoadColumnCombo(HWND dialog, int id, HWND window) {
@@ -78,8 +77,8 @@ BOOL CountInit(HWND dialog, const CountKind& k) {
     d.available = maximum;
   }
   PlaceBesideWindow(dialog, w);
-  WORD selected = k.columns ? Span(LOWORD(anchor), LOWORD(select))
-                            : Span(HIWORD(anchor), HIWORD(select));
+  WORD selected =
+      k.columns ? Span(LOWORD(anchor), LOWORD(select)) : Span(HIWORD(anchor), HIWORD(select));
   if (selected < 1 || selected > d.available) selected = 1;
   SetDlgItemInt(dialog, kCount, selected, FALSE);
   if (k.columns)
@@ -208,13 +207,13 @@ BOOL WINAPI DWGOTODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
   return FALSE;
 }
 
-#define COUNT_PROC(NAME, KIND)                                                    \
-  BOOL WINAPI NAME(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {     \
-    try {                                                                         \
-      return CountProc(dialog, message, wParam, lParam, KIND);                    \
-    } catch (...) {                                                               \
-      return FALSE;                                                               \
-    }                                                                             \
+#define COUNT_PROC(NAME, KIND)                                                \
+  BOOL WINAPI NAME(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) { \
+    try {                                                                     \
+      return CountProc(dialog, message, wParam, lParam, KIND);                \
+    } catch (...) {                                                           \
+      return FALSE;                                                           \
+    }                                                                         \
   }
 COUNT_PROC(DWINSCOLDLGPROC, kInsCol)
 COUNT_PROC(DWINSROWDLGPROC, kInsRow)

@@ -27,7 +27,8 @@ HDW HandleOfLine(HWND list, LRESULT index, std::string* name) {
   std::string s = line;
   size_t tab = s.rfind('\t');
   if (name) *name = s.substr(0, tab);
-  return tab == std::string::npos ? HDW(0) : static_cast<HDW>(std::strtol(s.c_str() + tab + 1, nullptr, 10));
+  return tab == std::string::npos ? HDW(0)
+                                  : static_cast<HDW>(std::strtol(s.c_str() + tab + 1, nullptr, 10));
 }
 
 void DescribeChoice(HWND dialog) {
@@ -40,8 +41,8 @@ void DescribeChoice(HWND dialog) {
   wsprintf(text, Loaded(369).c_str(), int{users}, Loaded(users == 1 ? 370 : 371).c_str(),
            Loaded(DWINSERTMODE(hdw, 0xFFFF) == 1 ? 372 : 373).c_str());
   std::string s = text;
-  bool joinable = DWCANJOINWORKSHEET(hdw) &&
-                  !(DWGETWORKSHEETFLAGS(hdw, DWF_EXCLUSIVE) & DWF_EXCLUSIVE);
+  bool joinable =
+      DWCANJOINWORKSHEET(hdw) && !(DWGETWORKSHEETFLAGS(hdw, DWF_EXCLUSIVE) & DWF_EXCLUSIVE);
   if (!joinable) s += Loaded(374);
   SetDlgItemText(dialog, kInfo, s.c_str());
   EnableWindow(GetDlgItem(dialog, IDOK), joinable);
@@ -88,7 +89,8 @@ BOOL WINAPI DWLISTDATAWSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM
         }
         if (wParam == kName && HIWORD(lParam) == EN_CHANGE) {
           std::string typed = ItemText(dialog, kName);
-          LRESULT found = SendMessage(list, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(typed.c_str()));
+          LRESULT found =
+              SendMessage(list, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(typed.c_str()));
           if (found >= 0) {
             SendMessage(list, LB_SETCURSEL, WPARAM(found), 0);
             DescribeChoice(dialog);

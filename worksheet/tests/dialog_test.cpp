@@ -77,8 +77,7 @@ class DialogTest : public WindowTest {
   int DialogOkNotes(WORD value) {
     int n = 0;
     for (const Heard& h : heard_)
-      if (h.kind == 'm' && h.low == 0x0D0E && h.high == value)
-        ++n;
+      if (h.kind == 'm' && h.low == 0x0D0E && h.high == value) ++n;
     return n;
   }
 
@@ -129,9 +128,7 @@ TEST_F(DialogTest, GoToRejectsBadFieldsAndStaysOpen) {
     SCOPED_TRACE(std::string(c.column) + "/" + c.row);
     heard_.clear();
     std::string said;
-    OnDialog("Go To Cell", [&](HWND d) {
-      harness.setText(harness.item(d, 102), c.column);
-    });
+    OnDialog("Go To Cell", [&](HWND d) { harness.setText(harness.item(d, 102), c.column); });
     OnDialog("Go To Cell", [&](HWND d) { harness.setText(harness.item(d, 104), c.row); });
     OnDialog("Go To Cell", [&](HWND d) { harness.pressButton(d, IDOK); });
     OnBox("Go To Cell", &said);
@@ -147,9 +144,7 @@ TEST_F(DialogTest, GoToRejectsBadFieldsAndStaysOpen) {
     EXPECT_EQ(Focus(), MAKELONG(1, 2));
   }
   // A title in other letter case names its column; stretching keeps the anchor.
-  OnDialog("Go To Cell", [&](HWND d) {
-    harness.setText(harness.item(d, 102), "mASS");
-  });
+  OnDialog("Go To Cell", [&](HWND d) { harness.setText(harness.item(d, 102), "mASS"); });
   OnDialog("Go To Cell", [&](HWND d) { harness.setText(harness.item(d, 104), "7"); });
   OnDialog("Go To Cell", [&](HWND d) { harness.check(d, 106); });
   OnDialog("Go To Cell", [&](HWND d) { harness.pressButton(d, IDOK); });
@@ -219,9 +214,7 @@ TEST_F(DialogTest, CountFieldsRejectTextZeroAndTooMany) {
                             {"70000", "'70000' is not a valid number of rows to insert."}};
   for (auto& c : cases) {
     std::string said;
-    OnDialog("Insert Rows", [&](HWND d) {
-      harness.setText(harness.item(d, 102), c[0]);
-    });
+    OnDialog("Insert Rows", [&](HWND d) { harness.setText(harness.item(d, 102), c[0]); });
     OnDialog("Insert Rows", [&](HWND d) { harness.pressButton(d, IDOK); });
     OnBox("Insert Rows", &said);
     OnDialog("Insert Rows", [&](HWND d) { harness.pressButton(d, IDCANCEL); });
@@ -299,8 +292,11 @@ TEST(DialogBlock, ReceivingRuleCopiesOnlyTheSizeGiven) {
     DWORD size;
     size_t copied;
     DWORD topic;
-  } cases[] = {{0, 0, 0x0D0000C8}, {8, 8, 0x0D0000C8}, {40, sizeof(DWDialogParams), 0x5A5A5A5A},
-               {41, sizeof(DWDialogParams), 0x5A5A5A5A}, {0x10000, sizeof(DWDialogParams), 0x5A5A5A5A}};
+  } cases[] = {{0, 0, 0x0D0000C8},
+               {8, 8, 0x0D0000C8},
+               {40, sizeof(DWDialogParams), 0x5A5A5A5A},
+               {41, sizeof(DWDialogParams), 0x5A5A5A5A},
+               {0x10000, sizeof(DWDialogParams), 0x5A5A5A5A}};
   for (const Case& c : cases) {
     given.size = c.size;
     DWDialogParams got;
@@ -323,47 +319,57 @@ namespace {
 TEST_F(DialogTest, AboutShowsVersionExtentAndOpensDiagnosticsOnShiftRelease) {
   Put(2, 4, "x");
   HDW temp = DWOPENWORKSHEET(nullptr, 1, DWF_TEMPORARY);
-  OnDialog("About Data Worksheet", [&](HWND d) {
-    char version[256] = "";
-    Send(ws, 119, reinterpret_cast<LPARAM>(version));
-    EXPECT_EQ(Text(GetDlgItem(d, 101)), version);
-    std::string details = Text(GetDlgItem(d, 102));
-    EXPECT_EQ(details.rfind(Text(ws) + "\n", 0), 0u) << details;
-    DWORD valid = static_cast<DWORD>(Send(ws, DWM_MAXVALIDCOLROW));
-    char extent[80];
-    wsprintf(extent, "\nExtent: 2,4; Maximum: %u,%u.", unsigned{LOWORD(valid)} + 1,
-             unsigned{HIWORD(valid)} + 1);
-    EXPECT_NE(details.find(extent), std::string::npos) << details;
-    Shot(d, "dialog_about.png");
-    PostMessage(d, WM_LBUTTONUP, MK_SHIFT, MAKELONG(5, 5));
-  }, false);
-  OnDialog("Data Worksheet Diagnostics", [&](HWND d) {
-    HWND list = GetDlgItem(d, 100);
-    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 2);
-    // One line a worksheet, the newest first, each with its flags.
-    for (int i = 0; i < 2; ++i) {
-      HDW h = i == 0 ? temp : hdw;
-      char line[256] = "", head[8], flags[16];
-      SendMessage(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(line));
-      wsprintf(head, "%04lx\t", static_cast<unsigned long>(h));
-      wsprintf(flags, "\t%08lx\t!", static_cast<unsigned long>(DWGETWORKSHEETFLAGS(h, 0xFFFFFFFFUL)));
-      EXPECT_EQ(std::string(line).rfind(head, 0), 0u) << line;
-      EXPECT_NE(std::string(line).find(flags), std::string::npos) << line;
-    }
-    EXPECT_TRUE(DWGETWORKSHEETFLAGS(temp, DWF_TEMPORARY) & DWF_TEMPORARY);
-    std::string said = Text(GetDlgItem(d, 102));
-    EXPECT_EQ(said.rfind("Worksheet ", 0), 0u) << said;
-    EXPECT_NE(said.find("used by 1 client,"), std::string::npos) << said;
-    EXPECT_NE(said.find(" is marked as a temporary worksheet,"), std::string::npos) << said;
-    EXPECT_NE(said.find("mode."), std::string::npos) << said;
-    Shot(d, "dialog_diag.png");
-    heard_.clear();
-    harness.pressButton(d, IDOK);
-  }, false);
-  OnDialog("About Data Worksheet", [&](HWND d) {
-    EXPECT_EQ(DialogOkNotes(206), 1);
-    harness.pressButton(d, IDOK);
-  }, false);
+  OnDialog(
+      "About Data Worksheet",
+      [&](HWND d) {
+        char version[256] = "";
+        Send(ws, 119, reinterpret_cast<LPARAM>(version));
+        EXPECT_EQ(Text(GetDlgItem(d, 101)), version);
+        std::string details = Text(GetDlgItem(d, 102));
+        EXPECT_EQ(details.rfind(Text(ws) + "\n", 0), 0u) << details;
+        DWORD valid = static_cast<DWORD>(Send(ws, DWM_MAXVALIDCOLROW));
+        char extent[80];
+        wsprintf(extent, "\nExtent: 2,4; Maximum: %u,%u.", unsigned{LOWORD(valid)} + 1,
+                 unsigned{HIWORD(valid)} + 1);
+        EXPECT_NE(details.find(extent), std::string::npos) << details;
+        Shot(d, "dialog_about.png");
+        PostMessage(d, WM_LBUTTONUP, MK_SHIFT, MAKELONG(5, 5));
+      },
+      false);
+  OnDialog(
+      "Data Worksheet Diagnostics",
+      [&](HWND d) {
+        HWND list = GetDlgItem(d, 100);
+        EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 2);
+        // One line a worksheet, the newest first, each with its flags.
+        for (int i = 0; i < 2; ++i) {
+          HDW h = i == 0 ? temp : hdw;
+          char line[256] = "", head[8], flags[16];
+          SendMessage(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(line));
+          wsprintf(head, "%04lx\t", static_cast<unsigned long>(h));
+          wsprintf(flags, "\t%08lx\t!",
+                   static_cast<unsigned long>(DWGETWORKSHEETFLAGS(h, 0xFFFFFFFFUL)));
+          EXPECT_EQ(std::string(line).rfind(head, 0), 0u) << line;
+          EXPECT_NE(std::string(line).find(flags), std::string::npos) << line;
+        }
+        EXPECT_TRUE(DWGETWORKSHEETFLAGS(temp, DWF_TEMPORARY) & DWF_TEMPORARY);
+        std::string said = Text(GetDlgItem(d, 102));
+        EXPECT_EQ(said.rfind("Worksheet ", 0), 0u) << said;
+        EXPECT_NE(said.find("used by 1 client,"), std::string::npos) << said;
+        EXPECT_NE(said.find(" is marked as a temporary worksheet,"), std::string::npos) << said;
+        EXPECT_NE(said.find("mode."), std::string::npos) << said;
+        Shot(d, "dialog_diag.png");
+        heard_.clear();
+        harness.pressButton(d, IDOK);
+      },
+      false);
+  OnDialog(
+      "About Data Worksheet",
+      [&](HWND d) {
+        EXPECT_EQ(DialogOkNotes(206), 1);
+        harness.pressButton(d, IDOK);
+      },
+      false);
   EXPECT_EQ(Send(ws, DWM_DLG_ABOUT), IDOK);
   DWCLOSEWORKSHEET(temp, 1);
 }
@@ -377,20 +383,25 @@ TEST_F(DialogTest, JoinListsOnlyWindowWorksheetsAndReturnsTheChosenName) {
   ASSERT_NE(DWGETWORKSHEETSIGNATURE(plain), 0x0D00);
   HWND other = OpenPlain("Other");
   char name[64] = "unchanged";
-  OnDialog("Join Open Worksheet", [&](HWND d) {
-    HWND list = GetDlgItem(d, 104);
-    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 2) << "the data-only worksheet is left out";
-    char line[128] = "";
-    SendMessage(list, LB_GETTEXT, WPARAM(SendMessage(list, LB_GETCURSEL, 0, 0)),
-                reinterpret_cast<LPARAM>(line));
-    char own[32];
-    wsprintf(own, "\t%ld", static_cast<long>(hdw));
-    EXPECT_NE(std::string(line).find(own), std::string::npos) << "the window's own is current";
-    EXPECT_NE(Text(GetDlgItem(d, 102)).find("open by 1 client"), std::string::npos);
-    Shot(d, "dialog_list.png");
-  }, false);
-  OnDialog("Join Open Worksheet", [&](HWND d) { harness.setText(harness.item(d, 103), "Oth"); }, false);
-  OnDialog("Join Open Worksheet", [&](HWND d) { harness.pressButton(d, IDOK); }, false);
+  OnDialog(
+      "Join Open Worksheet",
+      [&](HWND d) {
+        HWND list = GetDlgItem(d, 104);
+        EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 2) << "the data-only worksheet is left out";
+        char line[128] = "";
+        SendMessage(list, LB_GETTEXT, WPARAM(SendMessage(list, LB_GETCURSEL, 0, 0)),
+                    reinterpret_cast<LPARAM>(line));
+        char own[32];
+        wsprintf(own, "\t%ld", static_cast<long>(hdw));
+        EXPECT_NE(std::string(line).find(own), std::string::npos) << "the window's own is current";
+        EXPECT_NE(Text(GetDlgItem(d, 102)).find("open by 1 client"), std::string::npos);
+        Shot(d, "dialog_list.png");
+      },
+      false);
+  OnDialog(
+      "Join Open Worksheet", [&](HWND d) { harness.setText(harness.item(d, 103), "Oth"); }, false);
+  OnDialog(
+      "Join Open Worksheet", [&](HWND d) { harness.pressButton(d, IDOK); }, false);
   EXPECT_EQ(DWJOINDATAWSDIALOG(tabrin::OwnInstance(), ws, name, 4, 0, 0, 0, 0), IDOK);
   char full[64] = "";
   DWGETWORKSHEETNAME(static_cast<HDW>(Send(other, DWM_MATRIXHANDLE)), full, sizeof full);
