@@ -283,6 +283,44 @@ typedef WORD(CALLBACK* DWRENDERPROC)(HWND matrix, LPDWCELL cell, HDC dc, RECT FA
 // Owner-defined cells carry this tag.
 #define DWT_OWNER 21
 
+// The block a worksheet dialog is opened with. A caller sets size to 40; a
+// block whose size is below 40 is read for that many leading bytes only.
+typedef struct DWDialogParams {
+  DWORD size;
+  DWORD value;
+  HWND window;
+  DWORD helpTopic;
+  HDC printerDC;
+  LPSTR pageTitle;
+  BYTE spare[18];
+  LPCSTR documentTitle;
+} DWDialogParams;
+#define DWDIALOGPARAMS_SIZE 40
+
+// What the list of open worksheets shows and returns.
+typedef struct DWListParams {
+  LPCSTR caption;
+  WORD zero;
+  WORD signature;  // 0x0D00
+  HDW current;
+  LPSTR buffer;
+  WORD size;
+} DWListParams;
+
+// Worksheet dialog command codes.
+#define DWM_DLG_GOTO 200
+#define DWM_DLG_PRINT 201
+#define DWM_DLG_INSERTCOL 202
+#define DWM_DLG_INSERTROW 203
+#define DWM_DLG_SORT 204
+#define DWM_DLG_PREFERENCES 205
+#define DWM_DLG_ABOUT 206
+#define DWM_DLG_COLUMNTITLES 207
+#define DWM_DLG_DELETECOL 208
+#define DWM_DLG_DELETEROW 209
+#define DWM_DLG_INSERTSELECT 210
+#define DWM_DLG_DELETESELECT 211
+
 extern "C" {
 
 // Library start and stop, version.
@@ -454,6 +492,41 @@ LRESULT DATAWSROWWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 LRESULT DATAWSFOOTERWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DATAWSEDITSUBCLASSWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 DWORD DATAWSERRORSTRING(WORD code, LPSTR buffer, WORD size);
+
+// Worksheet dialogs: (instance, owner, worksheet window, two reserved
+// words, block or NULL); the end code, or 36101 for a null window.
+int DWGOTODIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD,
+                 DWDialogParams FAR* block);
+int DWINSCOLDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD,
+                   DWDialogParams FAR* block);
+int DWINSROWDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD,
+                   DWDialogParams FAR* block);
+int DWDELCOLDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD,
+                   DWDialogParams FAR* block);
+int DWDELROWDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD,
+                   DWDialogParams FAR* block);
+int DWINSCELLDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD,
+                    DWDialogParams FAR* block);
+int DWDELCELLDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD,
+                    DWDialogParams FAR* block);
+BOOL WINAPI DWINSCELLDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI DWDELCELLDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+int DWABOUTDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD,
+                  DWDialogParams FAR* block);
+BOOL WINAPI DWABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI DWDIAGNOSTICSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+WORD WINAPI DWDIAGENUMHDW(HDW hdw, DWORD flags, WORD users, WORD list, WORD word2);
+int DWLISTDATAWSDIALOG(HINSTANCE instance, HWND owner, DWListParams FAR* list, WORD, WORD, WORD,
+                       WORD);
+int DWJOINDATAWSDIALOG(HINSTANCE instance, HWND window, LPSTR buffer, WORD size, WORD, WORD, WORD,
+                       WORD);
+BOOL WINAPI DWLISTDATAWSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+WORD WINAPI DWLISTENUMHDW(HDW hdw, DWORD flags, WORD users, WORD list, WORD word2);
+BOOL WINAPI DWGOTODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI DWINSCOLDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI DWINSROWDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI DWDELCOLDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI DWDELROWDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // extern "C"
 

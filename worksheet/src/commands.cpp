@@ -792,6 +792,25 @@ LRESULT DispatchCommand(WindowRecord& r, WPARAM wide, LPARAM lParam) {
               !(DWGETWORKSHEETFLAGS(r.hdw, DWF_CHANGED) & DWF_CHANGED))
                  ? 1
                  : 0;
+    case DWM_DLG_GOTO:
+    case DWM_DLG_INSERTCOL:
+    case DWM_DLG_INSERTROW:
+    case DWM_DLG_DELETECOL:
+    case DWM_DLG_DELETEROW:
+    case DWM_DLG_INSERTSELECT:
+    case DWM_DLG_DELETESELECT:
+    case DWM_DLG_ABOUT: {
+      using Entry = int (*)(HINSTANCE, HWND, HWND, WORD, WORD, DWDialogParams FAR*);
+      Entry entry = code == DWM_DLG_GOTO        ? DWGOTODIALOG
+                    : code == DWM_DLG_INSERTCOL ? DWINSCOLDIALOG
+                    : code == DWM_DLG_INSERTROW ? DWINSROWDIALOG
+                    : code == DWM_DLG_DELETECOL ? DWDELCOLDIALOG
+                    : code == DWM_DLG_DELETEROW ? DWDELROWDIALOG
+                    : code == DWM_DLG_INSERTSELECT ? DWINSCELLDIALOG
+                    : code == DWM_DLG_DELETESELECT ? DWDELCELLDIALOG
+                                                   : DWABOUTDIALOG;
+      return entry(OwnInstance(), r.self, r.self, 0, 0, reinterpret_cast<DWDialogParams*>(lParam));
+    }
     default:
       // Copy, Cut, Paste and CanPaste, printing and the dialogs join here
       // as they are built.

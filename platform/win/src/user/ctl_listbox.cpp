@@ -586,6 +586,18 @@ LRESULT List(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case LB_GETCARETINDEX:
       return MultiSel(style) ? s.caret : std::max(s.current, 0);
+    case LB_SETTABSTOPS: {
+      // Stops in dialog units (quarters of the average character width);
+      // none gives the default, one gives a stop every that many.
+      if (!(style & LBS_USETABSTOPS)) return FALSE;
+      s.tabs.clear();
+      const int* stops = reinterpret_cast<const int*>(lParam);
+      int count = int(WORD(wParam));
+      if (count > 0 && !stops) return FALSE;
+      for (int i = 0; i < count; ++i) s.tabs.push_back(stops[i]);
+      Redraw(h, s);
+      return TRUE;
+    }
     case WM_SETREDRAW:
       s.redraw = wParam != 0;
       if (s.redraw) Redraw(h, s);
