@@ -197,9 +197,9 @@ bool CreatePanes(WindowRecord& r) {
   r.ok = MakeChild("BmpButton", child | WS_BORDER, r.self, IDOK);
   if (!r.cancel || !r.ok) return false;
   SendMessage(r.cancel, WM_USER + 1,
-              static_cast<WPARAM>(WORD(LoadBitmap(State().instance, "NoBmp"))), 0);
+              static_cast<WPARAM>(WORD(LoadBitmap(OwnInstance(), "NoBmp"))), 0);
   SendMessage(r.cancel, WM_USER, 2, 0);
-  SendMessage(r.ok, WM_USER + 1, static_cast<WPARAM>(WORD(LoadBitmap(State().instance, "OkBmp"))),
+  SendMessage(r.ok, WM_USER + 1, static_cast<WPARAM>(WORD(LoadBitmap(OwnInstance(), "OkBmp"))),
               0);
   SendMessage(r.ok, WM_USER, 8, 0);
   EnableWindow(r.cancel, FALSE);
@@ -250,7 +250,7 @@ LRESULT OnCreate(HWND window, bool mdi, const CREATESTRUCT* cs) {
   r->flags = ws.pendingFlags;
   if (!(r->flags & DWWF_STYLEMASK)) r->flags |= DWFMT_FIXEDORBIG;
   r->rowPaneWidth = 5;
-  r->icon = LoadIcon(State().instance, "DWICON");
+  r->icon = LoadIcon(OwnInstance(), "DWICON");
   r->heldFirstColumn = kNothingHeld;
   r->rowProc = reinterpret_cast<DWROWPROC>(ws.defaults[0]);
   r->footerProc = reinterpret_cast<DWFOOTERPROC>(ws.defaults[1]);
