@@ -179,9 +179,10 @@ WORD DWINSERTCOLUMNS(HDW hdw, WORD first, WORD count, DWORD rows) {
   const WORD last = DWLASTCOLUMN(hdw);
   if (WholeColumns(hdw, top, bottom)) {
     DWNotifyWindows(hdw, DWN_COLUMNSCHANGED, 0, Range(first, DWORD{first} + count));
-    WORD lastRow = DWLASTROW(hdw);
-    DWORD undoRight = std::min<DWORD>(DWORD{last} + count, State().columnLimit - 1);
-    if (WORD e = DWRegisterUndo(hdw, first, 0, static_cast<WORD>(undoRight), lastRow)) return e;
+    // Whole columns move with their titles and reserved rows, which saved
+    // blocks of user rows cannot put back: undoing would leave cells under
+    // the wrong titles. As for deleting whole columns, the step goes.
+    DWDiscardUndo(hdw);
     WORD answer = VORTAINSERTCOLUMNS(s.matrix, first, count, s.owner);
     if (answer == 0) {
       MarkChanged(hdw);

@@ -243,6 +243,9 @@ TEST_F(Undo, ChangesThatBypassUndoDisarmTheStep) {
       {"sort", [](HDW h) { DWSORTRECT(h, 0, 0, 0, 0, 3, 0); }},
       {"clear", [](HDW h) { DWCLEARWORKSHEET(h); }},
       {"delete columns", [](HDW h) { DWDELETECELLS(h, 0, 0, 0, 0xFFFF, FALSE); }},
+      // Whole columns carry their titles along, which the saved user rows
+      // cannot put back.
+      {"insert columns", [](HDW h) { DWINSERTCOLUMNS(h, 0, 1, 0xFFFF0000UL); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
