@@ -173,35 +173,16 @@ bool HoldsCells(WORD kind) {
   return kind == DWB_HANDLE || kind == DWB_MEMORY || kind == DWB_INLINE;
 }
 
-// A zero-filled global buffer of n cells, locked for its life.
-class TempCells {
- public:
-  explicit TempCells(DWORD n) {
-    handle_ = GlobalAlloc(kBufferFlags, n * sizeof(DWCell));
-    if (handle_) cells = static_cast<DWCell*>(GlobalLock(handle_));
-  }
-  ~TempCells() {
-    if (cells) GlobalUnlock(handle_);
-    if (handle_) GlobalFree(handle_);
-  }
-  TempCells(const TempCells&) = delete;
-  TempCells& operator=(const TempCells&) = delete;
-  DWCell* cells = nullptr;
-
- private:
-  HGLOBAL handle_;
-};
-
 WORD WriteTransposed(HDW hdw, const Rect& r, const DWCell* data) {
   const DWORD n = r.columns(), m = r.rows();
   if (n > 0xFFFF) return DWERR_BADROW;
-  TempCells row(n);
-  if (!row.cells) return DWERR_NOMEMORY;
+  GlobalBuffer<DWCell> row(n);
+  if (!row.data) return DWERR_NOMEMORY;
   for (DWORD j = 0; j < m; ++j) {
     DWORD column = DWORD{r.left} + j;
     if (column >= State().columnLimit) return DWERR_BADCOLUMN;
-    for (DWORD i = 0; i < n; ++i) row.cells[i] = data[size_t{i} * m + j];
-    if (WORD e = WriteUserCells(hdw, row.cells, false, static_cast<WORD>(column), r.top,
+    for (DWORD i = 0; i < n; ++i) row.data[i] = data[size_t{i} * m + j];
+    if (WORD e = WriteUserCells(hdw, row.data, false, static_cast<WORD>(column), r.top,
                                 static_cast<WORD>(n), -1))
       return e;
   }

@@ -6,31 +6,6 @@
 
 namespace tabrin {
 
-namespace {
-
-// A zero-filled global buffer of n cells, locked for its life; cells is
-// null when there was no memory.
-class CellBuffer {
- public:
-  explicit CellBuffer(DWORD n) {
-    if (n == 0) return;
-    handle_ = GlobalAlloc(GHND, n * sizeof(DWCell));
-    if (handle_) cells = static_cast<DWCell*>(GlobalLock(handle_));
-  }
-  ~CellBuffer() {
-    if (cells) GlobalUnlock(handle_);
-    if (handle_) GlobalFree(handle_);
-  }
-  CellBuffer(const CellBuffer&) = delete;
-  CellBuffer& operator=(const CellBuffer&) = delete;
-  DWCell* cells = nullptr;
-
- private:
-  HGLOBAL handle_;
-};
-
-}  // namespace
-
 WORD ColumnLength(WORD matrix, WORD column) {
   WORD length = 0;
   if (VORTACOLUMNLENGTH(matrix, column, &length) != VORTA_OK) return 0;
@@ -52,13 +27,13 @@ void LastUsed(WORD matrix, WORD* column, WORD* row) {
 
 WORD MoveCells(const Sheet& sheet, WORD column, WORD s, WORD d, WORD n) {
   if (n == 0 || s == d) return 0;
-  CellBuffer buffer(n);
-  if (buffer.cells) {
+  GlobalBuffer<DWCell> buffer(n);
+  if (buffer.data) {
     WORD read = 0;
-    WORD answer = VORTAGET(sheet.matrix, column, s, n, buffer.cells, &read);
+    WORD answer = VORTAGET(sheet.matrix, column, s, n, buffer.data, &read);
     if (static_cast<short>(answer) < 0) return answer;
     if (read == 0) return 0;
-    return VORTAPUT(sheet.matrix, column, d, read, sheet.owner, buffer.cells);
+    return VORTAPUT(sheet.matrix, column, d, read, sheet.owner, buffer.data);
   }
   // One cell at a time, in the order that never overwrites a cell still to
   // be moved.
@@ -77,10 +52,10 @@ WORD MoveCells(const Sheet& sheet, WORD column, WORD s, WORD d, WORD n) {
 
 WORD FillCells(const Sheet& sheet, WORD column, WORD row, WORD n, const DWCell& cell) {
   if (n == 0) return 0;
-  CellBuffer buffer(n);
-  if (buffer.cells) {
-    for (WORD i = 0; i < n; ++i) buffer.cells[i] = cell;
-    return VORTAPUT(sheet.matrix, column, row, n, sheet.owner, buffer.cells);
+  GlobalBuffer<DWCell> buffer(n);
+  if (buffer.data) {
+    for (WORD i = 0; i < n; ++i) buffer.data[i] = cell;
+    return VORTAPUT(sheet.matrix, column, row, n, sheet.owner, buffer.data);
   }
   for (WORD i = 0; i < n; ++i)
     if (WORD answer =

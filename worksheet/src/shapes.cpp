@@ -37,25 +37,6 @@ WORD ClearRows(const Sheet& s, WORD column, WORD top, WORD bottom) {
   return DeleteUserCells(s.hdw, column, top, static_cast<WORD>(bottom - top + 1), kOverwrite);
 }
 
-// A zero-filled global buffer of n cells, locked for its life.
-class RectBuffer {
- public:
-  explicit RectBuffer(DWORD n) {
-    handle_ = GlobalAlloc(GHND, n * sizeof(DWCell));
-    if (handle_) cells = static_cast<DWCell*>(GlobalLock(handle_));
-  }
-  ~RectBuffer() {
-    if (cells) GlobalUnlock(handle_);
-    if (handle_) GlobalFree(handle_);
-  }
-  RectBuffer(const RectBuffer&) = delete;
-  RectBuffer& operator=(const RectBuffer&) = delete;
-  DWCell* cells = nullptr;
-
- private:
-  HGLOBAL handle_;
-};
-
 }  // namespace
 
 WORD ReadRectangle(const Sheet& s, WORD left, WORD top, DWORD columns, DWORD rows, DWCell* out) {
@@ -78,23 +59,23 @@ WORD CopyRectangle(const Sheet& s, WORD left, WORD top, WORD right, WORD bottom,
   const DWORD columns = DWORD{right} - left + 1;
   const DWORD rows = DWORD{bottom} - top + 1;
   if (DWORD{newLeft} + columns > State().columnLimit) return DWERR_BADARGUMENT;
-  RectBuffer buffer(columns * rows);
-  if (!buffer.cells) return DWERR_NOMEMORY;
+  GlobalBuffer<DWCell> buffer(columns * rows);
+  if (!buffer.data) return DWERR_NOMEMORY;
   // How many cells of each column lie inside the rows, so that only real
   // cells are written back and the rest are cleared.
-  RectBuffer lengths(columns);
-  if (!lengths.cells) return DWERR_NOMEMORY;
-  auto* used = reinterpret_cast<WORD*>(lengths.cells);
+  GlobalBuffer<WORD> lengths(columns);
+  if (!lengths.data) return DWERR_NOMEMORY;
+  WORD* used = lengths.data;
   for (DWORD i = 0; i < columns; ++i) {
     WORD column = static_cast<WORD>(left + i);
     WORD size = UserColumnSize(s, column);
     used[i] = size > top ? static_cast<WORD>(std::min<DWORD>(size - top, rows)) : 0;
   }
-  if (WORD e = ReadRectangle(s, left, top, columns, rows, buffer.cells)) return e;
+  if (WORD e = ReadRectangle(s, left, top, columns, rows, buffer.data)) return e;
   for (DWORD i = 0; i < columns; ++i) {
     WORD column = static_cast<WORD>(newLeft + i);
     if (used[i])
-      if (WORD e = WriteUserCells(s.hdw, buffer.cells + i * rows, false, column, top, used[i],
+      if (WORD e = WriteUserCells(s.hdw, buffer.data + i * rows, false, column, top, used[i],
                                   kOverwrite))
         return e;
     if (used[i] < rows)

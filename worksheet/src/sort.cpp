@@ -301,27 +301,6 @@ struct Sorter {
   }
 };
 
-// A global buffer, locked for its life; data is null when there was no
-// memory.
-template <class T>
-class Buffer {
- public:
-  explicit Buffer(size_t n, UINT flags = GMEM_MOVEABLE) {
-    handle_ = GlobalAlloc(flags, static_cast<DWORD>(n * sizeof(T)));
-    if (handle_) data = static_cast<T*>(GlobalLock(handle_));
-  }
-  ~Buffer() {
-    if (data) GlobalUnlock(handle_);
-    if (handle_) GlobalFree(handle_);
-  }
-  Buffer(const Buffer&) = delete;
-  Buffer& operator=(const Buffer&) = delete;
-  T* data = nullptr;
-
- private:
-  HGLOBAL handle_;
-};
-
 int MaxDepth(DWORD n) {
   int log = 0;
   while ((DWORD{2} << log) <= n) ++log;
@@ -370,11 +349,11 @@ WORD Run(HDW hdw, const Sheet& s, WORD key, bool descending, const DWSortRect* r
   if (first + n > State().rowCapacity) return DWERR_BADROW;
 
   // Everything is allocated before the first cell is read or written.
-  Buffer<DWCell> keyCells(n), old(n), out(n);
-  Buffer<Key> keys(n);
-  Buffer<long double> values(n + 1);
-  Buffer<BYTE> touched(n, GHND);
-  Buffer<BYTE> travels(0x10000, GHND);
+  GlobalBuffer<DWCell> keyCells(n, GMEM_MOVEABLE), old(n, GMEM_MOVEABLE), out(n, GMEM_MOVEABLE);
+  GlobalBuffer<Key> keys(n, GMEM_MOVEABLE);
+  GlobalBuffer<long double> values(n + 1, GMEM_MOVEABLE);
+  GlobalBuffer<BYTE> touched(n);
+  GlobalBuffer<BYTE> travels(0x10000);
   if (!keyCells.data || !old.data || !out.data || !keys.data || !values.data || !touched.data ||
       !travels.data)
     return DWERR_NOMEMORY;

@@ -7,6 +7,27 @@
 
 namespace tabrin {
 
+// A movable global buffer of n elements, locked for its life; data is null
+// when there was no memory. Zero-filled unless other flags are given.
+template <class T>
+class GlobalBuffer {
+ public:
+  explicit GlobalBuffer(size_t n, UINT flags = GHND) {
+    handle_ = GlobalAlloc(flags, static_cast<DWORD>(n * sizeof(T)));
+    if (handle_) data = static_cast<T*>(GlobalLock(handle_));
+  }
+  ~GlobalBuffer() {
+    if (data) GlobalUnlock(handle_);
+    if (handle_) GlobalFree(handle_);
+  }
+  GlobalBuffer(const GlobalBuffer&) = delete;
+  GlobalBuffer& operator=(const GlobalBuffer&) = delete;
+  T* data = nullptr;
+
+ private:
+  HGLOBAL handle_;
+};
+
 inline constexpr WORD kCheckHead = 0x1234;
 inline constexpr WORD kCheckTail = 0x4321;
 inline constexpr WORD kCheckClosed = 0xFFFF;
