@@ -159,8 +159,8 @@ class FileDialog final : public HookedDialog {
         save_(save),
         filters_(ParseFilters(ofn.lpstrFilter)),
         fileOk_(RegisterWindowMessage(FILEOKSTRING)),
-        selChange_(RegisterWindowMessage(LBSELCHSTRING)),
-        help_(RegisterWindowMessage(HELPMSGSTRING)) {
+        selChange_(RegisterWindowMessage(LBSELCHSTRING)) {
+    RegisterWindowMessage(HELPMSGSTRING);
     RegisterWindowMessage(SHAREVISTRING);
     savedDrive_ = dos::CurrentDrive();
     openGlyph_ = LoadBitmap(HINSTANCE(), "CDLGFOLDEROPEN");
@@ -195,7 +195,7 @@ class FileDialog final : public HookedDialog {
   OPENFILENAME& ofn_;
   bool save_;
   std::vector<Filter> filters_;
-  UINT fileOk_, selChange_, help_;
+  UINT fileOk_, selChange_;
   std::string folder_;                    // the listed folder, a full DOS path
   std::string patterns_;                  // what lst1 lists
   std::vector<std::string> folderPaths_;  // lst2's entries as full paths
@@ -372,8 +372,7 @@ BOOL FileDialog::Command(WORD id, WORD code, HWND) {
       EndDialog(dlg, IDCANCEL);
       return TRUE;
     case pshHelp:
-      if (HWND owner = ofn_.hwndOwner)
-        SendMessage(owner, help_, WPARAM(WORD(dlg)), reinterpret_cast<LPARAM>(&ofn_));
+      SendHelpToOwner(ofn_.hwndOwner, dlg, &ofn_);
       return TRUE;
     case lst1: {
       LRESULT i = SendDlgItemMessage(dlg, lst1, LB_GETCURSEL, 0, 0);

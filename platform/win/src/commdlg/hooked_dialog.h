@@ -34,6 +34,14 @@ inline bool StructSizeOk(DWORD given, DWORD size16, DWORD native) {
   return given == size16 || given == native;
 }
 
+// The Help button: the owner, when there is one, is sent the registered
+// help message with the dialog and the caller's structure.
+inline void SendHelpToOwner(HWND owner, HWND dlg, const void* structure) {
+  if (owner)
+    SendMessage(owner, RegisterWindowMessage(HELPMSGSTRING), WPARAM(WORD(dlg)),
+                reinterpret_cast<LPARAM>(structure));
+}
+
 // A dialog template's bytes: the caller's named one when `useCaller`, else
 // the platform's standard one. nullopt with the extended error set when it
 // cannot be had.

@@ -120,9 +120,7 @@ class SetupForm final : public HookedDialog {
         return TRUE;
       }
       case pshHelp:
-        if (pd_.hwndOwner)
-          SendMessage(pd_.hwndOwner, RegisterWindowMessage(HELPMSGSTRING), WPARAM(WORD(dlg)),
-                      reinterpret_cast<LPARAM>(&pd_));
+        SendHelpToOwner(pd_.hwndOwner, dlg, &pd_);
         return TRUE;
       default:
         return FALSE;
@@ -241,9 +239,7 @@ class PrintForm final : public HookedDialog {
         return TRUE;
       }
       case pshHelp:
-        if (pd_.hwndOwner)
-          SendMessage(pd_.hwndOwner, RegisterWindowMessage(HELPMSGSTRING), WPARAM(WORD(dlg)),
-                      reinterpret_cast<LPARAM>(&pd_));
+        SendHelpToOwner(pd_.hwndOwner, dlg, &pd_);
         return TRUE;
       default:
         return FALSE;
