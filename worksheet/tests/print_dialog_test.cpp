@@ -5,6 +5,7 @@
 #include "window_fixture.h"
 
 #include <qz_box.h>
+#include <w16/testing/ini.h>
 
 #include <gtest/gtest.h>
 
@@ -430,6 +431,27 @@ TEST_F(PrintDialogTest, F1ReachesTheHelpTargetWithTheBlocksTopic) {
   }
   QZReleaseHelpHook();
   DestroyWindow(frame);
+}
+
+TEST_F(PrintDialogTest, SetupRunsTheDefaultPrintersSetupOverTheDialog) {
+  using w16::testing::CrLf;
+  w16::testing::WriteIni("WIN.INI", CrLf({"[windows]", "device=PDF Printer,PDFPRINT,PDF:",
+                                          "[devices]", "PDF Printer=PDFPRINT,PDF:"}));
+  HWND dialog = HWND(), setupOwner = HWND();
+  OnDialog([&](HWND d) {
+    dialog = d;
+    harness.pressButton(d, 132);
+  });
+  harness.whenIdle([this] { return harness.find({.text = "PDF Printer Setup"}) != HWND(); },
+                   [&] {
+                     HWND setup = harness.find({.text = "PDF Printer Setup"});
+                     setupOwner = GetWindow(setup, GW_OWNER);
+                     PostMessage(setup, WM_COMMAND, IDCANCEL, 0);
+                   });
+  Press(IDCANCEL);
+  EXPECT_EQ(Print(), IDCANCEL);
+  EXPECT_TRUE(dialog);
+  EXPECT_EQ(setupOwner, dialog);
 }
 
 TEST_F(PrintDialogTest, ANullWindowGives36101) {
