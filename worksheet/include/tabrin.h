@@ -528,6 +528,13 @@ BOOL WINAPI DWINSROWDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 BOOL WINAPI DWDELCOLDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI DWDELROWDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The Print Data Worksheet dialog: (instance, owner, worksheet window, two
+// reserved words, print settings block or NULL); 36101 for a null window,
+// else the dialog's end code, or the print's answer when OK started one.
+int DWPRINTDATAWS(HINSTANCE instance, HWND owner, HWND window, WORD, WORD,
+                  DWDialogParams FAR* block);
+BOOL WINAPI PRINTDWDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
 }  // extern "C"
 
 #endif  // RC_INVOKED
