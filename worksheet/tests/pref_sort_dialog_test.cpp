@@ -25,6 +25,8 @@ struct HelpCall {
   DWORD topic;
 };
 std::vector<HelpCall> g_help;
+// The cursor at each worksheet broadcast.
+std::vector<HCURSOR> g_cursors;
 
 LRESULT HelpTargetProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   if (m == WM_COMMAND) {
@@ -118,10 +120,12 @@ class PrefSortTest : public WindowTest {
   }
   static WORD Stock(int which) { return WORD(HFONT(GetStockObject(which))); }
   static bool Shown(HWND d, int id) { return IsWindowVisible(GetDlgItem(d, id)) != FALSE; }
+  // The one checked button of the range, 0 for none, -1 for several.
   static int CheckedOf(HWND d, int first, int last) {
+    int checked = 0;
     for (int id = first; id <= last; ++id)
-      if (IsDlgButtonChecked(d, id)) return id;
-    return 0;
+      if (IsDlgButtonChecked(d, id)) checked = checked ? -1 : id;
+    return checked;
   }
   // A window that F1 in the dialogs sends its help command to; the command.
   // The support library installs its hook once a process, so these tests
@@ -395,10 +399,18 @@ TEST_F(SortTest, SortsTheSelectionByTheKeyColumnUnderTheWaitCursor) {
     Select(0, 0, 2, 3);
     OnDialog(kSort, [&](HWND d) { harness.setText(harness.item(d, 109), c.key); });
     if (c.descending) OnDialog(kSort, [&](HWND d) { harness.check(d, 107); });
-    OnDialog(kSort, [&](HWND d) { harness.pressButton(d, IDOK); });
+    g_cursors.clear();
+    OnDialog(kSort, [&](HWND d) {
+      onBroadcast_ = [](const Broadcast&) { g_cursors.push_back(GetCursor()); };
+      harness.pressButton(d, IDOK);
+    });
     EXPECT_EQ(Send(ws, DWM_DLG_SORT), IDOK);
+    onBroadcast_ = nullptr;
     EXPECT_EQ(DialogOkNotes(204), 1);
     EXPECT_EQ(Column(0, 4), c.order);
+    // The worksheet tells of the moved cells while the sort runs.
+    ASSERT_FALSE(g_cursors.empty());
+    for (HCURSOR cursor : g_cursors) EXPECT_EQ(cursor, LoadCursor(HINSTANCE(), IDC_WAIT));
   }
 }
 
