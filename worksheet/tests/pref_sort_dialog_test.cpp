@@ -344,6 +344,32 @@ TEST_F(PrefSortTest, AboutFromPreferencesRunsUnderAboutsTopicAndPreferencesGetsI
   EXPECT_EQ(given.helpTopic, 0xD00Cu);
 }
 
+TEST_F(PrefSortTest, EachDialogKeepsItsOwnBlockWhenAnotherWindowsDialogOpensMeanwhile) {
+  HWND other = OpenPlain("Other");
+  ASSERT_TRUE(other);
+  Send(ws, DWM_SETCOLUMNWIDTH, 12);
+  Send(other, DWM_SETCOLUMNWIDTH, 12);
+  for (WORD r = 0; r < 3; ++r) {
+    const char* texts[] = {"z", "x", "y"};
+    Send(other, DWM_SELECTCELL, MAKELONG(0, r));
+    Send(other, DWM_SETCELLSTRING, reinterpret_cast<LPARAM>(texts[r]));
+  }
+  Send(other, DWM_SELECTCELL, MAKELONG(0, 0));
+  Send(other, DWM_STRETCHSELECTION, MAKELONG(0, 2));
+  OnDialog(kPref, [&](HWND) { PostMessage(other, DWM_DATAWS, DWM_DLG_SORT, 0); });
+  OnDialog(
+      kSort + " - " + Text(other), [&](HWND d) { harness.pressButton(d, IDOK); }, false);
+  OnDialog(kPref, [&](HWND d) { harness.setText(harness.item(d, 102), "7"); });
+  OnDialog(kPref, [&](HWND d) { harness.pressButton(d, IDOK); });
+  EXPECT_EQ(Send(ws, DWM_DLG_PREFERENCES), IDOK);
+  EXPECT_EQ(Send(ws, DWM_GETCOLUMNWIDTH), 7);
+  EXPECT_EQ(Send(other, DWM_GETCOLUMNWIDTH), 12);
+  char text[16] = "";
+  Send(other, DWM_SELECTCELL, MAKELONG(0, 0));
+  Send(other, DWM_GETCELLSTRING, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, "x") << "the other window was sorted";
+}
+
 // ---- Sort ----
 
 class SortTest : public PrefSortTest {
