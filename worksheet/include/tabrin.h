@@ -534,6 +534,13 @@ BOOL WINAPI DWDELROWDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 int DWPRINTDATAWS(HINSTANCE instance, HWND owner, HWND window, WORD, WORD,
                   DWDialogParams FAR* block);
 BOOL WINAPI PRINTDWDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The Preferences and Sort Selection dialogs, with the same arguments.
+int DWPREFERENCEDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD,
+                       DWDialogParams FAR* block);
+BOOL WINAPI DWPREFDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+int DWSORTDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD,
+                 DWDialogParams FAR* block);
+BOOL WINAPI DWSORTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // extern "C"
 

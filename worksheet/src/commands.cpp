@@ -814,6 +814,12 @@ LRESULT DispatchCommand(WindowRecord& r, WPARAM wide, LPARAM lParam) {
     case DWM_DLG_PRINT:
       return DWPRINTDATAWS(OwnInstance(), r.self, r.self, 0, 0,
                            reinterpret_cast<DWDialogParams*>(lParam));
+    case DWM_DLG_SORT:
+      return DWSORTDIALOG(OwnInstance(), r.self, r.self, 0, 0,
+                          reinterpret_cast<DWDialogParams*>(lParam));
+    case DWM_DLG_PREFERENCES:
+      return DWPREFERENCEDIALOG(OwnInstance(), r.self, r.self, 0, 0,
+                                reinterpret_cast<DWDialogParams*>(lParam));
     default:
       // Copy, Cut, Paste and CanPaste, printing and the dialogs join here
       // as they are built.
