@@ -528,6 +528,9 @@ BOOL WINAPI DWINSROWDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 BOOL WINAPI DWDELCOLDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI DWDELROWDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The Column Titles dialog, opened by the window's command 207.
+BOOL WINAPI DWCOLUMNTITLEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
 }  // extern "C"
 
 #endif  // RC_INVOKED

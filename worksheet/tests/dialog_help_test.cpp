@@ -1,0 +1,3 @@
+// F1 in the worksheet dialogs reaches the help target with the dialog's
+// topic.
+#include "dialog_fixture.h"
