@@ -23,12 +23,12 @@ constexpr WORD kValidateRow = 115;
 
 // The working values of the one Column Titles dialog that runs at a time.
 struct TitlesState {
-  WORD column = 0;            // the column shown
-  WORD first = 0, last = 0;   // the columns walked
-  bool several = false;       // several columns were selected at the start
+  WORD column = 0;           // the column shown
+  WORD first = 0, last = 0;  // the columns walked
+  bool several = false;      // several columns were selected at the start
   bool expanded = false;
-  bool changed = false;       // the title field was edited
-  bool filling = false;       // the field is being filled, not edited
+  bool changed = false;                     // the title field was edited
+  bool filling = false;                     // the field is being filled, not edited
   DWORD anchor = 0, select = 0, focus = 0;  // restored at the end
 };
 TitlesState g_titles;
@@ -102,8 +102,8 @@ bool StoreTitle(HWND dialog) {
     } else {
       char error[128] = "";
       DATAWSERRORSTRING(answer, error, sizeof error);
-      QZMessageBox(dialog, QZ_TEXTID(kCaption), 0x01FF, MB_OK | MB_ICONINFORMATION,
-                   QZ_HELP_QUERY, "%s", static_cast<LPCSTR>(error));
+      QZMessageBox(dialog, QZ_TEXTID(kCaption), 0x01FF, MB_OK | MB_ICONINFORMATION, QZ_HELP_QUERY,
+                   "%s", static_cast<LPCSTR>(error));
     }
     FocusField(dialog, kTitle);
     return false;
@@ -156,7 +156,8 @@ void Promote(HWND dialog) {
   }
   // The row has become the titles: it leaves the columns, the cells below
   // moving up.
-  if (all && IsDlgButtonChecked(dialog, kDeletePromoted)) DWDELETECELLS(hdw, left, row, right, row, TRUE);
+  if (all && IsDlgButtonChecked(dialog, kDeletePromoted))
+    DWDELETECELLS(hdw, left, row, right, row, TRUE);
   QZEndWaitCursor();
   if (!all) TitleMessage(dialog, kNotPromoted);
   RenameCancel(dialog);

@@ -44,6 +44,14 @@ class ColumnTitlesDialog : public DialogFixture {
     return corner.y <= client.bottom;
   }
   DWORD Point(WORD code) { return static_cast<DWORD>(Send(ws, code)); }
+  // The colour at the centre of a visible cell, as the matrix shows it now.
+  COLORREF CellColour(WORD column, WORD row) {
+    const tabrin::WindowRecord& r = Rec(ws);
+    UpdateWindow(r.matrix);
+    const int x = (column - r.leftColumn) * r.columnPixels + r.columnPixels / 2;
+    const int y = (row - r.topRow) * r.rowHeight + r.rowHeight / 2;
+    return w16::testing::Harness::pixel(harness.windowImage(r.matrix), x, y);
+  }
   WORD LastRow() { return HIWORD(Point(DWM_MAXVALIDCOLROW)); }
 };
 
@@ -94,7 +102,14 @@ TEST_F(ColumnTitlesDialog, WalksOnlyTheSelectedColumnsKeepingTheSelectionUntilTh
   Expect("One", false, true, "rows 1-3 of columns 2-4");
   Press(kNext);
   Expect("", true, true, "column 3");
-  On([&](HWND) { EXPECT_EQ(Point(DWM_GETANCHORPOINT), MAKELONG(2, 0)); });
+  On([&](HWND) {
+    EXPECT_EQ(Point(DWM_GETANCHORPOINT), MAKELONG(2, 0));
+    // The matrix shows the new column selected and the old selection gone.
+    const COLORREF plain = CellColour(0, 5);
+    EXPECT_NE(CellColour(2, 5), plain);
+    EXPECT_EQ(CellColour(1, 1), plain);
+    EXPECT_EQ(CellColour(3, 1), plain);
+  });
   Press(kNext);
   Expect("Three", true, false, "column 4");
   Press(kPrev);
@@ -155,7 +170,8 @@ TEST_F(ColumnTitlesDialog, StoresEditedTitlesAndStaysOnAColumnWhoseTitleIsRefuse
   EXPECT_EQ(inUse,
             "Cannot use 'WIDTH' as a column title, since it is already being used elsewhere in "
             "the worksheet.");
-  EXPECT_EQ(integer, "The column title cannot be an integer; it must contain non-numeric characters.");
+  EXPECT_EQ(integer,
+            "The column title cannot be an integer; it must contain non-numeric characters.");
   EXPECT_EQ(Title(0), "Width");
   EXPECT_EQ(Title(1), "Area");
   EXPECT_EQ(Title(2), "Height");

@@ -31,7 +31,8 @@ class DialogFixture : public WindowTest {
     harness.whenIdle(
         [this, caption, withWindow] {
           HWND d = harness.activeDialog();
-          return d && (withWindow ? TextOf(d).rfind(caption + " - ", 0) == 0 : TextOf(d) == caption);
+          return d &&
+                 (withWindow ? TextOf(d).rfind(caption + " - ", 0) == 0 : TextOf(d) == caption);
         },
         [this, action] { action(harness.activeDialog()); });
   }

@@ -126,17 +126,19 @@ TEST_F(DialogHelp, F1InEachDialogSendsItsTopicToTheHelpTarget) {
       {"Delete Rows", command("Delete Rows", DWM_DLG_DELETEROW, 0), 0x0D0000D1},
       {"Insert Cells", command("Insert Cells", DWM_DLG_INSERTSELECT, 0), 0x0D0000D2},
       {"Delete Cells", command("Delete Cells", DWM_DLG_DELETESELECT, 0), 0x0D0000D3},
-      {"List", whole("List Open Worksheets",
-                     [&] {
-                       DWListParams list{};
-                       DWLISTDATAWSDIALOG(tabrin::OwnInstance(), owner, &list, 0, 0, 0, 0);
-                     }),
+      {"List",
+       whole("List Open Worksheets",
+             [&] {
+               DWListParams list{};
+               DWLISTDATAWSDIALOG(tabrin::OwnInstance(), owner, &list, 0, 0, 0, 0);
+             }),
        0x0D000001},
-      {"Join", whole("Join Open Worksheet",
-                     [&] {
-                       char name[32] = "";
-                       DWJOINDATAWSDIALOG(tabrin::OwnInstance(), ws, name, sizeof name, 0, 0, 0, 0);
-                     }),
+      {"Join",
+       whole("Join Open Worksheet",
+             [&] {
+               char name[32] = "";
+               DWJOINDATAWSDIALOG(tabrin::OwnInstance(), ws, name, sizeof name, 0, 0, 0, 0);
+             }),
        0x0D000001},
   };
   for (const Case& c : cases) {
