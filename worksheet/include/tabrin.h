@@ -541,6 +541,8 @@ BOOL WINAPI DWPREFDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 int DWSORTDIALOG(HINSTANCE instance, HWND owner, HWND window, WORD, WORD,
                  DWDialogParams FAR* block);
 BOOL WINAPI DWSORTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The Column Titles dialog, opened by the window's command 207.
+BOOL WINAPI DWCOLUMNTITLEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // extern "C"
 

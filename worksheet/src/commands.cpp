@@ -2,6 +2,7 @@
 // command names of the string table, the text form of a command and the
 // path of a code without a handler.
 #include "window_internal.h"
+#include "dialog_common.h"
 
 #include "../resource.h"
 
@@ -792,6 +793,8 @@ LRESULT DispatchCommand(WindowRecord& r, WPARAM wide, LPARAM lParam) {
               !(DWGETWORKSHEETFLAGS(r.hdw, DWF_CHANGED) & DWF_CHANGED))
                  ? 1
                  : 0;
+    case DWM_DLG_COLUMNTITLES:
+      return ColumnTitlesDialog(r.self, r.self, reinterpret_cast<DWDialogParams*>(lParam));
     case DWM_DLG_GOTO:
     case DWM_DLG_INSERTCOL:
     case DWM_DLG_INSERTROW:

@@ -51,6 +51,8 @@ bool ColumnOfField(HWND dialog, int id, HWND window, WORD& column);
 // (About's, or none); a Shift release over the worksheet window calls it.
 int OpenDiagnostics(HWND owner, DWDialogParams* block);
 LRESULT Command(HWND window, WORD code, LPARAM lParam = 0);
+// The Column Titles dialog on the worksheet window (its command 207).
+int ColumnTitlesDialog(HWND owner, HWND window, const DWDialogParams* block);
 
 }  // namespace tabrin
 
