@@ -9,6 +9,7 @@
 #include <qz_window.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -175,7 +176,10 @@ void AbandonDocument(HDC dc) {
 std::string DocumentName(HWND window, LPCSTR documentTitle) {
   char caption[128] = "";
   GetWindowText(window, caption, sizeof caption);
-  std::string name = documentTitle ? documentTitle : kDefaultDocumentTitle;
+  // Titles are read no further than the name can hold.
+  std::string name = documentTitle
+                         ? std::string(documentTitle, strnlen(documentTitle, kMaxDocumentName))
+                         : kDefaultDocumentTitle;
   name += " - ";
   name += caption;
   if (name.size() > kMaxDocumentName) name.resize(kMaxDocumentName);
@@ -185,7 +189,7 @@ std::string DocumentName(HWND window, LPCSTR documentTitle) {
 std::string PageTitle(HDW hdw, LPCSTR pageTitle) {
   std::string title;
   if (pageTitle) {
-    title = pageTitle;
+    title.assign(pageTitle, strnlen(pageTitle, kMaxPageTitle));
   } else {
     char name[kNameSize] = "";
     DWGETWORKSHEETNAME(hdw, name, sizeof name);
