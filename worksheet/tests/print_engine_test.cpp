@@ -128,6 +128,14 @@ class PrintTest : public WindowTest {
 
 PrintTest* PrintTest::g_self = nullptr;
 
+HWND g_closing;
+WORD ClosingLabel(HWND, WORD row, LPSTR buffer, WORD size) {
+  if (IsWindow(g_closing)) DestroyWindow(g_closing);
+  wsprintf(buffer, "%u", unsigned{row});
+  (void)size;
+  return 0;
+}
+
 TEST_F(PrintTest, PrintsBandsAndPagesIntoOnePdfNamedAfterTheWindow) {
   // One column more than fits across, and one row more than the first page
   // holds under a footer: two pages in the first band, one page of headers
@@ -330,6 +338,25 @@ TEST_F(PrintTest, GridLinesAndAWideColumnStillPrint) {
   EXPECT_EQ(Send(ws, DWM_PRINT), 0);
   ASSERT_EQ(OutFiles().size(), 1u);
   EXPECT_EQ(PdfPages(OutFiles()[0]), 2);
+}
+
+TEST_F(PrintTest, AWindowClosedDuringTheJobEndsItSafely) {
+  // The row labels' callback closes the window, and its worksheet with it,
+  // halfway through the first band.
+  PutNumbers(hdw, 0, {1, 2, 3});
+  PutNumbers(hdw, 5, {4});
+  Area(0, 0, 5, 0xFFFF, tabrin::kPrintRowNumbers | tabrin::kPrintOnEachPage);
+  Send(ws, DWM_SETCOLUMNWIDTH, 100);  // one column a band
+  g_closing = ws;
+  Send(ws, DWM_SETROWFUNC, reinterpret_cast<LPARAM>(&ClosingLabel));
+  TakeBroadcasts();
+  EXPECT_EQ(Send(ws, DWM_PRINT), 0);
+  EXPECT_FALSE(IsWindow(ws));
+  const std::vector<WORD> notes = PrintNotes();
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(notes.back(), DWN_OPEND);
+  EXPECT_EQ(std::count(notes.begin(), notes.end(), DWN_OPSTEP), 6);
+  EXPECT_EQ(OutFiles().size(), 1u);
 }
 
 }  // namespace
