@@ -293,6 +293,23 @@ TEST_F(PrintTest, AJobThatCannotStartAnswersOneAndEndsWhatItBegan) {
   EXPECT_FALSE(GetModuleHandle("PDFPRINT")) << "the DC made for the job is deleted";
 }
 
+TEST_F(PrintTest, AJobWhoseEndFailsAnswersOne) {
+  // The output folder goes away while the job runs: the PDF cannot be
+  // delivered when the document ends.
+  PutNumbers(hdw, 0, {1, 2, 3});
+  Area(0, 0, 0, 0xFFFF, 0);
+  onStep = [this] {
+    fs::remove_all(cDrive() + "/OUT");
+    return WORD{0};
+  };
+  Subscribe(&Step);
+  TakeBroadcasts();
+  EXPECT_EQ(Send(ws, DWM_PRINT), 1);
+  EXPECT_EQ(PrintNotes(), (std::vector<WORD>{DWN_OPSTART, DWN_OPSTEP, DWN_OPEND}));
+  EXPECT_FALSE(fs::exists(cDrive() + "/OUT"));
+  EXPECT_FALSE(GetModuleHandle("PDFPRINT"));
+}
+
 TEST_F(PrintTest, NoDefaultPrinterAnswers36101) {
   for (const char* device : {"device=", "device=*", "device=PDF Printer,NOSUCH,PDF:"}) {
     SCOPED_TRACE(device);
