@@ -321,6 +321,10 @@ typedef struct DWListParams {
 #define DWM_DLG_INSERTSELECT 210
 #define DWM_DLG_DELETESELECT 211
 
+// Printing: the window's points 1 to 2 with the caller's block (or NULL:
+// the flags of point 4); 0 printed, 1 not printed, 36101 without a printer.
+#define DWM_PRINT 143
+
 extern "C" {
 
 // Library start and stop, version.

@@ -4,6 +4,8 @@
 #include "window_internal.h"
 #include "dialog_common.h"
 
+#include "print_engine.h"
+
 #include "../resource.h"
 
 #include <qz_box.h>
@@ -712,6 +714,8 @@ LRESULT DispatchCommand(WindowRecord& r, WPARAM wide, LPARAM lParam) {
         if (bits & (1 << i)) DispatchCommand(r, to[i], Pair(r.points[2 * i], r.points[2 * i + 1]));
       return 0;
     }
+    case DWM_PRINT:
+      return PrintCommand(r, lParam);
     case 144:
       return DWLOADCOLUMNTITLECOMBOBOX(r.hdw, HWND(lo));
     case 145:

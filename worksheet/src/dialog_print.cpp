@@ -2,6 +2,7 @@
 // block, puts the area to print into the window's points 1 and 2 and then
 // hands the block to the window's print command.
 #include "dialog_common.h"
+#include "print_layout.h"
 
 #include <qz_box.h>
 #include <qz_window.h>
@@ -12,14 +13,6 @@ using namespace tabrin;
 
 namespace {
 
-// Print flags.
-constexpr DWORD kSelection = 0x0001;
-constexpr DWORD kColumns = 0x0002;
-constexpr DWORD kPageTitle = 0x0080;
-constexpr DWORD kPageNumbers = 0x0200;  // goes with the page title
-constexpr DWORD kSettingsOnly = 0x10000;
-constexpr DWORD kNoSetup = 0x20000;
-
 // Window commands the dialog uses.
 constexpr WORD kGetAnchorPoint = 17;
 constexpr WORD kLoadColumnCombo = 110;
@@ -27,7 +20,6 @@ constexpr WORD kSetPoint1 = 130;
 constexpr WORD kSetPoint2 = 132;
 constexpr WORD kSetPoint4 = 136;
 constexpr WORD kGetPoint4 = 137;
-constexpr WORD kPrint = 143;
 
 // Controls.
 constexpr int kEntire = 106, kSelected = 107, kColumnRange = 108;
@@ -42,8 +34,8 @@ struct Option {
   int id;
   DWORD flag;
 };
-constexpr Option kOptions[] = {{126, 0x0010}, {127, 0x0020}, {128, 0x0040},
-                               {129, 0x0100}, {130, 0x0400}, {131, 0x0800}};
+constexpr Option kOptions[] = {{126, kPrintColumnTitles}, {127, kPrintColumnNumbers}, {128, kPrintRowNumbers},
+                               {129, kPrintOnEachPage},  {130, kPrintGridLines},     {131, kPrintFullPrecision}};
 
 void ShowPictures(HWND dialog) {
   for (int i = 0; i < 3; ++i)
@@ -62,7 +54,7 @@ BOOL PrintInit(HWND dialog) {
   const DWORD flags = d.block.value;
   PlaceBesideWindow(dialog, w);
 
-  CheckDlgButton(dialog, kTitleCheck, (flags & kPageTitle) ? 1 : 0);
+  CheckDlgButton(dialog, kTitleCheck, (flags & kPrintPageTitle) ? 1 : 0);
   HWND title = GetDlgItem(dialog, kTitle);
   SendMessage(title, EM_LIMITTEXT, kTitleSize - 1, 0);
   if (d.block.pageTitle) {
@@ -83,12 +75,12 @@ BOOL PrintInit(HWND dialog) {
 
   const bool single = Command(w, DWM_ISSINGLESELECTION) != 0;
   EnableWindow(GetDlgItem(dialog, kSelected), single ? FALSE : TRUE);
-  ChooseArea(dialog, ((flags & kSelection) && !single) ? kSelected
-                     : (flags & kColumns)              ? kColumnRange
+  ChooseArea(dialog, ((flags & kPrintSelection) && !single) ? kSelected
+                     : (flags & kPrintColumns)              ? kColumnRange
                                                        : kEntire);
 
   for (const Option& o : kOptions) CheckDlgButton(dialog, o.id, (flags & o.flag) ? 1 : 0);
-  if (flags & kNoSetup) ShowWindow(GetDlgItem(dialog, kSetup), SW_HIDE);
+  if (flags & kPrintNoSetup) ShowWindow(GetDlgItem(dialog, kSetup), SW_HIDE);
   return TRUE;
 }
 
@@ -104,18 +96,18 @@ void PrintOk(HWND dialog) {
   HWND w = d.window;
   NotifyOk(w, d.code);
 
-  DWORD flags = d.block.value & ~(kSelection | kColumns);
+  DWORD flags = d.block.value & ~(kPrintSelection | kPrintColumns);
   if (IsDlgButtonChecked(dialog, kColumnRange)) {
     WORD from = 0, to = 0;
     if (!ColumnOfField(dialog, kFromColumn, w, from)) return RefuseColumn(dialog, kFromColumn);
     if (!ColumnOfField(dialog, kToColumn, w, to)) return RefuseColumn(dialog, kToColumn);
     Command(w, kSetPoint1, MAKELONG(from, 0));
     Command(w, kSetPoint2, MAKELONG(to, 0xFFFF));
-    flags |= kColumns;
+    flags |= kPrintColumns;
   } else if (IsDlgButtonChecked(dialog, kSelected)) {
     Command(w, kSetPoint1, Command(w, kGetAnchorPoint));
     Command(w, kSetPoint2, Command(w, DWM_GETSELECTPOINT));
-    flags |= kSelection;
+    flags |= kPrintSelection;
   } else {
     const DWORD used = static_cast<DWORD>(Command(w, DWM_MAXUSEDCOLROW));
     Command(w, kSetPoint1, MAKELONG(0, 0));
@@ -129,9 +121,9 @@ void PrintOk(HWND dialog) {
       flags &= ~o.flag;
   }
   if (IsDlgButtonChecked(dialog, kTitleCheck))
-    flags |= kPageTitle | kPageNumbers;
+    flags |= kPrintPageTitle | kPrintPageNumbers;
   else
-    flags &= ~(kPageTitle | kPageNumbers);
+    flags &= ~(kPrintPageTitle | kPrintPageNumbers);
   d.block.value = flags;
   if (d.block.pageTitle) GetDlgItemText(dialog, kTitle, d.block.pageTitle, kTitleSize);
   EndDialog(dialog, IDOK);
@@ -197,8 +189,8 @@ int PrintDataWorksheet(HWND owner, HWND window, DWDialogParams* given) {
   } else {
     Command(window, kSetPoint4, static_cast<LPARAM>(block.value));
   }
-  if (result == IDOK && !(block.value & kSettingsOnly))
-    result = static_cast<int>(Command(window, kPrint, reinterpret_cast<LPARAM>(given)));
+  if (result == IDOK && !(block.value & kPrintSettingsOnly))
+    result = static_cast<int>(Command(window, DWM_PRINT, reinterpret_cast<LPARAM>(given)));
   return result;
 }
 
