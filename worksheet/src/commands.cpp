@@ -828,8 +828,7 @@ LRESULT DispatchCommand(WindowRecord& r, WPARAM wide, LPARAM lParam) {
       return DWPREFERENCEDIALOG(OwnInstance(), r.self, r.self, 0, 0,
                                 reinterpret_cast<DWDialogParams*>(lParam));
     default:
-      // Copy, Cut, Paste and CanPaste, printing and the dialogs join here
-      // as they are built.
+      // Codes in the range that no command answers.
       return Unknown(r, wide, lParam);
   }
 }
