@@ -42,6 +42,7 @@ bool PaneCommon(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, bool isMa
 
 LRESULT Pane(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, bool isMatrix) {
   try {
+    const RecordHold hold;
     LRESULT result = 0;
     if (PaneCommon(pane, message, wParam, lParam, isMatrix, result)) return result;
     WindowRecord* r = FindRecord(GetParent(pane));
@@ -271,6 +272,7 @@ LRESULT DATAWSFOOTERWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 
 LRESULT DATAWSEDITSUBCLASSWNDPROC(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
   try {
+    const tabrin::RecordHold hold;
     tabrin::WindowRecord* r = tabrin::FindRecord(GetParent(edit));
     if (r) return tabrin::EditLine(*r, edit, message, wParam, lParam);
     return DefWindowProc(edit, message, wParam, lParam);

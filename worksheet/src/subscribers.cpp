@@ -56,7 +56,13 @@ void Hold(WindowRecord& r, WORD column, WORD first, WORD last, bool rectangle) {
 
 }  // namespace
 
+// True while the record still belongs to a live window: a subscriber may
+// destroy the worksheet window in answer to a delivery.
+bool StillOpen(const WindowRecord& r, HWND self) { return FindRecord(self) == &r; }
+
 WORD DeliverGeneral(WindowRecord& r, WORD code, WORD value, LPARAM lparam) {
+  const RecordHold hold;
+  const HWND self = r.self;
   WindowState& ws = Windows();
   const WORD savedValue = ws.currentValue;
   const LPARAM savedLong = ws.currentLong;
@@ -71,12 +77,13 @@ WORD DeliverGeneral(WindowRecord& r, WORD code, WORD value, LPARAM lparam) {
     const HWND sub(s.window);
     if (!(s.flags & noMessage)) {
       answer = static_cast<WORD>(
-          SendMessage(sub, ws.updateMessage, static_cast<WPARAM>(WORD(r.self)), Pair(code, value)));
-      if (answer) break;
+          SendMessage(sub, ws.updateMessage, static_cast<WPARAM>(WORD(self)), Pair(code, value)));
+      if (answer || !StillOpen(r, self)) break;
     }
     // The slot may have changed while the message ran.
     if (s.window == WORD(sub) && s.callback && !(s.flags & noCallback))
-      answer = s.callback(r.self, sub, code, value, lparam);
+      answer = s.callback(self, sub, code, value, lparam);
+    if (!StillOpen(r, self)) break;
   }
   ws.currentValue = savedValue;
   ws.currentLong = savedLong;
@@ -85,14 +92,19 @@ WORD DeliverGeneral(WindowRecord& r, WORD code, WORD value, LPARAM lparam) {
 
 void DeliverChange(WindowRecord& r, WORD code, WORD value, LPARAM lparam) {
   if (code == DWN_CELLSCHANGED && value == 0xFFFF) return;
+  const RecordHold hold;
+  const HWND self = r.self;
   for (WORD i = 0; i < kSubscriberSlots; ++i) {
     DWSubscriber& s = r.subscribers[i];
     if (!Live(s)) continue;
     const HWND sub(s.window);
-    if (!(s.flags & DWSF_NOCHANGEMESSAGE))
-      SendMessage(sub, Windows().updateMessage, code, Pair(WORD(r.self), 0));
+    if (!(s.flags & DWSF_NOCHANGEMESSAGE)) {
+      SendMessage(sub, Windows().updateMessage, code, Pair(WORD(self), 0));
+      if (!StillOpen(r, self)) return;
+    }
     if (s.window == WORD(sub) && s.callback && !(s.flags & DWSF_NOCHANGECALLBACK))
-      s.callback(r.self, sub, code, value, lparam);
+      s.callback(self, sub, code, value, lparam);
+    if (!StillOpen(r, self)) return;
   }
 }
 
@@ -198,6 +210,7 @@ LRESULT SubscriberCommand(WindowRecord& r, WORD code, LPARAM lParam) {
 }
 
 LRESULT NotifyWorksheetWindow(HWND window, WORD code, WORD value, LPARAM lparam) {
+  const RecordHold hold;
   WindowRecord* rp = FindRecord(window);
   if (!rp) return 0;
   WindowRecord& r = *rp;

@@ -26,6 +26,15 @@ struct LookupCache {
 };
 LookupCache g_cache;
 
+// Records whose window went while a hold was on.
+int g_holds = 0;
+std::vector<HLOCAL> g_deferredRecords;
+
+void ReleaseRecord(HLOCAL handle) {
+  LocalUnlock(handle);
+  LocalFree(handle);
+}
+
 struct FinderState {
   UINT message = 0;
   WPARAM wParam = 0;
@@ -90,6 +99,15 @@ WindowRecord* FindRecord(HWND window) {
     return nullptr;
   g_cache = {window, r};
   return r;
+}
+
+RecordHold::RecordHold() { ++g_holds; }
+
+RecordHold::~RecordHold() {
+  if (--g_holds > 0) return;
+  std::vector<HLOCAL> due;
+  due.swap(g_deferredRecords);
+  for (HLOCAL handle : due) ReleaseRecord(handle);
 }
 
 HFONT WindowFont(const WindowRecord& r) {
@@ -175,8 +193,15 @@ void FreeRecord(HWND window) {
   if (g_cache.window == window) g_cache = {};
   if (!handle) return;
   SetWindowWord(window, 0, 0);
-  LocalUnlock(handle);
-  LocalFree(handle);
+  if (g_holds > 0) {
+    try {
+      g_deferredRecords.push_back(handle);
+      return;
+    } catch (...) {
+      // Without room to defer, freeing now is the lesser risk than never.
+    }
+  }
+  ReleaseRecord(handle);
 }
 
 HWND MakeChild(const char* cls, DWORD style, HWND parent, int id = 0) {
@@ -399,6 +424,7 @@ LRESULT MainMouse(WindowRecord& r, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT WindowBody(bool mdi, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) return OnCreate(window, mdi, reinterpret_cast<CREATESTRUCT*>(lParam));
+  const RecordHold hold;
   WindowRecord* rp = FindRecord(window);
   if (!rp) return Default(mdi, window, message, wParam, lParam);
   WindowRecord& r = *rp;

@@ -87,6 +87,18 @@ Layout ComputeLayout(int digitWidth, int lineHeight, int rowPaneWidth, int colum
 // The record of a worksheet window, or null.
 WindowRecord* FindRecord(HWND window);
 
+// Keeps every record alive while held: a subscriber, callback or message
+// can destroy a worksheet window while its code still works on the record,
+// so a record whose window goes meanwhile is freed only when the outermost
+// hold ends. Its window no longer finds it.
+class RecordHold {
+ public:
+  RecordHold();
+  ~RecordHold();
+  RecordHold(const RecordHold&) = delete;
+  RecordHold& operator=(const RecordHold&) = delete;
+};
+
 // Library-wide window state.
 struct WindowState {
   HFONT defaultFont;

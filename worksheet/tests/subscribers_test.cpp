@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -186,6 +187,63 @@ TEST_F(Subscribers, DestroyedSubscriberIsDroppedWithoutAWord) {
   EXPECT_EQ(Send(ws, DWM_GETSUBSCRIBEINFO, reinterpret_cast<LPARAM>(&s)), DWERR_BADWINDOW);
   EXPECT_EQ(Send(ws, DWM_REMOVESUBSCRIBER, WORD(gone)), DWERR_BADWINDOW);
   EXPECT_TRUE(To(gone).empty());
+}
+
+// A subscriber that closes the worksheet window in answer to one code.
+HWND g_doomed;
+WORD g_doomCode;
+WORD ClosingCallback(HWND, HWND, WORD code, WORD, LPARAM) {
+  if (code == g_doomCode && g_doomed) {
+    HWND w = g_doomed;
+    g_doomed = HWND();
+    DestroyWindow(w);
+  }
+  return 0;
+}
+
+TEST_F(Subscribers, WindowClosedByASubscriberEndsTheDeliveryAndTheWorkSafely) {
+  struct Case {
+    const char* what;
+    WORD code;
+    std::function<void()> trigger;
+  } cases[] = {
+      {"a general delivery", 0x0D30, [&] { DATAWSNOTIFYSUBSCRIBERS(ws, 0x0D30, 1, 2); }},
+      {"a cell change", DWN_CELLSCHANGED, [&] { Change(0, 0, 0); }},
+      {"a sort's start", DWN_OPSTART,
+       [&] {
+         Send(ws, DWM_SELECTCELL, MAKELONG(0, 0));
+         Send(ws, DWM_STRETCHSELECTION, MAKELONG(1, 4));
+         Send(ws, 109, MAKELONG(0, 0));  // sort the selection by its first column
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!IsWindow(ws)) {
+      ws = OpenPlain("Subs");
+      ASSERT_TRUE(ws);
+      hdw = HDW(Send(ws, DWM_MATRIXHANDLE));
+    }
+    for (WORD row = 0; row < 5; ++row) {
+      DWCell cell = Num(5 - row);
+      ASSERT_EQ(DWPUTN(hdw, &cell, 0, row, 1), 0);
+    }
+    HWND closer = NewListener();
+    DWSubscriber s{};
+    s.window = WORD(closer);
+    s.flags = DWSF_NOMESSAGE | DWSF_NOCHANGEMESSAGE;
+    s.callback = &ClosingCallback;
+    ASSERT_EQ(Send(ws, DWM_ADDSUBSCRIBER, reinterpret_cast<LPARAM>(&s)), 0);
+    HWND later = Add(0, true);
+    g_doomed = ws;
+    g_doomCode = c.code;
+    heard_.clear();
+    c.trigger();
+    harness.runUntilIdle();
+    EXPECT_FALSE(IsWindow(ws));
+    for (const Heard& h : To(later))
+      EXPECT_FALSE(h.kind == 'c' && h.wParam == c.code) << "heard after the window closed";
+    g_doomed = HWND();
+  }
 }
 
 TEST_F(Subscribers, BlackoutModesHoldCellChanges) {
