@@ -160,3 +160,57 @@ TEST_F(PaintTest, TitlePaneShowsTheColumnNumbersOfTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaintTest, ScrollBarsHalveABigExtentAndMoveOnlyWhenTheThumbIsReleased) {
+  HWND ws = Open();
+  tabrin::WindowRecord& r = Rec(ws);
+  ASSERT_GE(tabrin::RowLimit(), 65500);
+  std::vector<DWCell> cells(65500);
+  for (DWCell& c : cells) DWPARSESTRING(&c, "1");
+  ASSERT_EQ(DWPUTN(r.hdw, cells.data(), 0, 0, 65500), 0);
+  Repainted(ws);
+  int low = -1, high = -1;
+  GetScrollRange(ws, SB_VERT, &low, &high);
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 65500 / 2);
+  GetScrollRange(ws, SB_HORZ, &low, &high);
+  EXPECT_EQ(high, r.visibleColumns) << "a small extent is not halved";
+  EXPECT_EQ(GetScrollPos(ws, SB_VERT), 0);
+
+  struct Step {
+    const char* what;
+    UINT message;
+    WPARAM code;
+    WORD thumb;
+    WORD left, top;
+  };
+  const WORD bottom = WORD(tabrin::RowLimit() - r.visibleRows);
+  const WORD right = WORD(tabrin::ColumnLimit() - r.visibleColumns);
+  const Step steps[] = {
+      {"dragging the thumb moves nothing", WM_VSCROLL, SB_THUMBTRACK, 10000, 0, 0},
+      {"the released thumb is doubled back", WM_VSCROLL, SB_THUMBPOSITION, 10000, 0, 20000},
+      {"line down", WM_VSCROLL, SB_LINEDOWN, 0, 0, 20001},
+      {"page up", WM_VSCROLL, SB_PAGEUP, 0, 0, WORD(20001 - r.visibleRows)},
+      {"bottom is the row limit less a page", WM_VSCROLL, SB_BOTTOM, 0, 0, bottom},
+      {"nothing below the bottom", WM_VSCROLL, SB_LINEDOWN, 0, 0, bottom},
+      {"top", WM_VSCROLL, SB_TOP, 0, 0, 0},
+      {"nothing above the top", WM_VSCROLL, SB_LINEUP, 0, 0, 0},
+      {"a column thumb is taken as it is", WM_HSCROLL, SB_THUMBPOSITION, 3, 3, 0},
+      {"nothing left of column 0", WM_HSCROLL, SB_PAGEUP, 0, 0, 0},
+      {"right end", WM_HSCROLL, SB_BOTTOM, 0, right, 0},
+      {"nothing past it", WM_HSCROLL, SB_LINEDOWN, 0, right, 0},
+  };
+  for (const Step& s : steps) {
+    SendMessage(ws, s.message, s.code, MAKELONG(s.thumb, 0));
+    harness.runUntilIdle();
+    EXPECT_EQ(r.leftColumn, s.left) << s.what;
+    EXPECT_EQ(r.topRow, s.top) << s.what;
+    // Positions past the range stay at its end.
+    EXPECT_EQ(GetScrollPos(ws, SB_VERT), std::min(r.topRow / 2, 65500 / 2)) << s.what;
+    EXPECT_EQ(GetScrollPos(ws, SB_HORZ), std::min<int>(r.leftColumn, r.visibleColumns)) << s.what;
+  }
+}
+
+}  // namespace
