@@ -96,7 +96,10 @@ bool PaneMouse(WindowRecord& r, HWND pane, UINT message, WPARAM wParam, LPARAM l
         const WORD column = static_cast<WORD>(std::min(0xFFFEL, r.leftColumn + cp));
         const WORD row = static_cast<WORD>(std::min(0xFFFEL, r.topRow + rp));
         if (shift) {
-          Stretch(r, column, row);
+          // Extending keeps the focus cell, so the edit line stays as it is.
+          r.selectColumn = ClampColumn(column);
+          r.selectRow = ClampRow(row);
+          RedrawSelection(r);
         } else {
           StoreEntry(r);
           SetCell(r, column, row);

@@ -90,6 +90,42 @@ TEST_F(MouseTest, TitleAndRowPanesSelectWholeColumnsAndRows) {
   EXPECT_EQ(r.selectRow, 2);
 }
 
+TEST_F(MouseTest, ShiftPressesInEveryPaneExtendTheSelection) {
+  tabrin::WindowRecord& r = Rec(ws);
+  using Selection = std::vector<WORD>;
+  auto selection = [&] {
+    return Selection{r.anchorColumn, r.anchorRow, r.selectColumn, r.selectRow, r.focusColumn,
+                     r.focusRow};
+  };
+  const WORD lastRow = WORD(tabrin::RowLimit() - 1), lastColumn = WORD(tabrin::ColumnLimit() - 1);
+  struct Step {
+    const char* what;
+    HWND pane;
+    int column, row;  // offsets in the view
+    bool shift;
+    Selection expected;
+  };
+  const Step steps[] = {
+      {"a title selects its column", r.title, 1, 0, false, {1, 0, 1, lastRow, 1, 0}},
+      {"a shifted title extends to its column", r.title, 3, 0, true, {1, 0, 3, lastRow, 1, 0}},
+      {"a footer selects its column", r.footer, 2, 0, false, {2, 0, 2, lastRow, 2, 0}},
+      {"a shifted footer extends", r.footer, 0, 0, true, {2, 0, 0, lastRow, 2, 0}},
+      {"a row label selects its row", r.rows, 0, 4, false, {0, 4, lastColumn, 4, 0, 4}},
+      {"a shifted row label extends", r.rows, 0, 1, true, {0, 4, lastColumn, 1, 0, 4}},
+      {"a cell collapses the selection", r.matrix, 2, 2, false, {2, 2, 2, 2, 2, 2}},
+      {"a shifted cell extends from it", r.matrix, 4, 5, true, {2, 2, 4, 5, 2, 2}},
+  };
+  for (const Step& s : steps) {
+    if (s.shift) harness.keyDown(VK_SHIFT);
+    POINT p = CellPoint(s.pane, s.column, s.row);
+    harness.click(p.x, p.y);
+    if (s.shift) harness.keyUp(VK_SHIFT);
+    harness.advance(1000);
+    EXPECT_EQ(selection(), s.expected) << s.what;
+    EXPECT_EQ(GetCapture(), HWND()) << s.what;
+  }
+}
+
 TEST_F(MouseTest, WithoutATimerTheDragBeepsAndStillSelects) {
   tabrin::WindowRecord& r = Rec(ws);
   harness.setTimerLimit(0);
