@@ -214,3 +214,36 @@ TEST_F(PaintTest, ScrollBarsHalveABigExtentAndMoveOnlyWhenTheThumbIsReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaintTest, ScreenshotOfEveryKindOfCellWithASelection) {
+  HWND ws = Open();
+  tabrin::WindowRecord& r = Rec(ws);
+  const char* texts[][4] = {
+      {"12.5", "-3", "1e20", "0.000125"},
+      {"abc", "", "--", "+inf"},
+      {"-inf", "Text cell", "7", "-0.5"},
+  };
+  for (WORD c = 0; c < 3; ++c)
+    for (WORD w = 0; w < 4; ++w) Put(ws, c, w, texts[c][w]);
+  DWCell odd{};
+  odd.tag = 20;  // no kind of cell this library knows
+  ASSERT_EQ(DWPUTN(r.hdw, &odd, 3, 0, 1), 0);
+  Send(ws, DWM_SELECTCELL, MAKELONG(2, 3));
+  Send(ws, DWM_STRETCHSELECTION, MAKELONG(1, 1));
+  harness.runUntilIdle();
+  const Image image = harness.windowImage(ws);
+  EXPECT_TRUE(Harness::savePng(image, std::string(TABRIN_SCREENSHOT_DIR) + "/worksheet_cells.png"));
+
+  const Image matrix = Repainted(ws);
+  const COLORREF background = At(ws, matrix, 5, 0);
+  EXPECT_GT(Marks(ws, matrix, 3, 0, background), 10) << "an unknown cell shows ??";
+  EXPECT_GT(Marks(ws, matrix, 0, 2, background), 10);
+  EXPECT_EQ(Marks(ws, matrix, 3, 1, background), 0) << "past the column's end";
+  // The selected blank cell holds only the inverted background; the focus
+  // cell has its mark as well as its text.
+  EXPECT_EQ(Marks(ws, matrix, 1, 1, At(ws, matrix, 1, 1)), 0);
+}
+
+}  // namespace
