@@ -24,18 +24,17 @@ PaneKind KindOf(const WindowRecord& r, HWND pane) {
   return kNone;
 }
 
-// The visible offset under a pane coordinate, scrolling one step when it is
-// outside the visible cells.
+// The offset from the view's first column or row under a pane coordinate,
+// scrolling one step when it is outside the visible cells. Past the far
+// edge the offset stays what the pointer is over, so the selection runs on
+// ahead of the view; the clamping of points keeps it inside the sheet.
 long Part(WindowRecord& r, int pixel, int size, int visible, bool columns) {
   if (size <= 0 || visible <= 0) return 0;
   if (pixel < 0) {
     ScrollBy(r, columns ? -1 : 0, columns ? 0 : -1);
     return 0;
   }
-  if (pixel >= size * visible) {
-    ScrollBy(r, columns ? 1 : 0, columns ? 0 : 1);
-    return visible - 1;
-  }
+  if (pixel >= size * visible) ScrollBy(r, columns ? 1 : 0, columns ? 0 : 1);
   return pixel / size;
 }
 

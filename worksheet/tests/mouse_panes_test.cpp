@@ -69,6 +69,46 @@ TEST_F(MouseTest, DraggingLeftOfTheMatrixScrollsAColumnPerTick) {
   EXPECT_EQ(r.anchorColumn, 4);
 }
 
+TEST_F(MouseTest, DraggingPastTheFarEdgesScrollsAndSelectsWhatIsUnderThePointer) {
+  tabrin::WindowRecord& r = Rec(ws);
+  const int P = r.columnPixels, lh = r.rowHeight;
+  const int columns = r.visibleColumns, rows = r.visibleRows;
+  POINT p = CellPoint(r.matrix, 1, 1);
+  harness.mouseDown(p.x, p.y);
+  // One and a half columns right of the last, one and a half rows below.
+  POINT past{0, 0};
+  ClientToScreen(r.matrix, &past);
+  past.x += (columns + 1) * P + P / 2;
+  past.y += (rows + 1) * lh + lh / 2;
+  harness.mouseMove(past.x, past.y);
+  EXPECT_EQ(r.leftColumn, 1);
+  EXPECT_EQ(r.topRow, 1);
+  EXPECT_EQ(r.selectColumn, 1 + columns + 1);
+  EXPECT_EQ(r.selectRow, 1 + rows + 1);
+  harness.advance(55);
+  harness.advance(55);
+  EXPECT_EQ(r.leftColumn, 3) << "a column a tick";
+  EXPECT_EQ(r.topRow, 3) << "a row a tick";
+  EXPECT_EQ(r.selectColumn, 3 + columns + 1);
+  EXPECT_EQ(r.selectRow, 3 + rows + 1);
+  harness.mouseUp(past.x, past.y);
+  EXPECT_EQ(r.anchorColumn, 1);
+  EXPECT_EQ(r.anchorRow, 1);
+  // Far above and left: back to the sheet's first cell, one step a tick.
+  Send(ws, DWM_SELECTCELL, MAKELONG(3, 3));
+  POINT q = CellPoint(r.matrix, 1, 1);
+  harness.mouseDown(q.x, q.y);
+  RECT m;
+  GetWindowRect(r.matrix, &m);
+  harness.mouseMove(m.left - 500, m.top - 500);
+  for (int i = 0; i < 4; ++i) harness.advance(55);
+  harness.mouseUp(m.left - 500, m.top - 500);
+  EXPECT_EQ(r.leftColumn, 0);
+  EXPECT_EQ(r.topRow, 0);
+  EXPECT_EQ(r.selectColumn, 0);
+  EXPECT_EQ(r.selectRow, 0);
+}
+
 TEST_F(MouseTest, TitleAndRowPanesSelectWholeColumnsAndRows) {
   tabrin::WindowRecord& r = Rec(ws);
   POINT t = CellPoint(r.title, 1, 0);
