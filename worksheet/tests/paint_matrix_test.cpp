@@ -247,3 +247,42 @@ TEST_F(PaintTest, ScreenshotOfEveryKindOfCellWithASelection) {
 }
 
 }  // namespace
+
+namespace {
+
+struct RenderCall {
+  HWND matrix;
+  DWORD location;
+  RECT rect;
+};
+std::vector<RenderCall> g_renders;
+
+WORD CALLBACK RecordRender(HWND matrix, LPDWCELL, HDC, RECT FAR* rect, DWORD) {
+  g_renders.push_back({matrix, DATAWSOWNERDRAWCELLLOCATION(HWND()), *rect});
+  return 0;
+}
+
+TEST_F(PaintTest, OwnerCellsAreRenderedByTheCallbackAtTheirLocation) {
+  HWND ws = Open();
+  tabrin::WindowRecord& r = Rec(ws);
+  Put(ws, 2, 0, "1");
+  DWCell owner{};
+  owner.tag = DWT_OWNER;
+  ASSERT_EQ(DWPUTN(r.hdw, &owner, 2, 1, 1), 0);
+  Send(ws, DWM_SETTOPLEFT, MAKELONG(1, 1));
+  Send(ws, DWM_SETRENDERFUNC, reinterpret_cast<LPARAM>(&RecordRender));
+  g_renders.clear();
+  Repainted(ws);
+  ASSERT_EQ(g_renders.size(), 1u) << "one owner cell in view, the number is drawn as text";
+  const RenderCall& c = g_renders[0];
+  EXPECT_EQ(c.matrix, r.matrix);
+  EXPECT_EQ(c.location, MAKELONG(2, 1));
+  // The cell's rectangle in the view, moved by one pixel right and down.
+  const int P = r.columnPixels, lh = r.rowHeight;
+  EXPECT_EQ(c.rect.left, P + 1);
+  EXPECT_EQ(c.rect.top, 1);
+  EXPECT_EQ(c.rect.right, 2 * P + 1);
+  EXPECT_EQ(c.rect.bottom, lh);
+}
+
+}  // namespace
