@@ -97,7 +97,14 @@ LRESULT MatrixKeyDown(WindowRecord& r, WPARAM key, LPARAM lParam) {
       break;
   }
   if (shift) {
-    Stretch(r, column, row);
+    // Extending moves only the select point: the focus cell, and so the
+    // edit line's text, stay as they are.
+    r.selectColumn = ClampColumn(column);
+    r.selectRow = ClampRow(row);
+    if (r.flags & DWWF_REDRAWOFF) return 0;
+    if (!single && !fromUser) ReloadEditLine(r);
+    ScrollIntoView(r, 1);
+    RedrawSelection(r);
   } else if (single || fromUser) {
     SetCell(r, column, row);
   } else {

@@ -24,18 +24,17 @@ PaneKind KindOf(const WindowRecord& r, HWND pane) {
   return kNone;
 }
 
-// The visible offset under a pane coordinate, scrolling one step when it is
-// outside the visible cells.
+// The offset from the view's first column or row under a pane coordinate,
+// scrolling one step when it is outside the visible cells. Past the far
+// edge the offset stays what the pointer is over, so the selection runs on
+// ahead of the view; the clamping of points keeps it inside the sheet.
 long Part(WindowRecord& r, int pixel, int size, int visible, bool columns) {
   if (size <= 0 || visible <= 0) return 0;
   if (pixel < 0) {
     ScrollBy(r, columns ? -1 : 0, columns ? 0 : -1);
     return 0;
   }
-  if (pixel >= size * visible) {
-    ScrollBy(r, columns ? 1 : 0, columns ? 0 : 1);
-    return visible - 1;
-  }
+  if (pixel >= size * visible) ScrollBy(r, columns ? 1 : 0, columns ? 0 : 1);
   return pixel / size;
 }
 
@@ -96,7 +95,10 @@ bool PaneMouse(WindowRecord& r, HWND pane, UINT message, WPARAM wParam, LPARAM l
         const WORD column = static_cast<WORD>(std::min(0xFFFEL, r.leftColumn + cp));
         const WORD row = static_cast<WORD>(std::min(0xFFFEL, r.topRow + rp));
         if (shift) {
-          Stretch(r, column, row);
+          // Extending keeps the focus cell, so the edit line stays as it is.
+          r.selectColumn = ClampColumn(column);
+          r.selectRow = ClampRow(row);
+          RedrawSelection(r);
         } else {
           StoreEntry(r);
           SetCell(r, column, row);

@@ -2,6 +2,7 @@
 // record, the layout of the panes, the frame painting, captions and the
 // messages the main window handles; and the window finders.
 #include "window_internal.h"
+#include "dialog_common.h"
 
 #include "../resource.h"
 
@@ -418,6 +419,10 @@ LRESULT MainMouse(WindowRecord& r, UINT message, WPARAM wParam, LPARAM lParam) {
     DispatchCommand(r, DWM_STRETCHSELECTION, MAKELONG(column, row));
   } else if (message == WM_LBUTTONDBLCLK && inIcon) {
     DispatchCommand(r, DWM_STRETCHSELECTION, MAKELONG(ColumnLimit() - 1, RowLimit() - 1));
+  } else if (message == WM_RBUTTONDBLCLK && inIcon) {
+    DispatchCommand(r, DWM_DLG_GOTO, 0);
+  } else if (message == WM_LBUTTONUP && !inIcon && (wParam & MK_SHIFT)) {
+    OpenDiagnostics(r.self, nullptr);
   }
   return 0;
 }

@@ -235,13 +235,17 @@ TEST_F(ClipboardTest, UnusablePrivateBlocksFallBackToText) {
 }
 
 TEST_F(ClipboardTest, NothingUsableOnTheClipboardIsToldAndReported) {
-  ASSERT_TRUE(OpenClipboard(owner));
-  EmptyClipboard();
-  CloseClipboard();
-  EXPECT_EQ(Send(ws, 103), FALSE);
-  harness.answerMessageBox(IDOK);
-  EXPECT_EQ(Send(ws, 102), DWERR_ZEROCOLUMNS);
-  EXPECT_EQ(harness.messageBoxText(), "The Clipboard does not contain any recognizable data.");
+  for (bool bitmap : {false, true}) {
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    if (bitmap) SetClipboardData(CF_BITMAP, CreateBitmap(8, 8, 1, 1, nullptr));
+    CloseClipboard();
+    EXPECT_EQ(Send(ws, 103), FALSE) << bitmap;
+    harness.answerMessageBox(IDOK);
+    EXPECT_EQ(Send(ws, 102), DWERR_ZEROCOLUMNS) << bitmap;
+    EXPECT_EQ(harness.messageBoxText(), "The Clipboard does not contain any recognizable data.");
+    EXPECT_EQ(DWGETCOLUMNSIZE(Rec(ws).hdw, 0), 0) << bitmap;
+  }
 }
 
 }  // namespace

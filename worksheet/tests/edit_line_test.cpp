@@ -114,6 +114,50 @@ TEST_F(EditTest, OkAndCancelButtonsFollowTheEditLinesFocus) {
   EXPECT_TRUE(GetWindowWord(r.ok, 2) & 0x8000) << "disabled once the matrix has the focus";
 }
 
+TEST_F(EditTest, SubscribersHearTheEntryStartStoreAndEnd) {
+  HWND listener = NewListener();
+  DWSubscriber s{};
+  s.window = WORD(listener);
+  s.flags = DWSF_NOMESSAGE;
+  s.callback = &Callback;
+  ASSERT_EQ(Send(ws, DWM_ADDSUBSCRIBER, reinterpret_cast<LPARAM>(&s)), 0);
+  SetFocus(Rec(ws).matrix);
+  harness.runUntilIdle();
+  heard_.clear();
+  struct Note {
+    WORD code, value;
+    LPARAM point;
+    bool operator==(const Note&) const = default;
+  };
+  auto notes = [&] {
+    std::vector<Note> out;
+    for (const Heard& h : heard_)
+      if (h.kind == 'c' && (h.wParam == DWN_EDITSTART || h.wParam == DWN_EDITEND ||
+                            h.wParam == DWN_EDITSTORE))
+        out.push_back({h.wParam, h.low, h.extra});
+    heard_.clear();
+    return out;
+  };
+  const LPARAM first = MAKELONG(0, 0), below = MAKELONG(0, 1);
+  harness.type("5");
+  harness.key(VK_RETURN);
+  EXPECT_EQ(notes(), (std::vector<Note>{{DWN_EDITSTART, 0, first},
+                                        {DWN_EDITSTORE, 0, first},
+                                        {DWN_EDITEND, 1, first}}))
+      << "typed, then stored and moved on";
+  harness.type("6");
+  harness.key(VK_ESCAPE);
+  EXPECT_EQ(notes(), (std::vector<Note>{{DWN_EDITSTART, 0, below}, {DWN_EDITEND, 0, below}}))
+      << "Escape ends without a store";
+  harness.type("7");
+  SetFocus(listener);
+  harness.runUntilIdle();
+  EXPECT_EQ(notes(), (std::vector<Note>{{DWN_EDITSTART, 0, below}, {DWN_EDITEND, 0, below}}))
+      << "the focus going elsewhere discards";
+  EXPECT_EQ(Cell(0, 1), "<none>");
+  EXPECT_EQ(Cell(0, 0), "5");
+}
+
 TEST_F(WindowTest, CompactWindowOffersTypedCharactersToItsSubscribers) {
   HWND ws = OpenPlain("Compact", DWWF_COMPACT);
   ASSERT_TRUE(ws);

@@ -97,6 +97,43 @@ TEST_F(KeysTest, ShiftStretchesTheSelectionFromTheAnchor) {
   EXPECT_EQ(Focus(), std::make_pair(WORD(2), WORD(1)));
 }
 
+TEST_F(KeysTest, ShiftKeysLeaveTheEditLineAlone) {
+  PutNumbers(Rec(ws).hdw, 0, {10, 20, 30});
+  PutNumbers(Rec(ws).hdw, 1, {40, 50, 60});
+  Send(ws, DWM_SELECTCELL, MAKELONG(0, 0));
+  tabrin::WindowRecord& r = Rec(ws);
+  auto text = [&] {
+    char t[32] = "";
+    GetWindowText(r.edit, t, sizeof t);
+    return std::string(t);
+  };
+  ASSERT_EQ(text(), "10");
+  // Counts what reaches the edit line while the selection grows.
+  static int setTexts;
+  static WNDPROC saved;
+  setTexts = 0;
+  saved = reinterpret_cast<WNDPROC>(GetWindowLong(r.edit, GWL_WNDPROC));
+  SetWindowLong(r.edit, GWL_WNDPROC,
+                reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                  if (m == WM_SETTEXT) ++setTexts;
+                  return CallWindowProc(saved, w, m, wp, lp);
+                }));
+  harness.keyDown(VK_SHIFT);
+  for (WORD vk : {VK_DOWN, VK_RIGHT, VK_DOWN, VK_END, VK_UP}) harness.key(vk);
+  harness.keyUp(VK_SHIFT);
+  EXPECT_EQ(setTexts, 0) << "extending never reloads the edit line";
+  EXPECT_EQ(text(), "10") << "it still shows the focus cell";
+  EXPECT_EQ(r.focusColumn, 0);
+  EXPECT_EQ(r.focusRow, 0);
+  EXPECT_EQ(r.selectColumn, 1);
+  EXPECT_EQ(r.selectRow, 1);
+  // A plain arrow moves the focus and shows its cell.
+  harness.key(VK_DOWN);
+  EXPECT_GT(setTexts, 0);
+  EXPECT_EQ(text(), "20");
+  SetWindowLong(r.edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(saved));
+}
+
 TEST_F(KeysTest, TabAndEnterFromTheEditLineWalkInsideTheSelection) {
   Send(ws, DWM_SELECTCELL, MAKELONG(1, 1));
   Send(ws, DWM_STRETCHSELECTION, MAKELONG(2, 2));

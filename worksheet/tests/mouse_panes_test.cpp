@@ -69,6 +69,46 @@ TEST_F(MouseTest, DraggingLeftOfTheMatrixScrollsAColumnPerTick) {
   EXPECT_EQ(r.anchorColumn, 4);
 }
 
+TEST_F(MouseTest, DraggingPastTheFarEdgesScrollsAndSelectsWhatIsUnderThePointer) {
+  tabrin::WindowRecord& r = Rec(ws);
+  const int P = r.columnPixels, lh = r.rowHeight;
+  const int columns = r.visibleColumns, rows = r.visibleRows;
+  POINT p = CellPoint(r.matrix, 1, 1);
+  harness.mouseDown(p.x, p.y);
+  // One and a half columns right of the last, one and a half rows below.
+  POINT past{0, 0};
+  ClientToScreen(r.matrix, &past);
+  past.x += (columns + 1) * P + P / 2;
+  past.y += (rows + 1) * lh + lh / 2;
+  harness.mouseMove(past.x, past.y);
+  EXPECT_EQ(r.leftColumn, 1);
+  EXPECT_EQ(r.topRow, 1);
+  EXPECT_EQ(r.selectColumn, 1 + columns + 1);
+  EXPECT_EQ(r.selectRow, 1 + rows + 1);
+  harness.advance(55);
+  harness.advance(55);
+  EXPECT_EQ(r.leftColumn, 3) << "a column a tick";
+  EXPECT_EQ(r.topRow, 3) << "a row a tick";
+  EXPECT_EQ(r.selectColumn, 3 + columns + 1);
+  EXPECT_EQ(r.selectRow, 3 + rows + 1);
+  harness.mouseUp(past.x, past.y);
+  EXPECT_EQ(r.anchorColumn, 1);
+  EXPECT_EQ(r.anchorRow, 1);
+  // Far above and left: back to the sheet's first cell, one step a tick.
+  Send(ws, DWM_SELECTCELL, MAKELONG(3, 3));
+  POINT q = CellPoint(r.matrix, 1, 1);
+  harness.mouseDown(q.x, q.y);
+  RECT m;
+  GetWindowRect(r.matrix, &m);
+  harness.mouseMove(m.left - 500, m.top - 500);
+  for (int i = 0; i < 4; ++i) harness.advance(55);
+  harness.mouseUp(m.left - 500, m.top - 500);
+  EXPECT_EQ(r.leftColumn, 0);
+  EXPECT_EQ(r.topRow, 0);
+  EXPECT_EQ(r.selectColumn, 0);
+  EXPECT_EQ(r.selectRow, 0);
+}
+
 TEST_F(MouseTest, TitleAndRowPanesSelectWholeColumnsAndRows) {
   tabrin::WindowRecord& r = Rec(ws);
   POINT t = CellPoint(r.title, 1, 0);
@@ -88,6 +128,42 @@ TEST_F(MouseTest, TitleAndRowPanesSelectWholeColumnsAndRows) {
   EXPECT_EQ(r.anchorRow, 2);
   EXPECT_EQ(r.selectColumn, tabrin::ColumnLimit() - 1);
   EXPECT_EQ(r.selectRow, 2);
+}
+
+TEST_F(MouseTest, ShiftPressesInEveryPaneExtendTheSelection) {
+  tabrin::WindowRecord& r = Rec(ws);
+  using Selection = std::vector<WORD>;
+  auto selection = [&] {
+    return Selection{r.anchorColumn, r.anchorRow, r.selectColumn, r.selectRow, r.focusColumn,
+                     r.focusRow};
+  };
+  const WORD lastRow = WORD(tabrin::RowLimit() - 1), lastColumn = WORD(tabrin::ColumnLimit() - 1);
+  struct Step {
+    const char* what;
+    HWND pane;
+    int column, row;  // offsets in the view
+    bool shift;
+    Selection expected;
+  };
+  const Step steps[] = {
+      {"a title selects its column", r.title, 1, 0, false, {1, 0, 1, lastRow, 1, 0}},
+      {"a shifted title extends to its column", r.title, 3, 0, true, {1, 0, 3, lastRow, 1, 0}},
+      {"a footer selects its column", r.footer, 2, 0, false, {2, 0, 2, lastRow, 2, 0}},
+      {"a shifted footer extends", r.footer, 0, 0, true, {2, 0, 0, lastRow, 2, 0}},
+      {"a row label selects its row", r.rows, 0, 4, false, {0, 4, lastColumn, 4, 0, 4}},
+      {"a shifted row label extends", r.rows, 0, 1, true, {0, 4, lastColumn, 1, 0, 4}},
+      {"a cell collapses the selection", r.matrix, 2, 2, false, {2, 2, 2, 2, 2, 2}},
+      {"a shifted cell extends from it", r.matrix, 4, 5, true, {2, 2, 4, 5, 2, 2}},
+  };
+  for (const Step& s : steps) {
+    if (s.shift) harness.keyDown(VK_SHIFT);
+    POINT p = CellPoint(s.pane, s.column, s.row);
+    harness.click(p.x, p.y);
+    if (s.shift) harness.keyUp(VK_SHIFT);
+    harness.advance(1000);
+    EXPECT_EQ(selection(), s.expected) << s.what;
+    EXPECT_EQ(GetCapture(), HWND()) << s.what;
+  }
 }
 
 TEST_F(MouseTest, WithoutATimerTheDragBeepsAndStillSelects) {

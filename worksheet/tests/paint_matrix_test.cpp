@@ -160,3 +160,129 @@ TEST_F(PaintTest, TitlePaneShowsTheColumnNumbersOfTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaintTest, ScrollBarsHalveABigExtentAndMoveOnlyWhenTheThumbIsReleased) {
+  HWND ws = Open();
+  tabrin::WindowRecord& r = Rec(ws);
+  ASSERT_GE(tabrin::RowLimit(), 65500);
+  std::vector<DWCell> cells(65500);
+  for (DWCell& c : cells) DWPARSESTRING(&c, "1");
+  ASSERT_EQ(DWPUTN(r.hdw, cells.data(), 0, 0, 65500), 0);
+  Repainted(ws);
+  int low = -1, high = -1;
+  GetScrollRange(ws, SB_VERT, &low, &high);
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 65500 / 2);
+  GetScrollRange(ws, SB_HORZ, &low, &high);
+  EXPECT_EQ(high, r.visibleColumns) << "a small extent is not halved";
+  EXPECT_EQ(GetScrollPos(ws, SB_VERT), 0);
+
+  struct Step {
+    const char* what;
+    UINT message;
+    WPARAM code;
+    WORD thumb;
+    WORD left, top;
+  };
+  const WORD bottom = WORD(tabrin::RowLimit() - r.visibleRows);
+  const WORD right = WORD(tabrin::ColumnLimit() - r.visibleColumns);
+  const Step steps[] = {
+      {"dragging the thumb moves nothing", WM_VSCROLL, SB_THUMBTRACK, 10000, 0, 0},
+      {"the released thumb is doubled back", WM_VSCROLL, SB_THUMBPOSITION, 10000, 0, 20000},
+      {"line down", WM_VSCROLL, SB_LINEDOWN, 0, 0, 20001},
+      {"page up", WM_VSCROLL, SB_PAGEUP, 0, 0, WORD(20001 - r.visibleRows)},
+      {"bottom is the row limit less a page", WM_VSCROLL, SB_BOTTOM, 0, 0, bottom},
+      {"nothing below the bottom", WM_VSCROLL, SB_LINEDOWN, 0, 0, bottom},
+      {"top", WM_VSCROLL, SB_TOP, 0, 0, 0},
+      {"nothing above the top", WM_VSCROLL, SB_LINEUP, 0, 0, 0},
+      {"a column thumb is taken as it is", WM_HSCROLL, SB_THUMBPOSITION, 3, 3, 0},
+      {"nothing left of column 0", WM_HSCROLL, SB_PAGEUP, 0, 0, 0},
+      {"right end", WM_HSCROLL, SB_BOTTOM, 0, right, 0},
+      {"nothing past it", WM_HSCROLL, SB_LINEDOWN, 0, right, 0},
+  };
+  for (const Step& s : steps) {
+    SendMessage(ws, s.message, s.code, MAKELONG(s.thumb, 0));
+    harness.runUntilIdle();
+    EXPECT_EQ(r.leftColumn, s.left) << s.what;
+    EXPECT_EQ(r.topRow, s.top) << s.what;
+    // Positions past the range stay at its end.
+    EXPECT_EQ(GetScrollPos(ws, SB_VERT), std::min(r.topRow / 2, 65500 / 2)) << s.what;
+    EXPECT_EQ(GetScrollPos(ws, SB_HORZ), std::min<int>(r.leftColumn, r.visibleColumns)) << s.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaintTest, ScreenshotOfEveryKindOfCellWithASelection) {
+  HWND ws = Open();
+  tabrin::WindowRecord& r = Rec(ws);
+  const char* texts[][4] = {
+      {"12.5", "-3", "1e20", "0.000125"},
+      {"abc", "", "--", "+inf"},
+      {"-inf", "Text cell", "7", "-0.5"},
+  };
+  for (WORD c = 0; c < 3; ++c)
+    for (WORD w = 0; w < 4; ++w) Put(ws, c, w, texts[c][w]);
+  DWCell odd{};
+  odd.tag = 20;  // no kind of cell this library knows
+  ASSERT_EQ(DWPUTN(r.hdw, &odd, 3, 0, 1), 0);
+  Send(ws, DWM_SELECTCELL, MAKELONG(2, 3));
+  Send(ws, DWM_STRETCHSELECTION, MAKELONG(1, 1));
+  harness.runUntilIdle();
+  const Image image = harness.windowImage(ws);
+  EXPECT_TRUE(Harness::savePng(image, std::string(TABRIN_SCREENSHOT_DIR) + "/worksheet_cells.png"));
+
+  const Image matrix = Repainted(ws);
+  const COLORREF background = At(ws, matrix, 5, 0);
+  EXPECT_GT(Marks(ws, matrix, 3, 0, background), 10) << "an unknown cell shows ??";
+  EXPECT_GT(Marks(ws, matrix, 0, 2, background), 10);
+  EXPECT_EQ(Marks(ws, matrix, 3, 1, background), 0) << "past the column's end";
+  // The selected blank cell holds only the inverted background; the focus
+  // cell has its mark as well as its text.
+  EXPECT_EQ(Marks(ws, matrix, 1, 1, At(ws, matrix, 1, 1)), 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct RenderCall {
+  HWND matrix;
+  DWORD location;
+  RECT rect;
+};
+std::vector<RenderCall> g_renders;
+
+WORD CALLBACK RecordRender(HWND matrix, LPDWCELL, HDC, RECT FAR* rect, DWORD) {
+  g_renders.push_back({matrix, DATAWSOWNERDRAWCELLLOCATION(HWND()), *rect});
+  return 0;
+}
+
+TEST_F(PaintTest, OwnerCellsAreRenderedByTheCallbackAtTheirLocation) {
+  HWND ws = Open();
+  tabrin::WindowRecord& r = Rec(ws);
+  Put(ws, 2, 0, "1");
+  DWCell owner{};
+  owner.tag = DWT_OWNER;
+  ASSERT_EQ(DWPUTN(r.hdw, &owner, 2, 1, 1), 0);
+  Send(ws, DWM_SETTOPLEFT, MAKELONG(1, 1));
+  Send(ws, DWM_SETRENDERFUNC, reinterpret_cast<LPARAM>(&RecordRender));
+  g_renders.clear();
+  Repainted(ws);
+  ASSERT_EQ(g_renders.size(), 1u) << "one owner cell in view, the number is drawn as text";
+  const RenderCall& c = g_renders[0];
+  EXPECT_EQ(c.matrix, r.matrix);
+  EXPECT_EQ(c.location, MAKELONG(2, 1));
+  // The cell's rectangle in the view, moved by one pixel right and down.
+  const int P = r.columnPixels, lh = r.rowHeight;
+  EXPECT_EQ(c.rect.left, P + 1);
+  EXPECT_EQ(c.rect.top, 1);
+  EXPECT_EQ(c.rect.right, 2 * P + 1);
+  EXPECT_EQ(c.rect.bottom, lh);
+}
+
+}  // namespace

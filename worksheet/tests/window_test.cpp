@@ -333,6 +333,66 @@ TEST_F(WindowTest, MaskForwardsMouseMessagesToTheOwner) {
   SetWindowLong(owner, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(base));
 }
 
+TEST_F(WindowTest, MainWindowMouseSelectsFromTheIconAndOpensDiagnosticsOnShiftRelease) {
+  HWND ws = OpenPlain("Mice", 0, 500, 360);
+  ASSERT_TRUE(ws);
+  tabrin::WindowRecord& r = Rec(ws);
+  PutNumbers(r.hdw, 0, {1, 2, 3});
+  PutNumbers(r.hdw, 2, {1, 2, 3, 4, 5});
+  RECT client;
+  GetClientRect(ws, &client);
+  const Layout l = ComputeLayout(r.digitWidth, r.rowHeight, r.rowPaneWidth, r.columnWidth,
+                                 client.right, client.bottom, false, QZGetDisplayStyle());
+  auto screen = [&](int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(ws, &p);
+    return p;
+  };
+  const POINT icon = screen((l.icon.left + l.icon.right) / 2, (l.icon.top + l.icon.bottom) / 2);
+  const POINT bare = screen(2, 2);
+  ASSERT_EQ(WindowFromPoint(bare), ws);
+  ASSERT_EQ(WindowFromPoint(icon), ws);
+  auto selection = [&] {
+    return std::vector<WORD>{r.anchorColumn, r.anchorRow, r.selectColumn, r.selectRow};
+  };
+
+  harness.click(icon.x, icon.y);
+  EXPECT_EQ(selection(), (std::vector<WORD>{0, 0, 2, 4})) << "the used cells";
+  harness.advance(2000);  // the next press starts a click of its own
+  harness.doubleClick(icon.x, icon.y);
+  EXPECT_EQ(selection(),
+            (std::vector<WORD>{0, 0, WORD(tabrin::ColumnLimit() - 1), WORD(tabrin::RowLimit() - 1)}));
+
+  std::vector<std::string> opened;
+  auto closeWith = [&](int button) {
+    harness.whenIdle([&] { return harness.activeDialog() != HWND(); },
+                     [&, button] {
+                       char caption[80] = "";
+                       GetWindowText(harness.activeDialog(), caption, sizeof caption);
+                       opened.push_back(caption);
+                       harness.pressButton(harness.activeDialog(), button);
+                     });
+  };
+  closeWith(IDCANCEL);
+  harness.advance(2000);
+  harness.doubleClick(icon.x, icon.y, w16::testing::Harness::Button::Right);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].rfind("Go To Cell", 0), 0u) << opened[0];
+
+  // A release without Shift, or with Shift over the icon, opens nothing;
+  // with Shift anywhere else it opens the diagnostics.
+  harness.click(bare.x, bare.y);
+  harness.keyDown(VK_SHIFT);
+  harness.click(icon.x, icon.y);
+  EXPECT_EQ(opened.size(), 1u);
+  closeWith(IDOK);
+  harness.click(bare.x, bare.y);
+  harness.keyUp(VK_SHIFT);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1], "Data Worksheet Diagnostics");
+  EXPECT_TRUE(IsWindowEnabled(owner)) << "the owner is given back";
+}
+
 TEST_F(WindowTest, LastErrorIsTheWindowsOwn) {
   HWND ws = OpenPlain("Errors");
   ASSERT_TRUE(ws);

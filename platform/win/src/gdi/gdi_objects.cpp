@@ -29,8 +29,18 @@ GdiObjects::GdiObjects() : table_(kLowest, 0xFFFE) {
 WORD GdiObjects::Add(GdiObject object) noexcept {
   try {
     auto ref = std::make_shared<GdiObject>(std::move(object));
+    const bool dc = ref->kind() == ObjectKind::Dc;
     WORD h = table_.Add(ref);
+    if (!h) return 0;
     ref->handle = h;
+    if (dc) {
+      try {
+        dcs_.insert(h);
+      } catch (const std::bad_alloc&) {
+        table_.Remove(h);
+        return 0;
+      }
+    }
     return h;
   } catch (const std::bad_alloc&) {
     return 0;
@@ -48,7 +58,10 @@ GdiRef GdiObjects::Ref(WORD h) const {
 }
 
 void GdiObjects::Remove(WORD h) noexcept {
-  if (GdiObject* o = RawGet(h)) o->alive = false;
+  if (GdiObject* o = RawGet(h)) {
+    o->alive = false;
+    if (o->kind() == ObjectKind::Dc) dcs_.erase(h);
+  }
   table_.Remove(h);
 }
 

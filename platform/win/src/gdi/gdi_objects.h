@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <variant>
 
 namespace w16::gdi {
@@ -106,11 +107,12 @@ class GdiObjects {
   double Fill() const { return table_.Fill(); }
   size_t Count() const { return table_.Count(); }
 
+  // Calls f for every device context, lowest handle first. f must not add
+  // to or remove from the table.
   template <class F>
   void ForEachDc(F&& f) {
-    table_.ForEach([&](WORD, GdiRef& r) {
-      if (auto* d = r->as<DcObject>()) f(*d->dc);
-    });
+    for (WORD h : dcs_)
+      if (auto* d = Get<DcObject>(h)) f(*d->dc);
   }
 
  private:
@@ -118,6 +120,9 @@ class GdiObjects {
   void MakeStock();
 
   mutable HandleTable<GdiRef> table_;
+  // The device contexts' handles: the table issues fresh values before it
+  // reuses any, so walking it for them would cost every value ever issued.
+  std::set<WORD> dcs_;
   std::array<WORD, 17> stock_{};
   WORD defaultBitmap_ = 0;
   bool stockMade_ = false;

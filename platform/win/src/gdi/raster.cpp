@@ -33,21 +33,12 @@ std::span<const int> dashRuns(int style) {
 Rasterizer::Rasterizer(Surface& surface, const Region* clip, const RasterState& state)
     : surface_(surface), clip_(clip), st_(state) {
   clipBox_ = clip ? clip->bounds().intersected(surface.bounds()) : surface.bounds();
-}
-
-bool Rasterizer::visible(int x, int y) const {
-  return clipBox_.contains(Point{x, y}) && (!clip_ || clip_->contains(x, y));
+  boxOnly_ = !clip || clip->rectCount() <= 1;
 }
 
 std::optional<uint32_t> Rasterizer::getPixel(int x, int y) const {
   if (!visible(x, y)) return std::nullopt;
   return surface_.pixel(x, y);
-}
-
-bool Rasterizer::setPixel(int x, int y, uint32_t value) {
-  if (!visible(x, y)) return false;
-  surface_.setPixel(x, y, value & surface_.valueMask());
-  return true;
 }
 
 void Rasterizer::plot(int x, int y, uint32_t value) {
@@ -157,7 +148,11 @@ void Rasterizer::polyline(std::span<const Point> pts) {
     // longer than the surface costs no more than one across it.
     int64_t from, to;
     lineStepsWithin(a, b, clipBox_, from, to);
-    if (runs.empty()) {
+    if (runs.empty() && a.y == b.y && a.x != b.x) {
+      // A solid horizontal segment is one span: a up to b, b left out.
+      const int x0 = a.x < b.x ? a.x : b.x + 1, x1 = a.x < b.x ? b.x : a.x + 1;
+      fillSpanValue(a.y, x0, x1, pen.value, st_.rop2);
+    } else if (runs.empty()) {
       walkLineSteps(a, b, from, to, [&](int x, int y) { plot(x, y, pen.value); });
     } else {
       int64_t start = pos + from;
@@ -169,6 +164,26 @@ void Rasterizer::polyline(std::span<const Point> pts) {
       });
     }
     pos += lineSteps(a, b);
+  }
+}
+
+void Rasterizer::drawMask(int x, int y, int width, int height, const uint8_t* bits, int pitch,
+                          uint32_t value) {
+  const Rect box = Rect::fromSize(x, y, width, height).intersected(clipBox_);
+  if (box.empty()) return;
+  const uint32_t v = value & surface_.valueMask();
+  for (int row = box.top; row < box.bottom; ++row) {
+    const uint8_t* src = bits + size_t(row - y) * size_t(pitch);
+    forSpans(row, box.left, box.right, [&](int a, int b) {
+      if (surface_.bpp() == 8) {
+        uint8_t* dst = surface_.row(row);
+        for (int px = a; px < b; ++px)
+          if (src[(px - x) >> 3] & (0x80 >> ((px - x) & 7))) dst[px] = uint8_t(v);
+        return;
+      }
+      for (int px = a; px < b; ++px)
+        if (src[(px - x) >> 3] & (0x80 >> ((px - x) & 7))) surface_.setPixel(px, row, v);
+    });
   }
 }
 

@@ -97,6 +97,12 @@ class Rasterizer {
   // Inverts the frame's pixels where x + y is even, so a second call undoes it.
   void drawFocusRect(const Rect& r);
 
+  // Sets to value, within the clip, the pixels of a one-bit mask whose
+  // top-left pixel is at (x, y): rows of pitch bytes, the leftmost pixel in
+  // the high bit, set bits drawn. Plain copying, as text is drawn.
+  void drawMask(int x, int y, int width, int height, const uint8_t* bits, int pitch,
+                uint32_t value);
+
   // Fills, with the brush, the 4-connected pixels around p that do not have
   // the border value. false when p has the border value or is clipped.
   bool floodFill(Point p, uint32_t border);
@@ -128,7 +134,19 @@ class Rasterizer {
   const Region* clip_;
   const RasterState& st_;
   Rect clipBox_;
+  // A clip of one rectangle is its box: no per-pixel region lookup.
+  bool boxOnly_ = true;
 };
+
+inline bool Rasterizer::visible(int x, int y) const {
+  return clipBox_.contains(Point{x, y}) && (boxOnly_ || clip_->contains(x, y));
+}
+
+inline bool Rasterizer::setPixel(int x, int y, uint32_t value) {
+  if (!visible(x, y)) return false;
+  surface_.setPixel(x, y, value & surface_.valueMask());
+  return true;
+}
 
 // Calls f(a, b) for each visible run a..b-1 of row y within x0..x1-1.
 template <class F>
@@ -137,7 +155,7 @@ inline void Rasterizer::forSpans(int y, int x0, int x1, F&& f) const {
   x0 = std::max(x0, clipBox_.left);
   x1 = std::min(x1, clipBox_.right);
   if (x0 >= x1) return;
-  if (!clip_) {
+  if (boxOnly_) {
     f(x0, x1);
     return;
   }

@@ -146,9 +146,7 @@ POINT DrawRun(DeviceContext& dc, const RealizedFont& font, const TextRun& run) {
     Rect box = Rect::fromSize(gx, gy, m.width, m.height).intersected(r.clipBox());
     if (box.empty()) continue;
     touched = touched.united(box);
-    for (int y = box.top; y < box.bottom; ++y)
-      for (int x = box.left; x < box.right; ++x)
-        if (m.At(x - gx, y - gy)) r.setPixel(x, y, fg);
+    r.drawMask(gx, gy, m.width, m.height, m.bits.data(), m.pitch, fg);
   }
   s.touch(touched);
   return layout.end;
