@@ -214,7 +214,10 @@ TEST_F(DialogTest, CountFieldsRejectTextZeroAndTooMany) {
                             {"70000", "'70000' is not a valid number of rows to insert."}};
   for (auto& c : cases) {
     std::string said;
-    OnDialog("Insert Rows", [&](HWND d) { harness.setText(harness.item(d, 102), c[0]); });
+    OnDialog("Insert Rows", [&](HWND d) {
+      if (&c == &cases[0]) Shot(d, "dialog_insrow.png");
+      harness.setText(harness.item(d, 102), c[0]);
+    });
     OnDialog("Insert Rows", [&](HWND d) { harness.pressButton(d, IDOK); });
     OnBox("Insert Rows", &said);
     OnDialog("Insert Rows", [&](HWND d) { harness.pressButton(d, IDCANCEL); });
@@ -225,6 +228,7 @@ TEST_F(DialogTest, CountFieldsRejectTextZeroAndTooMany) {
 
 TEST_F(DialogTest, SpinBarStepsTheCountBetweenOneAndTheMaximum) {
   OnDialog("Delete Columns", [&](HWND d) {
+    Shot(d, "dialog_delcol.png");
     SendMessage(d, WM_VSCROLL, SB_LINEDOWN, MAKELONG(0, WORD(GetDlgItem(d, 103))));
     SendMessage(d, WM_VSCROLL, SB_LINEDOWN, MAKELONG(0, WORD(GetDlgItem(d, 103))));
     EXPECT_EQ(Text(GetDlgItem(d, 102)), "1");
