@@ -62,6 +62,10 @@ PrintLayout LayOutPrint(const PrintLayoutInput& in) {
     band.firstColumn = static_cast<WORD>(column);
     band.lastColumn = static_cast<WORD>(column + count - 1);
     band.labelRight = static_cast<int>(labelColumns * pixels);
+    // A column too wide to print beside its labels shares the page with
+    // them, so that its cells still get room.
+    if (labelColumns && band.labelRight + pixels > in.pageWidth)
+      band.labelRight = std::min(band.labelRight, std::max(0, in.pageWidth) / 2);
     band.cellsLeft = band.labelRight + 1;
     band.columns.reserve(count);
     for (DWORD j = 0; j < count; ++j) {

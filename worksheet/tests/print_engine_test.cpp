@@ -355,6 +355,14 @@ TEST_F(PrintTest, GridLinesAndAWideColumnStillPrint) {
   EXPECT_EQ(Send(ws, DWM_PRINT), 0);
   ASSERT_EQ(OutFiles().size(), 1u);
   EXPECT_EQ(PdfPages(OutFiles()[0]), 2);
+  // Beside its row labels the first column still gets room for its cell.
+  int cells = 0;
+  for (const Drawn& d : drawn)
+    if (d.text.rfind("1.", 0) == 0 || d.text.rfind("2.", 0) == 0) {
+      ++cells;
+      EXPECT_LT(d.rect.left, d.rect.right) << d.text;
+    }
+  EXPECT_EQ(cells, 2);
 }
 
 TEST_F(PrintTest, AWindowClosedDuringTheJobEndsItSafely) {

@@ -232,8 +232,9 @@ TEST(PrintLayout, AColumnWiderThanThePageTakesABandOfItsOwnCutAtTheEdge) {
       ASSERT_EQ(l.bands[b].columns.size(), 1u);
       const auto& c = l.bands[b].columns[0];
       EXPECT_EQ(c.column, b);
-      EXPECT_LE(c.left, c.right);
+      EXPECT_LT(c.left, c.right) << "the cells have room";
       EXPECT_LE(c.right, 400);
+      if (l.bands[b].rowLabels) EXPECT_LE(l.bands[b].labelRight, 200) << "labels share the page";
     }
     EXPECT_EQ(l.bands[0].columns[0].right, 400);
     EXPECT_EQ(l.pages.size(), 3u);
