@@ -189,8 +189,14 @@ int PrintDataWorksheet(HWND owner, HWND window, DWDialogParams* given) {
   } else {
     Command(window, kSetPoint4, static_cast<LPARAM>(block.value));
   }
-  if (result == IDOK && !(block.value & kPrintSettingsOnly))
-    result = static_cast<int>(Command(window, DWM_PRINT, reinterpret_cast<LPARAM>(given)));
+  if (result == IDOK && !(block.value & kPrintSettingsOnly)) {
+    // A caller's block too short to hold the settings would print without
+    // them: the print then reads the dialog's whole copy instead.
+    DWDialogParams whole = block;
+    whole.size = DWDIALOGPARAMS_SIZE;
+    const DWDialogParams* toPrint = !given || copied >= sizeof(DWDialogParams) ? given : &whole;
+    result = static_cast<int>(Command(window, DWM_PRINT, reinterpret_cast<LPARAM>(toPrint)));
+  }
   return result;
 }
 

@@ -28,6 +28,7 @@ struct PrintCall {
   LPARAM block;
   DWORD flags;
   size_t heardBefore;  // how many notes the owner had heard by then
+  DWORD blockSize = 0, blockFlags = 0;  // what the block handed over says
 };
 std::vector<PrintCall> g_prints;
 LRESULT g_printAnswer = 0;
@@ -39,7 +40,9 @@ std::vector<Heard>* g_heard = nullptr;
 LRESULT CALLBACK SheetProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   if (m == DWM_DATAWS && wp == 143) {
     DWORD flags = static_cast<DWORD>(CallWindowProc(g_sheetProc, w, m, 137, 0));
-    g_prints.push_back({lp, flags, g_heard->size()});
+    const auto* given = reinterpret_cast<const DWDialogParams*>(lp);
+    g_prints.push_back({lp, flags, g_heard->size(), given ? given->size : 0,
+                        given ? given->value : 0});
     return g_printAnswer;
   }
   return CallWindowProc(g_sheetProc, w, m, wp, lp);
@@ -392,7 +395,14 @@ TEST_F(PrintDialogTest, TheCallersBlockGetsBackOnlyTheBytesItGave) {
       ASSERT_EQ(bytes[i], kFill) << "byte " << i << " was written";
     EXPECT_EQ(Flags(), 0x0400u) << "a caller's block leaves the window's flags";
     ASSERT_EQ(g_prints.size(), 1u);
-    EXPECT_EQ(g_prints[0].block, reinterpret_cast<LPARAM>(block));
+    if (c.given >= sizeof(DWDialogParams)) {
+      EXPECT_EQ(g_prints[0].block, reinterpret_cast<LPARAM>(block));
+    } else {
+      // Too short to carry the settings: the print gets the dialog's copy.
+      EXPECT_NE(g_prints[0].block, reinterpret_cast<LPARAM>(block));
+      EXPECT_EQ(g_prints[0].blockSize, DWORD{DWDIALOGPARAMS_SIZE});
+    }
+    EXPECT_EQ(g_prints[0].blockFlags, startFlags | 0x0010) << "the chosen settings are printed";
     g_prints.clear();
   }
   // Without a block the window keeps the flags.
