@@ -103,7 +103,9 @@ void Spin(HWND dialog, int field, WPARAM action, int maximum) {
 
 bool ColumnOfField(HWND dialog, int id, HWND window, WORD& column) {
   std::string text = ItemText(dialog, id);
-  if (text.size() > 14) return false;
+  // A title may be as long as a text cell; anything longer names no column
+  // (cut short, it could name another).
+  if (text.size() > DWT_TEXTMAX) return false;
   DWORD found =
       static_cast<DWORD>(Command(window, DWM_TITLEINDEX, reinterpret_cast<LPARAM>(text.c_str())));
   if (HIWORD(found) != 0) return false;

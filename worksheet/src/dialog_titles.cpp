@@ -182,13 +182,16 @@ BOOL TitlesInit(HWND dialog) {
   t.select = static_cast<DWORD>(Command(w, DWM_GETSELECTPOINT));
   t.focus = static_cast<DWORD>(Command(w, DWM_GETFOCUSPOINT));
   const WORD a = LOWORD(t.anchor), s = LOWORD(t.select);
+  const WORD maxColumn = LOWORD(static_cast<DWORD>(Command(w, DWM_MAXVALIDCOLROW)));
   t.several = a != s;
   if (t.several) {
-    t.first = std::min(a, s);
-    t.last = std::max(a, s);
+    // A selection can reach past the last column (0xFFFF stands for the
+    // whole width); the walk stops at the last one.
+    t.first = std::min<WORD>(std::min(a, s), maxColumn);
+    t.last = std::min<WORD>(std::max(a, s), maxColumn);
   } else {
     t.first = 0;
-    t.last = LOWORD(static_cast<DWORD>(Command(w, DWM_MAXVALIDCOLROW)));
+    t.last = maxColumn;
   }
   t.column = std::clamp(LOWORD(t.focus), t.first, t.last);
   SendDlgItemMessage(dialog, kTitle, EM_LIMITTEXT, DWT_TEXTMAX, 0);
