@@ -50,6 +50,12 @@ std::string Text(UINT id) {
 LRESULT Describe(WORD c1, WORD r1, WORD c2, WORD r2, LPARAM destination) {
   if (c1 > c2) std::swap(c1, c2);
   if (r1 > r2) std::swap(r1, r2);
+  // 0xFFFF stands for the whole width or height: it is told as the last
+  // column or row, not as a number one past the 16-bit range.
+  c1 = static_cast<WORD>(std::min<DWORD>(c1, ColumnLimit() - 1));
+  c2 = static_cast<WORD>(std::min<DWORD>(c2, ColumnLimit() - 1));
+  r1 = static_cast<WORD>(std::min<DWORD>(r1, RowLimit() - 1));
+  r2 = static_cast<WORD>(std::min<DWORD>(r2, RowLimit() - 1));
   const bool oneColumn = c1 == c2, oneRow = r1 == r2;
   const bool allColumns = c1 == 0 && c2 >= ColumnLimit() - 1;
   const bool allRows = r1 == 0 && r2 >= RowLimit() - 1;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -194,6 +195,13 @@ TEST_F(Commands, DescribingRectangles) {
     EXPECT_EQ(std::string(buffer), std::string("Print ") + c.text);
     EXPECT_EQ(Send(ws, DWM_DESCRIBECELLS, 0), LRESULT(std::strlen(c.text))) << "measure only";
   }
+  // A whole-width end (0xFFFF) past the last column is told as the last one.
+  Send(ws, DWM_SETPOINT1, MAKELONG(WORD(columnLimit - 2), 3));
+  Send(ws, DWM_SETPOINT1 + 2, MAKELONG(0xFFFF, 3));
+  char edge[128] = "";
+  Send(ws, DWM_DESCRIBECELLS, reinterpret_cast<LPARAM>(edge));
+  EXPECT_EQ(std::string(edge), "row 4 of columns " + std::to_string(columnLimit - 1) + "-" +
+                                   std::to_string(columnLimit));
   // The appended text stays inside 128 bytes.
   char full[128];
   std::memset(full, 'x', 120);
