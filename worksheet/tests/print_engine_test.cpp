@@ -310,6 +310,31 @@ TEST_F(PrintTest, AJobWhoseEndFailsAnswersOne) {
   EXPECT_FALSE(GetModuleHandle("PDFPRINT"));
 }
 
+// An abort procedure that lets the first page go and stops the second.
+int g_abortCalls = 0;
+BOOL CALLBACK StopAtTheSecondPage(HDC, int) { return ++g_abortCalls < 2; }
+
+TEST_F(PrintTest, APageThatCannotBeSentEndsTheJobThere) {
+  const Metrics m = PrinterMetrics();
+  const int rowsPerPage = m.height / m.lineHeight;
+  std::vector<int> values(size_t(rowsPerPage) * 3, 7);
+  PutNumbers(hdw, 0, values);
+  HDC dc = QZCreatePrinterDC(nullptr);
+  ASSERT_TRUE(dc);
+  g_abortCalls = 0;
+  Escape(dc, SETABORTPROC, 0, reinterpret_cast<LPCSTR>(&StopAtTheSecondPage), nullptr);
+  DWDialogParams block{};
+  block.size = DWDIALOGPARAMS_SIZE;
+  block.printerDC = dc;
+  Area(0, 0, 0, 0xFFFF, 0);
+  TakeBroadcasts();
+  EXPECT_EQ(Send(ws, DWM_PRINT, reinterpret_cast<LPARAM>(&block)), 1);
+  EXPECT_EQ(g_abortCalls, 2) << "no page is tried after the one that failed";
+  EXPECT_EQ(PrintNotes().back(), DWN_OPEND);
+  EXPECT_TRUE(OutFiles().empty()) << "an unfinished job leaves no document";
+  EXPECT_TRUE(DeleteDC(dc)) << "the caller's DC stays the caller's";
+}
+
 TEST_F(PrintTest, NoDefaultPrinterAnswers36101) {
   for (const char* device : {"device=", "device=*", "device=PDF Printer,NOSUCH,PDF:"}) {
     SCOPED_TRACE(device);
