@@ -55,6 +55,33 @@ DWDialogParams* KeptBlock(HWND dialog) {
   return nullptr;
 }
 
+BOOL KeptBlockDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                         const KeptBlockSteps& steps) {
+  try {
+    if (message == WM_INITDIALOG) {
+      KeepBlock(dialog, lParam);
+      if (DWDialogParams* block = KeptBlock(dialog)) steps.init(dialog, *block);
+      return TRUE;
+    }
+    if (message != WM_COMMAND) return FALSE;
+    DWDialogParams* block = KeptBlock(dialog);
+    if (wParam == IDOK) {
+      if (block) steps.ok(dialog, *block);
+      return TRUE;
+    }
+    if (wParam == IDCANCEL) {
+      EndDialog(dialog, IDCANCEL);
+      return TRUE;
+    }
+    if (steps.command && wParam == WPARAM(steps.command)) {
+      if (block) steps.onCommand(dialog, *block);
+      return TRUE;
+    }
+  } catch (...) {
+  }
+  return FALSE;
+}
+
 void AddWindowCaption(HWND dialog, HWND window) {
   QZSetWindowCaption(dialog, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(WORD(window))),
                      QZCAPTION_WINDOW);

@@ -18,6 +18,18 @@ int RunKeptBlockDialog(HWND owner, HWND window, const DWDialogParams* from, WORD
 void KeepBlock(HWND dialog, LPARAM initParam);
 // The block of a dialog that RunKeptBlockDialog runs, or null.
 DWDialogParams* KeptBlock(HWND dialog);
+// What a dialog run by RunKeptBlockDialog does with its block: at its start,
+// on OK, and on one further button of its own (none where command is 0).
+struct KeptBlockSteps {
+  void (*init)(HWND dialog, const DWDialogParams& block);
+  void (*ok)(HWND dialog, const DWDialogParams& block);
+  int command = 0;
+  void (*onCommand)(HWND dialog, DWDialogParams& block) = nullptr;
+};
+// The procedure of such a dialog: keeps the block at WM_INITDIALOG and
+// starts from it, hands it to the steps, ends with IDCANCEL on Cancel.
+BOOL KeptBlockDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                         const KeptBlockSteps& steps);
 // Adds " - " and the worksheet window's caption to the dialog's caption.
 void AddWindowCaption(HWND dialog, HWND window);
 

@@ -102,30 +102,7 @@ void About(HWND dialog, DWDialogParams& block) {
 extern "C" {
 
 BOOL WINAPI DWPREFDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    if (message == WM_INITDIALOG) {
-      KeepBlock(dialog, lParam);
-      if (DWDialogParams* block = KeptBlock(dialog)) Init(dialog, *block);
-      return TRUE;
-    }
-    if (message != WM_COMMAND) return FALSE;
-    DWDialogParams* block = KeptBlock(dialog);
-    switch (wParam) {
-      case IDOK:
-        if (block) Ok(dialog, *block);
-        return TRUE;
-      case IDCANCEL:
-        EndDialog(dialog, IDCANCEL);
-        return TRUE;
-      case kAbout:
-        if (block) About(dialog, *block);
-        return TRUE;
-      default:
-        return FALSE;
-    }
-  } catch (...) {
-  }
-  return FALSE;
+  return KeptBlockDialogProc(dialog, message, wParam, lParam, {Init, Ok, kAbout, About});
 }
 
 int DWPREFERENCEDIALOG(HINSTANCE, HWND owner, HWND window, WORD, WORD, DWDialogParams FAR* block) {

@@ -63,26 +63,7 @@ void Ok(HWND dialog, const DWDialogParams& block) {
 extern "C" {
 
 BOOL WINAPI DWSORTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    if (message == WM_INITDIALOG) {
-      KeepBlock(dialog, lParam);
-      if (DWDialogParams* block = KeptBlock(dialog)) Init(dialog, *block);
-      return TRUE;
-    }
-    if (message != WM_COMMAND) return FALSE;
-    switch (wParam) {
-      case IDOK:
-        if (DWDialogParams* block = KeptBlock(dialog)) Ok(dialog, *block);
-        return TRUE;
-      case IDCANCEL:
-        EndDialog(dialog, IDCANCEL);
-        return TRUE;
-      default:
-        return FALSE;
-    }
-  } catch (...) {
-  }
-  return FALSE;
+  return KeptBlockDialogProc(dialog, message, wParam, lParam, {Init, Ok});
 }
 
 int DWSORTDIALOG(HINSTANCE, HWND owner, HWND window, WORD, WORD, DWDialogParams FAR* block) {

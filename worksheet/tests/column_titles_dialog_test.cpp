@@ -28,10 +28,10 @@ class ColumnTitlesDialog : public DialogFixture {
   // Next can be pressed, and the description.
   void Expect(const std::string& title, bool prev, bool next, const std::string& description) {
     On([=, this](HWND d) {
-      EXPECT_EQ(TextOf(GetDlgItem(d, kTitle)), title);
+      EXPECT_EQ(Text(GetDlgItem(d, kTitle)), title);
       EXPECT_EQ(bool(IsWindowEnabled(GetDlgItem(d, kPrev))), prev) << title;
       EXPECT_EQ(bool(IsWindowEnabled(GetDlgItem(d, kNext))), next) << title;
-      EXPECT_EQ(TextOf(GetDlgItem(d, kDescription)), description);
+      EXPECT_EQ(Text(GetDlgItem(d, kDescription)), description);
     });
   }
   // Whether a control lies inside the dialog's client area as it is now.
@@ -61,13 +61,13 @@ TEST_F(ColumnTitlesDialog, StartsOnTheFocusColumnSelectingItAndRestoresThePoints
   RECT wr;
   GetWindowRect(ws, &wr);
   On([&](HWND d) {
-    EXPECT_EQ(TextOf(d), "Column Titles - " + TextOf(ws));
+    EXPECT_EQ(Text(d), "Column Titles - " + Text(ws));
     RECT dr;
     GetWindowRect(d, &dr);
     EXPECT_TRUE(dr.left == wr.right || dr.right == GetSystemMetrics(SM_CXSCREEN)) << "beside";
-    EXPECT_EQ(TextOf(GetDlgItem(d, kPromoteRow)), "5");
+    EXPECT_EQ(Text(GetDlgItem(d, kPromoteRow)), "5");
     EXPECT_TRUE(IsDlgButtonChecked(d, kDeletePromoted));
-    EXPECT_EQ(TextOf(GetDlgItem(d, IDCANCEL)), "Cancel");
+    EXPECT_EQ(Text(GetDlgItem(d, IDCANCEL)), "Cancel");
     EXPECT_FALSE(Seen(d, kPromote)) << "one column: the promote controls are cut off";
     EXPECT_EQ(Point(DWM_GETANCHORPOINT), MAKELONG(2, 0));
     EXPECT_EQ(Point(DWM_GETSELECTPOINT), MAKELONG(2, LastRow())) << "the column is selected";
@@ -145,13 +145,13 @@ TEST_F(ColumnTitlesDialog, StoresEditedTitlesAndStaysOnAColumnWhoseTitleIsRefuse
   std::string inUse, integer;
   Press(kNext);  // nothing typed: nothing stored, Cancel stays
   On([&](HWND d) {
-    EXPECT_EQ(TextOf(GetDlgItem(d, IDCANCEL)), "Cancel");
+    EXPECT_EQ(Text(GetDlgItem(d, IDCANCEL)), "Cancel");
     harness.pressButton(d, kPrev);
   });
   Type("Area");
   Press(kNext);
   On([&](HWND d) {
-    EXPECT_EQ(TextOf(GetDlgItem(d, IDCANCEL)), "Close") << "a title was stored";
+    EXPECT_EQ(Text(GetDlgItem(d, IDCANCEL)), "Close") << "a title was stored";
     harness.setText(harness.item(d, kTitle), "WIDTH");
     harness.pressButton(d, kPrev);
   });
@@ -161,7 +161,7 @@ TEST_F(ColumnTitlesDialog, StoresEditedTitlesAndStaysOnAColumnWhoseTitleIsRefuse
   Press(IDOK);
   OnBox("Column Titles", &integer);
   On([&](HWND d) {
-    EXPECT_EQ(TextOf(GetDlgItem(d, kTitle)), "12");
+    EXPECT_EQ(Text(GetDlgItem(d, kTitle)), "12");
     EXPECT_EQ(GetFocus(), GetDlgItem(d, kTitle));
   });
   Type("Height");
@@ -197,13 +197,13 @@ TEST_F(ColumnTitlesDialog, PromotingANumberAmongTextsClearsItsTitleAndKeepsTheRo
   Send(ws, DWM_STRETCHSELECTION, MAKELONG(2, 3));
   std::string said;
   On([&](HWND d) {
-    EXPECT_EQ(TextOf(GetDlgItem(d, kPromoteRow)), "4");
+    EXPECT_EQ(Text(GetDlgItem(d, kPromoteRow)), "4");
     harness.pressButton(d, kPromote);
   });
   OnBox("Column Titles", &said);
   On([&](HWND d) {
-    EXPECT_EQ(TextOf(GetDlgItem(d, IDCANCEL)), "Close");
-    EXPECT_EQ(TextOf(GetDlgItem(d, kTitle)), "") << "column 1 shows its cleared title";
+    EXPECT_EQ(Text(GetDlgItem(d, IDCANCEL)), "Close");
+    EXPECT_EQ(Text(GetDlgItem(d, kTitle)), "") << "column 1 shows its cleared title";
     harness.pressButton(d, IDCANCEL);
   });
   EXPECT_EQ(Send(ws, DWM_DLG_COLUMNTITLES), IDCANCEL);
@@ -231,7 +231,7 @@ TEST_F(ColumnTitlesDialog, PromotingTextsMakesThemTitlesAndDeletesTheRow) {
     harness.pressButton(d, kPromote);
   });
   On([&](HWND d) {
-    EXPECT_EQ(TextOf(GetDlgItem(d, kTitle)), "x");
+    EXPECT_EQ(Text(GetDlgItem(d, kTitle)), "x");
     harness.pressButton(d, IDCANCEL);
   });
   EXPECT_EQ(Send(ws, DWM_DLG_COLUMNTITLES), IDCANCEL);

@@ -1,5 +1,6 @@
 // A worksheet window with the steps that drive its dialogs: act once a
-// dialog is up, answer its message boxes, and save how it looks.
+// dialog is up, answer its message boxes, see where F1 goes, and save how a
+// dialog looks.
 #ifndef TABRIN_TESTS_DIALOG_FIXTURE_H
 #define TABRIN_TESTS_DIALOG_FIXTURE_H
 
@@ -9,57 +10,31 @@
 
 #include <functional>
 #include <string>
-
-inline std::string TextOf(HWND w) {
-  char text[300] = "";
-  GetWindowText(w, text, sizeof text);
-  return text;
-}
+#include <vector>
 
 class DialogFixture : public WindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    ws = OpenPlain("Sheet");
-    ASSERT_TRUE(ws);
-    hdw = static_cast<HDW>(Send(ws, DWM_MATRIXHANDLE));
-  }
-  // A step run once the dialog whose caption begins with the text and the
-  // window's caption is up (or, without the window, is the text).
+  void SetUp() override;
+  void TearDown() override;
+
+  static std::string Text(HWND w);
+
+  // A step run once the dialog with that caption followed by the window's
+  // is up (or, without the window, with that caption alone).
   void OnDialog(const std::string& caption, std::function<void(HWND)> action,
-                bool withWindow = true) {
-    harness.whenIdle(
-        [this, caption, withWindow] {
-          HWND d = harness.activeDialog();
-          return d &&
-                 (withWindow ? TextOf(d).rfind(caption + " - ", 0) == 0 : TextOf(d) == caption);
-        },
-        [this, action] { action(harness.activeDialog()); });
-  }
-  // Answers the message box with that caption, keeping its text.
-  void OnBox(const std::string& caption, std::string* text) {
-    harness.whenIdle(
-        [this, caption] {
-          HWND d = harness.activeDialog();
-          return d && TextOf(d) == caption;
-        },
-        [this, text] {
-          HWND box = harness.activeDialog();
-          if (text) *text = BoxText(box);
-          // Answered at once, so that a later step for the same caption
-          // waits for the next box.
-          PostMessage(box, WM_COMMAND, IDOK, 0);
-        });
-  }
-  static std::string BoxText(HWND box) {
-    std::string said;
-    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-      char cls[16] = "";
-      GetClassName(c, cls, sizeof cls);
-      if (lstrcmpi(cls, "STATIC") == 0 && !TextOf(c).empty()) said = TextOf(c);
-    }
-    return said;
-  }
+                bool withWindow = true);
+
+  // What a message box showed while it was up.
+  struct Box {
+    std::string text;
+    bool icon = false;
+    DWORD topic = 0;             // the help topic then
+    bool dialogVisible = false;  // the dialog beneath it
+  };
+  // Answers the message box with that caption, noting what it showed.
+  void OnBox(const std::string& caption, Box* seen);
+  void OnBox(const std::string& caption, std::string* text);
+
   void Put(WORD column, WORD row, const char* text) {
     Send(ws, DWM_SELECTCELL, MAKELONG(column, row));
     Send(ws, DWM_SETCELLSTRING, reinterpret_cast<LPARAM>(text));
@@ -70,27 +45,42 @@ class DialogFixture : public WindowTest {
     Send(ws, DWM_GETCELLSTRING, reinterpret_cast<LPARAM>(text));
     return text;
   }
+  void Select(WORD c1, WORD r1, WORD c2, WORD r2) {
+    Send(ws, DWM_SELECTCELL, MAKELONG(c1, r1));
+    Send(ws, DWM_STRETCHSELECTION, MAKELONG(c2, r2));
+  }
   std::string Title(WORD column) {
     char title[16] = "";
     DWGETCOLUMNTITLE(hdw, column, title);
     return title;
   }
+  // How many times the owner heard OK pressed in the dialog of that command.
+  int DialogOkNotes(WORD value);
   // Saves the dialog as it looks, for review.
-  void Shot(HWND d, const char* name) {
-    UpdateWindow(d);
-    for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) UpdateWindow(c);
-    EXPECT_TRUE(w16::testing::Harness::savePng(harness.windowImage(d),
-                                               std::string(TABRIN_SCREENSHOT_DIR) + "/" + name));
-  }
-  int DialogOkNotes(WORD value) {
-    int n = 0;
-    for (const Heard& h : heard_)
-      if (h.kind == 'm' && h.low == 0x0D0E && h.high == value) ++n;
-    return n;
-  }
+  void Shot(HWND d, const char* name);
+
+  // What the help target heard.
+  struct HelpCall {
+    WPARAM command;
+    DWORD topic;
+  };
+  // Makes a window the help target for F1 in dialogs, recording what it
+  // hears in helpCalls_; what the support library's install gave. Until the
+  // test releases it with QZReleaseHelpHook.
+  UINT HelpTarget(UINT command);
+  // F1 pressed and released where the keyboard is.
+  static void PressF1();
 
   HWND ws;
   HDW hdw = 0;
+  static std::vector<HelpCall> helpCalls_;
+
+ private:
+  void AnswerBox(const std::string& caption, std::function<void(const Box&)> note);
+  static LRESULT CALLBACK HelpTargetProc(HWND, UINT, WPARAM, LPARAM);
+
+  HWND helpTarget_ = HWND();
+  HHOOK ownHook_ = HHOOK();
 };
 
 #endif  // TABRIN_TESTS_DIALOG_FIXTURE_H

@@ -16,62 +16,19 @@ namespace {
 
 constexpr UINT kHelpCommand = 500;
 
-struct HelpCall {
-  WPARAM command;
-  DWORD topic;
-};
-std::vector<HelpCall> g_calls;
-
-LRESULT CALLBACK TargetProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COMMAND) {
-    g_calls.push_back({wParam, static_cast<DWORD>(lParam)});
-    return 0;
-  }
-  return DefWindowProc(w, message, wParam, lParam);
-}
-
 class DialogHelp : public DialogFixture {
  protected:
   void SetUp() override {
     DialogFixture::SetUp();
-    g_calls.clear();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = &TargetProc;
-    wc.hInstance = tabrin::OwnInstance();
-    wc.lpszClassName = "TabrinHelpTarget";
-    RegisterClass(&wc);
-    target = CreateWindow("TabrinHelpTarget", "Help", WS_OVERLAPPED, 0, 0, 50, 50, HWND(), HMENU(),
-                          tabrin::OwnInstance(), nullptr);
-    ASSERT_TRUE(target);
-    QZInstallHelpHook(tabrin::OwnInstance(), target, kHelpCommand);
-    // The module installs its hook once for the process, but every test
-    // starts on a fresh screen without hooks: a test that is not the first
-    // to install it puts the module's hook in place itself.
-    MSG probe{};
-    probe.hwnd = target;
-    probe.message = WM_KEYUP;
-    probe.wParam = VK_F1;
-    CallMsgFilter(&probe, MSGF_DIALOGBOX);
-    MSG posted;
-    if (!PeekMessage(&posted, target, WM_COMMAND, WM_COMMAND, PM_REMOVE))
-      ownHook = SetWindowsHookEx(WH_MSGFILTER, &DlgHelpHook, tabrin::OwnInstance(), HTASK());
+    HelpTarget(kHelpCommand);
   }
   void TearDown() override {
-    if (ownHook) UnhookWindowsHookEx(ownHook);
     QZReleaseHelpHook();
-    DestroyWindow(target);
     DialogFixture::TearDown();
   }
   // F1 pressed and released where the keyboard is, then the dialog closed.
   void PressF1ThenClose(const std::string& caption, bool withWindow) {
-    OnDialog(
-        caption,
-        [](HWND) {
-          HWND focus = GetFocus();
-          PostMessage(focus, WM_KEYDOWN, VK_F1, 1);
-          PostMessage(focus, WM_KEYUP, VK_F1, static_cast<LPARAM>(0xC0000001u));
-        },
-        withWindow);
+    OnDialog(caption, [](HWND) { PressF1(); }, withWindow);
     OnDialog(
         caption, [](HWND d) { PostMessage(d, WM_COMMAND, IDCANCEL, 0); }, withWindow);
   }
@@ -85,9 +42,6 @@ class DialogHelp : public DialogFixture {
         "About Data Worksheet", [](HWND d) { PostMessage(d, WM_COMMAND, IDOK, 0); }, false);
     Send(ws, DWM_DLG_ABOUT, reinterpret_cast<LPARAM>(block));
   }
-
-  HWND target;
-  HHOOK ownHook = HHOOK();
 };
 
 TEST_F(DialogHelp, F1InEachDialogSendsItsTopicToTheHelpTarget) {
@@ -143,13 +97,13 @@ TEST_F(DialogHelp, F1InEachDialogSendsItsTopicToTheHelpTarget) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    g_calls.clear();
+    helpCalls_.clear();
     QZSetHelpTopic(0x1234);
     c.run();
     harness.runUntilIdle();
-    ASSERT_EQ(g_calls.size(), 1u);
-    EXPECT_EQ(g_calls[0].command, kHelpCommand);
-    EXPECT_EQ(g_calls[0].topic, c.topic);
+    ASSERT_EQ(helpCalls_.size(), 1u);
+    EXPECT_EQ(helpCalls_[0].command, kHelpCommand);
+    EXPECT_EQ(helpCalls_[0].topic, c.topic);
     EXPECT_EQ(QZSetHelpTopic(QZ_HELP_QUERY), 0x1234u) << "the topic before is back";
   }
 }

@@ -1,88 +1,20 @@
 // The worksheet's editing dialogs driven through their controls: the start
 // state, the typed-field checks and their messages, the command each sends
 // and the receiving rule of the dialog block.
-#include "window_fixture.h"
+#include "dialog_fixture.h"
 
 #include <dialog_common.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <string>
 
 namespace {
 
-std::string Text(HWND w) {
-  char text[300] = "";
-  GetWindowText(w, text, sizeof text);
-  return text;
-}
-
-class DialogTest : public WindowTest {
+class DialogTest : public DialogFixture {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    ws = OpenPlain("Sheet");
-    ASSERT_TRUE(ws);
-    hdw = static_cast<HDW>(Send(ws, DWM_MATRIXHANDLE));
-  }
-  // A step run once the dialog whose caption begins with the text is up.
-  // Dialogs without the window's caption in theirs are matched whole.
-  void OnDialog(const std::string& caption, std::function<void(HWND)> action,
-                bool withWindow = true) {
-    harness.whenIdle(
-        [this, caption, withWindow] {
-          HWND d = harness.activeDialog();
-          return d && (withWindow ? Text(d).rfind(caption + " - ", 0) == 0 : Text(d) == caption);
-        },
-        [this, action] { action(harness.activeDialog()); });
-  }
-  // Answers the message box with that caption, keeping its text.
-  void OnBox(const std::string& caption, std::string* text) {
-    harness.whenIdle(
-        [this, caption] {
-          HWND d = harness.activeDialog();
-          return d && Text(d) == caption;
-        },
-        [this, text] {
-          *text = "";
-          HWND d = harness.activeDialog();
-          for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-            char cls[16] = "";
-            GetClassName(c, cls, sizeof cls);
-            if (lstrcmpi(cls, "STATIC") == 0 && !Text(c).empty()) *text = Text(c);
-          }
-          harness.answerMessageBox(IDOK);
-        });
-  }
-  void Put(WORD column, WORD row, const char* text) {
-    Send(ws, DWM_SELECTCELL, MAKELONG(column, row));
-    Send(ws, DWM_SETCELLSTRING, reinterpret_cast<LPARAM>(text));
-  }
-  // Saves the dialog as it looks, for review.
-  void Shot(HWND d, const char* name) {
-    UpdateWindow(d);
-    for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) UpdateWindow(c);
-    EXPECT_TRUE(w16::testing::Harness::savePng(harness.windowImage(d),
-                                               std::string(TABRIN_SCREENSHOT_DIR) + "/" + name));
-  }
-  std::string CellText(WORD column, WORD row) {
-    char text[64] = "";
-    Send(ws, DWM_SELECTCELL, MAKELONG(column, row));
-    Send(ws, DWM_GETCELLSTRING, reinterpret_cast<LPARAM>(text));
-    return text;
-  }
   DWORD Focus() { return static_cast<DWORD>(Send(ws, DWM_GETFOCUSPOINT)); }
-  int DialogOkNotes(WORD value) {
-    int n = 0;
-    for (const Heard& h : heard_)
-      if (h.kind == 'm' && h.low == 0x0D0E && h.high == value) ++n;
-    return n;
-  }
-
-  HWND ws;
-  HDW hdw = 0;
 };
 
 TEST_F(DialogTest, GoToStartsAtTheFocusBesideTheWindowAndSelectsTheCell) {

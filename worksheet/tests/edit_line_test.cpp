@@ -115,12 +115,8 @@ TEST_F(EditTest, OkAndCancelButtonsFollowTheEditLinesFocus) {
 }
 
 TEST_F(EditTest, SubscribersHearTheEntryStartStoreAndEnd) {
-  HWND listener = NewListener();
-  DWSubscriber s{};
-  s.window = WORD(listener);
-  s.flags = DWSF_NOMESSAGE;
-  s.callback = &Callback;
-  ASSERT_EQ(Send(ws, DWM_ADDSUBSCRIBER, reinterpret_cast<LPARAM>(&s)), 0);
+  HWND listener = Subscribe(ws, DWSF_NOMESSAGE, true);
+  ASSERT_FALSE(HasFailure());
   SetFocus(Rec(ws).matrix);
   harness.runUntilIdle();
   heard_.clear();
@@ -161,12 +157,8 @@ TEST_F(EditTest, SubscribersHearTheEntryStartStoreAndEnd) {
 TEST_F(WindowTest, CompactWindowOffersTypedCharactersToItsSubscribers) {
   HWND ws = OpenPlain("Compact", DWWF_COMPACT);
   ASSERT_TRUE(ws);
-  HWND listener = NewListener();
-  DWSubscriber s{};
-  s.window = WORD(listener);
-  s.flags = DWSF_NOMESSAGE;
-  s.callback = &Callback;
-  ASSERT_EQ(Send(ws, DWM_ADDSUBSCRIBER, reinterpret_cast<LPARAM>(&s)), 0);
+  Subscribe(ws, DWSF_NOMESSAGE, true);
+  ASSERT_FALSE(HasFailure());
   heard_.clear();
   SendMessage(Rec(ws).matrix, WM_CHAR, 'x', 0);
   bool offered = false;

@@ -1,122 +1,27 @@
 // The Preferences and Sort Selection dialogs driven through their controls:
 // their start state, the checks of the typed fields, what OK sends to the
 // worksheet window, About from Preferences, F1 and the one-row sort.
-#include "window_fixture.h"
+#include "dialog_fixture.h"
 
 #include <qz_box.h>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string Text(HWND w) {
-  char text[300] = "";
-  GetWindowText(w, text, sizeof text);
-  return text;
-}
-
-// What a help target heard.
-struct HelpCall {
-  WPARAM command;
-  DWORD topic;
-};
-std::vector<HelpCall> g_help;
 // The cursor at each worksheet broadcast.
 std::vector<HCURSOR> g_cursors;
 
-LRESULT HelpTargetProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WM_COMMAND) {
-    g_help.push_back({wp, static_cast<DWORD>(lp)});
-    return 0;
-  }
-  return DefWindowProc(w, m, wp, lp);
-}
-
-// A message box as it showed.
-struct Box {
-  std::string text;
-  bool icon = false;
-  DWORD topic = 0;
-  bool dialogVisible = false;  // the dialog beneath it
-};
-
-class PrefSortTest : public WindowTest {
+class PrefSortTest : public DialogFixture {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    ws = OpenPlain("Sheet");
-    ASSERT_TRUE(ws);
-    hdw = static_cast<HDW>(Send(ws, DWM_MATRIXHANDLE));
-    g_help.clear();
-  }
-  // A step run once the dialog with that caption (followed by the window's)
-  // is up.
-  void OnDialog(const std::string& caption, std::function<void(HWND)> action,
-                bool withWindow = true) {
-    harness.whenIdle(
-        [this, caption, withWindow] {
-          HWND d = harness.activeDialog();
-          return d && (withWindow ? Text(d) == caption + " - " + Text(ws) : Text(d) == caption);
-        },
-        [this, action] { action(harness.activeDialog()); });
-  }
-  // Answers the message box with that caption, noting what it showed.
-  void OnBox(const std::string& caption, Box* seen) {
-    harness.whenIdle(
-        [this, caption] {
-          HWND d = harness.activeDialog();
-          return d && Text(d) == caption;
-        },
-        [this, seen] {
-          HWND box = harness.activeDialog();
-          *seen = Box{};
-          for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-            char cls[16] = "";
-            GetClassName(c, cls, sizeof cls);
-            if (lstrcmpi(cls, "STATIC") == 0 && !Text(c).empty()) seen->text = Text(c);
-          }
-          seen->icon = static_cast<bool>(GetDlgItem(box, 0xFFFF));
-          seen->topic = QZSetHelpTopic(QZ_HELP_QUERY);
-          HWND under = GetWindow(box, GW_OWNER);
-          seen->dialogVisible = under && IsWindowVisible(under);
-          harness.answerMessageBox(IDOK);
-        });
-  }
-  void Put(WORD column, WORD row, const char* text) {
-    Send(ws, DWM_SELECTCELL, MAKELONG(column, row));
-    Send(ws, DWM_SETCELLSTRING, reinterpret_cast<LPARAM>(text));
-  }
-  std::string CellText(WORD column, WORD row) {
-    char text[64] = "";
-    Send(ws, DWM_SELECTCELL, MAKELONG(column, row));
-    Send(ws, DWM_GETCELLSTRING, reinterpret_cast<LPARAM>(text));
-    return text;
-  }
   // The first column's texts from the top row down.
   std::string Column(WORD column, WORD rows) {
     std::string s;
     for (WORD r = 0; r < rows; ++r) s += (r ? "," : "") + CellText(column, r);
     return s;
-  }
-  void Select(WORD c1, WORD r1, WORD c2, WORD r2) {
-    Send(ws, DWM_SELECTCELL, MAKELONG(c1, r1));
-    Send(ws, DWM_STRETCHSELECTION, MAKELONG(c2, r2));
-  }
-  void Shot(HWND d, const char* name) {
-    UpdateWindow(d);
-    for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) UpdateWindow(c);
-    EXPECT_TRUE(w16::testing::Harness::savePng(harness.windowImage(d),
-                                               std::string(TABRIN_SCREENSHOT_DIR) + "/" + name));
-  }
-  int DialogOkNotes(WORD value) {
-    int n = 0;
-    for (const Heard& h : heard_)
-      if (h.kind == 'm' && h.low == DWN_DIALOGOK && h.high == value) ++n;
-    return n;
   }
   static WORD Stock(int which) { return WORD(HFONT(GetStockObject(which))); }
   static bool Shown(HWND d, int id) { return IsWindowVisible(GetDlgItem(d, id)) != FALSE; }
@@ -127,29 +32,9 @@ class PrefSortTest : public WindowTest {
       if (IsDlgButtonChecked(d, id)) checked = checked ? -1 : id;
     return checked;
   }
-  // A window that F1 in the dialogs sends its help command to; the command.
-  // The support library installs its hook once a process, so these tests
-  // each need a process of their own, as ctest runs them.
-  UINT HelpTarget() {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = &HelpTargetProc;
-    wc.hInstance = HINSTANCE(WORD(0x55));
-    wc.lpszClassName = "HelpTarget";
-    RegisterClass(&wc);
-    HWND target = CreateWindow("HelpTarget", "Help", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(),
-                               HMENU(), HINSTANCE(WORD(0x55)), nullptr);
-    return QZInstallHelpHook(tabrin::OwnInstance(), target, 77);
-  }
-  static void PressF1() {
-    HWND focus = GetFocus();
-    PostMessage(focus, WM_KEYDOWN, VK_F1, 1);
-    PostMessage(focus, WM_KEYUP, VK_F1, static_cast<LPARAM>(0xC0000001u));
-  }
 
   const std::string kPref = "Data Worksheet Preferences";
   const std::string kSort = "Sort Selection";
-  HWND ws;
-  HDW hdw = 0;
 };
 
 // ---- Preferences ----
@@ -214,7 +99,7 @@ TEST_F(PrefSortTest, ProgramsRequestHidesApplyToAndRunsWithItsOwnTopic) {
   request.size = 40;
   request.value = 1;
   request.helpTopic = 0xD00C;
-  UINT command = HelpTarget();
+  UINT command = HelpTarget(77);
   DWORD topic = 0;
   OnDialog(kPref, [&](HWND d) {
     topic = QZSetHelpTopic(QZ_HELP_QUERY);
@@ -227,9 +112,9 @@ TEST_F(PrefSortTest, ProgramsRequestHidesApplyToAndRunsWithItsOwnTopic) {
   EXPECT_EQ(Send(ws, DWM_DLG_PREFERENCES, reinterpret_cast<LPARAM>(&request)), IDOK);
   QZReleaseHelpHook();
   EXPECT_EQ(topic, 0xD00Cu) << "used as given";
-  ASSERT_EQ(g_help.size(), 1u);
-  EXPECT_EQ(g_help[0].command, command);
-  EXPECT_EQ(g_help[0].topic, 0xD00Cu);
+  ASSERT_EQ(helpCalls_.size(), 1u);
+  EXPECT_EQ(helpCalls_[0].command, command);
+  EXPECT_EQ(helpCalls_[0].topic, 0xD00Cu);
   EXPECT_EQ(request.window, HWND()) << "the caller's block is read, not written";
 }
 
@@ -318,7 +203,7 @@ TEST_F(PrefSortTest, AboutFromPreferencesRunsUnderAboutsTopicAndPreferencesGetsI
   for (const Case& c : cases) {
     SCOPED_TRACE(c.prefTopic);
     DWORD inAbout = 0, after = 0;
-    UINT command = HelpTarget();
+    UINT command = HelpTarget(77);
     OnDialog(kPref, [&](HWND d) { harness.pressButton(d, 111); });
     OnDialog(
         "About Data Worksheet",
@@ -336,10 +221,10 @@ TEST_F(PrefSortTest, AboutFromPreferencesRunsUnderAboutsTopicAndPreferencesGetsI
     QZReleaseHelpHook();
     EXPECT_EQ(inAbout, c.aboutTopic);
     EXPECT_EQ(after, c.prefTopic);
-    ASSERT_EQ(g_help.size(), 1u);
-    EXPECT_EQ(g_help[0].command, command);
-    EXPECT_EQ(g_help[0].topic, c.prefTopic) << "the swap is undone in the kept block";
-    g_help.clear();
+    ASSERT_EQ(helpCalls_.size(), 1u);
+    EXPECT_EQ(helpCalls_[0].command, command);
+    EXPECT_EQ(helpCalls_[0].topic, c.prefTopic) << "the swap is undone in the kept block";
+    helpCalls_.clear();
   }
   EXPECT_EQ(given.helpTopic, 0xD00Cu);
 }
@@ -481,14 +366,14 @@ TEST_F(SortTest, OneRowSelectionSaysSoWithoutShowingTheDialog) {
 }
 
 TEST_F(SortTest, F1ReachesTheHelpTargetWithTheSortTopic) {
-  UINT command = HelpTarget();
+  UINT command = HelpTarget(77);
   OnDialog(kSort, [&](HWND) { PressF1(); });
   OnDialog(kSort, [&](HWND d) { harness.pressButton(d, IDCANCEL); });
   EXPECT_EQ(Send(ws, DWM_DLG_SORT), IDCANCEL);
   QZReleaseHelpHook();
-  ASSERT_EQ(g_help.size(), 1u);
-  EXPECT_EQ(g_help[0].command, command);
-  EXPECT_EQ(g_help[0].topic, 0x0D0000CCu);
+  ASSERT_EQ(helpCalls_.size(), 1u);
+  EXPECT_EQ(helpCalls_[0].command, command);
+  EXPECT_EQ(helpCalls_[0].topic, 0x0D0000CCu);
 }
 
 TEST_F(PrefSortTest, NullWindowGives36101) {

@@ -2,7 +2,7 @@
 // state from the print flags, the area it puts into points 1 and 2, the
 // flags it writes back, the block it hands to the print command and the
 // bytes it copies back to its caller.
-#include "window_fixture.h"
+#include "dialog_fixture.h"
 
 #include <qz_box.h>
 #include <w16/testing/ini.h>
@@ -48,20 +48,10 @@ LRESULT CALLBACK SheetProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   return CallWindowProc(g_sheetProc, w, m, wp, lp);
 }
 
-// Records the help commands F1 sends.
-std::vector<std::pair<WPARAM, LPARAM>> g_helpCommands;
-LRESULT CALLBACK HelpFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WM_COMMAND) g_helpCommands.push_back({wp, lp});
-  return DefWindowProc(w, m, wp, lp);
-}
-
-class PrintDialogTest : public WindowTest {
+class PrintDialogTest : public DialogFixture {
  protected:
   void SetUp() override {
-    WindowTest::SetUp();
-    ws = OpenPlain("Sheet");
-    ASSERT_TRUE(ws);
-    hdw = static_cast<HDW>(Send(ws, DWM_MATRIXHANDLE));
+    DialogFixture::SetUp();
     g_prints.clear();
     g_printAnswer = 0;
     g_heard = &heard_;
@@ -70,16 +60,11 @@ class PrintDialogTest : public WindowTest {
   }
   void TearDown() override {
     if (IsWindow(ws)) SetWindowLong(ws, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(g_sheetProc));
-    WindowTest::TearDown();
+    DialogFixture::TearDown();
   }
   // A step run once the print dialog is up.
   void OnDialog(std::function<void(HWND)> action) {
-    harness.whenIdle(
-        [this] {
-          HWND d = harness.activeDialog();
-          return d && Caption(d).rfind(std::string(kCaption) + " - ", 0) == 0;
-        },
-        [this, action] { action(harness.activeDialog()); });
+    DialogFixture::OnDialog(kCaption, std::move(action));
   }
   void Press(int id) {
     OnDialog([this, id](HWND d) { harness.pressButton(d, id); });
@@ -87,39 +72,17 @@ class PrintDialogTest : public WindowTest {
   void Type(int id, const std::string& text) {
     OnDialog([this, id, text](HWND d) { harness.setText(harness.item(d, id), text); });
   }
-  void Put(WORD column, WORD row, const char* text) {
-    Send(ws, DWM_SELECTCELL, MAKELONG(column, row));
-    Send(ws, DWM_SETCELLSTRING, reinterpret_cast<LPARAM>(text));
-  }
-  void Select(WORD c1, WORD r1, WORD c2, WORD r2) {
-    Send(ws, DWM_SELECTCELL, MAKELONG(c1, r1));
-    Send(ws, DWM_STRETCHSELECTION, MAKELONG(c2, r2));
-  }
   void SetFlags(DWORD flags) { Send(ws, 136, static_cast<LPARAM>(flags)); }
   DWORD Flags() { return static_cast<DWORD>(Send(ws, 137)); }
   DWORD Point(int n) { return static_cast<DWORD>(Send(ws, 131 + 2 * (n - 1))); }
   int Print(DWDialogParams* block = nullptr) {
     return static_cast<int>(Send(ws, DWM_DLG_PRINT, reinterpret_cast<LPARAM>(block)));
   }
-  int DialogOkNotes() {
-    int n = 0;
-    for (const Heard& h : heard_)
-      if (h.kind == 'm' && h.low == DWN_DIALOGOK && h.high == DWM_DLG_PRINT) ++n;
-    return n;
-  }
+  int DialogOkNotes() { return DialogFixture::DialogOkNotes(DWM_DLG_PRINT); }
   bool HasFocus(HWND d, int id) {
     HWND field = GetDlgItem(d, id);
     return GetFocus() == field || IsChild(field, GetFocus());
   }
-  void Shot(HWND d, const char* name) {
-    UpdateWindow(d);
-    for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) UpdateWindow(c);
-    EXPECT_TRUE(w16::testing::Harness::savePng(harness.windowImage(d),
-                                               std::string(TABRIN_SCREENSHOT_DIR) + "/" + name));
-  }
-
-  HWND ws;
-  HDW hdw = 0;
 };
 
 TEST_F(PrintDialogTest, StartStateFollowsTheFlagsAndTheSelection) {
@@ -413,34 +376,22 @@ TEST_F(PrintDialogTest, TheCallersBlockGetsBackOnlyTheBytesItGave) {
 }
 
 TEST_F(PrintDialogTest, F1ReachesTheHelpTargetWithTheBlocksTopic) {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = &HelpFrameProc;
-  wc.hInstance = HINSTANCE(WORD(0x55));
-  wc.lpszClassName = "PrintHelpFrame";
-  ASSERT_NE(RegisterClass(&wc), 0);
-  HWND frame = CreateWindow("PrintHelpFrame", "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, HWND(),
-                            HMENU(), HINSTANCE(WORD(0x55)), nullptr);
-  const UINT command = QZInstallHelpHook(tabrin::OwnInstance(), frame, 500);
+  const UINT command = HelpTarget(500);
   DWDialogParams block{};
   block.size = DWDIALOGPARAMS_SIZE;
   block.helpTopic = 0x0D0012ABUL;
   block.value = 0x10000;
   for (DWDialogParams* given : {&block, static_cast<DWDialogParams*>(nullptr)}) {
-    g_helpCommands.clear();
-    OnDialog([](HWND) {
-      HWND focus = GetFocus();
-      PostMessage(focus, WM_KEYDOWN, VK_F1, 1);
-      PostMessage(focus, WM_KEYUP, VK_F1, static_cast<LPARAM>(0xC0000001u));
-    });
+    helpCalls_.clear();
+    OnDialog([](HWND) { PressF1(); });
     Press(IDCANCEL);
     EXPECT_EQ(Print(given), IDCANCEL);
     harness.runUntilIdle();
-    ASSERT_EQ(g_helpCommands.size(), 1u);
-    EXPECT_EQ(g_helpCommands[0].first, command);
-    EXPECT_EQ(static_cast<DWORD>(g_helpCommands[0].second), given ? 0x0D0012ABUL : 0x0D0000C9UL);
+    ASSERT_EQ(helpCalls_.size(), 1u);
+    EXPECT_EQ(helpCalls_[0].command, command);
+    EXPECT_EQ(helpCalls_[0].topic, given ? 0x0D0012ABUL : 0x0D0000C9UL);
   }
   QZReleaseHelpHook();
-  DestroyWindow(frame);
 }
 
 TEST_F(PrintDialogTest, SetupRunsTheDefaultPrintersSetupOverTheDialog) {

@@ -20,13 +20,7 @@ class Subscribers : public WindowTest {
     heard_.clear();
   }
   HWND Add(DWORD flags, bool callback, HWND window = HWND()) {
-    HWND sub = window ? window : NewListener();
-    DWSubscriber s{};
-    s.window = WORD(sub);
-    s.flags = flags;
-    s.callback = callback ? &WindowTest::Callback : nullptr;
-    EXPECT_EQ(Send(ws, DWM_ADDSUBSCRIBER, reinterpret_cast<LPARAM>(&s)), 0);
-    return sub;
+    return Subscribe(ws, flags, callback, window);
   }
   std::vector<Heard> To(HWND sub) {
     std::vector<Heard> out;

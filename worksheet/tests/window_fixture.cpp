@@ -43,6 +43,16 @@ HWND WindowTest::NewListener() {
                       HMENU(), HINSTANCE(WORD(0x55)), nullptr);
 }
 
+HWND WindowTest::Subscribe(HWND ws, DWORD flags, bool callback, HWND window) {
+  HWND sub = window ? window : NewListener();
+  DWSubscriber s{};
+  s.window = WORD(sub);
+  s.flags = flags;
+  s.callback = callback ? &WindowTest::Callback : nullptr;
+  EXPECT_EQ(Send(ws, DWM_ADDSUBSCRIBER, reinterpret_cast<LPARAM>(&s)), 0);
+  return sub;
+}
+
 void WindowTest::TearDown() {
   for (HWND w : harness.findAll({.cls = "Listener"}))
     if (IsWindow(w)) DestroyWindow(w);

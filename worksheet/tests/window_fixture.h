@@ -35,6 +35,9 @@ class WindowTest : public WorksheetTest {
   tabrin::WindowRecord& Rec(HWND ws) { return *tabrin::FindRecord(ws); }
   // A fresh owner-like window that records what it hears.
   HWND NewListener();
+  // Subscribes the window (a fresh listener without one) to the worksheet
+  // window, Callback recording what it is told when callback; the listener.
+  HWND Subscribe(HWND ws, DWORD flags, bool callback, HWND window = HWND());
   std::string Caption(HWND w);
 
   static LRESULT ListenerProc(HWND, UINT, WPARAM, LPARAM);
