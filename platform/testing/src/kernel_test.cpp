@@ -19,13 +19,31 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+namespace {
+
+// The kernel reads its drive table once per process, so the tests of one
+// program share one C: folder, emptied before and after each test.
+TempDir& ProcessCDrive() {
+  static TempDir drive;
+  return drive;
+}
+
+void Empty(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    std::filesystem::remove_all(entry.path(), ec);
+}
+
+}  // namespace
+
 void KernelTest::SetUp() {
-  cdrive_ = new TempDir();
+  cdrive_ = &ProcessCDrive();
+  Empty(cdrive_->path());
   setenv("PEXAL_C_DRIVE", cdrive_->path().c_str(), 1);
 }
 
 void KernelTest::TearDown() {
-  delete cdrive_;
+  if (cdrive_) Empty(cdrive_->path());
   cdrive_ = nullptr;
 }
 
