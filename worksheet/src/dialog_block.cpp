@@ -26,6 +26,15 @@ void Forget(const DWDialogParams* block) {
              kept.end());
 }
 
+// A dialog run by a caller's own DialogBox leaves no entry behind, and a
+// window handle used again never finds a gone dialog's block.
+void ForgetDialog(HWND dialog) {
+  auto& kept = Kept();
+  kept.erase(std::remove_if(kept.begin(), kept.end(),
+                            [dialog](const auto& k) { return k.first == dialog; }),
+             kept.end());
+}
+
 }  // namespace
 
 int RunKeptBlockDialog(HWND owner, HWND window, const DWDialogParams* from, WORD code,
@@ -46,6 +55,7 @@ int RunKeptBlockDialog(HWND owner, HWND window, const DWDialogParams* from, WORD
 }
 
 void KeepBlock(HWND dialog, LPARAM initParam) {
+  ForgetDialog(dialog);
   Kept().emplace_back(dialog, reinterpret_cast<DWDialogParams*>(initParam));
 }
 
@@ -62,6 +72,10 @@ BOOL KeptBlockDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
       KeepBlock(dialog, lParam);
       if (DWDialogParams* block = KeptBlock(dialog)) steps.init(dialog, *block);
       return TRUE;
+    }
+    if (message == WM_NCDESTROY) {
+      ForgetDialog(dialog);
+      return FALSE;
     }
     if (message != WM_COMMAND) return FALSE;
     DWDialogParams* block = KeptBlock(dialog);

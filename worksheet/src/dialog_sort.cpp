@@ -53,8 +53,17 @@ void Ok(HWND dialog, const DWDialogParams& block) {
   }
   WORD descending = IsDlgButtonChecked(dialog, kDescending) ? 1 : 0;
   QZBeginWaitCursor(0, 0, 0);
-  Command(w, 109, MAKELONG(key, descending));
+  const WORD error = LOWORD(Command(w, 109, MAKELONG(key, descending)));
   QZEndWaitCursor();
+  if (error) {
+    // A sort that could not finish (no memory, a cell that would not move)
+    // says so; what it changed can be undone.
+    char text[128] = "";
+    DATAWSERRORSTRING(error, text, sizeof text);
+    QZSetMessageBoxInstance(OwnInstance());
+    QZMessageBox(dialog, QZ_TEXTID(kCaption), 0x00FF, MB_ICONSTOP, QZ_HELP_QUERY, "%s",
+                 static_cast<LPCSTR>(text));
+  }
   EndDialog(dialog, IDOK);
 }
 

@@ -136,6 +136,16 @@ TEST_F(ColumnTitlesDialog, WalksAllColumnsFromAOneCellSelection) {
     harness.pressButton(d, IDCANCEL);
   });
   EXPECT_EQ(Send(ws, DWM_DLG_COLUMNTITLES), IDCANCEL);
+
+  // A selection stretched to the whole width (0xFFFF) still ends there.
+  Send(ws, DWM_SELECTCELL, MAKELONG(WORD(last - 1), 3));
+  Send(ws, DWM_STRETCHSELECTION, MAKELONG(0xFFFF, 3));
+  Press(kNext);
+  On([&](HWND d) {
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, kNext))) << "no column past the maximum";
+    harness.pressButton(d, IDCANCEL);
+  });
+  EXPECT_EQ(Send(ws, DWM_DLG_COLUMNTITLES), IDCANCEL);
 }
 
 TEST_F(ColumnTitlesDialog, StoresEditedTitlesAndStaysOnAColumnWhoseTitleIsRefused) {

@@ -93,6 +93,25 @@ TEST_F(PrefSortTest, DialogValueBitsHideApplyToAndAbout) {
   }
 }
 
+TEST_F(PrefSortTest, ACallersOwnDialogBoxRunsWithTheBlockItGave) {
+  // Run through the exported procedure by a caller's own dialog box, one
+  // after the other: each finds its own block, never one left behind.
+  for (DWORD value : {DWORD{1}, DWORD{0}}) {
+    SCOPED_TRACE(value);
+    DWDialogParams block{};
+    block.size = DWDIALOGPARAMS_SIZE;
+    block.value = value;
+    block.window = ws;
+    OnDialog(kPref, [&](HWND d) {
+      EXPECT_EQ(Shown(d, 113), value == 0);
+      harness.pressButton(d, IDCANCEL);
+    });
+    EXPECT_EQ(DialogBoxParam(tabrin::OwnInstance(), "DWPREF", owner, DWPREFDLGPROC,
+                             reinterpret_cast<LPARAM>(&block)),
+              IDCANCEL);
+  }
+}
+
 TEST_F(PrefSortTest, ProgramsRequestHidesApplyToAndRunsWithItsOwnTopic) {
   // The program's request: words 40, 0, 1, 0, 0, 0xD00C, 0, then zeros.
   DWDialogParams request{};
@@ -303,7 +322,9 @@ TEST_F(SortTest, SortsTheSelectionByTheKeyColumnUnderTheWaitCursor) {
   } cases[] = {{"3", false, "c,a,d,b"},
                {"Mass", false, "b,d,a,c"},
                {"mASS", true, "c,a,d,b"},
-               {"1", true, "d,c,b,a"}};
+               {"1", true, "d,c,b,a"},
+               {"abcdefghijklmno", false, "c,a,d,b"}};  // a title of the longest kind
+  ASSERT_EQ(DWSETCOLUMNTITLE(hdw, 2, "abcdefghijklmno"), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     heard_.clear();
@@ -350,6 +371,27 @@ TEST_F(SortTest, KeyThatNamesNoColumnIsRefusedAndResetToTheFocusColumn) {
     EXPECT_EQ(DialogOkNotes(204), 1);
     EXPECT_EQ(Column(0, 4), "a,b,c,d") << "nothing sorted";
   }
+}
+
+// The window's sort answers with an error, as when memory runs out.
+WNDPROC g_sortingProc = nullptr;
+LRESULT CALLBACK FailingSort(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == DWM_DATAWS && wp == 109) return DWERR_NOMEMORY;
+  return CallWindowProc(g_sortingProc, w, m, wp, lp);
+}
+
+TEST_F(SortTest, ASortThatFailsSaysWhy) {
+  g_sortingProc = reinterpret_cast<WNDPROC>(GetWindowLong(ws, GWL_WNDPROC));
+  SetWindowLong(ws, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&FailingSort));
+  Box seen;
+  OnDialog(kSort, [&](HWND d) { harness.pressButton(d, IDOK); });
+  OnBox("Sort Selection", &seen);
+  EXPECT_EQ(Send(ws, DWM_DLG_SORT), IDOK);
+  char expected[128] = "";
+  DATAWSERRORSTRING(DWERR_NOMEMORY, expected, sizeof expected);
+  EXPECT_EQ(seen.text, expected);
+  EXPECT_TRUE(seen.icon);
+  SetWindowLong(ws, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(g_sortingProc));
 }
 
 TEST_F(SortTest, OneRowSelectionSaysSoWithoutShowingTheDialog) {
