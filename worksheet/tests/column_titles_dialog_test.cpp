@@ -258,12 +258,16 @@ TEST_F(ColumnTitlesDialog, PromoteWithOneColumnTakesOnlyTheColumnShownAndChecksT
   Put(0, 0, "a");
   Put(1, 0, "b");
   Send(ws, DWM_SELECTCELL, MAKELONG(0, 0));
-  std::string said;
+  std::string said, pastTheEnd;
+  const std::string beyond = std::to_string(unsigned{LastRow()} + 2);
   Press(kNext);
   Press(kOptions);
   On([&](HWND d) { harness.setText(harness.item(d, kPromoteRow), "0"); });
   Press(kPromote);
   OnBox("Column Titles", &said);
+  On([&](HWND d) { harness.setText(harness.item(d, kPromoteRow), beyond.c_str()); });
+  Press(kPromote);
+  OnBox("Column Titles", &pastTheEnd);
   On([&](HWND d) {
     EXPECT_EQ(GetFocus(), GetDlgItem(d, kPromoteRow));
     harness.setText(harness.item(d, kPromoteRow), "1");
@@ -273,6 +277,7 @@ TEST_F(ColumnTitlesDialog, PromoteWithOneColumnTakesOnlyTheColumnShownAndChecksT
   Press(IDOK);
   EXPECT_EQ(Send(ws, DWM_DLG_COLUMNTITLES), IDOK);
   EXPECT_EQ(said, "The row number given is invalid.  Please specify a valid row number.");
+  EXPECT_EQ(pastTheEnd, said) << "a row past the last one";
   EXPECT_EQ(Title(0), "");
   EXPECT_EQ(Title(1), "b");
   EXPECT_EQ(CellText(1, 0), "b") << "kept: the box was unchecked";

@@ -347,7 +347,7 @@ TEST_F(SortTest, SortsTheSelectionByTheKeyColumnUnderTheWaitCursor) {
 }
 
 TEST_F(SortTest, KeyThatNamesNoColumnIsRefusedAndResetToTheFocusColumn) {
-  const char* keys[] = {"nowhere", "abcdefghijklmnop", "50%d"};
+  const char* keys[] = {"nowhere", "abcdefghijklmnop", "50%d", "0", "16301", "99999"};
   for (const char* key : keys) {
     SCOPED_TRACE(key);
     Select(0, 0, 2, 3);
