@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <unistd.h>
 
 namespace w16::testing {
 
@@ -22,10 +23,25 @@ TempDir::~TempDir() {
 namespace {
 
 // The kernel reads its drive table once per process, so the tests of one
-// program share one C: folder, emptied before and after each test.
+// program share one C: folder, emptied before and after each test. It goes
+// when the process that made it ends, not when a forked child of a death
+// or exit test does.
+TempDir* g_drive = nullptr;
+pid_t g_driveOwner = 0;
+
+void RemoveDrive() {
+  if (getpid() != g_driveOwner) return;
+  delete g_drive;
+  g_drive = nullptr;
+}
+
 TempDir& ProcessCDrive() {
-  static TempDir drive;
-  return drive;
+  if (!g_drive) {
+    g_drive = new TempDir();
+    g_driveOwner = getpid();
+    std::atexit(&RemoveDrive);
+  }
+  return *g_drive;
 }
 
 void Empty(const std::string& folder) {
