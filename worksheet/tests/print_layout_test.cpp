@@ -234,7 +234,9 @@ TEST(PrintLayout, AColumnWiderThanThePageTakesABandOfItsOwnCutAtTheEdge) {
       EXPECT_EQ(c.column, b);
       EXPECT_LT(c.left, c.right) << "the cells have room";
       EXPECT_LE(c.right, 400);
-      if (l.bands[b].rowLabels) EXPECT_LE(l.bands[b].labelRight, 200) << "labels share the page";
+      if (l.bands[b].rowLabels) {
+        EXPECT_LE(l.bands[b].labelRight, 200) << "labels share the page";
+      }
     }
     EXPECT_EQ(l.bands[0].columns[0].right, 400);
     EXPECT_EQ(l.pages.size(), 3u);
