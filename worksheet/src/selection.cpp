@@ -24,17 +24,20 @@ void PlaceFocus(WindowRecord& r, WORD column, WORD row) {
   if (oldRow != row) DeliverGeneral(r, DWN_FOCUSROWCHANGED, 0, Pair(oldRow, row));
 }
 
-// The change from the selection on screen to the current one is drawn.
-void RepaintSelection(WindowRecord& r, const WORD[4]) {
+// The change from the selection on screen to the current one is drawn
+// (what is on screen is known to the drawing, so nothing is remembered).
+void RepaintSelection(WindowRecord& r) {
   if (RedrawOff(r)) return;
   RedrawSelection(r);
 }
 
-struct Snapshot {
-  WORD s[4];
-  explicit Snapshot(const WindowRecord& r)
-      : s{r.anchorColumn, r.anchorRow, r.selectColumn, r.selectRow} {}
-};
+// A moved point shown: the selection's change drawn and the edit line
+// loaded, unless drawing is off.
+void ShowPointChange(WindowRecord& r) {
+  if (RedrawOff(r)) return;
+  RedrawSelection(r);
+  ReloadEditLine(r);
+}
 
 // Clips an ordered range to [first, first + count); false when nothing is
 // left.
@@ -190,7 +193,6 @@ void ScrollIntoView(WindowRecord& r, WORD which) {
 }
 
 void SetCell(WindowRecord& r, WORD column, WORD row) {
-  Snapshot before(r);
   column = ClampColumn(column);
   row = ClampRow(row);
   r.anchorColumn = r.selectColumn = column;
@@ -198,25 +200,23 @@ void SetCell(WindowRecord& r, WORD column, WORD row) {
   PlaceFocus(r, column, row);
   if (RedrawOff(r)) return;
   ScrollIntoView(r, 0);
-  RepaintSelection(r, before.s);
+  RepaintSelection(r);
   ReloadEditLine(r);
 }
 
 DWORD Stretch(WindowRecord& r, WORD column, WORD row) {
-  Snapshot before(r);
   const DWORD previous = MAKELONG(r.selectColumn, r.selectRow);
   r.selectColumn = ClampColumn(column);
   r.selectRow = ClampRow(row);
   if (!RedrawOff(r)) {
     ScrollIntoView(r, 1);
-    RepaintSelection(r, before.s);
+    RepaintSelection(r);
     ReloadEditLine(r);
   }
   return previous;
 }
 
 DWORD SetFocusPoint(WindowRecord& r, WORD column, WORD row) {
-  Snapshot before(r);
   const DWORD previous = MAKELONG(r.focusColumn, r.focusRow);
   column = ClampColumn(column);
   row = ClampRow(row);
@@ -227,35 +227,24 @@ DWORD SetFocusPoint(WindowRecord& r, WORD column, WORD row) {
   column = inside(column, r.anchorColumn, r.selectColumn);
   row = inside(row, r.anchorRow, r.selectRow);
   PlaceFocus(r, column, row);
-  if (!RedrawOff(r)) {
-    RepaintSelection(r, before.s);
-    ReloadEditLine(r);
-  }
+  ShowPointChange(r);
   return previous;
 }
 
 DWORD SetSelectPoint(WindowRecord& r, WORD column, WORD row) {
-  Snapshot before(r);
   const DWORD previous = MAKELONG(r.selectColumn, r.selectRow);
   r.selectColumn = ClampColumn(column);
   r.selectRow = ClampRow(row);
-  if (!RedrawOff(r)) {
-    RepaintSelection(r, before.s);
-    ReloadEditLine(r);
-  }
+  ShowPointChange(r);
   return previous;
 }
 
 DWORD SetAnchorPoint(WindowRecord& r, WORD column, WORD row) {
-  Snapshot before(r);
   const DWORD previous = MAKELONG(r.anchorColumn, r.anchorRow);
   r.anchorColumn = ClampColumn(column);
   r.anchorRow = ClampRow(row);
   PlaceFocus(r, r.anchorColumn, r.anchorRow);
-  if (!RedrawOff(r)) {
-    RepaintSelection(r, before.s);
-    ReloadEditLine(r);
-  }
+  ShowPointChange(r);
   return previous;
 }
 
@@ -269,7 +258,6 @@ DWORD SetTopLeft(WindowRecord& r, WORD column, WORD row) {
 }
 
 void SelectColumn(WindowRecord& r, WORD column, WORD options) {
-  Snapshot before(r);
   const bool extend = (options & 2) != 0;
   if (!extend) {
     r.anchorColumn = column;
@@ -279,12 +267,11 @@ void SelectColumn(WindowRecord& r, WORD column, WORD options) {
   }
   r.selectColumn = column;
   if (options & 4) ScrollIntoView(r, extend ? 3 : 0);
-  if (!RedrawOff(r)) RepaintSelection(r, before.s);
+  RepaintSelection(r);
   ReloadEditLine(r);
 }
 
 void SelectRow(WindowRecord& r, WORD row, WORD options) {
-  Snapshot before(r);
   if (!(options & 2)) {
     r.anchorColumn = 0;
     r.anchorRow = row;
@@ -292,7 +279,7 @@ void SelectRow(WindowRecord& r, WORD row, WORD options) {
     r.selectColumn = static_cast<WORD>(ColumnLimit() - 1);
   }
   r.selectRow = row;
-  if (!RedrawOff(r)) RepaintSelection(r, before.s);
+  RepaintSelection(r);
   ReloadEditLine(r);
 }
 
@@ -358,10 +345,9 @@ void ClearSelection(WindowRecord& r) {
     DWDELN(r.hdw, c, r1, count);
   });
   if (DWINSERTMODE(r.hdw, 0xFFFF) == 1) {
-    Snapshot before(r);
-    r.anchorColumn = r.selectColumn = r.focusColumn;
+      r.anchorColumn = r.selectColumn = r.focusColumn;
     r.anchorRow = r.selectRow = r.focusRow;
-    RepaintSelection(r, before.s);
+    RepaintSelection(r);
   }
   if (r.matrix) UpdateWindow(r.matrix);
   ReloadEditLine(r);
