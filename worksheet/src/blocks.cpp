@@ -173,6 +173,16 @@ bool HoldsCells(WORD kind) {
   return kind == DWB_HANDLE || kind == DWB_MEMORY || kind == DWB_INLINE;
 }
 
+// What copying between a block and a worksheet needs first: a block that
+// holds cells, and the worksheet. 0 or the error to answer.
+WORD CheckCopy(HDW hdw, const DWBlock* b, Header& h, Sheet& s) {
+  if (!b) return DWERR_BADARGUMENT;
+  h = Load(b);
+  if (!HoldsCells(h.kind)) return DWERR_BADARGUMENT;
+  if (!GetSheet(hdw, s)) return DWERR_BADHANDLE;
+  return 0;
+}
+
 WORD WriteTransposed(HDW hdw, const Rect& r, const DWCell* data) {
   const DWORD n = r.columns(), m = r.rows();
   if (n > 0xFFFF) return DWERR_BADROW;
@@ -312,11 +322,9 @@ WORD DWDESTROYBLOCK(DWBLOCKREF ref) {
 WORD DWCOPYDWTOBLOCK(HDW hdw, DWBLOCKREF ref, DWORD) {
   BlockAccess access(ref);
   DWBlock* b = access.block;
-  if (!b) return DWERR_BADARGUMENT;
-  Header h = Load(b);
-  if (!HoldsCells(h.kind)) return DWERR_BADARGUMENT;
+  Header h;
   Sheet s;
-  if (!GetSheet(hdw, s)) return DWERR_BADHANDLE;
+  if (WORD e = CheckCopy(hdw, b, h, s)) return e;
   CellAccess cells(b);
   if (!cells.cells) return DWERR_BADARGUMENT;
   const Rect r = Ordered(h);
@@ -336,11 +344,9 @@ WORD DWCOPYDWTOBLOCK(HDW hdw, DWBLOCKREF ref, DWORD) {
 WORD DWCOPYBLOCKTODW(HDW hdw, DWBLOCKREF ref, DWORD) {
   BlockAccess access(ref);
   DWBlock* b = access.block;
-  if (!b) return DWERR_BADARGUMENT;
-  Header h = Load(b);
-  if (!HoldsCells(h.kind)) return DWERR_BADARGUMENT;
+  Header h;
   Sheet s;
-  if (!GetSheet(hdw, s)) return DWERR_BADHANDLE;
+  if (WORD e = CheckCopy(hdw, b, h, s)) return e;
   CellAccess cells(b);
   if (!cells.cells) return DWERR_BADARGUMENT;
   const Rect r = Ordered(h);
