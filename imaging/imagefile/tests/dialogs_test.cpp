@@ -39,16 +39,12 @@ namespace fs = std::filesystem;
 using imagekit::test::Bytes;
 using imagekit::test::Encode;
 using imagekit::test::MakeDib;
+using imagekit::test::Proc;
 using imagekit::test::PatternPalette;
 using imagekit::test::ToBlock;
 using w16::testing::activeDialog;
 using w16::testing::cancelDialog;
 using w16::testing::chooseFile;
-
-template <class F>
-F Proc(HINSTANCE module, LPCSTR name) {
-  return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
 
 std::string RealPath(const std::string& p) {
   char buf[PATH_MAX];

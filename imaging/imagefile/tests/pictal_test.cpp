@@ -30,13 +30,9 @@ using imagekit::test::Dos;
 using imagekit::test::Encode;
 using imagekit::test::FromBlock;
 using imagekit::test::MakeDib;
+using imagekit::test::Proc;
 using imagekit::test::PatternPalette;
 using imagekit::test::ToBlock;
-
-template <class F>
-F Proc(HINSTANCE module, LPCSTR name) {
-  return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
 
 Bytes Corpus(const std::string& name) {
   Bytes b = imagekit::test::ReadFileBytes(std::string(PICTAL_CORPUS_DIR) + "/" + name);

@@ -16,11 +16,6 @@ F Proc(HINSTANCE module, uintptr_t ordinal) {
       reinterpret_cast<void (*)()>(GetProcAddress(module, reinterpret_cast<LPCSTR>(ordinal))));
 }
 
-template <class F>
-F Proc(HINSTANCE module, const char* name) {
-  return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
 }  // namespace
 
 bool Kit::Load() {

@@ -33,6 +33,12 @@ struct Kit {
   IMGXGETSTATUSPROC writeStatus = nullptr;
 };
 
+// A module's export by name, as the function type it is called through.
+template <class F>
+F Proc(HINSTANCE module, const char* name) {
+  return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
 // The DOS path of a host path.
 std::string Dos(const std::string& host);
 // A new movable block holding the bytes.
