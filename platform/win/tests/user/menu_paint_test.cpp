@@ -53,6 +53,18 @@ class MenuPaintTest : public MenuScreenTest {
     in.Key(VK_MENU, false);
     h.runUntilIdle();
   }
+  // Tracks a popup at (100, 100) over w, takes the screen and the popup's
+  // rectangle while it shows, and closes it.
+  void TrackAndShoot(HMENU popup, HWND w, std::vector<uint8_t>& shot, RECT& r) {
+    h.whenIdle([] { return !PopupWindows().empty(); },
+               [&] {
+                 shot = h.screenshot();
+                 r = ScreenRect(PopupWindows()[0]);
+                 Key(VK_ESCAPE);
+               });
+    TrackPopupMenu(popup, 0, 100, 100, 0, w, nullptr);
+    h.runUntilIdle();
+  }
 };
 
 TEST_F(MenuPaintTest, TheBarIsInTheMenuColourWithABlackLineUnderItAndItsTexts) {
@@ -185,14 +197,7 @@ TEST_F(MenuPaintTest, BarBreaksDrawALineBetweenColumnsAndMenuBreaksDoNot) {
     AppendMenu(p, MF_STRING, 4, "Four");
     std::vector<uint8_t> shot;
     RECT r{};
-    h.whenIdle([] { return !PopupWindows().empty(); },
-               [&] {
-                 shot = h.screenshot();
-                 r = ScreenRect(PopupWindows()[0]);
-                 Key(VK_ESCAPE);
-               });
-    TrackPopupMenu(p, 0, 100, 100, 0, w, nullptr);
-    h.runUntilIdle();
+    TrackAndShoot(p, w, shot, r);
     w16::user::Menu* m = w16::user::FindMenu(p);
     ASSERT_TRUE(m);
     int x = r.left + m->items[2].rect.left;
@@ -286,14 +291,7 @@ TEST_F(MenuPaintTest, BitmapItemsShowTheirBitmap) {
   AppendMenu(p, MF_STRING, 3, "After");
   std::vector<uint8_t> shot;
   RECT r{};
-  h.whenIdle([] { return !PopupWindows().empty(); },
-             [&] {
-               shot = h.screenshot();
-               r = ScreenRect(PopupWindows()[0]);
-               Key(VK_ESCAPE);
-             });
-  TrackPopupMenu(p, 0, 100, 100, 0, w, nullptr);
-  h.runUntilIdle();
+  TrackAndShoot(p, w, shot, r);
   w16::user::Menu* m = w16::user::FindMenu(p);
   ASSERT_TRUE(m);
   RECT item = m->items[1].rect;
