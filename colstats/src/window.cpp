@@ -249,12 +249,14 @@ WORD COLSTATINTERNALUPDATEFUNC(HWND window, HWND, WORD code, WORD value, LPARAM 
 
 WORD COLSTATDATAWSUPDATEFUNC(HWND data, HWND window, WORD code, WORD value, LPARAM lparam) {
   const RecordHold hold;
-  if (!ISHANDLECOLSTATWINDOW(window)) return 0;
+  // The exports called below check the window themselves; the rest check
+  // it here. A cell change is the frequent one.
   switch (code) {
     case DWN_DESTROYED:
       CLOSECOLSTATWINDOW(window);
       break;
     case DWN_REFRESH: {
+      if (!ISHANDLECOLSTATWINDOW(window)) break;
       const WORD last = DWLASTVORTACOLUMN(WorksheetOf(data));
       for (DWORD c = 0; c <= last; ++c) {
         UPDATECOLSTATCOLUMN(window, WORD(c), FALSE);
@@ -263,12 +265,14 @@ WORD COLSTATDATAWSUPDATEFUNC(HWND data, HWND window, WORD code, WORD value, LPAR
       break;
     }
     case DWN_CAPTIONCHANGED:
-      if (lparam) QZSetWindowCaption(window, reinterpret_cast<LPCSTR>(lparam), 0);
+      if (lparam && ISHANDLECOLSTATWINDOW(window))
+        QZSetWindowCaption(window, reinterpret_cast<LPCSTR>(lparam), 0);
       break;
     case DWN_CELLSCHANGED:
       UPDATECOLSTATCOLUMN(window, value, FALSE);
       break;
     case DWN_COLUMNSCHANGED: {
+      if (!ISHANDLECOLSTATWINDOW(window)) break;
       // Through the last used column: a change that reaches it leaves its
       // statistics stale otherwise.
       const WORD last = LOWORD(Command(data, DWM_MAXUSEDCOLROW));
@@ -279,7 +283,7 @@ WORD COLSTATDATAWSUPDATEFUNC(HWND data, HWND window, WORD code, WORD value, LPAR
       CopyTitle(data, window, value);
       break;
     case DWN_FOCUSCOLUMNCHANGED:
-      KeepColumnInView(window, HIWORD(lparam));
+      if (ISHANDLECOLSTATWINDOW(window)) KeepColumnInView(window, HIWORD(lparam));
       break;
     default:
       break;

@@ -109,16 +109,16 @@ TEST_F(PreferencesTest, OpensOnTheWindowsChoices) {
         EXPECT_FALSE(IsWindowVisible(harness.item(d, IDC_ABOUT)));
         for (int id : {IDC_SHOW, IDC_HIDE, IDC_UP, IDC_DOWN})
           EXPECT_FALSE(IsWindowEnabled(harness.item(d, id))) << id;
+        UpdateWindow(d);
+        for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) UpdateWindow(c);
+        EXPECT_TRUE(
+            w16::testing::Harness::savePng(harness.windowImage(d), ScreenshotPath("cspref.png")));
         EXPECT_TRUE(harness.selectItem(harness.item(d, IDC_SHOWN), "Std.Err"));
       }),
       OnDialog([&](HWND d) {
         for (int id : {IDC_HIDE, IDC_UP, IDC_DOWN})
           EXPECT_TRUE(IsWindowEnabled(harness.item(d, id))) << id;
         EXPECT_FALSE(IsWindowEnabled(harness.item(d, IDC_SHOW)));
-        UpdateWindow(d);
-        for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) UpdateWindow(c);
-        EXPECT_TRUE(
-            w16::testing::Harness::savePng(harness.windowImage(d), ScreenshotPath("cspref.png")));
         harness.pressButton(d, IDCANCEL);
       }),
   });

@@ -342,3 +342,34 @@ TEST_F(ColStatTest, ClosedWindowLeavesNoPendingColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ColStatTest, PictureOfTheDataAndItsStatistics) {
+  PutNumbers(0, {1, 2, 3});
+  PutNumbers(1, {2, 4, 4, 4, 5, 5, 7, 9});
+  PutNumbers(2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  const short d = static_cast<short>(CW_USEDEFAULT);
+  HWND stats = OPENCOLSTATWINDOW(client, d, d, d, 330, data);
+  ASSERT_TRUE(stats);
+  harness.runUntilIdle();
+  EXPECT_EQ(Shown(stats, CS_MEAN, 0), "") << "nothing before the quiet period";
+  Settle();
+  harness.runUntilIdle();
+  EXPECT_TRUE(
+      w16::testing::Harness::savePng(harness.screenshot(), ScreenshotPath("statistics.png")));
+  const RECT w = InClient(data, client), s = InClient(stats, client);
+  EXPECT_EQ(s.left, w.left);
+  EXPECT_EQ(s.top, w.bottom);
+  EXPECT_EQ(s.right - s.left, w.right - w.left);
+  EXPECT_GE(HIWORD(Send(stats, DWM_GETWINDOWSIZE)), 12) << "all twelve rows show";
+  const char* const means[] = {"2", "5", "5.5"};
+  const char* const sizes[] = {"3", "8", "10"};
+  for (WORD c = 0; c < 3; ++c) {
+    EXPECT_EQ(Shown(stats, CS_MEAN, c), means[c]);
+    EXPECT_EQ(Shown(stats, CS_SIZE, c), sizes[c]);
+  }
+  EXPECT_EQ(Shown(stats, CS_MEAN, 3), "");
+}
+
+}  // namespace
