@@ -214,6 +214,17 @@ WORD CellPlace(HWND window, DWORD index, HDW& worksheet, WORD& row) {
   return 0;
 }
 
+// A derived value kept in the accumulator until a number is added; missing
+// while the column holds no number.
+template <typename Compute>
+long double Cached(ColStatAccumulator& a, DWORD bit, long double& field, Compute compute) {
+  if (!(a.valid & bit)) {
+    field = a.numeric ? compute() : MissingValue();
+    a.valid |= bit;
+  }
+  return field;
+}
+
 }  // namespace
 
 long double MissingValue() {
@@ -244,36 +255,19 @@ long double StatisticValue(ColStatAccumulator& a, WORD statistic) {
     case CS_OTHER:
       return a.other;
     case CS_MEAN:
-      if (!(a.valid & CSV_MEAN)) {
-        a.mean = a.numeric ? a.total / n : MissingValue();
-        a.valid |= CSV_MEAN;
-      }
-      return a.mean;
+      return Cached(a, CSV_MEAN, a.mean, [&] { return a.total / n; });
     case CS_STDDEV:
-      if (!(a.valid & CSV_STDDEV)) {
-        a.stdDev =
-            a.numeric ? StatStdDev(a.sumSquares, StatisticValue(a, CS_MEAN), n) : MissingValue();
-        a.valid |= CSV_STDDEV;
-      }
-      return a.stdDev;
+      return Cached(a, CSV_STDDEV, a.stdDev,
+                    [&] { return StatStdDev(a.sumSquares, StatisticValue(a, CS_MEAN), n); });
     case CS_STDERR:
-      if (!(a.valid & CSV_STDERR)) {
-        a.stdErr = a.numeric ? StatStdErr(StatisticValue(a, CS_STDDEV), n) : MissingValue();
-        a.valid |= CSV_STDERR;
-      }
-      return a.stdErr;
+      return Cached(a, CSV_STDERR, a.stdErr,
+                    [&] { return StatStdErr(StatisticValue(a, CS_STDDEV), n); });
     case CS_CONF95:
-      if (!(a.valid & CSV_CONF95)) {
-        a.conf95 = a.numeric ? StatConfidence(95, StatisticValue(a, CS_STDDEV), n) : MissingValue();
-        a.valid |= CSV_CONF95;
-      }
-      return a.conf95;
+      return Cached(a, CSV_CONF95, a.conf95,
+                    [&] { return StatConfidence(95, StatisticValue(a, CS_STDDEV), n); });
     case CS_CONF99:
-      if (!(a.valid & CSV_CONF99)) {
-        a.conf99 = a.numeric ? StatConfidence(99, StatisticValue(a, CS_STDDEV), n) : MissingValue();
-        a.valid |= CSV_CONF99;
-      }
-      return a.conf99;
+      return Cached(a, CSV_CONF99, a.conf99,
+                    [&] { return StatConfidence(99, StatisticValue(a, CS_STDDEV), n); });
     default:
       return MissingValue();
   }
