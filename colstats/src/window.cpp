@@ -87,13 +87,16 @@ void ForwardCharacter(HWND window, WPARAM character) {
 }
 
 void CopyTitle(HWND data, HWND window, WORD column) {
-  RecordLock lock(window);
-  if (!lock.rec) return;
+  HDW own;
+  {
+    RecordLock lock(window);
+    if (!lock.rec) return;
+    own = lock.rec->worksheet;
+  }
   char title[64] = "";
-  HDW source = WorksheetOf(data);
   // The answer is the title's length, or one of the worksheet's errors.
-  if (DWGETCOLUMNTITLE(source, column, title) < DWERR_NOTEMPWS)
-    DWSETCOLUMNTITLE(lock.rec->worksheet, column, title);
+  if (DWGETCOLUMNTITLE(WorksheetOf(data), column, title) < DWERR_NOTEMPWS)
+    DWSETCOLUMNTITLE(own, column, title);
 }
 
 void KeepColumnInView(HWND window, WORD column) {
