@@ -12,10 +12,6 @@ constexpr int kScaleControls[] = {IDC_XSCALE, IDC_YSCALE, IDC_XSCALELABEL, IDC_Y
 // so the right and bottom margins play no part.
 constexpr int kFarMarginControls[] = {IDC_RIGHTMARGIN, IDC_RIGHTLABEL, IDC_BOTTOMMARGIN,
                                       IDC_BOTTOMLABEL};
-ImageLayoutSettings* SettingsOf(HWND dlg) {
-  return reinterpret_cast<ImageLayoutSettings*>(GetWindowLong(dlg, DWL_USER));
-}
-
 void ShowFitMode(HWND dlg, int button) {
   for (int id : kFitButtons) CheckDlgButton(dlg, id, id == button);
   const bool scale = button == IDC_SCALE;
@@ -118,12 +114,13 @@ extern "C" BOOL LAYOUTDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         EndDialog(hwnd, 1);
         return TRUE;
       }
-      SetWindowLong(hwnd, DWL_USER, reinterpret_cast<LONG_PTR>(s));
+      // The dialog is modal: one record at a time.
+      Lib().layoutShown = s;
       Init(hwnd, *s);
       return TRUE;
     }
     case WM_COMMAND: {
-      ImageLayoutSettings* s = SettingsOf(hwnd);
+      ImageLayoutSettings* s = Lib().layoutShown;
       switch (wParam) {
         case IDC_BESTFIT:
         case IDC_STRETCH:
@@ -132,9 +129,11 @@ extern "C" BOOL LAYOUTDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
           return TRUE;
         case IDOK:
           if (s && !Store(hwnd, *s)) return TRUE;
+          Lib().layoutShown = nullptr;
           EndDialog(hwnd, 1);
           return TRUE;
         case IDCANCEL:
+          Lib().layoutShown = nullptr;
           EndDialog(hwnd, 1);
           return TRUE;
         default:

@@ -81,6 +81,7 @@ struct State {
   short selectedCount = 0;
   HWND printingBox{};  // the "Printing" box of the running image job
   bool jobCancelled = false;
+  ImageLayoutSettings* layoutShown = nullptr;  // the layout dialog's record
   HWND spoolBox{};  // the "PrintDlgBox" box
   bool spoolCancelled = false;
 };

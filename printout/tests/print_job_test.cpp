@@ -276,6 +276,9 @@ TEST_F(ImageJobTest, TheBoxCountsTheBands) {
     GetDlgItemText(box, IDC_PRINTING, a, sizeof a);
     GetDlgItemText(box, IDC_PRINTSTATE, b, sizeof b);
     shown = {a, b};
+    harness().runUntilIdle();
+    EXPECT_TRUE(w16::testing::Harness::savePng(harness().windowImage(box),
+                                                PRINTOUT_SCREENSHOT_DIR "/printing_box.png"));
   };
   EXPECT_EQ(Print(), 0);
   EXPECT_EQ(shown, (std::vector<std::string>{"Printing 'An image window whose title is '",

@@ -9,10 +9,43 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The ids of a message box's icon and text.
+constexpr int kBoxIcon = 0xFFFF, kBoxText = 0xFFFE;
+
+HWND ShownMessageBox(w16::testing::Harness& h) {
+  for (HWND w : h.findAll({.cls = "#32770"}))
+    if (IsWindowVisible(w) && GetDlgItem(w, kBoxText)) return w;
+  return HWND();
+}
+
+std::string TextOf(HWND w) {
+  char text[1024] = {};
+  GetWindowText(w, text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+MessageBoxes::MessageBoxes(w16::testing::Harness& harness) : harness_(harness) { AnswerNext(); }
+
+void MessageBoxes::AnswerNext() {
+  harness_.whenIdle([this] { return ShownMessageBox(harness_) != HWND(); },
+                    [this] {
+                      HWND box = ShownMessageBox(harness_);
+                      hadIcons_ = hadIcons_ && GetDlgItem(box, kBoxIcon);
+                      texts_.push_back(TextOf(box) + ": " + TextOf(GetDlgItem(box, kBoxText)));
+                      owners_.push_back(GetWindow(box, GW_OWNER));
+                      PostMessage(box, WM_COMMAND, IDOK, 0);
+                      AnswerNext();
+                    });
+}
+
 void PrintoutTest::SetUp() {
   KernelTest::SetUp();
   harness_ = std::make_unique<w16::testing::Harness>();
-  log_ = std::make_unique<BoxLog>(*harness_);
+  log_ = std::make_unique<MessageBoxes>(*harness_);
   printout::testing::ResetState();
   printout::testing::SetEscapeProc(nullptr);
 }

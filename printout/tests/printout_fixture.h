@@ -13,8 +13,29 @@
 #include <string>
 #include <vector>
 
-#include "box_log.h"
 #include "dib_blocks.h"
+
+// Answers every message box shown during a test with OK and keeps what each
+// said, as "caption: text", and its owner. Other dialogs are left to the
+// test's own steps.
+class MessageBoxes {
+ public:
+  explicit MessageBoxes(w16::testing::Harness& harness);
+  const std::vector<std::string>& texts() const { return texts_; }
+  const std::vector<HWND>& owners() const { return owners_; }
+  bool hadIcons() const { return hadIcons_; }
+  void clear() {
+    texts_.clear();
+    owners_.clear();
+  }
+
+ private:
+  void AnswerNext();
+  w16::testing::Harness& harness_;
+  std::vector<std::string> texts_;
+  std::vector<HWND> owners_;
+  bool hadIcons_ = true;
+};
 
 class PrintoutTest : public w16::testing::KernelTest {
  protected:
@@ -27,13 +48,14 @@ class PrintoutTest : public w16::testing::KernelTest {
   std::vector<std::string> OutFiles() const;
   std::string OutFile(const std::string& name) const;
 
-  const std::vector<std::string>& boxes() const { return log_->boxes(); }
+  const std::vector<std::string>& boxes() const { return log_->texts(); }
+  const std::vector<HWND>& boxOwners() const { return log_->owners(); }
   void clearBoxes() { log_->clear(); }
   w16::testing::Harness& harness() { return *harness_; }
 
  private:
   std::unique_ptr<w16::testing::Harness> harness_;
-  std::unique_ptr<BoxLog> log_;
+  std::unique_ptr<MessageBoxes> log_;
 };
 
 // The colour of image pixel (x, y) of a PatternDib: every pixel its own.
