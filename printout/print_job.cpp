@@ -124,6 +124,16 @@ short WholePage(HDC dc, const HGLOBAL* dibs, const RECT& dest) {
 
 }  // namespace
 
+BOOL PumpUntilCancelled(const HWND& box, const bool& cancelled) {
+  MSG msg;
+  while (!cancelled && PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
+    if (box && IsDialogMessage(box, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  return !cancelled;
+}
+
 EscapeProc JobEscape() { return g_escape ? g_escape : &Escape; }
 
 namespace testing {
@@ -249,12 +259,5 @@ extern "C" BOOL PRINTABORTDLG(HWND hwnd, UINT msg, WPARAM, LPARAM) {
 }
 
 extern "C" BOOL PRINTABORTPROC(HDC, int) {
-  printout::State& lib = Lib();
-  MSG msg;
-  while (!lib.jobCancelled && PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
-    if (lib.printingBox && IsDialogMessage(lib.printingBox, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
-  return !lib.jobCancelled;
+  return printout::PumpUntilCancelled(Lib().printingBox, Lib().jobCancelled);
 }

@@ -71,6 +71,11 @@ const char* BaseName(const char* path);
 // A warning box through the support library; the text is shown as it is.
 void WarningBox(HWND owner, LPCSTR caption, LPCSTR text);
 
+// An abort procedure's message pump: dispatches what is queued (the box's
+// own messages through IsDialogMessage) until the queue is empty or the
+// flag is set; TRUE while it is clear.
+BOOL PumpUntilCancelled(const HWND& box, const bool& cancelled);
+
 // The library's state.
 struct State {
   bool started = false;  // the layout defaults are set

@@ -24,12 +24,5 @@ extern "C" BOOL PRINTDLGPROC(HWND hwnd, UINT msg, WPARAM, LPARAM) {
 }
 
 extern "C" BOOL SpoolAbortProc(HDC, int) {
-  printout::State& lib = Lib();
-  MSG msg;
-  while (!lib.spoolCancelled && PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
-    if (lib.spoolBox && IsDialogMessage(lib.spoolBox, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
-  return !lib.spoolCancelled;
+  return printout::PumpUntilCancelled(Lib().spoolBox, Lib().spoolCancelled);
 }
