@@ -1,0 +1,201 @@
+// TEXLO, the rich text library: the reader of the rich text subset, the font
+// and colour tables a text refers to, and the text state kept per group.
+#ifndef TEXLO_H
+#define TEXLO_H
+
+#include <windows.h>
+
+// Results shared by the whole library (16-bit, negative for errors).
+#define RTFERR_NOROOM (-1)    // the output is full, or a substring cannot be made
+#define RTFERR_BRACES (-2)    // unbalanced braces
+#define RTFERR_CHARSET (-4)   // \mac, \pc or \pca
+#define RTFERR_SYNTAX (-5)    // a word before \rtf in strict mode, or a bad font entry
+#define RTFERR_NOMEMORY (-6)  // memory could not be had
+
+// Events of the reader; the parameter is 32 bits.
+#define RTFE_CHAR 0
+#define RTFE_BEGINGROUP 1
+#define RTFE_ENDGROUP 2
+#define RTFE_RTF 3
+#define RTFE_COLORTBL 4
+#define RTFE_RED 5
+#define RTFE_BLUE 6
+#define RTFE_GREEN 7
+#define RTFE_CF 8
+#define RTFE_CB 9
+#define RTFE_PAR 10
+#define RTFE_BOLD 11
+#define RTFE_ITALIC 12
+#define RTFE_UP 13
+#define RTFE_DOWN 14
+#define RTFE_FONTTBL 15
+#define RTFE_FONT 16
+#define RTFE_FAMILY 17
+#define RTFE_FONTSIZE 18
+#define RTFE_ANSI 19
+#define RTFE_SKIPDEST 20
+#define RTFE_CHARSET 21
+#define RTFE_UNKNOWN 22
+#define RTFE_END 26
+#define RTFE_UNDERLINE 27
+
+// Read-state flags.
+#define RTFF_STRICT 0x0001   // a control word other than \rtf is an error until \rtf
+#define RTFF_RTFSEEN 0x0002  // \rtf has been read
+
+// Style bits of a text state.
+#define RTFS_ITALIC 0x0001
+#define RTFS_BOLD 0x0002
+#define RTFS_UNDERLINE 0x0004
+
+// A colour table entry that holds no colour, and a missing merge index.
+#define RTF_FREECOLOR 0x40000000UL
+#define RTF_NOMERGE (-1)
+
+#pragma pack(push, 1)
+
+// One font of a text's owner: face (empty when the entry is free), the
+// LOGFONT pitch and family, and the font number of an incoming fragment this
+// entry stands for.
+typedef struct RTFFontEntry {
+  char face[32];
+  BYTE pitchAndFamily;
+  short mergeIndex;
+} RTFFontEntry;
+
+typedef struct RTFFontTable {
+  RTFFontEntry entries[8];
+} RTFFontTable;
+
+// The colour table holds one colour.
+typedef struct RTFColorTable {
+  DWORD color;
+  short mergeIndex;
+} RTFColorTable;
+
+#pragma pack(pop)
+
+#ifdef __cplusplus
+static_assert(sizeof(RTFFontEntry) == 35, "RTFFontEntry is stored byte for byte");
+static_assert(sizeof(RTFFontTable) == 280, "RTFFontTable is stored byte for byte");
+static_assert(sizeof(RTFColorTable) == 6, "RTFColorTable is stored byte for byte");
+#endif
+
+// The character formatting at one point of a text. Copies pushed at a group
+// share the two tables with their parent.
+typedef struct RTFTextState {
+  char face[32];
+  BYTE pitchAndFamily;
+  COLORREF color;
+  short fontSize;     // half-points; 0 stands for 24
+  short orientation;  // tenths of a degree
+  WORD style;         // RTFS_* bits
+  short offset;       // half-points; positive raises
+  RTFFontTable* fontTable;
+  RTFColorTable* colorTable;
+  struct RTFTextState* parent;
+} RTFTextState;
+
+// A row of a control-word table; a table ends with a row whose name is null.
+typedef struct RTFControlWord {
+  const char* name;
+  short defaultParam;
+  short code;
+} RTFControlWord;
+
+// What the writer has written into its buffer.
+typedef struct RTFOutputState {
+  LPSTR buffer;    // capacity + 1 bytes
+  short length;    // characters written
+  short capacity;  // at most this many characters
+  WORD flags;
+} RTFOutputState;
+
+struct RTFReadState;
+
+// An event callback: 0 goes on, anything else stops the read with that result.
+typedef short(CALLBACK* RTFREADPROC)(struct RTFReadState* rs, RTFOutputState* out,
+                                     RTFTextState* ts, short code, LONG param,
+                                     LPVOID userData);
+
+typedef struct RTFReadState {
+  LPCSTR start;
+  LPCSTR pos;
+  RTFREADPROC callback;
+  LPVOID userData;
+  const RTFControlWord* table;
+  short depth;
+  WORD flags;
+  DWORD reserved;
+} RTFReadState;
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The control words of a text, of a font table and of a colour table.
+extern const RTFControlWord RTFControlWords[];
+extern const RTFControlWord RTFFontFamilies[];
+extern const RTFControlWord RTFColorWords[];
+
+// The reader.
+short RTFINITREADSTATE(RTFReadState* rs, LPCSTR text, RTFREADPROC callback, LPVOID userData,
+                       short flag);
+BYTE RTFTHISCHAR(RTFReadState* rs);
+BYTE RTFGETCHAR(RTFReadState* rs);
+short RTFUNGETCHAR(RTFReadState* rs);
+short RTFDISCARDRESTOFBLOCK(RTFReadState* rs);
+short RTFDEFREADPROC(RTFReadState* rs, short code, LONG param);
+short RTFREAD(RTFReadState* rs, RTFOutputState* out, RTFTextState* ts);
+short CALLBACK RTFNILCALLBACK(RTFReadState* rs, RTFOutputState* out, RTFTextState* ts,
+                              short code, LONG param, LPVOID userData);
+short RTFVALIDATETEXT(LPCSTR text, short flag);
+
+// The font table.
+short RTFCLEARFONTTABLE(RTFFontTable* table);
+short RTFLOOKUPFONT(RTFFontTable* table, LPCSTR face);
+short RTFADDFONT(RTFFontTable* table, BYTE pitchAndFamily, LPCSTR face);
+short RTFLOOKUPORADDFONT(RTFFontTable* table, BYTE pitchAndFamily, LPCSTR face);
+short RTFADDFONTTOBEMERGED(RTFFontTable* table, BYTE pitchAndFamily, LPCSTR face,
+                           short mergeIndex);
+short RTFLOOKUPFONTINDEX(RTFFontTable* table, short mergeIndex);
+
+// The colour table.
+short RTFCLEARCOLORTABLE(RTFColorTable* table);
+short RTFLOOKUPCOLOR(RTFColorTable* table, COLORREF color);
+short RTFADDCOLOR(RTFColorTable* table, COLORREF color);
+short RTFLOOKUPORADDCOLOR(RTFColorTable* table, COLORREF color);
+short RTFADDCOLORTOBEMERGED(RTFColorTable* table, COLORREF color, short mergeIndex);
+short RTFLOOKUPCOLORINDEX(RTFColorTable* table, short mergeIndex);
+
+// Text states.
+RTFTextState* RTFCREATETEXTSTATE(void);
+short RTFDESTROYTEXTSTATE(RTFTextState* ts);
+short RTFRESETTEXTSTATE(RTFTextState* ts);
+RTFTextState* RTFPUSHTEXTSTATE(RTFTextState* ts);
+RTFTextState* RTFPOPTEXTSTATE(RTFTextState* ts);
+COLORREF RTFGETTEXTSTATECOLOR(RTFTextState* ts);
+short RTFGETTEXTSTATEFACENAME(RTFTextState* ts, LPSTR face);
+BYTE RTFGETTEXTSTATEPITCHANDFAMILY(RTFTextState* ts);
+short RTFGETTEXTSTATEITALIC(RTFTextState* ts);
+short RTFGETTEXTSTATEBOLD(RTFTextState* ts);
+short RTFGETTEXTSTATEUNDERLINE(RTFTextState* ts);
+short RTFGETTEXTSTATEOFFSET(RTFTextState* ts);
+short RTFGETTEXTSTATEFONTSIZE(RTFTextState* ts);
+short RTFGETTEXTSTATEORIENTATION(RTFTextState* ts);
+short RTFSETTEXTSTATECOLOR(RTFTextState* ts, COLORREF color);
+short RTFSETTEXTSTATEFONT(RTFTextState* ts, BYTE pitchAndFamily, LPCSTR face);
+short RTFSETTEXTSTATEITALIC(RTFTextState* ts, short flag);
+short RTFSETTEXTSTATEBOLD(RTFTextState* ts, short flag);
+short RTFSETTEXTSTATEUNDERLINE(RTFTextState* ts, short flag);
+short RTFSETTEXTSTATEOFFSET(RTFTextState* ts, short value);
+short RTFSETTEXTSTATEFONTSIZE(RTFTextState* ts, short value);
+short RTFSETTEXTSTATEORIENTATION(RTFTextState* ts, short value);
+short RTFSETTEXTSTATECOLORTABLE(RTFTextState* ts, RTFColorTable* table);
+short RTFSETTEXTSTATEFONTTABLE(RTFTextState* ts, RTFFontTable* table);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif
+
+#endif  // TEXLO_H
