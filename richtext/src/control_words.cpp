@@ -73,17 +73,72 @@ constexpr RTFControlWord RTFColorWords[] = {
 }  // extern "C"
 
 namespace texlo {
+namespace {
+
+// Rows by the first character of their name, without case, in table order:
+// a word is compared only with the few rows that can match it.
+struct WordIndex {
+  const RTFControlWord* table = nullptr;
+  unsigned char first[256];  // index of the first row + 1, 0 for none
+  unsigned char next[64];    // index of the next row with that character + 1
+};
+
+void Build(WordIndex& index, const RTFControlWord* table) {
+  index.table = table;
+  for (unsigned char& f : index.first) f = 0;
+  unsigned char last[256] = {};
+  for (unsigned char i = 0; table[i].name && i < 63; ++i) {
+    const unsigned char c = FoldAscii(static_cast<unsigned char>(table[i].name[0]));
+    index.next[i] = 0;
+    if (last[c])
+      index.next[last[c] - 1] = static_cast<unsigned char>(i + 1);
+    else
+      index.first[c] = static_cast<unsigned char>(i + 1);
+    last[c] = static_cast<unsigned char>(i + 1);
+  }
+}
+
+const WordIndex* IndexOf(const RTFControlWord* table) {
+  static const auto indexes = [] {
+    struct All {
+      WordIndex words, families, colors;
+    } all;
+    Build(all.words, RTFControlWords);
+    Build(all.families, RTFFontFamilies);
+    Build(all.colors, RTFColorWords);
+    return all;
+  }();
+  if (table == RTFControlWords) return &indexes.words;
+  if (table == RTFFontFamilies) return &indexes.families;
+  if (table == RTFColorWords) return &indexes.colors;
+  return nullptr;
+}
+
+// Equal without regard to ASCII case. Every name of the library's tables is
+// ASCII, and against an ASCII name this gives exactly what QZStrICmp gives
+// (a byte above 0x7F lowers to no ASCII character), at a fraction of its
+// cost: the words of every text are looked up here.
+bool SameAscii(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    if (FoldAscii(static_cast<unsigned char>(*a)) != FoldAscii(static_cast<unsigned char>(*b)))
+      return false;
+    if (!*a) return true;
+  }
+}
+
+}  // namespace
 
 const RTFControlWord* FindControlWord(const RTFControlWord* table, const char* name) {
   if (!table || !name) return nullptr;
-  // Every name of the tables is ASCII, so a row whose first character
-  // differs even without case cannot match; only the rest go to the
-  // case-blind comparison.
   const unsigned char first = FoldAscii(static_cast<unsigned char>(name[0]));
+  if (const WordIndex* index = IndexOf(table)) {
+    for (unsigned char i = index->first[first]; i; i = index->next[i - 1])
+      if (SameAscii(table[i - 1].name, name)) return &table[i - 1];
+    return nullptr;
+  }
+  // A table of the caller's own may hold any names.
   for (const RTFControlWord* row = table; row->name; ++row)
-    if (FoldAscii(static_cast<unsigned char>(row->name[0])) == first &&
-        QZStrICmp(row->name, name) == 0)
-      return row;
+    if (QZStrICmp(row->name, name) == 0) return row;
   return nullptr;
 }
 

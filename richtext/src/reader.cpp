@@ -2,6 +2,8 @@
 // groups and control words to a callback and keeping a text state per group.
 #include <texlo.h>
 
+#include <array>
+
 #include "chars.h"
 #include "control_words.h"
 #include "reader_internal.h"
@@ -103,9 +105,19 @@ short ReadGroup(RTFReadState* rs, RTFOutputState* out, RTFTextState* ts, int lev
 
 }  // namespace
 
+// The characters the reader acts on; every other one is plain.
+constexpr auto kSpecial = [] {
+  std::array<bool, 256> special{};
+  for (char c : {'\0', '\x08', '\x0B', '\\', '{', '}'}) special[static_cast<unsigned char>(c)] = true;
+  return special;
+}();
+
 // level = { character | control word | group } ( "}" | end of text )
 short ReadLevel(RTFReadState* rs, RTFOutputState* out, RTFTextState* ts, int level) {
   for (;;) {
+    // Without a callback nobody sees plain characters: step over them.
+    if (!rs->callback)
+      while (!kSpecial[static_cast<unsigned char>(*rs->pos)]) ++rs->pos;
     const unsigned char c = TakeChar(rs);
     short r = 0;
     switch (c) {
