@@ -1,5 +1,6 @@
-// TEXLO, the rich text library: the reader of the rich text subset, the font
-// and colour tables a text refers to, and the text state kept per group.
+// TEXLO, the rich text library: the reader and writer of the rich text
+// subset, edits by plain-character positions, the font and colour tables a
+// text refers to, and the text state kept per group.
 #ifndef TEXLO_H
 #define TEXLO_H
 
@@ -42,6 +43,19 @@
 // Read-state flags.
 #define RTFF_STRICT 0x0001   // a control word other than \rtf is an error until \rtf
 #define RTFF_RTFSEEN 0x0002  // \rtf has been read
+
+// What the writer wrote last, in RTFOutputState.flags; RTFW_NOROOM stays set
+// once a put has found no room, so that a read which ignored the failed put
+// still fails.
+#define RTFW_AFTERNUMBER 0x0001  // a numeric parameter
+#define RTFW_AFTERWORD 0x0002    // a word that took or could take a parameter
+#define RTFW_AFTERNAME 0x0004    // a control word's name
+#define RTFW_NOROOM 0x8000
+
+// Mode bits of a selective read: the inside part starts right after the
+// character before the range, the after part right after its last character.
+#define RTFM_INSIDEAFTERPREVIOUS 0x0001
+#define RTFM_AFTERAFTERLAST 0x0002
 
 // Style bits of a text state.
 #define RTFS_ITALIC 0x0001
@@ -151,6 +165,60 @@ short CALLBACK RTFNILCALLBACK(RTFReadState* rs, RTFOutputState* out, RTFTextStat
                               short code, LONG param, LPVOID userData);
 short RTFVALIDATETEXT(LPCSTR text, short flag);
 
+// The writer.
+short RTFINITWRITESTATE(RTFOutputState* out, LPSTR buffer, short capacity);
+short RTFPUTSTRING(RTFOutputState* out, LPCSTR text);
+short RTFPUTCHAR(RTFOutputState* out, char c);
+short RTFPUTINT(RTFOutputState* out, short value);
+short RTFPUTNUMERIC(RTFOutputState* out, LONG value);
+short RTFPUTCOMMAND(RTFOutputState* out, short code);
+short RTFWRITE(RTFOutputState* out, short code, LONG param);
+short RTFWRITESTRING(RTFOutputState* out, LPCSTR text);
+short RTFDEFWRITEPROC(RTFOutputState* out, short code, LONG param);
+short RTFWRITEFORMALSTRING(LPSTR buffer, LPCSTR text, RTFTextState* ts, WORD from, WORD to);
+short _RTFREADANDWRITE(RTFOutputState* out, LPCSTR text, RTFREADPROC callback, LPVOID userData,
+                       short flag);
+short RTFREADANDWRITE(LPSTR buffer, short capacity, LPCSTR text, RTFREADPROC callback,
+                      LPVOID userData, short flag);
+short RTFREWRITESTRING(LPSTR text, short capacity, RTFREADPROC callback, LPVOID userData,
+                       short flag);
+short CALLBACK RTFREWRITEALLCALLBACK(RTFReadState* rs, RTFOutputState* out, RTFTextState* ts,
+                                     short code, LONG param, LPVOID userData);
+short CALLBACK RTFREWRITECHARSCALLBACK(RTFReadState* rs, RTFOutputState* out, RTFTextState* ts,
+                                       short code, LONG param, LPVOID userData);
+short CALLBACK RTFCOUNTCHARSCALLBACK(RTFReadState* rs, RTFOutputState* out, RTFTextState* ts,
+                                     short code, LONG param, LPVOID userData);
+// The user data's low 16 bits are the event code that is left out.
+short CALLBACK RTFEXCLUDECMDCALLBACK(RTFReadState* rs, RTFOutputState* out, RTFTextState* ts,
+                                     short code, LONG param, LPVOID userData);
+
+// Editing by plain-character positions.
+short _RTFSELECTIVEREADANDWRITE(RTFOutputState* out, LPCSTR text, RTFREADPROC before,
+                                LPVOID beforeData, RTFREADPROC inside, LPVOID insideData,
+                                RTFREADPROC after, LPVOID afterData, WORD from, WORD to,
+                                WORD mode, short flag);
+short RTFSELECTIVEREADANDWRITE(LPSTR buffer, short capacity, LPCSTR text, RTFREADPROC before,
+                               LPVOID beforeData, RTFREADPROC inside, LPVOID insideData,
+                               RTFREADPROC after, LPVOID afterData, WORD from, WORD to,
+                               WORD mode, short flag);
+short RTFSELECTIVEREWRITE(LPSTR text, short capacity, RTFREADPROC before, LPVOID beforeData,
+                          RTFREADPROC inside, LPVOID insideData, RTFREADPROC after,
+                          LPVOID afterData, WORD from, WORD to, WORD mode, short flag);
+short RTFEXCLUSIVESELECTIVEREWRITE(LPSTR text, short capacity, WORD from, WORD to, short code,
+                                   short flag);
+short _RTFSELECTIVEINSERTREWRITE(LPSTR buffer, short capacity, LPCSTR text, WORD from, WORD to,
+                                 short code, short param, short flag);
+short RTFSELECTIVEINSERTREWRITE(LPSTR text, short capacity, WORD from, WORD to, short code,
+                                short param, short flag);
+short RTFINSERTPLAINTEXT(LPSTR text, WORD from, WORD to, LPCSTR plain);
+short RTFINSERTRTFTEXT(LPSTR text, WORD from, WORD to, LPCSTR fragment, RTFTextState* ts,
+                       short flag);
+WORD RTFSTRLEN(LPCSTR text);
+LPSTR PLAINTEXTTORTF(LPSTR output, LPCSTR plain, short capacity);
+LPSTR RTFTOPLAINTEXT(LPSTR output, LPCSTR text, short capacity);
+LPSTR RTFSUBSTR(LPSTR output, LPCSTR text, WORD from, WORD to);
+LPSTR RTFPLAINTEXTSUBSTR(LPSTR output, LPCSTR text, WORD from, WORD to);
+
 // The font table.
 short RTFCLEARFONTTABLE(RTFFontTable* table);
 short RTFLOOKUPFONT(RTFFontTable* table, LPCSTR face);
@@ -159,6 +227,7 @@ short RTFLOOKUPORADDFONT(RTFFontTable* table, BYTE pitchAndFamily, LPCSTR face);
 short RTFADDFONTTOBEMERGED(RTFFontTable* table, BYTE pitchAndFamily, LPCSTR face,
                            short mergeIndex);
 short RTFLOOKUPFONTINDEX(RTFFontTable* table, short mergeIndex);
+short RTFWRITEFONTTABLE(RTFOutputState* out, RTFFontTable* table);
 
 // The colour table.
 short RTFCLEARCOLORTABLE(RTFColorTable* table);
@@ -167,6 +236,7 @@ short RTFADDCOLOR(RTFColorTable* table, COLORREF color);
 short RTFLOOKUPORADDCOLOR(RTFColorTable* table, COLORREF color);
 short RTFADDCOLORTOBEMERGED(RTFColorTable* table, COLORREF color, short mergeIndex);
 short RTFLOOKUPCOLORINDEX(RTFColorTable* table, short mergeIndex);
+short RTFWRITECOLORTABLE(RTFOutputState* out, RTFColorTable* table);
 
 // Text states.
 RTFTextState* RTFCREATETEXTSTATE(void);
