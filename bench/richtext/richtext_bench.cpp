@@ -1,15 +1,18 @@
-// The rich text reader on a graph label and on a long text: validation, and a
-// read with a text state and a callback that counts events, against a
-// minimal tokenizer of the same subset without callbacks or states.
+// The rich text library on a graph label and on long texts: validation, a
+// read with a text state and a callback that counts events (against a
+// minimal tokenizer of the same subset without callbacks or states), and the
+// edits a graph text goes through.
 #include <benchmark/benchmark.h>
 #include <texlo.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
 
-// A label of exactly 511 characters with 20 groups and 60 control words.
-std::string Label() {
+// A label of exactly 511 characters (or the length given) with 20 groups
+// and 60 control words.
+std::string Label(size_t length = 511) {
   std::string words;
   for (int i = 0; i < 20; ++i) {
     words += "{\\fs" + std::to_string(20 + i) + " \\b ";
@@ -18,7 +21,7 @@ std::string Label() {
   }
   // Spread plain characters over the 60 places marked # to reach 511.
   const size_t marks = 60;
-  const size_t fill = 511 - (words.size() - marks);
+  const size_t fill = length - (words.size() - marks);
   std::string out;
   size_t placed = 0, seen = 0;
   for (char c : words) {
@@ -116,6 +119,67 @@ void BM_BaselineTokenizer(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Tokenize(text.c_str()));
   SetBytes(state, text);
 }
+
+// The edits, each on a fresh copy of a label in a buffer of capacity + 1.
+template <typename Edit>
+void RunEdit(benchmark::State& state, const std::string& label, size_t bytes, Edit edit) {
+  std::string text(bytes, '\0');
+  for (auto _ : state) {
+    std::memcpy(text.data(), label.c_str(), label.size() + 1);
+    if (edit(text.data()) != 0) {
+      state.SkipWithError("the edit failed");
+      break;
+    }
+  }
+}
+
+void BM_RewriteString(benchmark::State& state) {
+  RunEdit(state, TextFor(0), 512,
+          [](char* t) { return RTFREWRITESTRING(t, 511, RTFREWRITEALLCALLBACK, nullptr, 0); });
+}
+
+// Bold over 100 characters in the middle of the label; the wrapped text is
+// longer than 511 characters, so it is made in a larger buffer.
+void BM_WrapInBold(benchmark::State& state) {
+  const WORD middle = RTFSTRLEN(TextFor(0).c_str()) / 2;
+  RunEdit(state, TextFor(0), 1024, [middle](char* t) {
+    return RTFSELECTIVEINSERTREWRITE(t, 1023, middle - 50, middle + 50, RTFE_BOLD, 1, 0);
+  });
+}
+
+// Five characters into a label that leaves room for them in the fixed
+// capacity of 511.
+void BM_InsertPlainText(benchmark::State& state) {
+  static const std::string label = Label(506);
+  RunEdit(state, label, 512, [](char* t) { return RTFINSERTPLAINTEXT(t, 40, 40, "12345"); });
+}
+
+void BM_Substring(benchmark::State& state) {
+  const std::string& label = TextFor(0);
+  char out[512];
+  for (auto _ : state) benchmark::DoNotOptimize(RTFSUBSTR(out, label.c_str(), 20, 120));
+}
+
+// A 32,000-character text read and written whole.
+void BM_ReadAndWrite32000(benchmark::State& state) {
+  const std::string& label = TextFor(0);
+  std::string text;
+  while (text.size() + label.size() <= 32000) text += label;
+  std::string buffer(32768, '\0');
+  for (auto _ : state) {
+    RTFOutputState out;
+    RTFINITWRITESTATE(&out, buffer.data(), 32767);
+    benchmark::DoNotOptimize(
+        _RTFREADANDWRITE(&out, text.c_str(), RTFREWRITEALLCALLBACK, nullptr, 0));
+  }
+  SetBytes(state, text);
+}
+
+BENCHMARK(BM_RewriteString);
+BENCHMARK(BM_WrapInBold);
+BENCHMARK(BM_InsertPlainText);
+BENCHMARK(BM_Substring);
+BENCHMARK(BM_ReadAndWrite32000);
 
 // Argument 0 is the 511-character label, 1 the 1 MB text.
 BENCHMARK(BM_Validate)->Arg(0)->Arg(1);

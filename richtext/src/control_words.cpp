@@ -7,6 +7,8 @@
 
 #include "chars.h"
 
+#include <cstring>
+
 extern "C" {
 
 constexpr RTFControlWord RTFControlWords[] = {
@@ -81,6 +83,7 @@ struct WordIndex {
   const RTFControlWord* table = nullptr;
   unsigned char first[256];  // index of the first row + 1, 0 for none
   unsigned char next[64];    // index of the next row with that character + 1
+  unsigned char length[64];  // length of each row's name
 };
 
 void Build(WordIndex& index, const RTFControlWord* table) {
@@ -90,6 +93,7 @@ void Build(WordIndex& index, const RTFControlWord* table) {
   for (unsigned char i = 0; table[i].name && i < 63; ++i) {
     const unsigned char c = FoldAscii(static_cast<unsigned char>(table[i].name[0]));
     index.next[i] = 0;
+    index.length[i] = static_cast<unsigned char>(std::strlen(table[i].name));
     if (last[c])
       index.next[last[c] - 1] = static_cast<unsigned char>(i + 1);
     else
@@ -132,8 +136,10 @@ const RTFControlWord* FindControlWord(const RTFControlWord* table, const char* n
   if (!table || !name) return nullptr;
   const unsigned char first = FoldAscii(static_cast<unsigned char>(name[0]));
   if (const WordIndex* index = IndexOf(table)) {
+    const size_t length = std::strlen(name);
     for (unsigned char i = index->first[first]; i; i = index->next[i - 1])
-      if (SameAscii(table[i - 1].name, name)) return &table[i - 1];
+      if (index->length[i - 1] == length && SameAscii(table[i - 1].name, name))
+        return &table[i - 1];
     return nullptr;
   }
   // A table of the caller's own may hold any names.

@@ -51,15 +51,17 @@ short CALLBACK SelectiveEvent(RTFReadState* rs, RTFOutputState* out, RTFTextStat
   }
   const bool insideAfterPrevious = s->mode & RTFM_INSIDEAFTERPREVIOUS;
   const bool afterAfterLast = s->mode & RTFM_AFTERAFTERLAST;
+  // A range with from at or beyond to has no inside part, whatever the mode.
+  const bool range = s->from < s->to;
   if (!afterAfterLast && s->counter >= s->to)
     EnterAfter(s);
-  else if (!insideAfterPrevious && s->counter == s->from)
+  else if (range && !insideAfterPrevious && s->counter == s->from)
     EnterInside(s);
   const short r = Pass(s, rs, out, ts, code, param);
   ++s->counter;
   if (afterAfterLast && s->counter >= s->to)
     EnterAfter(s);
-  else if (insideAfterPrevious && s->counter == s->from)
+  else if (range && insideAfterPrevious && s->counter == s->from)
     EnterInside(s);
   if (r) return r;
   return RTFDEFREADPROC(rs, code, param);
@@ -75,7 +77,7 @@ short _RTFSELECTIVEREADANDWRITE(RTFOutputState* out, LPCSTR text, RTFREADPROC be
                                 WORD mode, short flag) {
   RTFSelection s{before, beforeData, before, beforeData, inside, insideData, after, afterData,
                  from,   to,         0,      mode};
-  if ((mode & RTFM_INSIDEAFTERPREVIOUS) && from == 0) EnterInside(&s);
+  if ((mode & RTFM_INSIDEAFTERPREVIOUS) && from == 0 && from < to) EnterInside(&s);
   return texlo::ReadWriting(out, text, SelectiveEvent, &s, flag);
 }
 

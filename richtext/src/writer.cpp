@@ -3,7 +3,7 @@
 // and a following character only where the reader would misread them.
 #include <texlo.h>
 
-#include <cstdio>
+#include <array>
 #include <cstring>
 
 #include "chars.h"
@@ -12,9 +12,16 @@
 namespace texlo {
 
 bool NeedsSeparator(WORD flags, unsigned char c) {
-  return ((flags & RTFW_AFTERNUMBER) && (IsDigit(c) || IsWhite(c))) ||
-         ((flags & RTFW_AFTERWORD) && (IsLetter(c) || IsWhite(c))) ||
-         ((flags & RTFW_AFTERNAME) && (IsLetter(c) || IsDigit(c) || IsWhite(c)));
+  if (((flags & RTFW_AFTERNUMBER) && (IsDigit(c) || IsWhite(c))) ||
+      ((flags & RTFW_AFTERWORD) && (IsLetter(c) || IsWhite(c))) ||
+      ((flags & RTFW_AFTERNAME) && (IsLetter(c) || IsDigit(c) || IsWhite(c))))
+    return true;
+  // A word without its number yet (a name, or a family word) would take a
+  // following digit or "-" as its parameter: "\b-" reads as \b0 and loses
+  // the hyphen, "\fswiss3D" as family 3 with the face "D".
+  const bool wordOpen = (flags & RTFW_AFTERNAME) ||
+                        ((flags & RTFW_AFTERWORD) && !(flags & RTFW_AFTERNUMBER));
+  return wordOpen && (c == '-' || IsDigit(c));
 }
 
 void ClearWriteFlags(RTFOutputState* out) { out->flags &= RTFW_NOROOM; }
@@ -32,16 +39,38 @@ short Append(RTFOutputState* out, const char* text, size_t n) {
     out->flags |= RTFW_NOROOM;
     return RTFERR_NOROOM;
   }
-  std::memcpy(out->buffer + out->length, text, n);
+  if (n == 1)
+    out->buffer[out->length] = *text;
+  else
+    std::memcpy(out->buffer + out->length, text, n);
   out->length = static_cast<short>(out->length + n);
   out->buffer[out->length] = 0;
   return 0;
 }
 
-const char* CommandName(short code) {
-  for (const RTFControlWord* row = RTFControlWords; row->name; ++row)
-    if (row->code == code) return row->name;
-  return nullptr;
+// "\\" and the name of the first row with each code, made once: every control
+// word written goes through here.
+struct Command {
+  char text[16];
+  unsigned char length;  // 0 when no row has the code
+};
+
+const Command& CommandFor(short code) {
+  static const auto commands = [] {
+    std::array<Command, RTFE_UNDERLINE + 1> all{};
+    for (const RTFControlWord* row = RTFControlWords; row->name; ++row) {
+      Command& c = all[static_cast<size_t>(row->code)];
+      if (c.length) continue;
+      c.text[0] = '\\';
+      size_t n = std::strlen(row->name);
+      if (n > sizeof c.text - 2) n = sizeof c.text - 2;
+      std::memcpy(c.text + 1, row->name, n);
+      c.length = static_cast<unsigned char>(n + 1);
+    }
+    return all;
+  }();
+  static const Command none{};
+  return code >= 0 && static_cast<size_t>(code) < commands.size() ? commands[size_t(code)] : none;
 }
 
 const char* FamilyName(WORD value) {
@@ -96,9 +125,18 @@ short RTFPUTSTRING(RTFOutputState* out, LPCSTR text) {
 }
 
 short RTFPUTINT(RTFOutputState* out, short value) {
+  // "%d" by hand: the writer formats a number for nearly every word.
   char text[7];
-  std::snprintf(text, sizeof text, "%d", value);
-  return RTFPUTSTRING(out, text);
+  char* end = text + sizeof text;
+  char* p = end;
+  int v = value < 0 ? -int(value) : int(value);
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  if (value < 0) *--p = '-';
+  const size_t n = static_cast<size_t>(end - p);
+  return n == 1 ? RTFPUTCHAR(out, *p) : Append(out, p, n);
 }
 
 short RTFPUTNUMERIC(RTFOutputState* out, LONG value) {
@@ -112,11 +150,9 @@ short RTFPUTNUMERIC(RTFOutputState* out, LONG value) {
 }
 
 short RTFPUTCOMMAND(RTFOutputState* out, short code) {
-  const char* name = texlo::CommandName(code);
-  if (!name) return 0;
-  char text[16] = "\\";
-  std::strncat(text, name, sizeof text - 2);
-  const short r = RTFPUTSTRING(out, text);
+  const texlo::Command& command = texlo::CommandFor(code);
+  if (!command.length) return 0;
+  const short r = Append(out, command.text, command.length);
   if (!r) out->flags |= RTFW_AFTERNAME;
   return r;
 }
@@ -151,9 +187,12 @@ short RTFWRITE(RTFOutputState* out, short code, LONG param) {
                                        static_cast<DWORD>(param) != 0x80000000UL);
     case RTFE_BOLD:
     case RTFE_ITALIC:
-    case RTFE_ANSI:
     case RTFE_UNDERLINE:
       return texlo::WriteWordAndNumber(out, code, 0, param == 0);
+    case RTFE_ANSI:
+      // \ansi alone reads as its default, 0, so the word always takes its
+      // number: what is written reads back as the same event.
+      return texlo::WriteWordAndNumber(out, code, param, true);
     case RTFE_FAMILY: {
       char text[16] = "\\";
       std::strncat(text, texlo::FamilyName(static_cast<WORD>(param)), sizeof text - 2);

@@ -33,6 +33,8 @@ TEST_F(Editing, TheModeDecidesWhereThePartsStart) {
       {"\\b x\\i y", 0, 1, 0, "<b 1>", "x<i 1>", "y$"},
       // No inside part when from is at or beyond to, or beyond the text.
       {"x\\b y\\i z", 2, 1, 0, "x<b 1>", "", "y<i 1>z$"},
+      {"x\\b y\\i z", 1, 1, 2, "x", "", "<b 1>y<i 1>z$"},
+      {"x\\b y\\i z", 1, 1, 1, "x<b 1>", "", "y<i 1>z$"},
       {"x\\b y\\i z", 5, 9, 0, "x<b 1>y<i 1>z$", "", ""},
   };
   for (const Case& c : cases) {

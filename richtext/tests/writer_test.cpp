@@ -58,13 +58,20 @@ TEST_F(Writer, EventsAreWrittenWithSeparatorsOnlyWhereTheReaderNeedsThem) {
       {{{RTFE_FONTSIZE, 70000}, {RTFE_FONTSIZE, -40000}, {RTFE_DOWN, -32768}},
        "\\fs32767\\fs-32767\\dn-32767"},
       {{{RTFE_UP, LONG(0x80000000)}, {RTFE_CF, LONG(0x80000000)}, {RTFE_CB, 0}}, "\\up\\cf\\cb0"},
-      {{{RTFE_RTF, 1}, {RTFE_ANSI, 0}, {RTFE_ANSI, 5}, {RTFE_PAR, 9}}, "\\rtf1\\ansi0\\ansi\\par"},
+      {{{RTFE_RTF, 1}, {RTFE_PAR, 9}}, "\\rtf1\\par"},
+      // \ansi alone would read back as 0, so it always has its number.
+      {{{RTFE_ANSI, 0}, {RTFE_ANSI, 5}}, "\\ansi0\\ansi5"},
       {Events{{RTFE_RED, 255}, {RTFE_GREEN, 0}, {RTFE_BLUE, 0}} + Chars(";"),
        "\\red255\\green0\\blue0;"},
       {{{RTFE_COLORTBL, 3}, {RTFE_FONTTBL, 3}}, "\\colortbl\\fonttbl"},
       // Family words: the first row with the value, fnil when none has it.
       {Events{{RTFE_FAMILY, 32}} + Chars("Arial;"), "\\fswiss Arial;"},
       {{{RTFE_FAMILY, 0}, {RTFE_FAMILY, 99}, {RTFE_FAMILY, 0x10030}}, "\\fnil\\fnil\\fmodern"},
+      // A digit or "-" that the reader would take as a word's number.
+      {Events{{RTFE_BOLD, 1}} + Chars("-b"), "\\b -b"},
+      {Events{{RTFE_FAMILY, 32}} + Chars("3D;"), "\\fswiss 3D;"},
+      {Events{{RTFE_FAMILY, 16}} + Chars("-;"), "\\froman -;"},
+      {Events{{RTFE_FONTSIZE, 24}} + Chars("-"), "\\fs24-"},
       // Escapes.
       {Chars("\\{}\x0B\x08"), "\\\\\\{\\}\\\x0B\\\x08"},
       {Events{{RTFE_BOLD, 1}} + Chars("{"), "\\b\\{"},
