@@ -87,9 +87,44 @@ typedef struct RTFColorTable {
   short mergeIndex;
 } RTFColorTable;
 
+// What measuring a text gives, in logical units.
+typedef struct RTFExtentMetrics {
+  short ascent;         // the largest height above the baseline
+  short descent;        // the largest depth below it
+  short width;          // the advance of all runs
+  short firstAscent;    // after the first run
+  short firstDescent;
+  short mantissaWidth;  // up to the first exponent mark, \up or \dn
+  short fontDescent;    // of the first run's font
+  short pointWidth;     // up to the first "."
+  short signIndent;     // the width of "-" unless the text begins with one
+} RTFExtentMetrics;
+
+// The formatting a text's runs share.
+typedef struct RTFTextStyles {
+  BYTE flags;  // RTFTS_* pairs: some run has the style, some has not
+  BYTE reserved;
+  short offset;     // -32767 when the runs differ
+  COLORREF color;   // 0xFFFFFFFF when they differ
+  char face[32];    // empty when they differ
+  short size;       // -32767 when they differ
+  BYTE pitchAndFamily;  // 0xFF when they differ
+} RTFTextStyles;
+
 #pragma pack(pop)
 
+#define RTFTS_BOLD 0x01
+#define RTFTS_NOTBOLD 0x02
+#define RTFTS_ITALIC 0x04
+#define RTFTS_NOTITALIC 0x08
+#define RTFTS_UNDERLINE 0x10
+#define RTFTS_NOTUNDERLINE 0x20
+#define RTFTS_OFFSET 0x40
+#define RTFTS_NOOFFSET 0x80
+
 #ifdef __cplusplus
+static_assert(sizeof(RTFExtentMetrics) == 18, "RTFExtentMetrics is stored byte for byte");
+static_assert(sizeof(RTFTextStyles) == 43, "RTFTextStyles is stored byte for byte");
 static_assert(sizeof(RTFFontEntry) == 35, "RTFFontEntry is stored byte for byte");
 static_assert(sizeof(RTFFontTable) == 280, "RTFFontTable is stored byte for byte");
 static_assert(sizeof(RTFColorTable) == 6, "RTFColorTable is stored byte for byte");
@@ -263,6 +298,34 @@ short RTFSETTEXTSTATEFONTSIZE(RTFTextState* ts, short value);
 short RTFSETTEXTSTATEORIENTATION(RTFTextState* ts, short value);
 short RTFSETTEXTSTATECOLORTABLE(RTFTextState* ts, RTFColorTable* table);
 short RTFSETTEXTSTATEFONTTABLE(RTFTextState* ts, RTFFontTable* table);
+
+// Measuring and drawing, on 1000 logical units per inch with y up.
+short HALFPITCHTOLP(HDC dc, short halfPoints);
+short RTFINITEXTENTMETRICS(RTFExtentMetrics* metrics);
+short RTFMAXEXTENTMETRICS(RTFExtentMetrics* metrics, RTFExtentMetrics* other);
+short RTFGETEXTENTMETRICSEX(HDC dc, HDC ic, LPCSTR text, RTFTextState* ts, short flag,
+                            RTFExtentMetrics* metrics);
+short RTFRENDERBASELEFTALIGNEDEX(HDC dc, HDC ic, POINT start, LPCSTR text, RTFTextState* ts,
+                                 short flag);
+short RTFRECTEXTENT(RECT* rect, const POINT* quad);
+short RTFGETEXTENTSEX(HDC dc, HDC ic, POINT reference, LPCSTR text, WORD alignment,
+                      RTFTextState* ts, short flag, RTFExtentMetrics* metrics, RECT* rect,
+                      POINT* quad, POINT* start);
+short RTFRENDEREX(HDC dc, HDC ic, POINT reference, LPCSTR text, WORD alignment, RTFTextState* ts,
+                  RTFExtentMetrics* metrics, RECT* rect, POINT* quad, short flag);
+short RTFGETTEXTSTYLES(LPCSTR text, RTFTextState* ts, short flag, RTFTextStyles* styles);
+short RTFAPPLYSCRIPT(LPSTR text, short capacity, WORD from, WORD to, RTFTextState* ts,
+                     short direction, short superOffsetNumerator, short superOffsetDenominator,
+                     short superSizeNumerator, short superSizeDenominator,
+                     short subOffsetNumerator, short subOffsetDenominator,
+                     short subSizeNumerator, short subSizeDenominator, short flag);
+short RTFINITFONTCACHE(void);
+short RTFTERMFONTCACHE(void);
+
+// The library shell.
+short INITRTF(short unused);
+short SHUTDOWNRTF(void);
+DWORD IDENTIFYDLLVERSION(LPSTR destination, WORD* result);
 
 #ifdef __cplusplus
 }  // extern "C"
