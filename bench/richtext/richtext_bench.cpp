@@ -11,13 +11,13 @@
 namespace {
 
 // A label of exactly 511 characters (or the length given) with 20 groups
-// and 60 control words.
+// and 60 control words, in three faces.
 std::string Label(size_t length = 511) {
   std::string words;
   for (int i = 0; i < 20; ++i) {
     words += "{\\fs" + std::to_string(20 + i) + " \\b ";
     words += "#}\\i0 #";
-    words += (i % 2) ? "\\up3 #" : "\\cf0 #";
+    words += (i % 2) ? "\\up3 #" : "\\f" + std::to_string(i / 2 % 3) + " #";
   }
   // Spread plain characters over the 60 places marked # to reach 511.
   const size_t marks = 60;
@@ -180,6 +180,90 @@ BENCHMARK(BM_WrapInBold);
 BENCHMARK(BM_InsertPlainText);
 BENCHMARK(BM_Substring);
 BENCHMARK(BM_ReadAndWrite32000);
+
+// Measuring and drawing on a 96-dpi memory DC mapped 1000 units per inch.
+struct Page {
+  HDC dc;
+  HBITMAP bitmap;
+  HGDIOBJ old;
+  RTFFontTable fonts;
+  RTFColorTable colors;
+  RTFTextState ts;
+  Page() {
+    dc = CreateCompatibleDC(HDC());
+    bitmap = CreateBitmap(800, 400, 1, 24, nullptr);
+    old = SelectObject(dc, bitmap);
+    SetMapMode(dc, MM_HIENGLISH);
+    RTFCLEARFONTTABLE(&fonts);
+    RTFCLEARCOLORTABLE(&colors);
+    RTFRESETTEXTSTATE(&ts);
+    RTFSETTEXTSTATEFONTTABLE(&ts, &fonts);
+    RTFSETTEXTSTATECOLORTABLE(&ts, &colors);
+    RTFSETTEXTSTATEFONT(&ts, 16, "Times New Roman");
+    RTFSETTEXTSTATEFONT(&ts, 48, "Courier New");
+    RTFSETTEXTSTATEFONT(&ts, 32, "Arial");
+    RTFSETTEXTSTATEFONTSIZE(&ts, 20);
+  }
+  ~Page() {
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+  }
+};
+
+void BM_ExtentsOfLabel(benchmark::State& state) {
+  Page page;
+  const std::string& label = TextFor(0);
+  for (auto _ : state) {
+    POINT start;
+    RTFExtentMetrics m;
+    benchmark::DoNotOptimize(RTFGETEXTENTSEX(page.dc, HDC(), POINT{100, -100}, label.c_str(), 0,
+                                             &page.ts, 0, &m, nullptr, nullptr, &start));
+  }
+}
+
+// The same without a cache level: every run makes and deletes its font.
+void BM_ExtentsOfLabelUncached(benchmark::State& state) {
+  Page page;
+  const std::string& label = TextFor(0);
+  for (auto _ : state) {
+    RTFExtentMetrics m;
+    benchmark::DoNotOptimize(RTFGETEXTENTMETRICSEX(page.dc, HDC(), label.c_str(), &page.ts, 0, &m));
+  }
+}
+
+void BM_FiftyTickLabels(benchmark::State& state) {
+  Page page;
+  for (auto _ : state)
+    for (int i = 0; i < 50; ++i) {
+      POINT start;
+      RECT rect;
+      benchmark::DoNotOptimize(RTFGETEXTENTSEX(page.dc, HDC(), POINT{100 * i, -100},
+                                               "1.5x10{\\up 3}", 0x0303, &page.ts, 0, nullptr,
+                                               &rect, nullptr, &start));
+    }
+}
+
+void BM_RenderLabel(benchmark::State& state) {
+  Page page;
+  HDC ic = state.range(0) ? CreateIC("PDFPRINT", "PDF Printer", "PDF:", nullptr) : HDC();
+  if (state.range(0) && !ic) {
+    state.SkipWithError("pdfprint.drv is not in PEXAL_MODULE_PATH");
+    return;
+  }
+  if (ic) SetMapMode(ic, MM_HIENGLISH);
+  const std::string& label = TextFor(0);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(RTFRENDEREX(page.dc, ic, POINT{100, -200}, label.c_str(), 0x0300,
+                                         &page.ts, nullptr, nullptr, nullptr, 0));
+  if (ic) DeleteDC(ic);
+}
+
+BENCHMARK(BM_ExtentsOfLabel);
+BENCHMARK(BM_ExtentsOfLabelUncached);
+BENCHMARK(BM_FiftyTickLabels);
+// Argument 1: with the PDF printer's 300-dpi information context.
+BENCHMARK(BM_RenderLabel)->Arg(0)->Arg(1);
 
 // Argument 0 is the 511-character label, 1 the 1 MB text.
 BENCHMARK(BM_Validate)->Arg(0)->Arg(1);
