@@ -2,6 +2,7 @@
 // cache, on a 96-dpi memory DC mapped 1000 units per inch with y up.
 #include "texlo_fixture.h"
 
+#include <font_cache.h>
 #include <testing_seams.h>
 #include <w16/testing/memory_faults.h>
 
@@ -297,6 +298,108 @@ TEST_F(Measuring, TheFontCacheKeepsFontsWhileALevelIsOpen) {
   EXPECT_EQ(RTFTERMFONTCACHE(), -1) << "the last level deletes the fonts";
   EXPECT_EQ(CachedFonts(), 0);
   EXPECT_EQ(RTFTERMFONTCACHE(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a font handle still stands for a font.
+bool Alive(HFONT font) {
+  LOGFONT lf;
+  return GetObject(font, sizeof lf, &lf) != 0;
+}
+
+// The cache's own rules, seen through its make, select and delete.
+class FontCache : public TexloTest {
+ protected:
+  void SetUp() override {
+    TexloTest::SetUp();
+    texlo::testing::ResetFontCache();
+    RTFRESETTEXTSTATE(&ts);
+    RTFSETTEXTSTATEFONTSIZE(&ts, 24);
+  }
+  void TearDown() override {
+    texlo::testing::ResetFontCache();
+    TexloTest::TearDown();
+  }
+  HFONT Font(int n) {
+    RTFTextState s = ts;
+    std::strcpy(s.face, ("Face" + std::to_string(n)).c_str());
+    return texlo::MakeFont(s, 0);
+  }
+  RTFTextState ts;
+};
+
+TEST_F(FontCache, AFullCacheReplacesItsFirstFontThatIsNotSelected) {
+  using texlo::testing::IsCachedFont;
+  RTFINITFONTCACHE();
+  HFONT fonts[8];
+  for (int i = 0; i < 8; ++i) fonts[i] = Font(i);
+  EXPECT_EQ(Font(3), fonts[3]) << "an equal key finds the cached font";
+  HDC dcs[8];
+  HGDIOBJ olds[8];
+  for (int i = 0; i < 8; ++i) dcs[i] = CreateCompatibleDC(HDC());
+  olds[0] = texlo::SelectFont(dcs[0], fonts[0]);
+  EXPECT_EQ(texlo::testing::SelectedCachedFonts(), 1);
+
+  HFONT ninth = Font(8);
+  EXPECT_TRUE(IsCachedFont(fonts[0])) << "a selected font is kept";
+  EXPECT_FALSE(IsCachedFont(fonts[1])) << "the first one not selected makes room";
+  EXPECT_FALSE(Alive(fonts[1])) << "and is deleted";
+  EXPECT_TRUE(IsCachedFont(ninth));
+  fonts[1] = ninth;
+
+  // With every cached font selected somewhere, a new font stays uncached
+  // and is deleted when its user is done with it.
+  for (int i = 1; i < 8; ++i) olds[i] = texlo::SelectFont(dcs[i], fonts[i]);
+  EXPECT_EQ(texlo::testing::SelectedCachedFonts(), 8);
+  HFONT loose = Font(20);
+  ASSERT_TRUE(loose);
+  EXPECT_FALSE(IsCachedFont(loose));
+  texlo::DeleteFont(loose);
+  EXPECT_FALSE(Alive(loose));
+  texlo::DeleteFont(fonts[0]);
+  EXPECT_TRUE(Alive(fonts[0])) << "deleting a cached font does nothing";
+
+  for (int i = 0; i < 8; ++i) {
+    texlo::SelectFont(dcs[i], olds[i]);
+    DeleteDC(dcs[i]);
+  }
+  EXPECT_EQ(texlo::testing::SelectedCachedFonts(), 0);
+  EXPECT_EQ(RTFTERMFONTCACHE(), -1);
+  EXPECT_FALSE(Alive(fonts[0])) << "the last level deletes the cached fonts";
+}
+
+TEST_F(FontCache, WithoutALevelFontsAreMadeAndDeletedDirectly) {
+  HFONT a = Font(1);
+  ASSERT_TRUE(a);
+  EXPECT_FALSE(texlo::testing::IsCachedFont(a));
+  EXPECT_NE(Font(1), a) << "nothing is kept";
+  texlo::DeleteFont(a);
+  EXPECT_FALSE(Alive(a));
+}
+
+// When no more fonts can be made, cached fonts nobody uses are deleted one
+// by one until the new one can be.
+TEST_F(FontCache, AFontThatCannotBeMadeTakesTheRoomOfAnUnusedOne) {
+  RTFINITFONTCACHE();
+  HFONT first = Font(1), second = Font(2);
+  ASSERT_TRUE(first && second);
+  std::vector<HFONT> others;
+  while (HFONT other = CreateFont(-10, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial")) {
+    others.push_back(other);
+    if (others.size() > 70000) break;
+  }
+  ASSERT_LE(others.size(), 70000u) << "the handle table has a limit";
+  HFONT third = Font(3);
+  EXPECT_TRUE(third);
+  // The first font made room (its handle may be the new font's now).
+  EXPECT_EQ(texlo::testing::CachedFonts(), 2);
+  EXPECT_TRUE(texlo::testing::IsCachedFont(second));
+  EXPECT_TRUE(texlo::testing::IsCachedFont(third));
+  for (HFONT other : others) DeleteObject(other);
+  RTFTERMFONTCACHE();
 }
 
 }  // namespace
