@@ -60,10 +60,12 @@ void Offset(RECT16& r, short dx, short dy) {
   r.bottom = short(r.bottom + dy);
 }
 
-// The header over another live object, which gets its own handle back and
-// its own copy of the polygon; the polygon it had is its own and is freed.
+// The header over another live object of the same type (a copy being made),
+// which gets its own handle back and its own copy of the polygon; the polygon
+// it had is its own and is freed. Over an object of another type the header
+// would retype a record laid out for its own type, so nothing is written.
 void CopyHeaderOnto(LPGPOBJECT rec, WORD target) {
-  if (target == rec->hEgo || !GPIsObjectType(GPGETOBJECTTYPE(GPHandle(target)))) return;
+  if (target == rec->hEgo || GPGETOBJECTTYPE(GPHandle(target)) != rec->type) return;
   GPObjectLock other(target);
   if (!other) return;
   if (other->hPolygon && other->hPolygon != rec->hPolygon) GlobalFree(GPHandle(other->hPolygon));

@@ -146,7 +146,7 @@ TEST_F(GenericSet, OwnerChangeTellsTheOldOwnerFirstAndNobodyForTheSame) {
 }
 
 TEST_F(GenericSet, HeaderCopyGivesTheTargetItsOwnPolygon) {
-  HGLOBAL target = Make(GPOT_SOLID, page);
+  HGLOBAL target = Make(GPOT_LINE, page);
   HGLOBAL oldPolygon = PointBlock({{9, 9}});
   GPObjectLock(target)->hPolygon = GPWord(oldPolygon);
   HGLOBAL polygon = PointBlock({{0, 0}, {4, 0}, {0, 4}});
@@ -161,7 +161,6 @@ TEST_F(GenericSet, HeaderCopyGivesTheTargetItsOwnPolygon) {
     EXPECT_EQ(Set(leaf, id, GPWord(target)), 0);
     GPObjectHeader t = Header(target);
     EXPECT_EQ(t.hEgo, GPWord(target));
-    EXPECT_EQ(t.type, GPOT_LINE) << "all twelve fields";
     EXPECT_EQ(t.crColor, 0x0000FF00u);
     EXPECT_TRUE(SameRect(t.rcExtent, {1, 2, 3, 4}));
     ASSERT_NE(t.hPolygon, 0);
@@ -170,12 +169,16 @@ TEST_F(GenericSet, HeaderCopyGivesTheTargetItsOwnPolygon) {
   }
   EXPECT_TRUE(GlobalFlags(oldPolygon) & GMEM_INVALID_HANDLE) << "the target's own was freed";
 
-  // Never over a block that is no object.
+  // Never over a block that is no object, nor over an object of another type.
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 64);
   Set(leaf, SOA_COPYHEADER, GPWord(block));
   auto* bytes = static_cast<BYTE*>(GlobalLock(block));
   EXPECT_EQ(bytes[0] | bytes[2], 0);
   GlobalUnlock(block);
+  HGLOBAL solid = Make(GPOT_SOLID, page);
+  Set(leaf, SOA_COPYHEADER, GPWord(solid));
+  EXPECT_EQ(Header(solid).type, GPOT_SOLID);
+  EXPECT_EQ(Header(solid).crColor, 0u);
   EXPECT_TRUE(AllUnlocked(made_));
 }
 
