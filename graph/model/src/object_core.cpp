@@ -96,7 +96,7 @@ WORD Follow(WORD h, WORD type, Hook hook) {
 
 LPGPOBJECT GPLockObject(HGLOBAL h, LPCSTR lpszSource, int nLine) {
   if (!h) {
-    AUXprintf(0, "%s(%d): attempting to lock a null handle", lpszSource, nLine);
+    AUXprintf(0, "%s(%d): attempting to lock a null handle", BaseName(lpszSource), nLine);
     return nullptr;
   }
   // A block that cannot hold a header is no object; a failed lock is
@@ -109,14 +109,14 @@ LPGPOBJECT GPLockObject(HGLOBAL h, LPCSTR lpszSource, int nLine) {
 
 void GPUnlockObject(HGLOBAL h, LPCSTR lpszSource, int nLine) {
   if (!h) {
-    AUXprintf(0, "%s(%d): attempting to unlock a null handle", lpszSource, nLine);
+    AUXprintf(0, "%s(%d): attempting to unlock a null handle", BaseName(lpszSource), nLine);
     return;
   }
   GlobalUnlock(h);
 }
 
 GPObjectLock::GPObjectLock(HGLOBAL h, LPCSTR source, int line)
-    : h_(h), source_(BaseName(source)), line_(line), rec_(GPLockObject(h, source_, line)) {}
+    : h_(h), source_(source), line_(line), rec_(GPLockObject(h, source_, line)) {}
 
 GPObjectLock::~GPObjectLock() {
   if (rec_) GPUnlockObject(h_, source_, line_);
@@ -173,7 +173,7 @@ WORD GPReportError(LONG_PTR object, WORD wAttr, WORD wCode, WORD wOperation) {
     rec = reinterpret_cast<const GPObjectHeader FAR*>(object);
   } else if (bits != 0) {
     handle = GPHandle(WORD(bits));
-    rec = GPLockObject(handle, BaseName(__FILE__), __LINE__);
+    rec = GPLockObject(handle, __FILE__, __LINE__);
   }
 
   std::string title = object ? "" : "Window Manager: ";
@@ -187,7 +187,7 @@ WORD GPReportError(LONG_PTR object, WORD wAttr, WORD wCode, WORD wOperation) {
   QZMessageBox(HWND(), title.c_str(), 255, MB_ICONSTOP | MB_OK, HELP_NULL,
                "%s\n(Object %lx, Type %s, wAttr %04x)", ErrorText(wCode), ego, typeName,
                unsigned(wAttr));
-  if (rec && bits <= 0xFFFF) GPUnlockObject(handle, BaseName(__FILE__), __LINE__);
+  if (rec && bits <= 0xFFFF) GPUnlockObject(handle, __FILE__, __LINE__);
   return wCode;
 }
 

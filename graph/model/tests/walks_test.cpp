@@ -108,3 +108,21 @@ TEST_F(Walks, ChildDeletedDuringAWalkIsPassedOver) {
 }
 
 }  // namespace
+
+namespace {
+
+GPVALUE CALLBACK CountChild(HGLOBAL child, WORD, WORD, LONG_PTR ownerUser) {
+  auto* seen = reinterpret_cast<std::vector<WORD>*>(ownerUser);
+  seen->push_back(GPWord(child));
+  return seen->size() == 2 ? 0x55 : 0;
+}
+
+TEST_F(Walks, ChildListSetCallsBackWithTheOwnersUserValue) {
+  std::vector<WORD> seen;
+  EXPECT_EQ(GPCallChildListProc(List(), CountChild, LONG_PTR(&seen)), 0x55) << "nonzero stops";
+  EXPECT_EQ(seen, (std::vector<WORD>{GPWord(kids[0]), GPWord(kids[1])}));
+  EXPECT_EQ(GPCallChildListProc(List(), nullptr, 0), 0);
+  EXPECT_EQ(GPCallChildListProc(HLOCAL(), CountChild, LONG_PTR(&seen)), 0);
+}
+
+}  // namespace

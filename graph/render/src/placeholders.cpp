@@ -18,8 +18,12 @@ std::vector<lorva::testing::RenderCall>& Log() {
 }
 GPVALUE g_notifyAnswer = 0;
 
-void Record(const char* name, WORD handle, GPVALUE value = 0, GPVALUE extra = 0) {
-  Log().push_back({name, handle, value, extra});
+// The log keeps the recent calls only, so that a long run of Sets does not
+// grow it without end.
+void Record(std::string_view name, WORD handle, GPVALUE value = 0, GPVALUE extra = 0) {
+  auto& log = Log();
+  if (log.size() >= 4096) log.clear();
+  log.push_back({name, handle, value, extra});
 }
 
 // The points of a point-list block, or none when the block cannot hold the

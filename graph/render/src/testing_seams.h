@@ -5,18 +5,19 @@
 
 #include <gp_render.h>
 
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace lorva::testing {
 
 struct RenderCall {
-  std::string name;
+  std::string_view name;  // the function's name
   WORD handle = 0;    // the object or page the call concerns (handle bits for a hit test)
   GPVALUE value = 0;  // the value passed, the handle bits or the point
   GPVALUE extra = 0;  // the context pointer; for a notification MAKELONG(argument, code)
 };
 
+// The calls since the last clear (at most the last few thousand).
 const std::vector<RenderCall>& RenderLog();
 void ClearRenderLog();
 void SetNotifyAnswer(GPVALUE answer);
