@@ -13,24 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "test_types.h"
 #include "testing_seams.h"
 
 namespace {
-
-struct OwnerRecord {
-  GPObjectHeader header;
-  HLOCAL children;
-};
-
-HLOCAL FAR* Children(LPGPOBJECT rec) { return &reinterpret_cast<OwnerRecord FAR*>(rec)->children; }
-WORD CopyChildren(LPGPOBJECT copy, HGLOBAL page) { return GPCopyChildList(copy, Children(copy), page); }
-WORD DeleteChildren(LPGPOBJECT rec) { return GPDeleteChildList(Children(rec)); }
-BOOL Quiet(LPGPOBJECT, WORD wAttr, GPVALUE, GPVALUE FAR* result, WORD FAR* request) {
-  if (wAttr != SOA_ADDCHILD && wAttr != SOA_REMOVECHILD) return FALSE;
-  *result = 0;
-  *request = 0;
-  return TRUE;
-}
 
 // A 60-row table with a selector repeated five times over two rows.
 std::vector<GPAttributeDescriptor> SixtyRows() {
@@ -42,19 +28,16 @@ std::vector<GPAttributeDescriptor> SixtyRows() {
 }
 const std::vector<GPAttributeDescriptor> kRows = SixtyRows();
 
-const GPTypeEntry kLeaf = {.type = GPOT_LINE, .recordSize = sizeof(GPObjectHeader)};
 const GPTypeEntry kTabled = {.type = GPOT_GRAPH, .recordSize = sizeof(GPObjectHeader),
                              .table = kRows.data(), .tableRows = WORD(kRows.size())};
-const GPTypeEntry kOwner = {.type = GPOT_BAG, .recordSize = sizeof(OwnerRecord),
-                            .copyParts = CopyChildren, .ownSet = Quiet,
-                            .deleteParts = DeleteChildren, .childList = Children};
 
 void Setup() {
   static bool done = [] {
     std::string drive = (std::filesystem::temp_directory_path() / "lorvabench.XXXXXX").string();
     if (!mkdtemp(drive.data())) std::abort();
     setenv("PEXAL_C_DRIVE", drive.c_str(), 1);
-    for (const GPTypeEntry* e : {&kLeaf, &kTabled, &kOwner}) lorva::testing::SetTypeEntry(e->type, e);
+    testtypes::Install();
+    lorva::testing::SetTypeEntry(GPOT_GRAPH, &kTabled);
     GPSetUnfinishedWarning(FALSE);
     return true;
   }();
@@ -122,14 +105,12 @@ BENCHMARK(BM_EnumerateGenericAndSixtyRows);
 void BM_CopyTemplateWithTenChildren(benchmark::State& state) {
   Setup();
   HGLOBAL templ = GPCreateTypedObject(HGLOBAL(), GPOT_BAG, HGLOBAL(), 0);
-  for (int i = 0; i < 10; ++i) {
-    HGLOBAL child = NewLeaf();
-    GPObjectLock rec(templ);
-    AppendListElement(Children(rec.get()), GPWord(child), 0);
-  }
+  for (int i = 0; i < 10; ++i) testtypes::AppendChild(templ, NewLeaf());
   for (auto _ : state) {
     HGLOBAL copy = GPCreateTypedObject(HGLOBAL(), GPOT_BAG, templ, 0);
     GPDELETEOBJECTDIRECT(copy);
+    // The test owner writes down what it hears; the notes are not timed work.
+    LorvaTestNotes().clear();
   }
   GPDELETEOBJECTDIRECT(templ);
 }

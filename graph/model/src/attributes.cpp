@@ -65,23 +65,26 @@ GPVALUE GPSetTypedAttribute(HGLOBAL h, WORD type, WORD wAttr, GPVALUE value, GPO
 }
 
 // One lock per call: the type is read from the locked record and the type's
-// protocol runs on it.
-extern "C" GPVALUE GPGETOBJECTATTRIBUTEDIRECT(HGLOBAL hObject, WORD wAttr, LPVOID lpArg) {
-  if (!hObject) return 0;
-  GPObjectLock rec(hObject);
+// protocol runs on it. Null, dead and unknown handles give 0 silently.
+template <class Run>
+GPVALUE WithLiveRecord(HGLOBAL h, Run run) {
+  if (!h) return 0;
+  GPObjectLock rec(h);
   if (!rec) return 0;
-  const GPTypeEntry* entry = EntryOfLocked(hObject, rec.get());
-  if (!entry) return 0;
-  return RunGet(rec.get(), entry->type, wAttr, lpArg, entry->ownGet);
+  const GPTypeEntry* entry = EntryOfLocked(h, rec.get());
+  return entry ? run(rec.get(), entry) : 0;
+}
+
+extern "C" GPVALUE GPGETOBJECTATTRIBUTEDIRECT(HGLOBAL hObject, WORD wAttr, LPVOID lpArg) {
+  return WithLiveRecord(hObject, [&](LPGPOBJECT rec, const GPTypeEntry* entry) {
+    return RunGet(rec, entry->type, wAttr, lpArg, entry->ownGet);
+  });
 }
 
 extern "C" GPVALUE GPSETOBJECTATTRIBUTEDIRECT(HGLOBAL hObject, WORD wAttr, GPVALUE value) {
-  if (!hObject) return 0;
-  GPObjectLock rec(hObject);
-  if (!rec) return 0;
-  const GPTypeEntry* entry = EntryOfLocked(hObject, rec.get());
-  if (!entry) return 0;
-  return RunSet(rec.get(), entry->type, wAttr, value, entry->ownSet);
+  return WithLiveRecord(hObject, [&](LPGPOBJECT rec, const GPTypeEntry* entry) {
+    return RunSet(rec, entry->type, wAttr, value, entry->ownSet);
+  });
 }
 
 extern "C" GPVALUE GPGETOBJECTATTRIBUTE(HGLOBAL hPage, WORD wAttr, LPVOID lpArg) {

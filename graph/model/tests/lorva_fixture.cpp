@@ -5,120 +5,6 @@
 #include "../../render/src/testing_seams.h"
 #include "../src/testing_seams.h"
 
-namespace {
-
-TestRecord FAR* Rec(LPGPOBJECT rec) { return reinterpret_cast<TestRecord FAR*>(rec); }
-
-HLOCAL FAR* ChildList(LPGPOBJECT rec) { return &Rec(rec)->children; }
-WORD CurrentObject(LPGPOBJECT rec) { return Rec(rec)->current[0]; }
-WORD CurrentGraph(LPGPOBJECT rec) { return Rec(rec)->current[1]; }
-WORD CurrentPlot(LPGPOBJECT rec) { return Rec(rec)->current[2]; }
-WORD CurrentAxis(LPGPOBJECT rec) { return Rec(rec)->current[3]; }
-
-WORD CopyChildren(LPGPOBJECT copy, HGLOBAL page) {
-  return GPCopyChildList(copy, &Rec(copy)->children, page);
-}
-WORD DeleteChildren(LPGPOBJECT rec) { return GPDeleteChildList(&Rec(rec)->children); }
-WORD FailOnDemand(LPGPOBJECT rec) { return Rec(rec)->failDelete; }
-
-// Owners hear of children joining and leaving, and say nothing else.
-// SBA_APPEND puts the value into the list, as a bag does.
-BOOL OwnerSet(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result, WORD FAR* request) {
-  if (wAttr != SOA_ADDCHILD && wAttr != SOA_REMOVECHILD && wAttr != SBA_APPEND) return FALSE;
-  LorvaTestNotes().push_back({rec->hEgo, wAttr, WORD(value)});
-  if (wAttr == SBA_APPEND) AppendListElement(&Rec(rec)->children, WORD(value), 0);
-  *result = 0;
-  *request = 0;
-  return TRUE;
-}
-
-BOOL WideHitGet(LPGPOBJECT rec, WORD wAttr, LPVOID lpArg, GPVALUE FAR* result) {
-  if (wAttr != SOA_HITEXTENT) return FALSE;
-  if (lpArg) {
-    const RECT16& r = rec->rcExtent;
-    *static_cast<RECT16*>(lpArg) = {short(r.left - 100), short(r.top + 100), short(r.right + 100),
-                                    short(r.bottom - 100)};
-  }
-  *result = sizeof(RECT16);
-  return TRUE;
-}
-
-}  // namespace
-
-std::vector<OwnerNote>& LorvaTestNotes() {
-  static std::vector<OwnerNote> notes;
-  return notes;
-}
-
-namespace testtypes {
-
-const GPTypeEntry kPage = {
-    .type = GPOT_PAGE,
-    .recordSize = sizeof(TestRecord),
-    .copyParts = CopyChildren,
-    .ownSet = OwnerSet,
-    .deleteParts = DeleteChildren,
-    .onPartFailure = GPDEL_KEEPMARKED,
-    .childList = ChildList,
-    .currentObject = CurrentObject,
-    .currentGraph = CurrentGraph,
-};
-
-const GPTypeEntry kGraph = {
-    .type = GPOT_GRAPH,
-    .recordSize = sizeof(TestRecord),
-    .copyParts = CopyChildren,
-    .ownSet = OwnerSet,
-    .deleteParts = DeleteChildren,
-    .onPartFailure = GPDEL_KEEPMARKED,
-    .reportsWrongType = TRUE,
-    .childList = ChildList,
-    .currentPlot = CurrentPlot,
-};
-
-const GPTypeEntry kPlot = {
-    .type = GPOT_PLOT,
-    .recordSize = sizeof(TestRecord),
-    .ownSet = OwnerSet,
-    .deleteParts = FailOnDemand,
-    .onPartFailure = GPDEL_KEEPMARKED,
-    .reportsWrongType = TRUE,
-    .currentAxis = CurrentAxis,
-};
-
-const GPTypeEntry kLeaf = {
-    .type = GPOT_LINE,
-    .recordSize = sizeof(GPObjectHeader),
-    .onPartFailure = GPDEL_FREE,
-};
-
-const GPTypeEntry kWideHit = {
-    .type = GPOT_SOLID,
-    .recordSize = sizeof(GPObjectHeader),
-    .ownGet = WideHitGet,
-    .onPartFailure = GPDEL_FREE,
-};
-
-const GPTypeEntry kFailing = {
-    .type = GPOT_SYMBOL,
-    .recordSize = sizeof(TestRecord),
-    .deleteParts = FailOnDemand,
-    .onPartFailure = GPDEL_UNTOUCHED,
-};
-
-const GPTypeEntry kOwner = {
-    .type = GPOT_BAG,
-    .recordSize = sizeof(TestRecord),
-    .copyParts = CopyChildren,
-    .ownSet = OwnerSet,
-    .deleteParts = DeleteChildren,
-    .onPartFailure = GPDEL_FREE,
-    .returnsPartFailure = TRUE,
-    .childList = ChildList,
-};
-
-}  // namespace testtypes
-
 std::vector<OwnerNote>& LorvaTest::ownerNotes() { return LorvaTestNotes(); }
 
 void LorvaTest::SetUp() {
@@ -126,11 +12,7 @@ void LorvaTest::SetUp() {
   qz::testing::ResetModuleState();
   lorva::testing::ResetLibraryState();
   lorva::testing::ResetRenderPlaceholders();
-  for (const GPTypeEntry* e : {&testtypes::kPage, &testtypes::kGraph, &testtypes::kPlot,
-                               &testtypes::kLeaf, &testtypes::kWideHit, &testtypes::kFailing,
-                               &testtypes::kOwner})
-    lorva::testing::SetTypeEntry(e->type, e);
-  ownerNotes().clear();
+  testtypes::Install();
 }
 
 void LorvaTest::TearDown() {
@@ -139,8 +21,7 @@ void LorvaTest::TearDown() {
 }
 
 HGLOBAL LorvaTest::MakePage() {
-  HGLOBAL page = GPCreateRecord(&testtypes::kPage, HGLOBAL(), HGLOBAL());
-  if (GPObjectLock rec(page); rec) rec->hPage = rec->hOwner = GPWord(page);
+  HGLOBAL page = testtypes::MakePage();
   made_.push_back(page);
   return page;
 }
@@ -152,10 +33,7 @@ HGLOBAL LorvaTest::Make(WORD type, HGLOBAL page) {
 }
 
 void LorvaTest::Adopt(HGLOBAL owner, HGLOBAL child) {
-  {
-    GPObjectLock rec(owner);
-    AppendListElement(&Rec(rec.get())->children, GPWord(child), 0);
-  }
+  testtypes::AppendChild(owner, child);
   GPSETOBJECTATTRIBUTEDIRECT(child, SOA_OWNER, GPVALUE(GPWord(owner)));
 }
 
@@ -180,7 +58,7 @@ RECT16 LorvaTest::Extent(HGLOBAL h) const { return Header(h).rcExtent; }
 
 void LorvaTest::SetField(HGLOBAL h, void (*edit)(TestRecord&)) {
   GPObjectLock rec(h);
-  edit(*Rec(rec.get()));
+  edit(*rec.as<TestRecord>());
 }
 
 std::vector<WORD> LorvaTest::Children(HGLOBAL owner) const {
@@ -203,20 +81,6 @@ std::vector<WORD> LorvaTest::Children(HGLOBAL owner) const {
                                            << (flags & GMEM_LOCKCOUNT) << " times";
   }
   return ::testing::AssertionSuccess();
-}
-
-int LiveGlobalBlocks() {
-  int n = 0;
-  for (unsigned h = 1; h <= 0xFFFF; ++h)
-    if (!(GlobalFlags(HGLOBAL(WORD(h))) & GMEM_INVALID_HANDLE)) ++n;
-  return n;
-}
-
-int LiveLocalBlocks() {
-  int n = 0;
-  for (unsigned h = 1; h <= 0xFFFF; ++h)
-    if (LocalSize(HLOCAL(WORD(h)))) ++n;
-  return n;
 }
 
 HGLOBAL PointBlock(const std::vector<POINT16>& points) {

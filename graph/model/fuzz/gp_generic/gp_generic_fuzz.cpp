@@ -9,32 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include "test_types.h"
 #include "testing_seams.h"
 
 namespace {
-
-struct Record {
-  GPObjectHeader header;
-  HLOCAL children;
-};
-
-HLOCAL FAR* Children(LPGPOBJECT rec) { return &reinterpret_cast<Record FAR*>(rec)->children; }
-WORD CopyChildren(LPGPOBJECT copy, HGLOBAL page) { return GPCopyChildList(copy, Children(copy), page); }
-WORD DeleteChildren(LPGPOBJECT rec) { return GPDeleteChildList(Children(rec)); }
-BOOL Quiet(LPGPOBJECT, WORD wAttr, GPVALUE, GPVALUE FAR* result, WORD FAR* request) {
-  if (wAttr != SOA_ADDCHILD && wAttr != SOA_REMOVECHILD) return FALSE;
-  *result = 0;
-  *request = 0;
-  return TRUE;
-}
-
-const GPTypeEntry kPage = {.type = GPOT_PAGE, .recordSize = sizeof(Record), .copyParts = CopyChildren,
-                           .ownSet = Quiet, .deleteParts = DeleteChildren,
-                           .onPartFailure = GPDEL_FREE, .childList = Children};
-const GPTypeEntry kOwner = {.type = GPOT_BAG, .recordSize = sizeof(Record), .copyParts = CopyChildren,
-                            .ownSet = Quiet, .deleteParts = DeleteChildren,
-                            .onPartFailure = GPDEL_FREE, .childList = Children};
-const GPTypeEntry kLeaf = {.type = GPOT_LINE, .recordSize = sizeof(GPObjectHeader)};
 
 class Input {
  public:
@@ -64,15 +42,6 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-// The handle table fills from its low end; a small tree stays far below
-// this bound, which keeps each run short.
-int LiveGlobalBlocks() {
-  int n = 0;
-  for (unsigned h = 1; h <= 0x2000; ++h)
-    if (!(GlobalFlags(HGLOBAL(WORD(h))) & GMEM_INVALID_HANDLE)) ++n;
-  return n;
-}
-
 struct Tree {
   std::vector<HGLOBAL> all;      // every object made, live or deleted
   std::vector<HGLOBAL> roots;    // objects in no list: the page and the copies
@@ -82,8 +51,7 @@ struct Tree {
     if (!h) return h;
     all.push_back(h);
     if (parent) {
-      GPObjectLock rec(parent);
-      AppendListElement(Children(rec.get()), GPWord(h), 0);
+      testtypes::AppendChild(parent, h);
     } else {
       roots.push_back(h);
     }
@@ -102,12 +70,14 @@ struct Tree {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lorva::testing::ResetLibraryState();
-  for (const GPTypeEntry* e : {&kPage, &kOwner, &kLeaf}) lorva::testing::SetTypeEntry(e->type, e);
+  testtypes::Install();
   GPSetUnfinishedWarning(FALSE);
-  const int before = LiveGlobalBlocks();
+  // A small tree stays far below this handle.
+  constexpr unsigned kHandles = 0x2000;
+  const int before = LiveGlobalBlocks(kHandles);
 
   Tree tree;
-  HGLOBAL page = tree.Add(HGLOBAL(), GPCreateRecord(&kPage, HGLOBAL(), HGLOBAL()));
+  HGLOBAL page = tree.Add(HGLOBAL(), testtypes::MakePage());
   if (!page) return 0;
   HGLOBAL owners[2] = {tree.Add(page, GPCreateTypedObject(page, GPOT_BAG, HGLOBAL(), 0)),
                        tree.Add(page, GPCreateTypedObject(page, GPOT_BAG, HGLOBAL(), 0))};
@@ -120,6 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t op = in.byte();
     HGLOBAL target = tree.all[in.byte() % tree.all.size()];
     WORD id = in.byte();
+    // Joining a bag puts an object into a second list, which the bag type
+    // itself guards against; the test owner does not.
+    if (id == SOA_JOINBAG) id = SOA_SELECTEDHANDLE;
     // A value: an object of the tree (possibly deleted), a number or none.
     uint8_t how = in.byte();
     GPVALUE value = how % 3 == 0 ? GPVALUE(GPWord(tree.all[in.byte() % tree.all.size()]))
@@ -165,6 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (GPGETOBJECTTYPE(root) != 0xFFFF) Check(GPDELETEOBJECTDIRECT(root) == 0);
   tree.deleted = tree.roots;
   tree.CheckAfterCall();
-  Check(LiveGlobalBlocks() == before);
+  Check(LiveGlobalBlocks(kHandles) == before);
   return 0;
 }
