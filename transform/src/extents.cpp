@@ -44,20 +44,24 @@ long double Factorial(long double x) {
   return product;
 }
 
-WORD UsedColumnExtent(WORD firstColumn, WORD lastColumn) {
+namespace {
+
+// The largest count of the given positions, along columns or along rows.
+WORD UsedExtent(WORD first, WORD last, bool columns) {
   EVContext* c = Current();
   DWORD column = 0;
   DWORD row = 0;
   if (!c || !LastUsed(*c, column, row)) return 0;
-  return LargestCount(firstColumn, lastColumn, column, row, &DWGETCOLUMNSIZE, c->worksheet);
+  if (columns) return LargestCount(first, last, column, row, &DWGETCOLUMNSIZE, c->worksheet);
+  return LargestCount(first, last, row, column, &DWROWSIZE, c->worksheet);
 }
 
-WORD UsedRowExtent(WORD firstRow, WORD lastRow) {
-  EVContext* c = Current();
-  DWORD column = 0;
-  DWORD row = 0;
-  if (!c || !LastUsed(*c, column, row)) return 0;
-  return LargestCount(firstRow, lastRow, row, column, &DWROWSIZE, c->worksheet);
+}  // namespace
+
+WORD UsedColumnExtent(WORD firstColumn, WORD lastColumn) {
+  return UsedExtent(firstColumn, lastColumn, true);
 }
+
+WORD UsedRowExtent(WORD firstRow, WORD lastRow) { return UsedExtent(firstRow, lastRow, false); }
 
 }  // namespace formiq

@@ -71,6 +71,12 @@ long double Range2(long double result, long double x, long double y, bool exact 
   return result;
 }
 
+// A function defined everywhere, whose result may overflow or underflow.
+inline long double Checked(long double (*f)(long double), long double x) {
+  if (IsNaN(x)) return Domain(x);
+  return Range(f(x), x);
+}
+
 bool IsOddInteger(long double y) {
   return std::isfinite(y) && y == truncl(y) && fmodl(y, 2.0L) != 0.0L;
 }
@@ -87,10 +93,7 @@ long double Pow(long double x, long double y) {
   return Range2(powl(x, y), x, y);
 }
 
-long double Exp(long double x) {
-  if (IsNaN(x)) return Domain(x);
-  return Range(expl(x), x);
-}
+long double Exp(long double x) { return Checked(&expl, x); }
 
 long double Log(long double x) {
   if (IsNaN(x) || x < 0.0L) return Domain(x);
@@ -109,20 +112,9 @@ long double Sqrt(long double x) {
   return sqrtl(x);
 }
 
-long double Sin(long double x) {
-  if (IsNaN(x)) return Domain(x);
-  return Range(sinl(x), x);
-}
-
-long double Cos(long double x) {
-  if (IsNaN(x)) return Domain(x);
-  return cosl(x);
-}
-
-long double Tan(long double x) {
-  if (IsNaN(x)) return Domain(x);
-  return Range(tanl(x), x);
-}
+long double Sin(long double x) { return Checked(&sinl, x); }
+long double Cos(long double x) { return IsNaN(x) ? Domain(x) : cosl(x); }
+long double Tan(long double x) { return Checked(&tanl, x); }
 
 long double Asin(long double x) {
   if (IsNaN(x) || x < -1.0L || x > 1.0L) return Domain(x);
@@ -134,30 +126,11 @@ long double Acos(long double x) {
   return acosl(x);
 }
 
-long double Atan(long double x) {
-  if (IsNaN(x)) return Domain(x);
-  return Range(atanl(x), x);
-}
-
-long double Sinh(long double x) {
-  if (IsNaN(x)) return Domain(x);
-  return Range(sinhl(x), x);
-}
-
-long double Cosh(long double x) {
-  if (IsNaN(x)) return Domain(x);
-  return Range(coshl(x), x);
-}
-
-long double Tanh(long double x) {
-  if (IsNaN(x)) return Domain(x);
-  return Range(tanhl(x), x);
-}
-
-long double Floor(long double x) {
-  if (IsNaN(x)) return Domain(x);
-  return floorl(x);
-}
+long double Atan(long double x) { return Checked(&atanl, x); }
+long double Sinh(long double x) { return Checked(&sinhl, x); }
+long double Cosh(long double x) { return Checked(&coshl, x); }
+long double Tanh(long double x) { return Checked(&tanhl, x); }
+long double Floor(long double x) { return IsNaN(x) ? Domain(x) : floorl(x); }
 
 long double Fmod(long double x, long double y) {
   if (IsNaN(x) || IsNaN(y)) return Domain(x, y);

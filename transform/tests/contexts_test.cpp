@@ -24,11 +24,9 @@ TEST_F(FormiqTest, FourContextsOpenAndAFifthIsRefusedAndShown) {
   short id = 99;
   EXPECT_EQ(EVOPENTFCONTEXT(&id, 1, 0), EVERR_TOOMANYCONTEXTS);
   EXPECT_EQ(id, 99);
-  std::vector<SeenBox> seen;
-  AnswerNextBox(seen);
-  EXPECT_EQ(EVOPENTFCONTEXT(nullptr, 1, EVOPEN_REPORT), EVERR_TOOMANYCONTEXTS);
-  EXPECT_EQ(seen, (std::vector<SeenBox>{{"Evaluator failure",
-                                         "Unable to open any more transform dialogs."}}));
+  SeenBox box = ShowsBox(
+      [] { EXPECT_EQ(EVOPENTFCONTEXT(nullptr, 1, EVOPEN_REPORT), EVERR_TOOMANYCONTEXTS); });
+  EXPECT_EQ(box, (SeenBox{"Evaluator failure", "Unable to open any more transform dialogs."}));
 }
 
 TEST_F(FormiqTest, AContextWhoseWorksheetCannotBeOpenedLeavesItsSlotFree) {
@@ -214,14 +212,12 @@ TEST_F(FormiqTest, TheEditorIsNotYetThereAndSaysSo) {
   WORD id = OpenSelected();
   short other = 0;
   ASSERT_EQ(EVOPENTFCONTEXT(&other, 1, 0), 0);
-  std::vector<SeenBox> seen;
-  AnswerNextBox(seen);
-  AnswerNextBox(seen);
-  EXPECT_EQ(EVTFEDITDIALOG(other, HWND(), HWND(), 51255, 0, 0), 0);
-  EXPECT_EQ(EVTFEDITDIALOG(9, HWND(), HWND(), 51255, 0, 0), EVERR_NOCONTEXT);
-  EXPECT_EQ(seen, (std::vector<SeenBox>{
-                      {"Transforms", "This feature has not yet been implemented."},
-                      {"Evaluator failure", "Internal error: Unable to locate transform context"}}));
+  EXPECT_EQ(ShowsBox([&] { EXPECT_EQ(EVTFEDITDIALOG(other, HWND(), HWND(), 51255, 0, 0), 0); }),
+            (SeenBox{"Transforms", "This feature has not yet been implemented."}));
+  EXPECT_EQ(ShowsBox([] {
+              EXPECT_EQ(EVTFEDITDIALOG(9, HWND(), HWND(), 51255, 0, 0), EVERR_NOCONTEXT);
+            }),
+            (SeenBox{"Evaluator failure", "Internal error: Unable to locate transform context"}));
   EXPECT_EQ(formiq::Current(), &Context(id)) << "the selection is kept";
 }
 

@@ -109,16 +109,9 @@ TEST_F(FormiqTest, TheErrorIsShownInItsFourForms) {
       {EVCAT_EVALUATE, EVERR_NOLVAL, nullptr,
        "Evaluator failure\nNo legal variable on the left size of an equals sig."},
   };
-  std::vector<SeenBox> seen;
   for (const Case& c : cases) {
     EVFLAGERROR(c.category, c.code, c.name);
-    AnswerNextBox(seen);
-    EVSHOWERROR();
-  }
-  ASSERT_EQ(seen.size(), std::size(cases));
-  for (size_t i = 0; i < seen.size(); ++i) {
-    EXPECT_EQ(seen[i].caption, "Transform Error") << i;
-    EXPECT_EQ(seen[i].text, cases[i].text) << i;
+    EXPECT_EQ(ShowsBox(&EVSHOWERROR), (SeenBox{"Transform Error", c.text}));
   }
   EVFLAGERROR(0, 0, nullptr);
   EVSHOWERROR();  // category and code 0: no box
@@ -128,11 +121,9 @@ TEST_F(FormiqTest, TheErrorIsShownInItsFourForms) {
 TEST_F(FormiqTest, TheBoxOfANamedErrorIsPhotographed) {
   OpenSelected();
   EVFLAGERROR(EVCAT_PARSE, EVERR_SYNTAX, "y = 3 * (x + ");
-  std::vector<SeenBox> seen;
-  AnswerNextBox(seen, std::string(FORMIQ_SCREENSHOT_DIR) + "/transform_error.png");
-  EVSHOWERROR();
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, "Parse failure\nSyntax error occurred while parsing:\n\ny = 3 * (x + .");
+  SeenBox box =
+      ShowsBox(&EVSHOWERROR, std::string(FORMIQ_SCREENSHOT_DIR) + "/transform_error.png");
+  EXPECT_EQ(box.text, "Parse failure\nSyntax error occurred while parsing:\n\ny = 3 * (x + .");
 }
 
 }  // namespace

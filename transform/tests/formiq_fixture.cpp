@@ -26,29 +26,26 @@ WORD FormiqTest::OpenSelected(WORD owner) {
   return static_cast<WORD>(id);
 }
 
-void FormiqTest::AnswerNextBox(std::vector<SeenBox>& seen, const std::string& picture) {
-  harness.whenIdle(nullptr, [this, &seen, picture] {
-    HWND box = harness.find({.cls = "#32770"});
-    SeenBox shown;
-    char text[512] = "";
-    GetWindowText(box, text, sizeof text);
-    shown.caption = text;
-    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-      char cls[16] = "";
-      GetClassName(c, cls, sizeof cls);
-      if (lstrcmpi(cls, "STATIC") != 0) continue;
-      if ((GetWindowLong(c, GWL_STYLE) & 0x0F) == SS_ICON) continue;
-      GetWindowText(c, text, sizeof text);
-      shown.text = text;
-    }
-    seen.push_back(shown);
+SeenBox FormiqTest::ShowsBox(const std::function<void()>& call, const std::string& picture) {
+  SeenBox shown;
+  bool appeared = false;
+  harness.whenIdle(nullptr, [&] {
+    HWND box = harness.activeDialog();
+    char caption[256] = "";
+    GetWindowText(box, caption, sizeof caption);
+    shown.caption = caption;
+    appeared = true;
     if (!picture.empty()) {
       UpdateWindow(box);
       for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) UpdateWindow(c);
       EXPECT_TRUE(w16::testing::Harness::savePng(harness.windowImage(box), picture));
     }
-    PostMessage(box, WM_COMMAND, IDOK, 0);
+    harness.answerMessageBox(IDOK);
   });
+  call();
+  EXPECT_TRUE(appeared) << "no box was shown";
+  if (appeared) shown.text = harness.messageBoxText();
+  return shown;
 }
 
 // fontconfig keeps its configuration for the life of the process.

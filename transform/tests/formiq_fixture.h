@@ -8,6 +8,7 @@
 #include <w16/testing.h>
 #include <w16/testing/harness.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,9 @@ class FormiqTest : public w16::testing::KernelTest {
   WORD OpenSelected(WORD owner = 1);
   EVContext& Context(WORD id) { return *formiq::FindContext(id); }
 
-  // Answers the next message box with OK, after noting what it showed;
-  // with a file name its picture is saved there too.
-  void AnswerNextBox(std::vector<SeenBox>& seen, const std::string& picture = "");
+  // Runs the call, answering the message box it shows with OK; what the box
+  // showed. With a file name its picture is saved there too.
+  SeenBox ShowsBox(const std::function<void()>& call, const std::string& picture = "");
 
   w16::testing::Harness harness;
 };

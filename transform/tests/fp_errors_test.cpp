@@ -38,11 +38,11 @@ TEST_F(FormiqTest, TheStatusCheckMapsOverflowThenDivideThenInvalid) {
     SCOPED_TRACE(c.what);
     FpCapture capture;
     EVSETFPERROR(99);
-    long double sink = 0;
-    if (c.flags & SW_OVERFLOW) sink += Opaque(LDBL_MAX) * 2;
-    if (c.flags & SW_ZERODIVIDE) sink += Opaque(1) / Opaque(0);
-    if (c.flags & SW_INVALID) sink += Opaque(0) / Opaque(0);
-    if (c.flags & SW_INEXACT) sink += Opaque(1) / Opaque(3);
+    volatile long double sink = 0;
+    if (c.flags & SW_OVERFLOW) sink = Opaque(LDBL_MAX) * 2;
+    if (c.flags & SW_ZERODIVIDE) sink = Opaque(1) / Opaque(0);
+    if (c.flags & SW_INVALID) sink = Opaque(0) / Opaque(0);
+    if (c.flags & SW_INEXACT) sink = Opaque(1) / Opaque(3);
     (void)sink;
     CheckFpStatus();
     EXPECT_EQ(EVGETFPERROR(), c.code ? c.code : 99);

@@ -35,11 +35,8 @@ TEST_F(FormiqTest, PendingNodesAreKeptHeadFirstAndReleasedExactlyOnce) {
 }
 
 TEST_F(FormiqTest, RememberingANullNodeIsABadParameter) {
-  std::vector<SeenBox> seen;
-  AnswerNextBox(seen);
-  EXPECT_EQ(EVRememberUnresolvedExpr(nullptr), -1);
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, "BAD PARAMETER(S) PASSED TO EVRememberUnresolvedExpr");
+  SeenBox box = ShowsBox([] { EXPECT_EQ(EVRememberUnresolvedExpr(nullptr), -1); });
+  EXPECT_EQ(box, (SeenBox{"MSGBOX", "BAD PARAMETER(S) PASSED TO EVRememberUnresolvedExpr"}));
 }
 
 TEST_F(FormiqTest, FailedAllocationsFlagOutOfMemoryAndLeaveNothingHalfMade) {
