@@ -97,6 +97,27 @@
 // Bit 0 of EVOPENTFCONTEXT's flags: a failure is also shown.
 #define EVOPEN_REPORT 0x0001
 
+// Symbol kinds.
+#define EVSYM_VARIABLE 129
+#define EVSYM_FUNCTION 133
+#define EVSYM_BOUND 134
+#define EVSYM_BUILTIN 240
+// EVGETSYMBOL's flag: search from the first symbol with the search mark.
+#define EVSYM_FROMMARK 0x0200
+
+// An expression node and a symbol of the table.
+typedef struct EVNode FAR* LPEVNODE;
+typedef struct EVSymbol FAR* LPEVSYMBOL;
+
+// A span of the parse buffer's lines: from the begin position up to, not
+// including, the end position.
+typedef struct EVSpan {
+  int beginLine;
+  int beginOffset;
+  int endLine;
+  int endOffset;
+} EVSpan;
+
 extern "C" {
 
 // Library start and stop (use-counted). INITTRANSFORMS checks TABRIN's
@@ -129,6 +150,35 @@ WORD EVGETERRORVALUES(WORD FAR* category, WORD FAR* code, LPSTR categoryText, WO
 void EVSHOWERROR(void);
 WORD EVGETFPERROR(void);
 WORD EVSETFPERROR(WORD code);
+
+// Parsing definitions into trees and symbols: 0, 1 after an error (the
+// error record says which), -1 for a bad span.
+short EVPARSEMANYSTRINGS(const EVSpan FAR* span);
+// Parses the lines of a null-ended array (at most count of them) from the
+// first line to the end of the last.
+DWORD EVPARSE(LPSTR FAR* lines, WORD count);
+WORD EVGETPARSEOFFSET(void);
+WORD EVSETPARSEOFFSET(WORD bias);
+// The last error location; 1 when the error is a parse failure.
+WORD EVPARSEERRORLOC(WORD FAR* line, WORD FAR* offset);
+
+// Trees: their text (at most size - 1 characters), written to a file, and
+// a deep copy (null on failure).
+LPSTR EVBUILDEXPRSTR(LPEVNODE node, LPSTR buffer, WORD size);
+WORD EVPRINTEXPR(HFILE file, LPEVNODE node);
+LPEVNODE EVCOPYNEWEXPR(LPEVNODE node);
+
+// The symbol table of the selected context.
+WORD EVGETSYMBOL(LPCSTR name, WORD kind, LPEVSYMBOL FAR* symbol, WORD flags);
+WORD EVDEFINESYMBOL(LPCSTR name, WORD kind, LPEVSYMBOL FAR* symbol);
+WORD EVGETNEXTSYMBOL(LPEVSYMBOL FAR* symbol);
+WORD EVGETSYMBOLCODE(LPEVSYMBOL symbol);
+WORD EVSETSYMBOLCODE(LPEVSYMBOL symbol, WORD code);
+WORD EVKILLSYMBOLTABLE(void);
+WORD EVCLEANUP(void);
+WORD EVPRINTSYMBOLTABLE(WORD reserved1, WORD reserved2);
+// Checks every definition: 0, or 2 at the first that fails.
+WORD EVANALYSETABLE(void);
 
 // The transform editor on a context, and its save question.
 WORD EVTFEDITDIALOG(WORD contextId, HWND owner, HWND worksheetWindow, DWORD helpTopic,

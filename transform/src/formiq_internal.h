@@ -220,6 +220,8 @@ WORD UsedRowExtent(WORD firstRow, WORD lastRow);
 namespace testing {
 // The nth EVLocalAlloc from now fails (0: none fails).
 void FailLocalAllocAt(unsigned n);
+// The blocks of EVLocalAlloc not yet freed.
+long LiveBlocks();
 // The release the pending list calls for its nodes (null: the library's).
 void SetNodeRelease(void (*release)(EVNode*));
 // Forgets the library's state: slots, selection, counts, the pending list.

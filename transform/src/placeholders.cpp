@@ -1,20 +1,14 @@
 // Stand-ins for parts of the library that land later, each answering
 // quietly or "not yet implemented".
-#include "formiq_internal.h"
+#include "expression.h"
 
 #include "../resource.h"
 
-// ---- The expression layer: nodes and the symbol table ----
+// ---- The range layer ----
 namespace formiq {
 
-// No node is made yet: nothing to free.
-void EVReleaseExpr(EVNode*) {}
-
-// The symbol table is always empty yet.
-void EVKillSymbols(EVContext& context) {
-  context.firstSymbol = context.lastSymbol = nullptr;
-  context.analysedSymbol = nullptr;
-}
+// No node holds a range yet.
+DWORD RangeSizeOf(const EVNode*) { return 0; }
 
 }  // namespace formiq
 

@@ -1,7 +1,7 @@
 // Library-wide services of the parsers and the statement layer: the
 // library's allocator, the list of nodes not yet owned by a tree, the
 // statement serial counter and two text helpers.
-#include "formiq_internal.h"
+#include "parse_buffer.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +11,7 @@ namespace formiq {
 namespace {
 
 unsigned g_failAt = 0;  // the EVLocalAlloc that fails, counted down
+long g_live = 0;        // blocks allocated and not yet freed
 
 // One node not yet owned by a tree.
 struct PendingRecord {
@@ -31,10 +32,15 @@ bool IsBlank(char c) {
 
 void* EVLocalAlloc(size_t bytes) {
   if (g_failAt && --g_failAt == 0) return nullptr;
-  return std::calloc(1, bytes ? bytes : 1);
+  void* block = std::calloc(1, bytes ? bytes : 1);
+  if (block) ++g_live;
+  return block;
 }
 
-void EVLocalFree(void* block) { std::free(block); }
+void EVLocalFree(void* block) {
+  if (block) --g_live;
+  std::free(block);
+}
 
 int EVRememberUnresolvedExpr(EVNode* node) {
   if (!node) {
@@ -104,11 +110,14 @@ void FailLocalAllocAt(unsigned n) { g_failAt = n; }
 
 void SetNodeRelease(void (*release)(EVNode*)) { g_release = release; }
 
+long LiveBlocks() { return g_live; }
+
 void ResetLibrary() {
   EVReleasePending(FALSE);
   g_failAt = 0;
   g_release = nullptr;
   g_statementSerial = 1;
+  ResetParseBuffer();
   State() = LibraryState();
 }
 
