@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -24,6 +25,8 @@ struct Layout {
   int location;
   UINT insertId, overwriteId;
 };
+
+void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
 
 const Layout kFour{"SpinsFourAbove", "PORTION4", 102, 103, 104, 105, 4, FALSE, 110, 30002, 30003};
 const Layout kOne{"SpinsOneAboveWithZeroRules", "PORTION1", 130, 132, 110, 112, 1, TRUE, 121,
