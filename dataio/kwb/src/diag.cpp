@@ -3,6 +3,7 @@
 // progress box's updates.
 #include <dwfilter.h>
 #include <percio.h>
+#include <qz_box.h>
 
 #include "kwb_internal.h"
 
@@ -23,7 +24,8 @@ void Warn(LPCSTR text) {
                   ? _lcreat("KWBW.OUT", 0)
                   : _lopen("KWBW.OUT", WRITE);
     if (f == HFILE_ERROR) {
-      MessageBox(HWND(), "Cannot open KWBW.OUT for writing", "KWB Testing", MB_OK);
+      QZMessageBox(HWND(), "KWB Testing", 255, MB_OK, HELP_NULL, "%s",
+                   "Cannot open KWBW.OUT for writing");
       return;
     }
     _llseek(f, 0, 2);
@@ -31,7 +33,7 @@ void Warn(LPCSTR text) {
     _lclose(f);
     return;
   }
-  MessageBox(HWND(), line, "KWB Testing", MB_OK);
+  QZMessageBox(HWND(), "KWB Testing", 255, MB_OK, HELP_NULL, "%s", line);
 }
 
 WORD BadParameters(LPCSTR operation) {
@@ -45,7 +47,7 @@ void UnknownTagBox(Stream* s, LPCSTR text) {
   // A crafted file could otherwise raise one modal box after another.
   if (s->boxShown) return;
   s->boxShown = 1;
-  MessageBox(s->owner, text, "KWB Testing", MB_OK);
+  QZMessageBox(s->owner, "KWB Testing", 255, MB_OK, HELP_NULL, "%s", text);
 }
 
 bool Progress(Stream* s, DWORD done, DWORD total) {
