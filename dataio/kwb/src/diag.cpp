@@ -53,7 +53,9 @@ void UnknownTagBox(Stream* s, LPCSTR text) {
 bool Progress(Stream* s, DWORD done, DWORD total) {
   if (!s->request || !s->request->progressBox) return false;
   WORD error = 0;
-  return DWUpdateProgress(s->request->progressBox, done, total, nullptr, &error) != FALSE;
+  // The box refuses a null text while it shows a text line: the KWB boxes
+  // keep theirs empty.
+  return DWUpdateProgress(s->request->progressBox, done, total, "", &error) != FALSE;
 }
 
 }  // namespace kwb
