@@ -287,4 +287,26 @@ TEST_F(InbralTest, OpenAndSaveThroughTheWorksheetFileLibrary) {
   FreeLibrary(tabrio);
 }
 
+TEST_F(InbralTest, AFailedExportIsReportedAndNotTakenForSaved) {
+  HDW s = Sheet(ws_);
+  DWCell cell = Number(4);
+  ASSERT_EQ(DWPUTN(s, &cell, 0, 0, 1), 0);
+  auto exportData = Entry<DWEXPORTDATAPROC>(outbral_, "_EXPORTDATA");
+  std::vector<std::string> seen;
+  h.whenIdle([] { return Caption(activeDialog()) == "Export Data"; },
+             [&] {
+               seen.push_back(h.messageBoxText());
+               h.answerMessageBox(IDOK);
+             });
+  EXPECT_EQ(exportData(HINSTANCE(WORD(0x99)), frame_, ws_, s, 0, 0, 0, 0, "C:\\NOPE\\X.PXW", "KWB",
+                       "C:\\PEXAL\\TELLURIX.INI", DWF_NOINTERACTION, DWF_HELPTOPIC),
+            1);
+  EXPECT_EQ(seen, std::vector<std::string>{"Error exporting spreadsheet file: C:\\NOPE\\X.PXW"});
+  EXPECT_EQ(exportData(HINSTANCE(WORD(0x99)), frame_, ws_, s, 0, 0, 0, 0, "C:\\DATA\\OK.PXW", "KWB",
+                       "C:\\PEXAL\\TELLURIX.INI", 0, DWF_HELPTOPIC),
+            0);
+  h.runUntilIdle();
+  EXPECT_TRUE(fs::exists(cDrive() + "/DATA/OK.PXW"));
+}
+
 }  // namespace

@@ -2,7 +2,10 @@
 // directory limit, the enumerator's rescan and stop, byte-swapped files,
 // the worksheet objects and their portions, and the bounds taken from a
 // file before they are believed.
+#include <qz_testing.h>
+#include <w16/testing/ini.h>
 #include <w16/testing/memory_faults.h>
+#include <w16dos.h>
 
 #include <cstring>
 #include <filesystem>
@@ -430,6 +433,55 @@ TEST_F(KwbSheetTest, TheEnumeratorRescansOnAskingAndStopsAtFound) {
   };
   EXPECT_EQ(run(0), (std::pair{WORD(0), std::vector<WORD>{1, 2, 3, 1, 2, 3}}));
   EXPECT_EQ(run(2), (std::pair{WORD(KWB_FOUND), std::vector<WORD>{1, 2}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KwbSheetTest, UnknownTagsRaiseOneBoxPerRead) {
+  const DWCell a = NumberCell(1);
+  Builder f;
+  f.header();
+  const uint32_t column = 8 + 8 + 8 + 8 + 8 + 16;
+  f.tag(0x8100, 5, 0, 8 + 16 + 8 + column).tag(0x7002, 0, 0x05, 0);
+  f.tag(0x2084, 3, 0x08, 8).u16(0).u16(0).u16(0).u16(0);
+  f.tag(0x2001, 5, 0, column).tag(0x7002, 0, 0x05, 0).tag(0x2080, 3, 0x0E, 0);
+  f.tag(0x2999, 1, 0x04, 0).tag(0x2998, 1, 0x04, 0);
+  f.tag(0x2081, 19, 0, 16).raw(&a, 16);
+  KWBRequest r{};
+  r.flags = KWBF_READWHOLE;
+  r.hdw = NewSheet();
+  EXPECT_EQ(ReadFromMemory(f.b, r), 0);
+  const auto& boxes = qz::testing::BoxCalls();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "KWB Testing");
+  EXPECT_EQ(boxes[0].text, "COL: ???");
+  EXPECT_EQ(DWGETCOLUMNSIZE(r.hdw, 0), 1);
+}
+
+TEST_F(KwbSheetTest, FilesThatCannotBeOpenedOrCreatedGiveTheirOwnCodes) {
+  KWBRequest r{};
+  r.flags = KWBF_PROBEDW;
+  EXPECT_EQ(KWBREADFROMFILE(HINSTANCE(), HWND(), HWND(), HWND(), "C:\\NONE.KWB", nullptr, 0, &r),
+            KWBERR_OPEN);
+  r.flags = KWBF_WRITEDW;
+  EXPECT_EQ(KWBWRITETOFILEEX(HINSTANCE(), HWND(), NewSheet(), HGLOBAL(), "C:\\NO\\WHERE.KWB",
+                             nullptr, 0, &r),
+            KWBERR_CREATE);
+  EXPECT_FALSE(KWBISKWBFILE("C:\\NONE.KWB"));
+  EXPECT_FALSE(KWBISKWBFILE(""));
+}
+
+TEST_F(KwbSheetTest, WarningsGoWhereWinIniSays) {
+  w16::testing::WriteIni("WIN.INI", "[KWB]\r\nWriteMsgToDest=2\r\n");
+  ASSERT_EQ(_chdrive(3), 0);
+  ASSERT_EQ(_chdir("C:\\"), 0);
+  kwb::BadParameters("KWBBuildTag");
+  kwb::BadParameters("KWBEnumTags");
+  EXPECT_EQ(w16::testing::ReadHostFile(cDrive() + "/KWBW.OUT"),
+            "Warning : BAD PARAMETER(S) PASSED TO KWBBuildTag\n"
+            "Warning : BAD PARAMETER(S) PASSED TO KWBEnumTags\n");
 }
 
 }  // namespace
