@@ -192,7 +192,7 @@ WORD CarryOver(Stream* to, const std::string& target) {
       left -= n;
     }
     Object o{};
-    std::strncpy(o.name, d.name, 15);
+    lstrcpyn(o.name, d.name, sizeof o.name);
     o.id = d.id;
     o.mode = kModeWrite;
     o.pos = at;

@@ -178,7 +178,16 @@ WORD ReadBytes(Stream* s, void* buffer, DWORD count) {
   }
   if (count > s->end - s->pos) return KWBERR_EOF;
   while (count) {
-    if (s->pos < s->ioStart || s->pos >= s->ioStart + s->ioLength) {
+    const bool inWindow = s->pos >= s->ioStart && s->pos < s->ioStart + s->ioLength;
+    if (!inWindow && count >= kIoBufferSize / 2) {
+      // Large data (cells) goes straight to the caller's buffer.
+      if (_llseek(s->file, LONG(s->pos), 0) != LONG(s->pos)) return KWBERR_SEEK;
+      const UINT n = UINT(count);
+      if (_lread(s->file, out, n) != n) return KWBERR_READ;
+      s->pos += count;
+      return 0;
+    }
+    if (!inWindow) {
       if (WORD e = Fill(s)) return e;
       if (!s->ioLength) return KWBERR_EOF;
     }

@@ -171,7 +171,7 @@ WORD EnterObject(Stream* s, const char* name, WORD id, DWORD pos, DWORD length) 
   if (slot == kDirectoryEntries) return KWBERR_DIRFULL;
   BYTE* e = s->directory + slot * kEntrySize;
   std::memset(e, 0, kEntrySize);
-  std::strncpy(reinterpret_cast<char*>(e), name, 15);
+  std::memcpy(e, name, strnlen(name, 15));
   e[16] = BYTE(id);
   e[17] = BYTE(id >> 8);
   for (int i = 0; i < 4; ++i) {

@@ -251,8 +251,10 @@ WORD WriteWorksheet(LPKWBREQUEST request, Stream* s, HLOCAL streamHandle) {
   PutWords(extent, {0, 0, lastColumn, lastRow});
   if (WORD e = PutTag(s, kExtentId, 3, kFlagMarked, extent, 8)) return e;
   for (WORD column = 0; column <= lastColumn;) {
+    // The handle and the column are known good here: every answer is a
+    // count, and counts past 32,767 are as real as any.
     const WORD count = DWGETCOLUMNSIZE(hdw, column);
-    if (count && !(count & 0x8000)) {
+    if (count) {
       if (WORD e = WriteColumn(s, hdw, column, count, buffer)) return e;
     }
     if (Progress(s, DWORD(column) + 1, DWORD(lastColumn) + 1)) return KWB_CANCELLED;
@@ -296,7 +298,7 @@ extern "C" WORD CALLBACK KWBPROCREGIONSOUT(HDW, LPVOID lpRegion, WORD wStream, W
   char name[16] = {};
   char text[DWT_TEXTMAX + 1] = "";
   DWGETTEXT(&cell, text);
-  std::strncpy(name, text, 15);
+  lstrcpyn(name, text, sizeof name);
   BYTE rect[8];
   PutWords(rect, {region->left, region->top, region->right, region->bottom});
   Object o;

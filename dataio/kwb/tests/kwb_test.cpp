@@ -353,7 +353,10 @@ TEST_F(KwbSheetTest, AByteSwappedFileReadsLikeItsTwin) {
 
 TEST_F(KwbSheetTest, TheChunkBufferShrinksWhenItCannotBeHad) {
   HDW hdw = NewSheet();
-  for (WORD r = 0; r < 5000; ++r) Put(hdw, 0, r, NumberCell(r));
+  // Past 32,767 rows, where a count's top bit is set.
+  std::vector<DWCell> cells(40000);
+  for (WORD r = 0; r < cells.size(); ++r) cells[r] = NumberCell(r);
+  ASSERT_EQ(DWPUTN(hdw, cells.data(), 0, 0, WORD(cells.size())), 0);
   auto save = [&](const char* file) {
     KWBRequest r{};
     r.flags = KWBF_WRITEDW;
@@ -367,8 +370,15 @@ TEST_F(KwbSheetTest, TheChunkBufferShrinksWhenItCannotBeHad) {
     EXPECT_EQ(save("C:\\CHUNKED.KWB"), 0);
     EXPECT_GT(faults.failed(), 5u);
   }
-  EXPECT_EQ(w16::testing::ReadHostFile(HostPath("CHUNKED.KWB")),
-            w16::testing::ReadHostFile(HostPath("WHOLE.KWB")));
+  const std::string whole = w16::testing::ReadHostFile(HostPath("WHOLE.KWB"));
+  EXPECT_GT(whole.size(), 40000u * 16);
+  EXPECT_EQ(w16::testing::ReadHostFile(HostPath("CHUNKED.KWB")), whole);
+  HDW back = NewSheet();
+  KWBRequest r{};
+  r.flags = KWBF_READWHOLE;
+  r.hdw = back;
+  ASSERT_EQ(KWBREADFROMFILE(HINSTANCE(), HWND(), HWND(), HWND(), "C:\\WHOLE.KWB", nullptr, 0, &r), 0);
+  EXPECT_EQ(DWGETCOLUMNSIZE(back, 0), 40000);
   {
     w16::testing::MemoryFaults faults;
     faults.FailAbove(15, w16::testing::FaultHeap::Global);
