@@ -86,31 +86,28 @@ void BM_KwbRead(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * s.bytes);
 }
 
+// The baseline's file: the same byte count in 64 KB pieces.
+void WritePlain(DWORD bytes, std::vector<char>& piece) {
+  HFILE f = _lcreat("C:\\PLAIN.BIN", 0);
+  for (DWORD left = bytes; left;) {
+    const UINT n = UINT(std::min<DWORD>(left, 65536));
+    _lwrite(f, piece.data(), n);
+    left -= n;
+  }
+  _lclose(f);
+}
+
 void BM_PlainWrite(benchmark::State& state) {
   Setup& s = S();
   std::vector<char> piece(65536, 'x');
-  for (auto _ : state) {
-    HFILE f = _lcreat("C:\\PLAIN.BIN", 0);
-    for (DWORD left = s.bytes; left;) {
-      const UINT n = UINT(std::min<DWORD>(left, 65536));
-      _lwrite(f, piece.data(), n);
-      left -= n;
-    }
-    _lclose(f);
-  }
+  for (auto _ : state) WritePlain(s.bytes, piece);
   state.SetBytesProcessed(int64_t(state.iterations()) * s.bytes);
 }
 
 void BM_PlainRead(benchmark::State& state) {
   Setup& s = S();
   std::vector<char> piece(65536, 'x');
-  HFILE f = _lcreat("C:\\PLAIN.BIN", 0);
-  for (DWORD left = s.bytes; left;) {
-    const UINT n = UINT(std::min<DWORD>(left, 65536));
-    _lwrite(f, piece.data(), n);
-    left -= n;
-  }
-  _lclose(f);
+  WritePlain(s.bytes, piece);
   for (auto _ : state) {
     HFILE r = _lopen("C:\\PLAIN.BIN", READ);
     while (_lread(r, piece.data(), 65536) == 65536) {

@@ -84,6 +84,17 @@ void TerminateFields(DataWorksheetFileRequest& r) {
   r.exportType[sizeof r.exportType - 1] = '\0';
 }
 
+// The start of both operations: a request to work on, its texts ending
+// inside their fields, and the section's filters listed.
+bool Begin(LPDATAWORKSHEETFILEREQUEST request, FilterKind kind, LPCSTR operation) {
+  if (!request) {
+    QZReportBadParameters(operation);
+    return false;
+  }
+  TerminateFields(*request);
+  return ListFilters(*request, kind);
+}
+
 // Runs the Open or Save dialog over the listed filters; on a choice the
 // chosen slot, else the result id to return.
 struct DialogOutcome {
@@ -121,13 +132,8 @@ DialogOutcome RunFileDialog(DataWorksheetFileRequest& r, bool save) {
 using namespace tabrio;
 
 extern "C" WORD WINAPI OPENDATAWORKSHEETFILE(LPDATAWORKSHEETFILEREQUEST lpRequest) {
-  if (!lpRequest) {
-    QZReportBadParameters("OpenDataWorksheetFile");
-    return TABRIO_FAILED;
-  }
+  if (!Begin(lpRequest, FilterKind::Import, "OpenDataWorksheetFile")) return TABRIO_FAILED;
   DataWorksheetFileRequest& r = *lpRequest;
-  TerminateFields(r);
-  if (!ListFilters(r, FilterKind::Import)) return TABRIO_FAILED;
   if (r.showDialog) {
     DialogOutcome d = RunFileDialog(r, false);
     if (!d.chosen) return d.result;
@@ -158,13 +164,8 @@ extern "C" WORD WINAPI OPENDATAWORKSHEETFILE(LPDATAWORKSHEETFILEREQUEST lpReques
 }
 
 extern "C" WORD WINAPI SAVEDATAWORKSHEETFILE(LPDATAWORKSHEETFILEREQUEST lpRequest) {
-  if (!lpRequest) {
-    QZReportBadParameters("SaveDataWorksheetFile");
-    return TABRIO_FAILED;
-  }
+  if (!Begin(lpRequest, FilterKind::Export, "SaveDataWorksheetFile")) return TABRIO_FAILED;
   DataWorksheetFileRequest& r = *lpRequest;
-  TerminateFields(r);
-  if (!ListFilters(r, FilterKind::Export)) return TABRIO_FAILED;
   char type[kExportTypeSize];
   lstrcpyn(type, r.exportType, sizeof type);
   if (r.showDialog) {

@@ -59,6 +59,16 @@ std::vector<DWCell> KwbTest::ColumnCells(HDW hdw, WORD column) {
   return cells;
 }
 
+void KwbTest::ExpectSameColumns(HDW a, HDW b, WORD columns) {
+  for (WORD c = 0; c < columns; ++c) {
+    std::vector<DWCell> x = ColumnCells(a, c), y = ColumnCells(b, c);
+    ASSERT_EQ(x.size(), y.size()) << c;
+    if (!x.empty()) {
+      EXPECT_EQ(std::memcmp(x.data(), y.data(), x.size() * 16), 0) << c;
+    }
+  }
+}
+
 Bytes KwbTest::WriteToMemory(HDW hdw, DWORD flags, WORD* result) {
   KWBMEMDESC desc{};
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 16);
@@ -91,4 +101,13 @@ WORD KwbTest::ReadFromMemory(const Bytes& bytes, KWBRequest& request) {
   WORD e = KWBREADFROMFILE(HINSTANCE(), HWND(), HWND(), HWND(), "", desc, 0, &request);
   GlobalFree(h);
   return e;
+}
+
+HDW KwbTest::ReadBack(const Bytes& bytes) {
+  HDW back = NewSheet();
+  KWBRequest r{};
+  r.flags = KWBF_READWHOLE;
+  r.hdw = back;
+  EXPECT_EQ(ReadFromMemory(bytes, r), 0);
+  return back;
 }

@@ -63,10 +63,15 @@ class KwbTest : public w16::testing::KernelTest {
   HDW NewSheet();
   void Put(HDW hdw, WORD column, WORD row, const DWCell& cell);
   std::vector<DWCell> ColumnCells(HDW hdw, WORD column);
+  // The columns 0 .. columns - 1 of both hold the same cells, byte for byte.
+  void ExpectSameColumns(HDW a, HDW b, WORD columns);
   // Writes the worksheet into a memory stream; its bytes.
   Bytes WriteToMemory(HDW hdw, DWORD flags = KWBF_WRITEDW, WORD* result = nullptr);
   // Reads bytes through a memory stream with the request.
   WORD ReadFromMemory(const Bytes& bytes, KWBRequest& request);
+  // The whole worksheet of the bytes read into a fresh worksheet; its
+  // handle (the read must succeed).
+  HDW ReadBack(const Bytes& bytes);
   // A host file on C: and its DOS name.
   std::string HostPath(const std::string& name) { return cDrive() + "/" + name; }
 

@@ -2,6 +2,7 @@
 // the target replaced only by a whole new file, the objects of an existing
 // target carried over, and a damaged old entry dropped.
 #include <w16/testing.h>
+#include <w16/testing/harness.h>
 
 #include <algorithm>
 #include <cstring>
@@ -161,6 +162,44 @@ TEST_F(KwbSaveTest, PageRequestsAreNotCapableYetAndTouchNoFile) {
                              0, &r),
             KWBERR_NOTCAPABLE);
   EXPECT_TRUE(Files("DATA.V2").empty());
+}
+
+// A window that, when its message comes through the progress box's pump,
+// presses the box's Cancel.
+LRESULT CALLBACK CancelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_USER + 1) {
+    HWND box = FindWindow(nullptr, "Writing C:\\DATA.V2\\RUN1.KWB");
+    if (box)
+      SendMessage(box, WM_COMMAND, IDCANCEL, 0);
+    else if (wParam < 100)
+      PostMessage(hwnd, WM_USER + 1, wParam + 1, 0);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(KwbSaveTest, ACancelledSaveLeavesTheTargetAsItWas) {
+  w16::testing::Harness h;
+  const std::string host = HostPath("DATA.V2/RUN1.KWB");
+  Bytes old = FileWithPage(0);
+  w16::testing::WriteHostFile(host, std::string(old.begin(), old.end()));
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &CancelProc;
+  wc.lpszClassName = "CancelHelper";
+  ASSERT_TRUE(RegisterClass(&wc));
+  HWND owner = CreateWindow("CancelHelper", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, HWND(),
+                            HMENU(), HINSTANCE(), nullptr);
+  PostMessage(owner, WM_USER + 1, 0, 0);
+  KWBRequest r{};
+  r.flags = KWBF_WRITEDW | KWBF_PROGRESS;
+  EXPECT_EQ(KWBWRITETOFILEEX(HINSTANCE(), owner, sheet_, HGLOBAL(), "C:\\DATA.V2\\RUN1.KWB",
+                             nullptr, 0, &r),
+            KWB_CANCELLED);
+  h.runUntilIdle();
+  EXPECT_EQ(w16::testing::ReadHostFile(host), std::string(old.begin(), old.end()));
+  EXPECT_EQ(Files("DATA.V2"), (std::vector<std::string>{"RUN1.KWB"}));
+  DestroyWindow(owner);
+  h.runUntilIdle();
 }
 
 }  // namespace

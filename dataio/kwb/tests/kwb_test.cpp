@@ -116,17 +116,9 @@ TEST_F(KwbSheetTest, RoundTripKeepsEveryKindOfCellAndTheTitles) {
   ASSERT_EQ(DWSETCOLUMNTITLE(hdw, 3, "Area"), 0);
   Bytes file = WriteToMemory(hdw);
 
-  HDW back = NewSheet();
-  KWBRequest r{};
-  r.flags = KWBF_READWHOLE;
-  r.hdw = back;
-  ASSERT_EQ(ReadFromMemory(file, r), 0);
+  HDW back = ReadBack(file);
+  ExpectSameColumns(hdw, back, 5);
   for (WORD c = 0; c <= 4; ++c) {
-    std::vector<DWCell> a = ColumnCells(hdw, c), b = ColumnCells(back, c);
-    ASSERT_EQ(a.size(), b.size()) << c;
-    if (!a.empty()) {
-      EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * 16), 0) << c;
-    }
     char ta[32] = "", tb[32] = "";
     DWGETCOLUMNTITLE(hdw, c, ta);
     DWGETCOLUMNTITLE(back, c, tb);
@@ -197,11 +189,7 @@ Bytes CellsBeforeNumber(const DWCell& a, const DWCell& b) {
 
 TEST_F(KwbSheetTest, CellsBeforeTheirColumnNumberAreReadOnTheSecondPass) {
   const DWCell a = NumberCell(7), b = TextCell("x");
-  HDW back = NewSheet();
-  KWBRequest r{};
-  r.flags = KWBF_READWHOLE;
-  r.hdw = back;
-  ASSERT_EQ(ReadFromMemory(CellsBeforeNumber(a, b), r), 0);
+  HDW back = ReadBack(CellsBeforeNumber(a, b));
   std::vector<DWCell> got = ColumnCells(back, 1);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(std::memcmp(&got[0], &a, 16), 0);
@@ -334,18 +322,8 @@ TEST_F(KwbSheetTest, AByteSwappedFileReadsLikeItsTwin) {
     for (WORD r = 0; r < 4; ++r) Put(hdw, c, r, NumberCell(c + r / 4.0L));
   ASSERT_EQ(DWSETCOLUMNTITLE(hdw, 1, "One"), 0);
   Bytes twin = Swapped(WriteToMemory(hdw));
-  HDW back = NewSheet();
-  KWBRequest r{};
-  r.flags = KWBF_READWHOLE;
-  r.hdw = back;
-  ASSERT_EQ(ReadFromMemory(twin, r), 0);
-  for (WORD c = 0; c < 3; ++c) {
-    std::vector<DWCell> a = ColumnCells(hdw, c), b = ColumnCells(back, c);
-    ASSERT_EQ(a.size(), b.size()) << c;
-    if (!a.empty()) {
-      EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * 16), 0) << c;
-    }
-  }
+  HDW back = ReadBack(twin);
+  ExpectSameColumns(hdw, back, 3);
   char title[32] = "";
   DWGETCOLUMNTITLE(back, 1, title);
   EXPECT_STREQ(title, "One");
