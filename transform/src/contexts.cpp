@@ -165,6 +165,7 @@ WORD EVSETUPFORDW(WORD maxValidColumn, WORD maxValidRow, HDW hdw) {
   // The window answers the largest valid column and row; the ranges keep
   // limits, one past them, so that the last column and row can be reached.
   formiq::SetUpForRun(*c, DWORD(maxValidColumn) + 1, DWORD(maxValidRow) + 1);
+  c->destinationHook = &EVPUTLVALINDW;
   return 0;
 }
 

@@ -17,10 +17,6 @@ struct EVNode;
 struct EVSymbol;
 struct EVStatement;
 
-// The destination hook: writes a variable's value to its destination.
-typedef WORD(CALLBACK* EVDESTINATIONPROC)(LPVOID symbol);
-// The trace hook: called with a node and the element count; non-zero stops.
-typedef BOOL(CALLBACK* EVTRACEPROC)(LPVOID node, int count);
 
 // The error record of a context.
 struct EVErrorRecord {

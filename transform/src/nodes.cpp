@@ -194,7 +194,7 @@ EVNode* CopyTree(const EVNode* n, int depth, WORD& error) {
   *copy = *n;
   copy->refCount = 0;
   WORD kind = KindOf(n);
-  if (kind == EVN_LITERAL) {
+  if (kind == EVN_LITERAL && n->text) {
     copy->text = static_cast<LPSTR>(EVLocalAlloc(std::strlen(n->text) + 1));
     if (!copy->text) {
       error = EVERR_NOMEMORY;

@@ -1,0 +1,409 @@
+// The range primitives every operator and built-in is written on: reading
+// and writing values, their end tests, rewinding, clearing, indexed access
+// and the temporary columns.
+#include "ranges.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace formiq {
+
+namespace {
+
+DWCell g_result;  // the shared result cell
+
+EVContext& Context() {
+  static EVContext none{};
+  EVContext* c = Current();
+  return c ? *c : none;
+}
+
+const DWCell* Result(const DWCell& cell) {
+  g_result = cell;
+  return &g_result;
+}
+
+// A read the worksheet library refuses gives a missing cell, never an
+// earlier read's bytes.
+const DWCell* ReadCell(HDW hdw, bool absolute, DWORD column, DWORD row) {
+  DWCell cell;
+  if (column > 0xFFFF || row > 0xFFFF) return &MissingCell();
+  WORD e = absolute ? DWGETABSOLUTEN(hdw, &cell, static_cast<WORD>(column), static_cast<WORD>(row), 1)
+                    : DWGETN(hdw, &cell, static_cast<WORD>(column), static_cast<WORD>(row), 1);
+  if (e) return Result(MissingCell());
+  return Result(cell);
+}
+
+WORD WriteCell(HDW hdw, bool absolute, DWORD column, DWORD row, const DWCell& cell) {
+  if (column > 0xFFFF) return DWERR_BADCOLUMN;
+  if (row > 0xFFFF) return DWERR_BADROW;
+  return absolute ? DWPUTABSOLUTEN(hdw, &cell, static_cast<WORD>(column), static_cast<WORD>(row), 1)
+                  : DWPUTN(hdw, &cell, static_cast<WORD>(column), static_cast<WORD>(row), 1);
+}
+
+HDW SheetOf(const EVNode* n) {
+  return n->valueKind == EVR_TEMPCOLUMN || n->valueKind == EVR_TEMPBLOCK ? Context().tempWorksheet
+                                                                          : Context().worksheet;
+}
+
+bool IsTemporary(const EVNode* n) {
+  return n->valueKind == EVR_TEMPCOLUMN || n->valueKind == EVR_TEMPBLOCK;
+}
+
+void Internal(LPCSTR tag) { EVFLAGERROR(EVCAT_EVALUATE, EVERR_INTERNAL, tag); }
+
+// The trace check every written value passes.
+WORD TraceCheck(EVNode* range) {
+  EVContext* c = Current();
+  if (!c) return 0;
+  WORD before = c->elementCounter++;
+  WORD frequency = c->traceFrequency ? c->traceFrequency : 1;
+  if (c->traceHook && before % frequency == 0 && c->traceHook(range, 0)) {
+    EVFLAGERROR(EVCAT_EVALUATE, EVERR_USERCANCEL, nullptr);
+    return EVERR_USERCANCEL;
+  }
+  return 0;
+}
+
+}  // namespace
+
+const DWCell& MissingCell() {
+  static const DWCell missing = [] {
+    DWCell m;
+    DWBUILDMISSING(&m);
+    return m;
+  }();
+  return missing;
+}
+
+long double CellNumber(const DWCell& cell) {
+  QZREAL real;
+  DWGETNUMERIC(&cell, &real);
+  return QZRealToLongDouble(real);
+}
+
+DWCell NumberCell(long double value) {
+  QZREAL real = QZRealFromLongDouble(value);
+  DWCell cell;
+  DWBUILDNUMERIC(&cell, &real);
+  return cell;
+}
+
+bool IsBlock(const EVNode* n) {
+  return n && (n->valueKind == EVR_BLOCK || n->valueKind == EVR_TEMPBLOCK);
+}
+
+bool IsColumn(const EVNode* n) {
+  return n && (n->valueKind == EVR_COLUMN || n->valueKind == EVR_TEMPCOLUMN);
+}
+
+void CopyRange(EVNode* to, const EVNode* from) {
+  to->valueKind = from->valueKind;
+  std::copy(std::begin(from->value), std::end(from->value), to->value);
+}
+
+DWORD RangeSize(const EVNode* n) {
+  if (!n) return 0;
+  const WORD* w = Words(n);
+  switch (n->valueKind) {
+    case EVR_PENDING:
+      return 0;
+    case EVR_SCALAR:
+      return 1;
+    case EVR_COLUMN:
+    case EVR_TEMPCOLUMN:
+      return w[kEndRow] > w[kStartRow] ? DWORD(w[kEndRow] - w[kStartRow]) : 0;
+    case EVR_BLOCK:
+    case EVR_TEMPBLOCK: {
+      DWORD width = w[kEndCol] > w[kStartCol] ? DWORD(w[kEndCol] - w[kStartCol]) : 0;
+      DWORD height = w[kBlockEndRow] > w[kBlockStartRow] ? DWORD(w[kBlockEndRow] - w[kBlockStartRow]) : 0;
+      return width * height;
+    }
+    default:
+      Internal("EVRS");
+      return 0;
+  }
+}
+
+DWORD RangeSizeOf(const EVNode* node) { return RangeSize(node); }
+
+WORD EVAllocTempColumns(DWORD n, WORD* first) {
+  DWORD next = State().nextTempColumn;
+  if (next + n > kTempColumnLimit) return DWERR_BADCOLUMN;
+  State().nextTempColumn = next + n;
+  if (first) *first = static_cast<WORD>(next);
+  return 0;
+}
+
+const DWCell* EVGetNextValue(EVNode* n, WORD heightOverride) {
+  if (!n || n->valueKind == EVR_PENDING) return Result(MissingCell());
+  WORD* w = Words(n);
+  switch (n->valueKind) {
+    case EVR_SCALAR:
+      return Result(*CellOf(n));
+    case EVR_COLUMN:
+    case EVR_TEMPCOLUMN:
+      if (w[kReadRow] >= w[kEndRow]) return Result(MissingCell());
+      return ReadCell(SheetOf(n), IsTemporary(n), w[kColumn], w[kReadRow]++);
+    case EVR_BLOCK:
+    case EVR_TEMPBLOCK: {
+      DWORD limit = heightOverride ? DWORD(w[kBlockStartRow]) + heightOverride : w[kBlockEndRow];
+      if (w[kReadCol] >= w[kEndCol]) return Result(MissingCell());
+      const DWCell* cell = w[kBlockReadRow] < w[kBlockEndRow] && w[kBlockReadRow] < limit
+                               ? ReadCell(SheetOf(n), IsTemporary(n), w[kReadCol], w[kBlockReadRow])
+                               : Result(MissingCell());
+      if (DWORD(w[kBlockReadRow]) + 1 >= limit) {
+        w[kBlockReadRow] = w[kBlockStartRow];
+        ++w[kReadCol];
+      } else {
+        ++w[kBlockReadRow];
+      }
+      return cell;
+    }
+    default:
+      Internal("EVGN");
+      return Result(MissingCell());
+  }
+}
+
+WORD EVPutNextValue(const DWCell& cell, EVNode* n) {
+  if (!n) return 0;
+  if (WORD e = TraceCheck(n)) return e;
+  WORD* w = Words(n);
+  switch (n->valueKind) {
+    case EVR_PENDING:
+      n->valueKind = EVR_SCALAR;
+      *CellOf(n) = cell;
+      if (EVContext* c = Current()) c->elementCounter = 1;
+      return 0;
+    case EVR_SCALAR: {
+      DWCell first = *CellOf(n);
+      WORD column = 0;
+      if (WORD e = EVAllocTempColumns(1, &column)) return e;
+      n->valueKind = EVR_TEMPCOLUMN;
+      w[kColumn] = column;
+      w[kStartRow] = w[kReadRow] = 0;
+      w[kEndRow] = 0;
+      if (WORD e = WriteCell(Context().tempWorksheet, true, column, 0, first)) return e;
+      w[kEndRow] = 1;
+      [[fallthrough]];
+    }
+    case EVR_TEMPCOLUMN:
+    case EVR_COLUMN: {
+      if (w[kEndRow] == 0xFFFF) return DWERR_BADROW;
+      if (WORD e = WriteCell(SheetOf(n), IsTemporary(n), w[kColumn], w[kEndRow], cell)) return e;
+      ++w[kEndRow];
+      return 0;
+    }
+    case EVR_BLOCK:
+    case EVR_TEMPBLOCK: {
+      if (w[kWriteCol] >= w[kEndCol]) return 0;  // past the last column: dropped
+      WORD e = WriteCell(SheetOf(n), IsTemporary(n), w[kWriteCol], w[kWriteRow], cell);
+      if (DWORD(w[kWriteRow]) + 1 >= w[kBlockEndRow]) {
+        w[kWriteRow] = w[kBlockStartRow];
+        ++w[kWriteCol];
+      } else {
+        ++w[kWriteRow];
+      }
+      return e;
+    }
+    default:
+      Internal("EVPN");
+      return EVERR_INTERNAL;
+  }
+}
+
+BOOL EVRangeHasMore(EVNode* n) {
+  if (!n) return FALSE;
+  const WORD* w = Words(n);
+  switch (n->valueKind) {
+    case EVR_PENDING:
+    case EVR_SCALAR:
+      return FALSE;
+    case EVR_COLUMN:
+    case EVR_TEMPCOLUMN:
+      return w[kReadRow] < w[kEndRow];
+    case EVR_BLOCK:
+    case EVR_TEMPBLOCK:
+      return w[kReadCol] < w[kEndCol];
+    default:
+      Internal("EVM");
+      return FALSE;
+  }
+}
+
+BOOL EVEitherHasMore(EVNode* a, EVNode* b) {
+  if (!a) return FALSE;
+  if (a->valueKind == EVR_SCALAR) return EVRangeHasMore(b);
+  if (IsColumn(a) && IsBlock(b))
+    return EVRangeHasMore(a) && Words(b)[kReadCol] == Words(b)[kStartCol];
+  if (IsBlock(a) && IsColumn(b))
+    return EVRangeHasMore(b) && Words(a)[kReadCol] == Words(a)[kStartCol];
+  if (IsColumn(a) || IsBlock(a)) return EVRangeHasMore(a) || EVRangeHasMore(b);
+  Internal("EVM");
+  return FALSE;
+}
+
+void EVResetRange(EVNode* n) {
+  if (!n) return;
+  WORD* w = Words(n);
+  switch (n->valueKind) {
+    case EVR_PENDING:
+    case EVR_SCALAR:
+      return;
+    case EVR_COLUMN:
+    case EVR_TEMPCOLUMN:
+      w[kReadRow] = w[kStartRow];
+      return;
+    case EVR_BLOCK:
+    case EVR_TEMPBLOCK:
+      w[kWriteCol] = w[kReadCol] = w[kStartCol];
+      w[kWriteRow] = w[kBlockReadRow] = w[kBlockStartRow];
+      return;
+    default:
+      Internal("EVRR");
+  }
+}
+
+void EVClearRange(EVNode* n) {
+  if (!n) return;
+  WORD* w = Words(n);
+  switch (n->valueKind) {
+    case EVR_PENDING:
+      return;
+    case EVR_SCALAR:
+      if ((n->kind & EVN_KINDMASK) != EVN_LITERAL) n->valueKind = EVR_PENDING;
+      return;
+    case EVR_TEMPCOLUMN:
+      w[kEndRow] = w[kReadRow] = w[kStartRow];
+      return;
+    case EVR_TEMPBLOCK:
+      EVResetRange(n);
+      return;
+    case EVR_COLUMN:
+    case EVR_BLOCK:
+      return;
+    default:
+      Internal("EVClrR");
+  }
+}
+
+const DWCell* EVIndexedGet(EVNode* n, DWORD columnOffset, DWORD rowOffset) {
+  if (!n) return Result(MissingCell());
+  const WORD* w = Words(n);
+  switch (n->valueKind) {
+    case EVR_SCALAR:
+      return Result(*CellOf(n));
+    case EVR_COLUMN:
+    case EVR_TEMPCOLUMN:
+      return ReadCell(SheetOf(n), IsTemporary(n), w[kColumn], DWORD(w[kStartRow]) + rowOffset);
+    case EVR_BLOCK:
+    case EVR_TEMPBLOCK: {
+      DWORD column = DWORD(w[kStartCol]) + columnOffset;
+      DWORD row = DWORD(w[kBlockStartRow]) + rowOffset;
+      if (column >= w[kEndCol] || row >= w[kBlockEndRow]) return Result(MissingCell());
+      return ReadCell(SheetOf(n), IsTemporary(n), column, row);
+    }
+    default:
+      Internal("EVArrayRef");
+      return Result(MissingCell());
+  }
+}
+
+const DWCell* EVElementAt(EVNode* n, long double index) {
+  DWORD size = RangeSize(n);
+  if (!n || index != index || index != truncl(index) || index == 0.0L ||
+      fabsl(index) > static_cast<long double>(size))
+    return Result(MissingCell());
+  long offset = WholePart<long>(index);
+  DWORD row = offset > 0 ? DWORD(offset - 1) : DWORD(long(size) + offset);
+  return EVIndexedGet(n, 0, row);
+}
+
+}  // namespace formiq
+
+using namespace formiq;
+
+extern "C" {
+
+WORD EVINITRANGE(LPEVNODE range, WORD count, long double value) {
+  if (!range) return 0;
+  WORD* w = Words(range);
+  switch (range->valueKind) {
+    case EVR_SCALAR:
+      range->valueKind = EVR_PENDING;
+      break;
+    case EVR_COLUMN:
+    case EVR_TEMPCOLUMN:
+      if (range->valueKind == EVR_COLUMN) count = static_cast<WORD>(std::min<DWORD>(RangeSize(range), 0xFFFF));
+      if (count > 1)
+        w[kEndRow] = w[kReadRow] = w[kStartRow];
+      else
+        range->valueKind = EVR_PENDING;
+      break;
+    default:
+      break;
+  }
+  DWCell cell = NumberCell(value);
+  for (WORD i = 0; i < count; ++i)
+    if (WORD e = EVPutNextValue(cell, range)) return e;
+  return 0;
+}
+
+WORD EVRANGESIZE(LPEVNODE range) {
+  return static_cast<WORD>(std::min<DWORD>(RangeSize(range), 0xFFFF));
+}
+
+LPDWCELL EVINDEXEDGETNUM(LPEVNODE range, WORD columnOffset, WORD rowOffset, LPDWCELL cell) {
+  if (cell) *cell = *EVIndexedGet(range, columnOffset, rowOffset);
+  return cell;
+}
+
+WORD EVINDEXEDPUTNUMBER(LPEVNODE range, WORD, WORD rowOffset, DWCell cell) {
+  if (!range) return 0;
+  WORD* w = Words(range);
+  switch (range->valueKind) {
+    case EVR_SCALAR:
+      *CellOf(range) = cell;
+      return 0;
+    case EVR_COLUMN:
+    case EVR_TEMPCOLUMN: {
+      DWORD row = DWORD(w[kStartRow]) + rowOffset;
+      WORD e = WriteCell(SheetOf(range), IsTemporary(range), w[kColumn], row, cell);
+      if (!e && row >= w[kEndRow]) w[kEndRow] = static_cast<WORD>(row + 1);
+      return e;
+    }
+    default:
+      Internal("EVArrayRef");
+      return EVERR_INTERNAL;
+  }
+}
+
+WORD EVSETNEXTCOLUMN(short column) {
+  WORD previous = static_cast<WORD>(std::min<DWORD>(State().nextTempColumn, 0xFFFF));
+  if (column != -1) State().nextTempColumn = static_cast<WORD>(column);
+  return previous;
+}
+
+WORD EVSETTRACEFREQ(short n) {
+  EVContext* c = Current();
+  if (!c) return 0;
+  if (n == 0) return c->traceFrequency;
+  c->traceFrequency = static_cast<WORD>(n < 0 ? -n : n);
+  return 0;
+}
+
+long double _DWGETNUMERICREPRESENTATION(LPCDWCELL cell) { return cell ? CellNumber(*cell) : MissingValue(); }
+
+LPDWCELL _DWGETDWREPRESENTATION(long double value) {
+  static DWCell converted;
+  converted = NumberCell(value);
+  return &converted;
+}
+
+LPDWCELL DWGETDWFORM(long double value, LPDWCELL cell) {
+  if (cell) *cell = NumberCell(value);
+  return cell;
+}
+
+}  // extern "C"
