@@ -37,9 +37,9 @@ class Sheet {
   }
   HDW hdw() const { return hdw_; }
 
-  // Parses and runs the lines; 0 on success.
-  WORD Run(std::vector<std::string> lines) {
-    EVSETUPFORDW(16299, 65499, hdw_);
+  // Parses and runs the lines on a worksheet (0: this one's); 0 on success.
+  WORD Run(std::vector<std::string> lines, HDW data = 0) {
+    EVSETUPFORDW(16299, 65499, data ? data : hdw_);
     std::vector<LPSTR> array;
     for (std::string& line : lines) array.push_back(line.data());
     array.push_back(nullptr);
@@ -71,16 +71,64 @@ void BM_MillionValues(benchmark::State& state) {
 }
 BENCHMARK(BM_MillionValues)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_ColumnFromColumn(benchmark::State& state) {
-  Sheet sheet;
+LRESULT OwnerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w, m, wp, lp); }
+WORD Subscriber(HWND, HWND, WORD, WORD, LPARAM) { return 0; }
+
+// The worksheet of a window with one callback subscriber.
+class SubscribedWindow {
+ public:
+  SubscribedWindow() {
+    INITDATAWS(HINSTANCE());
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &OwnerProc;
+    wc.hInstance = HINSTANCE(WORD(0x55));
+    wc.lpszClassName = "FormiqBenchOwner";
+    RegisterClass(&wc);
+    owner_ = CreateWindow("FormiqBenchOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640,
+                          480, HWND(), HMENU(), wc.hInstance, nullptr);
+    ws_ = OPENDATAWSWINDOW(HWND(), "Bench", 0, 0, 600, 440, owner_);
+    sub_ = CreateWindow("FormiqBenchOwner", "Sub", WS_OVERLAPPED, 0, 0, 10, 10, HWND(), HMENU(),
+                        wc.hInstance, nullptr);
+    DWSubscriber s{};
+    s.window = WORD(sub_);
+    s.flags = DWSF_NOMESSAGE | DWSF_NOCHANGEMESSAGE;
+    s.callback = &Subscriber;
+    SendMessage(ws_, DWM_DATAWS, DWM_ADDSUBSCRIBER, reinterpret_cast<LPARAM>(&s));
+    hdw_ = HDW(SendMessage(ws_, DWM_DATAWS, DWM_MATRIXHANDLE, 0));
+  }
+  ~SubscribedWindow() {
+    DestroyWindow(sub_);
+    DestroyWindow(owner_);
+    SHUTDOWNDATAWS(HINSTANCE());
+  }
+  HDW hdw() const { return hdw_; }
+
+ private:
+  HWND owner_ = HWND(), ws_ = HWND(), sub_ = HWND();
+  HDW hdw_ = 0;
+};
+
+void ColumnFromColumn(benchmark::State& state, Sheet& sheet, HDW data) {
   std::vector<DWCell> cells(65500);
   for (size_t r = 0; r < cells.size(); ++r) cells[r] = formiq::NumberCell(static_cast<long double>(r));
-  DWPUTN(sheet.hdw(), cells.data(), 0, 0, static_cast<WORD>(cells.size()));
+  DWPUTN(data, cells.data(), 0, 0, static_cast<WORD>(cells.size()));
   for (auto _ : state) {
-    if (sheet.Run({"col(2) = col(1)*2 + 1"})) state.SkipWithError("the transform failed");
+    if (sheet.Run({"col(2) = col(1)*2 + 1"}, data)) state.SkipWithError("the transform failed");
   }
   state.SetItemsProcessed(state.iterations() * 65500);
 }
+
+void BM_ColumnFromColumn(benchmark::State& state) {
+  Sheet sheet;
+  ColumnFromColumn(state, sheet, sheet.hdw());
+}
 BENCHMARK(BM_ColumnFromColumn)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ColumnFromColumnSubscribed(benchmark::State& state) {
+  SubscribedWindow window;
+  Sheet sheet;
+  ColumnFromColumn(state, sheet, window.hdw());
+}
+BENCHMARK(BM_ColumnFromColumnSubscribed)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The four transform contexts: opening, selecting, releasing and closing
 // them, their temporary worksheets, the set-up before a run and the trig
 // units.
-#include "formiq_internal.h"
+#include "ranges.h"
 
 #include "../resource.h"
 
@@ -42,6 +42,7 @@ void SetUpForRun(EVContext& c, DWORD columnLimit, DWORD rowLimit) {
   State().columnLimit = columnLimit;
   State().rowLimit = rowLimit;
   if (c.tempWorksheet) DWCLEARWORKSHEET(c.tempWorksheet);
+  DropAllReads();
   State().nextTempColumn = 0;
   c.abort = 0;
   c.depth = 0;
@@ -51,7 +52,13 @@ void SetUpForRun(EVContext& c, DWORD columnLimit, DWORD rowLimit) {
 
 }  // namespace
 
-EVContext* Current() { return FindContext(State().selected); }
+EVContext* Current() {
+  // The slot of id n is slot n - 1.
+  WORD id = State().selected;
+  if (id == 0 || id > kContextSlots) return nullptr;
+  EVContext* slot = &State().slots[id - 1];
+  return slot->id == id ? slot : nullptr;
+}
 
 EVContext* FindContext(WORD id) {
   if (id == 0) return nullptr;

@@ -75,10 +75,10 @@ WORD EvaluateBinary(EVNode* n, WORD kind) {
     DWCell a = *EVGetNextValue(n->left, height);
     DWCell b = *EVGetNextValue(n->right, height);
     DWCell r;
-    if (DWISNUMERIC(&a) && DWISNUMERIC(&b))
+    if (IsNumber(a) && IsNumber(b))
       r = NumberCell(Arithmetic(kind, CellNumber(a), CellNumber(b)));
     else
-      r = DWISNUMERIC(&a) ? b : a;
+      r = IsNumber(a) ? b : a;
     if (WORD e = EVPutNextValue(r, n)) return e;
   } while (EVEitherHasMore(n->left, n->right));
   return 0;
@@ -90,7 +90,7 @@ WORD EvaluateNegate(EVNode* n) {
   if (WORD e = EVMakeBlockResult(n, n->right, nullptr, nullptr, nullptr)) return e;
   do {
     DWCell v = *EVGetNextValue(n->right, 0);
-    if (DWISNUMERIC(&v)) v = NumberCell(-CellNumber(v));
+    if (IsNumber(v)) v = NumberCell(-CellNumber(v));
     if (WORD e = EVPutNextValue(v, n)) return e;
   } while (EVRangeHasMore(n->right));
   return 0;
@@ -259,7 +259,10 @@ WORD EvaluateNode(EVNode* n) {
   _clear87();
   if (c->traceHook) {
     ++c->depth;
-    if (c->traceHook(n, c->depth)) {
+    FlushWrites();
+    BOOL stop = c->traceHook(n, c->depth);
+    DropAllReads();
+    if (stop) {
       --c->depth;
       return Flag(EVERR_USERCANCEL, nullptr);
     }
@@ -268,10 +271,16 @@ WORD EvaluateNode(EVNode* n) {
   ++g_nesting;
   WORD result = EvaluateKind(n);
   --g_nesting;
+  // What the node wrote is in the worksheet before anyone reads it.
+  if (WORD e = TakeWriteError())
+    if (!result) result = e;
   CheckFpStatus();
   if (c->traceHook) {
-    if (c->error.code != EVERR_USERCANCEL && c->traceHook(n, -c->depth) && !result)
-      result = Flag(EVERR_USERCANCEL, nullptr);
+    if (c->error.code != EVERR_USERCANCEL) {
+      BOOL stop = c->traceHook(n, -c->depth);
+      DropAllReads();
+      if (stop && !result) result = Flag(EVERR_USERCANCEL, nullptr);
+    }
     --c->depth;
   }
   return result;
@@ -291,6 +300,8 @@ WORD StartEvaluation(EVContext& c) {
   State().nextTempColumn = 0;
   EVFLAGERROR(0, 0, nullptr);
   g_nesting = 0;
+  // The worksheets may have changed since the last evaluation.
+  DropAllReads();
   return 0;
 }
 
@@ -347,6 +358,7 @@ WORD EVEVALVARIABLE(LPCSTR name, long double FAR* value) {
   c->abort = 0;
   c->depth = 0;
   g_nesting = 0;
+  DropAllReads();
   WORD e = GuardedEvaluate(s->definition);
   s->flags |= EVSF_EVALUATED;
   if (value) {

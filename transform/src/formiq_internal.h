@@ -93,7 +93,8 @@ struct LibraryState {
   DWORD nextTempColumn = 0;
   EVContext slots[kContextSlots] = {};
 };
-LibraryState& State();
+extern LibraryState g_state;
+inline LibraryState& State() { return g_state; }
 
 HINSTANCE OwnInstance();
 HINSTANCE ResourceInstance();

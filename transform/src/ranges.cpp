@@ -5,6 +5,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+constexpr WORD kRunCells = 256;
+
+struct EVReadRun {
+  EVReadRun* next;
+  EVNode* owner;
+  HDW sheet;
+  bool absolute;
+  WORD column;
+  DWORD first;
+  DWORD count;
+  DWCell cells[kRunCells];
+};
+
+struct EVWriteRun {
+  EVWriteRun* next;
+  EVNode* owner;
+  HDW sheet;
+  bool absolute;
+  WORD column;
+  DWORD first;
+  DWORD count;
+  DWCell cells[kRunCells];
+};
+
 
 namespace formiq {
 
@@ -23,22 +49,176 @@ const DWCell* Result(const DWCell& cell) {
   return &g_result;
 }
 
-// A read the worksheet library refuses gives a missing cell, never an
-// earlier read's bytes.
-const DWCell* ReadCell(HDW hdw, bool absolute, DWORD column, DWORD row) {
+}  // namespace
+
+// ---- Runs ----
+// Cells move between the worksheets and the nodes in runs, so that a
+// million values are not a million calls. The results are those of moving
+// them one by one: a read run is dropped when this library writes into one
+// of its cells and whenever the trace hook runs (it may pump messages that
+// edit the worksheet); a write run is written out before any read from a
+// worksheet, before the trace hook, and when its node's evaluation ends.
+// No write run reaches the set-up's row or column limit, so a value the
+// worksheet cannot hold fails as it would alone.
+
+namespace {
+
+EVReadRun* g_reads = nullptr;
+EVWriteRun* g_writes = nullptr;
+WORD g_writeError = 0;  // the first failure of a run written out
+
+WORD PutCells(HDW sheet, bool absolute, WORD column, DWORD row, const DWCell* cells, DWORD count) {
+  if (row > 0xFFFF) return DWERR_BADROW;
+  return absolute ? DWPUTABSOLUTEN(sheet, cells, column, static_cast<WORD>(row), static_cast<WORD>(count))
+                  : DWPUTN(sheet, cells, column, static_cast<WORD>(row), static_cast<WORD>(count));
+}
+
+WORD GetCells(HDW sheet, bool absolute, WORD column, DWORD row, DWCell* cells, DWORD count) {
+  return absolute ? DWGETABSOLUTEN(sheet, cells, column, static_cast<WORD>(row), static_cast<WORD>(count))
+                  : DWGETN(sheet, cells, column, static_cast<WORD>(row), static_cast<WORD>(count));
+}
+
+WORD Flush(EVWriteRun* w) {
+  if (!w->count) return 0;
+  DWORD count = w->count;
+  w->count = 0;
+  WORD e = PutCells(w->sheet, w->absolute, w->column, w->first, w->cells, count);
+  if (!e) return 0;
+  // Written one by one, the run stops at the value that fails.
+  for (DWORD i = 0; i < count; ++i)
+    if (WORD one = PutCells(w->sheet, w->absolute, w->column, w->first + i, &w->cells[i], 1)) return one;
+  return 0;
+}
+
+void DropReads(HDW sheet, WORD column, DWORD row) {
+  for (EVReadRun* r = g_reads; r; r = r->next)
+    if (r->count && r->column == column && r->sheet == sheet && row >= r->first && row - r->first < r->count)
+      r->count = 0;
+}
+
+// A cell of a worksheet, through the node's read run.
+const DWCell* ReadCell(EVNode* owner, HDW hdw, bool absolute, DWORD column, DWORD row, DWORD end) {
+  if (column > 0xFFFF || row > 0xFFFF) return Result(MissingCell());
+  EVReadRun* r = owner->readRun;
+  if (r && r->count && r->sheet == hdw && r->column == column && r->absolute == absolute &&
+      row >= r->first && row - r->first < r->count)
+    return Result(r->cells[row - r->first]);
+  FlushWrites();
+  if (!r) {
+    r = static_cast<EVReadRun*>(EVLocalAlloc(sizeof(EVReadRun)));
+    if (r) {
+      r->owner = owner;
+      r->next = g_reads;
+      g_reads = r;
+      owner->readRun = r;
+    }
+  }
+  DWORD count = end > row ? std::min<DWORD>(end - row, kRunCells) : 1;
+  count = std::min<DWORD>(count, 0x10000 - row);
+  // A read the worksheet library refuses gives a missing cell, never an
+  // earlier read's bytes.
+  if (r && count > 1 && GetCells(hdw, absolute, static_cast<WORD>(column), row, r->cells, count) == 0) {
+    r->sheet = hdw;
+    r->absolute = absolute;
+    r->column = static_cast<WORD>(column);
+    r->first = row;
+    r->count = count;
+    return Result(r->cells[0]);
+  }
+  if (r) r->count = 0;
   DWCell cell;
-  if (column > 0xFFFF || row > 0xFFFF) return &MissingCell();
-  WORD e = absolute ? DWGETABSOLUTEN(hdw, &cell, static_cast<WORD>(column), static_cast<WORD>(row), 1)
-                    : DWGETN(hdw, &cell, static_cast<WORD>(column), static_cast<WORD>(row), 1);
-  if (e) return Result(MissingCell());
+  if (GetCells(hdw, absolute, static_cast<WORD>(column), row, &cell, 1)) return Result(MissingCell());
   return Result(cell);
 }
 
-WORD WriteCell(HDW hdw, bool absolute, DWORD column, DWORD row, const DWCell& cell) {
+// A cell into a worksheet, through the node's write run.
+WORD WriteCell(EVNode* owner, HDW hdw, bool absolute, DWORD column, DWORD row, const DWCell& cell) {
   if (column > 0xFFFF) return DWERR_BADCOLUMN;
   if (row > 0xFFFF) return DWERR_BADROW;
-  return absolute ? DWPUTABSOLUTEN(hdw, &cell, static_cast<WORD>(column), static_cast<WORD>(row), 1)
-                  : DWPUTN(hdw, &cell, static_cast<WORD>(column), static_cast<WORD>(row), 1);
+  if (g_writeError) return TakeWriteError();
+  DropReads(hdw, static_cast<WORD>(column), row);
+  bool runnable = owner && row + 1 < State().rowLimit && column + 1 < State().columnLimit;
+  EVWriteRun* w = runnable ? owner->writeRun : nullptr;
+  if (runnable && !w) {
+    w = static_cast<EVWriteRun*>(EVLocalAlloc(sizeof(EVWriteRun)));
+    if (w) {
+      w->owner = owner;
+      w->next = g_writes;
+      g_writes = w;
+      owner->writeRun = w;
+    }
+  }
+  if (!w) return PutCells(hdw, absolute, static_cast<WORD>(column), row, &cell, 1);
+  if (w->count && (w->sheet != hdw || w->absolute != absolute || w->column != column ||
+                   row != w->first + w->count || w->count == kRunCells))
+    if (WORD e = Flush(w)) return e;
+  if (!w->count) {
+    w->sheet = hdw;
+    w->absolute = absolute;
+    w->column = static_cast<WORD>(column);
+    w->first = row;
+  }
+  w->cells[w->count++] = cell;
+  return 0;
+}
+
+}  // namespace
+
+WORD WriteTargetCell(EVNode* owner, DWORD column, DWORD row, const DWCell& cell) {
+  return WriteCell(owner, Context().worksheet, false, column, row, cell);
+}
+
+WORD FlushWrites() {
+  for (EVWriteRun* w = g_writes; w; w = w->next)
+    if (WORD e = Flush(w))
+      if (!g_writeError) g_writeError = e;
+  return g_writeError;
+}
+
+WORD TakeWriteError() {
+  FlushWrites();
+  WORD e = g_writeError;
+  g_writeError = 0;
+  return e;
+}
+
+void DropAllReads() {
+  for (EVReadRun* r = g_reads; r; r = r->next) r->count = 0;
+}
+
+void ReleaseRuns(EVNode* node) {
+  if (EVWriteRun* w = node->writeRun) {
+    if (WORD e = Flush(w))
+      if (!g_writeError) g_writeError = e;
+    for (EVWriteRun** p = &g_writes; *p; p = &(*p)->next)
+      if (*p == w) {
+        *p = w->next;
+        break;
+      }
+    EVLocalFree(w);
+    node->writeRun = nullptr;
+  }
+  if (EVReadRun* r = node->readRun) {
+    for (EVReadRun** p = &g_reads; *p; p = &(*p)->next)
+      if (*p == r) {
+        *p = r->next;
+        break;
+      }
+    EVLocalFree(r);
+    node->readRun = nullptr;
+  }
+}
+
+namespace {
+
+// Blocks are walked down a column, then on to the next.
+void NextInBlock(WORD& column, WORD& row, WORD startRow, DWORD endRow) {
+  if (DWORD(row) + 1 >= endRow) {
+    row = startRow;
+    ++column;
+  } else {
+    ++row;
+  }
 }
 
 HDW SheetOf(const EVNode* n) {
@@ -58,11 +238,15 @@ WORD TraceCheck(EVNode* range) {
   if (!c) return 0;
   WORD before = c->elementCounter++;
   WORD frequency = c->traceFrequency ? c->traceFrequency : 1;
-  if (c->traceHook && before % frequency == 0 && c->traceHook(range, 0)) {
+  if (!c->traceHook || before % frequency != 0) return 0;
+  FlushWrites();
+  BOOL stop = c->traceHook(range, 0);
+  DropAllReads();
+  if (stop) {
     EVFLAGERROR(EVCAT_EVALUATE, EVERR_USERCANCEL, nullptr);
     return EVERR_USERCANCEL;
   }
-  return 0;
+  return TakeWriteError();
 }
 
 }  // namespace
@@ -76,14 +260,18 @@ const DWCell& MissingCell() {
   return missing;
 }
 
+// Once per value and node: the worksheet library's rules, without the
+// round trips through QZREAL.
 long double CellNumber(const DWCell& cell) {
-  QZREAL real;
-  DWGETNUMERIC(&cell, &real);
-  return QZRealToLongDouble(real);
+  if (cell.tag != DWT_NUMBER) return MissingValue();
+  long double value = 0;
+  std::memcpy(&value, cell.value, sizeof(QZREAL));
+  return value;
 }
 
 DWCell NumberCell(long double value) {
-  QZREAL real = QZRealFromLongDouble(value);
+  QZREAL real;
+  std::memcpy(real.bytes, &value, sizeof real.bytes);
   DWCell cell;
   DWBUILDNUMERIC(&cell, &real);
   return cell;
@@ -144,20 +332,16 @@ const DWCell* EVGetNextValue(EVNode* n, WORD heightOverride) {
     case EVR_COLUMN:
     case EVR_TEMPCOLUMN:
       if (w[kReadRow] >= w[kEndRow]) return Result(MissingCell());
-      return ReadCell(SheetOf(n), IsTemporary(n), w[kColumn], w[kReadRow]++);
+      return ReadCell(n, SheetOf(n), IsTemporary(n), w[kColumn], w[kReadRow]++, w[kEndRow]);
     case EVR_BLOCK:
     case EVR_TEMPBLOCK: {
       DWORD limit = heightOverride ? DWORD(w[kBlockStartRow]) + heightOverride : w[kBlockEndRow];
       if (w[kReadCol] >= w[kEndCol]) return Result(MissingCell());
       const DWCell* cell = w[kBlockReadRow] < w[kBlockEndRow] && w[kBlockReadRow] < limit
-                               ? ReadCell(SheetOf(n), IsTemporary(n), w[kReadCol], w[kBlockReadRow])
+                               ? ReadCell(n, SheetOf(n), IsTemporary(n), w[kReadCol], w[kBlockReadRow],
+                                          std::min<DWORD>(limit, w[kBlockEndRow]))
                                : Result(MissingCell());
-      if (DWORD(w[kBlockReadRow]) + 1 >= limit) {
-        w[kBlockReadRow] = w[kBlockStartRow];
-        ++w[kReadCol];
-      } else {
-        ++w[kBlockReadRow];
-      }
+      NextInBlock(w[kReadCol], w[kBlockReadRow], w[kBlockStartRow], limit);
       return cell;
     }
     default:
@@ -184,27 +368,22 @@ WORD EVPutNextValue(const DWCell& cell, EVNode* n) {
       w[kColumn] = column;
       w[kStartRow] = w[kReadRow] = 0;
       w[kEndRow] = 0;
-      if (WORD e = WriteCell(Context().tempWorksheet, true, column, 0, first)) return e;
+      if (WORD e = WriteCell(n, Context().tempWorksheet, true, column, 0, first)) return e;
       w[kEndRow] = 1;
       [[fallthrough]];
     }
     case EVR_TEMPCOLUMN:
     case EVR_COLUMN: {
       if (w[kEndRow] == 0xFFFF) return DWERR_BADROW;
-      if (WORD e = WriteCell(SheetOf(n), IsTemporary(n), w[kColumn], w[kEndRow], cell)) return e;
+      if (WORD e = WriteCell(n, SheetOf(n), IsTemporary(n), w[kColumn], w[kEndRow], cell)) return e;
       ++w[kEndRow];
       return 0;
     }
     case EVR_BLOCK:
     case EVR_TEMPBLOCK: {
       if (w[kWriteCol] >= w[kEndCol]) return 0;  // past the last column: dropped
-      WORD e = WriteCell(SheetOf(n), IsTemporary(n), w[kWriteCol], w[kWriteRow], cell);
-      if (DWORD(w[kWriteRow]) + 1 >= w[kBlockEndRow]) {
-        w[kWriteRow] = w[kBlockStartRow];
-        ++w[kWriteCol];
-      } else {
-        ++w[kWriteRow];
-      }
+      WORD e = WriteCell(n, SheetOf(n), IsTemporary(n), w[kWriteCol], w[kWriteRow], cell);
+      NextInBlock(w[kWriteCol], w[kWriteRow], w[kBlockStartRow], w[kBlockEndRow]);
       return e;
     }
     default:
@@ -296,13 +475,14 @@ const DWCell* EVIndexedGet(EVNode* n, DWORD columnOffset, DWORD rowOffset) {
       return Result(*CellOf(n));
     case EVR_COLUMN:
     case EVR_TEMPCOLUMN:
-      return ReadCell(SheetOf(n), IsTemporary(n), w[kColumn], DWORD(w[kStartRow]) + rowOffset);
+      return ReadCell(n, SheetOf(n), IsTemporary(n), w[kColumn], DWORD(w[kStartRow]) + rowOffset,
+                      w[kEndRow]);
     case EVR_BLOCK:
     case EVR_TEMPBLOCK: {
       DWORD column = DWORD(w[kStartCol]) + columnOffset;
       DWORD row = DWORD(w[kBlockStartRow]) + rowOffset;
       if (column >= w[kEndCol] || row >= w[kBlockEndRow]) return Result(MissingCell());
-      return ReadCell(SheetOf(n), IsTemporary(n), column, row);
+      return ReadCell(n, SheetOf(n), IsTemporary(n), column, row, w[kBlockEndRow]);
     }
     default:
       Internal("EVArrayRef");
@@ -347,7 +527,7 @@ WORD EVINITRANGE(LPEVNODE range, WORD count, long double value) {
   DWCell cell = NumberCell(value);
   for (WORD i = 0; i < count; ++i)
     if (WORD e = EVPutNextValue(cell, range)) return e;
-  return 0;
+  return TakeWriteError();
 }
 
 WORD EVRANGESIZE(LPEVNODE range) {
@@ -369,7 +549,7 @@ WORD EVINDEXEDPUTNUMBER(LPEVNODE range, WORD, WORD rowOffset, DWCell cell) {
     case EVR_COLUMN:
     case EVR_TEMPCOLUMN: {
       DWORD row = DWORD(w[kStartRow]) + rowOffset;
-      WORD e = WriteCell(SheetOf(range), IsTemporary(range), w[kColumn], row, cell);
+      WORD e = WriteCell(nullptr, SheetOf(range), IsTemporary(range), w[kColumn], row, cell);
       if (!e && row >= w[kEndRow]) w[kEndRow] = static_cast<WORD>(row + 1);
       return e;
     }

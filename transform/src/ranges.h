@@ -56,7 +56,17 @@ DWORD RangeSize(const EVNode* range);
 // Copies a range (value kind and words) into another node.
 void CopyRange(EVNode* to, const EVNode* from);
 
+// The runs of cells: every pending write written out (the first failure is
+// kept for TakeWriteError), that failure taken, and every read forgotten
+// (after anything may have changed the worksheets).
+WORD FlushWrites();
+// A cell written through the owner's run (null: at once).
+WORD WriteTargetCell(EVNode* owner, DWORD column, DWORD row, const DWCell& cell);
+WORD TakeWriteError();
+void DropAllReads();
+
 // Conversions between reals and cells.
+inline bool IsNumber(const DWCell& cell) { return cell.tag == DWT_NUMBER; }
 long double CellNumber(const DWCell& cell);
 DWCell NumberCell(long double value);
 const DWCell& MissingCell();

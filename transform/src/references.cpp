@@ -190,11 +190,6 @@ WORD ResolveBlock(EVNode* cell, BlockPlace& at) {
   return 0;
 }
 
-WORD WriteTarget(DWORD column, DWORD row, const DWCell& cell) {
-  if (column > 0xFFFF) return DWERR_BADCOLUMN;
-  if (row > 0xFFFF) return DWERR_BADROW;
-  return DWPUTN(Target(), &cell, static_cast<WORD>(column), static_cast<WORD>(row), 1);
-}
 
 // The block routines need their one argument to be a block.
 WORD BlockArgument(EVNode* cell, LPCSTR function, EVNode*& block) {
@@ -380,7 +375,9 @@ WORD CALLBACK EVPUTLVALINDW(LPVOID symbolPointer) {
     if (WORD e = ResolveCell(d->args, at)) return e;
     // The write's answer is the assignment's: a cell that cannot be
     // written fails the run.
-    return WriteTarget(at.column, at.row, *EVGetNextValue(v, 0));
+    DWCell value = *EVGetNextValue(v, 0);
+    if (WORD e = WriteTargetCell(nullptr, at.column, at.row, value)) return e;
+    return TakeWriteError();
   }
   if (name == table[1].name) {
     ColPlace at;
@@ -391,7 +388,7 @@ WORD CALLBACK EVPUTLVALINDW(LPVOID symbolPointer) {
     Words(d)[kEndRow] = Words(d)[kStartRow];
     for (DWORD k = 0; k < count; ++k)
       if (WORD e = EVPutNextValue(*EVGetNextValue(v, 0), d)) return e;
-    return 0;
+    return TakeWriteError();
   }
   BlockPlace at;
   if (WORD e = ResolveBlock(d->args, at)) return e;
@@ -400,10 +397,10 @@ WORD CALLBACK EVPUTLVALINDW(LPVOID symbolPointer) {
     DWORD h = at.endRowGiven ? Height(d) : Height(v);
     for (DWORD i = 0; i < w; ++i)
       for (DWORD j = 0; j < h; ++j)
-        if (WORD e = WriteTarget(DWORD(Words(d)[kStartCol]) + i, DWORD(Words(d)[kBlockStartRow]) + j,
-                                 *EVIndexedGet(v, i, j)))
+        if (WORD e = WriteTargetCell(d, DWORD(Words(d)[kStartCol]) + i,
+                                     DWORD(Words(d)[kBlockStartRow]) + j, *EVIndexedGet(v, i, j)))
           return e;
-    return 0;
+    return TakeWriteError();
   }
   if (!at.endRowGiven) Words(d)[kBlockEndRow] = StoredEnd(RowLimit());
   if (!at.endColGiven) Words(d)[kEndCol] = StoredEnd(ColumnLimit());
@@ -412,7 +409,7 @@ WORD CALLBACK EVPUTLVALINDW(LPVOID symbolPointer) {
   count = std::min(count, RangeSize(v));
   for (DWORD k = 0; k < count; ++k)
     if (WORD e = EVPutNextValue(*EVGetNextValue(v, 0), d)) return e;
-  return 0;
+  return TakeWriteError();
 }
 
 }  // extern "C"

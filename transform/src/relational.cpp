@@ -55,8 +55,8 @@ WORD EvalRelational(EVNode* n) {
   do {
     DWCell l = unary ? NumberCell(0) : *EVGetNextValue(left, height);
     DWCell r = *EVGetNextValue(n->right, height);
-    bool ln = DWISNUMERIC(&l) != 0;
-    bool rn = DWISNUMERIC(&r) != 0;
+    bool ln = IsNumber(l);
+    bool rn = IsNumber(r);
     DWCell result = MissingCell();
     if (ln && rn) {
       int v = CompareNumbers(op, CellNumber(l), CellNumber(r));

@@ -137,3 +137,52 @@ TEST_F(SheetTest, AWriteTheWorksheetRefusesFailsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+HDW g_editSheet = 0;
+int g_edits = 0;
+// A trace hook whose message pump would let the user edit the worksheet:
+// it changes row 3 of column 1 the first time a value is written.
+BOOL CALLBACK EditingHook(LPVOID, int n) {
+  if (n == 0 && g_edits++ == 0) {
+    DWCell cell = formiq::NumberCell(99);
+    DWPUTN(g_editSheet, &cell, 0, 2, 1);
+  }
+  return FALSE;
+}
+
+TEST_F(SheetTest, AnEditDuringTheRunIsSeenByTheValuesReadAfterIt) {
+  Put(0, {"1", "2", "3", "4"});
+  g_editSheet = hdw_;
+  g_edits = 0;
+  ASSERT_EQ(Parse({"col(2) = col(1) + 0"}), 0);
+  ASSERT_EQ(EVANALYSETABLE(), 0);
+  EVSETTRACEFUNC(&EditingHook);
+  EVSETTRACEFREQ(1);
+  ASSERT_EQ(EVEVALSYMBOL(nullptr), 0) << Error();
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"1", "2", "99", "4"}));
+}
+
+TEST_F(SheetTest, AColumnWrittenPastTheRowCapacityStopsAtTheSameValue) {
+  // The first row the worksheet cannot hold.
+  WORD capacity = 0;
+  for (DWORD row = 60000; row <= 0xFFFF; ++row) {
+    DWCell cell = formiq::NumberCell(1);
+    if (DWPUTN(hdw_, &cell, 9, static_cast<WORD>(row), 1) != 0) {
+      capacity = static_cast<WORD>(row);
+      break;
+    }
+  }
+  ASSERT_NE(capacity, 0);
+  ASSERT_EQ(EVSETUPFORDW(16299, 0xFFFF, hdw_), 0);
+  // 1-based start row capacity - 1: rows capacity - 2 and capacity - 1 fit.
+  std::string text = "col(1, " + std::to_string(capacity - 1) + ") = {7, 8, 9}";
+  EXPECT_EQ(Run({text}), DWERR_BADROW);
+  EXPECT_EQ(DWGETCOLUMNSIZE(hdw_, 0), capacity);
+  DWCell last;
+  DWGETN(hdw_, &last, 0, static_cast<WORD>(capacity - 1), 1);
+  EXPECT_EQ(Show(last), "8");
+}
+
+}  // namespace
