@@ -271,6 +271,14 @@ WORD EvaluateNode(EVNode* n) {
   ++g_nesting;
   WORD result = EvaluateKind(n);
   --g_nesting;
+  // The operands are read only while their node computes.
+  WORD kind = n->kind & EVN_KINDMASK;
+  if (kind == EVN_CALL) {
+    for (EVNode* cell = n->args; cell; cell = cell->next) DropNodeReads(cell->left);
+  } else if (HasTwoOperands(kind)) {
+    DropNodeReads(n->left);
+    DropNodeReads(n->right);
+  }
   // What the node wrote is in the worksheet before anyone reads it.
   if (WORD e = TakeWriteError())
     if (!result) result = e;

@@ -9,8 +9,11 @@
 
 constexpr WORD kRunCells = 256;
 
+// Only the runs holding cells are listed, so a write looks at the few that
+// nodes being evaluated still read, not at every node's.
 struct EVReadRun {
-  EVReadRun* next;
+  EVReadRun* next;  // in the list of runs holding cells
+  EVReadRun* previous;
   EVNode* owner;
   HDW sheet;
   bool absolute;
@@ -90,10 +93,30 @@ WORD Flush(EVWriteRun* w) {
   return 0;
 }
 
+void Unlist(EVReadRun* r) {
+  r->count = 0;
+  if (r->previous)
+    r->previous->next = r->next;
+  else if (g_reads == r)
+    g_reads = r->next;
+  if (r->next) r->next->previous = r->previous;
+  r->next = r->previous = nullptr;
+}
+
+void List(EVReadRun* r) {
+  if (r == g_reads || r->previous) return;
+  r->next = g_reads;
+  if (g_reads) g_reads->previous = r;
+  g_reads = r;
+}
+
 void DropReads(HDW sheet, WORD column, DWORD row) {
-  for (EVReadRun* r = g_reads; r; r = r->next)
-    if (r->count && r->column == column && r->sheet == sheet && row >= r->first && row - r->first < r->count)
-      r->count = 0;
+  for (EVReadRun* r = g_reads; r;) {
+    EVReadRun* next = r->next;
+    if (r->column == column && r->sheet == sheet && row >= r->first && row - r->first < r->count)
+      Unlist(r);
+    r = next;
+  }
 }
 
 // A cell of a worksheet, through the node's read run.
@@ -108,8 +131,6 @@ const DWCell* ReadCell(EVNode* owner, HDW hdw, bool absolute, DWORD column, DWOR
     r = static_cast<EVReadRun*>(EVLocalAlloc(sizeof(EVReadRun)));
     if (r) {
       r->owner = owner;
-      r->next = g_reads;
-      g_reads = r;
       owner->readRun = r;
     }
   }
@@ -123,9 +144,10 @@ const DWCell* ReadCell(EVNode* owner, HDW hdw, bool absolute, DWORD column, DWOR
     r->column = static_cast<WORD>(column);
     r->first = row;
     r->count = count;
+    List(r);
     return Result(r->cells[0]);
   }
-  if (r) r->count = 0;
+  if (r) Unlist(r);
   DWCell cell;
   if (GetCells(hdw, absolute, static_cast<WORD>(column), row, &cell, 1)) return Result(MissingCell());
   return Result(cell);
@@ -183,7 +205,11 @@ WORD TakeWriteError() {
 }
 
 void DropAllReads() {
-  for (EVReadRun* r = g_reads; r; r = r->next) r->count = 0;
+  while (g_reads) Unlist(g_reads);
+}
+
+void DropNodeReads(EVNode* node) {
+  if (node && node->readRun) Unlist(node->readRun);
 }
 
 void ReleaseRuns(EVNode* node) {
@@ -199,11 +225,7 @@ void ReleaseRuns(EVNode* node) {
     node->writeRun = nullptr;
   }
   if (EVReadRun* r = node->readRun) {
-    for (EVReadRun** p = &g_reads; *p; p = &(*p)->next)
-      if (*p == r) {
-        *p = r->next;
-        break;
-      }
+    Unlist(r);
     EVLocalFree(r);
     node->readRun = nullptr;
   }

@@ -64,6 +64,8 @@ WORD FlushWrites();
 WORD WriteTargetCell(EVNode* owner, DWORD column, DWORD row, const DWCell& cell);
 WORD TakeWriteError();
 void DropAllReads();
+// Forgets the cells a node's run holds: its reader has finished.
+void DropNodeReads(EVNode* node);
 
 // Conversions between reals and cells.
 inline bool IsNumber(const DWCell& cell) { return cell.tag == DWT_NUMBER; }
