@@ -52,14 +52,6 @@ void SetUpForRun(EVContext& c, DWORD columnLimit, DWORD rowLimit) {
 
 }  // namespace
 
-EVContext* Current() {
-  // The slot of id n is slot n - 1.
-  WORD id = State().selected;
-  if (id == 0 || id > kContextSlots) return nullptr;
-  EVContext* slot = &State().slots[id - 1];
-  return slot->id == id ? slot : nullptr;
-}
-
 EVContext* FindContext(WORD id) {
   if (id == 0) return nullptr;
   for (EVContext& slot : State().slots)

@@ -102,8 +102,13 @@ HINSTANCE ResourceInstance();
 // (0 when it does not load).
 int LoadText(UINT id, LPSTR buffer, int size);
 
-// The selected context, null when none is.
-EVContext* Current();
+// The selected context, null when none is. The slot of id n is slot n - 1.
+inline EVContext* Current() {
+  WORD id = State().selected;
+  if (id == 0 || id > kContextSlots) return nullptr;
+  EVContext* slot = &State().slots[id - 1];
+  return slot->id == id ? slot : nullptr;
+}
 // The open context with that id, null when none has it.
 EVContext* FindContext(WORD id);
 

@@ -282,16 +282,7 @@ const DWCell& MissingCell() {
   return missing;
 }
 
-// Once per value and node: the worksheet library's rules, without the
-// round trips through QZREAL.
-long double CellNumber(const DWCell& cell) {
-  if (cell.tag != DWT_NUMBER) return MissingValue();
-  long double value = 0;
-  std::memcpy(&value, cell.value, sizeof(QZREAL));
-  return value;
-}
-
-DWCell NumberCell(long double value) {
+DWCell SpecialNumberCell(long double value) {
   QZREAL real;
   std::memcpy(real.bytes, &value, sizeof real.bytes);
   DWCell cell;

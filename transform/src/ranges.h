@@ -5,6 +5,9 @@
 
 #include "expression.h"
 
+#include <cmath>
+#include <cstring>
+
 // Value kinds.
 #define EVR_PENDING (-1)
 #define EVR_SCALAR 0
@@ -67,10 +70,25 @@ void DropAllReads();
 // Forgets the cells a node's run holds: its reader has finished.
 void DropNodeReads(EVNode* node);
 
-// Conversions between reals and cells.
+// Conversions between reals and cells, once per value and node: the
+// worksheet library's rules without the round trips through QZREAL. A
+// finite number is its ten bytes with no infinity mark; the others are
+// built by the worksheet library.
 inline bool IsNumber(const DWCell& cell) { return cell.tag == DWT_NUMBER; }
-long double CellNumber(const DWCell& cell);
-DWCell NumberCell(long double value);
+inline long double CellNumber(const DWCell& cell) {
+  if (cell.tag != DWT_NUMBER) return MissingValue();
+  long double value = 0;
+  std::memcpy(&value, cell.value, sizeof(QZREAL));
+  return value;
+}
+DWCell SpecialNumberCell(long double value);
+inline DWCell NumberCell(long double value) {
+  if (!std::isfinite(value)) return SpecialNumberCell(value);
+  DWCell cell;
+  std::memcpy(cell.value, &value, sizeof(QZREAL));
+  cell.tag = DWT_NUMBER;
+  return cell;
+}
 const DWCell& MissingCell();
 
 }  // namespace formiq
