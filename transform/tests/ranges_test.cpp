@@ -196,3 +196,49 @@ TEST_F(RangesTest, UnknownValueKindsAreInternalErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace formiq;
+
+TEST_F(RangesTest, TheArgumentHelpersOfTheBuiltIns) {
+  // Single: null, a scalar, a one-value column; not pending, blocks, longer columns.
+  EXPECT_TRUE(EVIsSingle(nullptr));
+  EXPECT_TRUE(EVIsSingle(Node(EVR_SCALAR)));
+  EXPECT_TRUE(EVIsSingle(ColumnRange(EVR_TEMPCOLUMN, 0, 3, 4)));
+  EXPECT_FALSE(EVIsSingle(ColumnRange(EVR_COLUMN, 0, 3, 5)));
+  EXPECT_FALSE(EVIsSingle(Node(EVR_PENDING)));
+  EXPECT_FALSE(EVIsSingle(BlockRange(EVR_BLOCK, 0, 0, 1, 1)));
+
+  ASSERT_EQ(Parse({"y = f(\"t\", 2, {3})"}), 0);
+  EVNode* args = Symbol("y")->definition->args;
+  EXPECT_EQ(EVCountArgs(args), 3);
+  EXPECT_TRUE(EVIsTextLiteral(EVGetArg(args, 1)));
+  EXPECT_FALSE(EVIsTextLiteral(EVGetArg(args, 2)));
+  EXPECT_EQ(EVGetArg(args, 4), nullptr);
+
+  // A block result as large as the larger block, over new temporary columns.
+  EVNode* result = Node();
+  WORD width = 9, height = 9;
+  EXPECT_EQ(EVMakeBlockResult(result, Node(EVR_SCALAR), ColumnRange(EVR_COLUMN, 0, 0, 4), &width, &height), 0);
+  EXPECT_EQ(result->valueKind, EVR_PENDING) << "no block, no shape";
+  EXPECT_EQ(width, 0);
+  EXPECT_EQ(height, 0);
+  EXPECT_EQ(EVMakeBlockResult(result, BlockRange(EVR_BLOCK, 0, 0, 2, 3), BlockRange(EVR_BLOCK, 4, 0, 5, 6),
+                              &width, &height),
+            0);
+  EXPECT_EQ(result->valueKind, EVR_TEMPBLOCK);
+  EXPECT_EQ(width, 2);
+  EXPECT_EQ(height, 6);
+  EXPECT_EQ(RangeSize(result), 12u);
+
+  EVNode* empty = Node();
+  EVEmptyColumnResult(empty);
+  EXPECT_EQ(empty->valueKind, EVR_TEMPCOLUMN);
+  EXPECT_EQ(RangeSize(empty), 0u);
+  EXPECT_EQ(EVFlagArgError(empty, EVCAT_EVALUATE, EVERR_BADVALUE, "random: count"), EVERR_BADVALUE);
+  EXPECT_EQ(Show(*CellOf(empty)), "--");
+  EXPECT_EQ(Error(), "3 33811 random: count");
+}
+
+}  // namespace
