@@ -15,9 +15,10 @@ namespace {
 
 HDW g_sheet = 0;
 
-void Prepare() {
-  INITDATAWS(HINSTANCE());
-  g_sheet = DWOPENWORKSHEET("Data", 1, DWOPENFLAGS(0, 0));
+// The same small worksheet for every input: what one input wrote must not
+// make the next one's open blocks larger.
+void Fill() {
+  DWCLEARWORKSHEET(g_sheet);
   for (WORD c = 0; c < 5; ++c) {
     for (WORD r = 0; r < 20; ++r) {
       DWCell cell;
@@ -32,6 +33,11 @@ void Prepare() {
     }
   }
   DWSETCOLUMNTITLE(g_sheet, 1, "Area");
+}
+
+void Prepare() {
+  INITDATAWS(HINSTANCE());
+  g_sheet = DWOPENWORKSHEET("Data", 1, DWOPENFLAGS(0, 0));
   short id = 0;
   EVOPENTFCONTEXT(&id, 1, 0);
   EVSETTFCONTEXT(HWND(), static_cast<WORD>(id));
@@ -48,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = (Prepare(), true);
   (void)ready;
   const long baseline = formiq::testing::LiveBlocks();
+  Fill();
   EVSETUPFORDW(9, 99, g_sheet);
 
   std::vector<std::string> lines(1);
