@@ -9,31 +9,28 @@
 
 constexpr WORD kRunCells = 256;
 
-// Only the runs holding cells are listed, so a write looks at the few that
-// nodes being evaluated still read, not at every node's.
-struct EVReadRun {
+// Cells first .. first + count - 1 of a worksheet column.
+struct EVCellRun {
+  HDW sheet;
+  bool absolute;
+  WORD column;
+  DWORD first;
+  DWORD count;
+  DWCell cells[kRunCells];
+};
+
+// Only the read runs holding cells are listed, so a write looks at the few
+// that nodes being evaluated still read, not at every node's.
+struct EVReadRun : EVCellRun {
   EVReadRun* next;  // in the list of runs holding cells
   EVReadRun* previous;
   EVNode* owner;
-  HDW sheet;
-  bool absolute;
-  WORD column;
-  DWORD first;
-  DWORD count;
-  DWCell cells[kRunCells];
 };
 
-struct EVWriteRun {
+struct EVWriteRun : EVCellRun {
   EVWriteRun* next;
   EVNode* owner;
-  HDW sheet;
-  bool absolute;
-  WORD column;
-  DWORD first;
-  DWORD count;
-  DWCell cells[kRunCells];
 };
-
 
 namespace formiq {
 
