@@ -185,11 +185,62 @@ enum GPValueKind : WORD {
 #define SOA_SETFLAGS 195
 #define SOA_CLEARFLAGS 196
 
+// Page attributes.
+#define SPA_NAME 0x100
+#define SPA_WIDTH 0x101
+#define SPA_HEIGHT 0x102
+#define SPA_MARGINLEFT 0x103
+#define SPA_MARGINTOP 0x104
+#define SPA_MARGINRIGHT 0x105
+#define SPA_MARGINBOTTOM 0x106
+#define SPA_FLAGS 0x109
+#define SPA_EXTRAWORD 0x10A
+#define SPA_ADDCHILD 0x10B
+#define SPA_DELETECHILD 0x10C
+#define SPA_STATUS 0x111
+#define SPA_CURRENT 0x112
+#define SPA_WORKSHEET 0x113
+#define SPA_COLUMNCHANGED 0x114
+#define SPA_NEWGRAPH 0x115
+#define SPA_ENUMGRAPHS 0x116
+#define SPA_SELECTADD 0x118
+#define SPA_DESELECT 0x119
+#define SPA_SELECTONLY 0x11A
+#define SPA_GRAPHBYINDEX 0x11B
+#define SPA_GRAPHBYNAME 0x11C
+#define SPA_GROUP 0x120
+#define SPA_UNGROUP 0x121
+#define SPA_TOFRONT 0x122
+#define SPA_TOBACK 0x123
+#define SPA_CHILDREN 0x125
+#define SPA_REMOVEALL 0x127
+#define SPA_REMOVECHILD 0x128
+#define SPA_REMOVEGRAPH 0x129
+#define SPA_DELETEGRAPH 0x12A
+#define SPA_ALIGNSELECTION 0x12B
+#define SPA_ALIGNTOPAGE 0x12C
+#define SPA_LABEL 0x12D
+#define SPA_DUPLICATE 0x12E
+#define SPA_SELECTEDCOUNT 0x12F
+#define SPA_UPDATEPENDING 0x130
+#define SPA_CHILDBYINDEX 0x131
+#define SPA_INDEXOFCHILD 0x132
+#define SPA_PRINTABLE 0x191
+#define SPA_PAGESIZE 0x192
+#define SPA_UPDATE 0x1A1
+#define SPA_DRAWN 0x1A2
+#define SPA_SELECTION 0x1A3
+#define SPA_CHILDLIST 0x1A4
+#define SPA_DISCARD 0x1A7
+#define SPA_PICTURE 0x1AA
+
 // Bag attributes used by the generic ones.
 #define SBA_APPEND 0xC08
 
-// The page-window notification of SOA_NOTIFY.
+// Page-window notifications: an object's request (SOA_NOTIFY) and a change
+// of the selection.
 #define GPN_OBJECTREQUEST 0x0D21
+#define GPN_SELECTION 0x0D22
 
 // Enumeration callback: (object, id, kind, row flags as passed, user value);
 // a nonzero answer stops the walk and is its result.
@@ -201,6 +252,12 @@ typedef WORD(CALLBACK* GPENUMATTRPROC)(HGLOBAL hObject, WORD wAttr, WORD wKind, 
 typedef GPVALUE(CALLBACK* GPCHILDLISTPROC)(HGLOBAL hChild, WORD, WORD, LONG_PTR lOwnerUser);
 // Child-list walks: (child, user value, second value); nonzero stops.
 typedef WORD(CALLBACK* GPCHILDPROC)(HGLOBAL hChild, LONG_PTR lUser, LONG_PTR lSecond);
+
+// What _GPSETALLGRAPHS sets on each graph and bag child.
+typedef struct GPSETALLGRAPHS {
+  WORD wAttr;
+  GPVALUE value;
+} GPSETALLGRAPHS;
 
 extern "C" {
 
@@ -230,6 +287,19 @@ WORD GPENUMAXISATTRIBUTESDIRECT(HGLOBAL hObject, GPENUMATTRPROC lpfn, DWORD dwFl
 WORD GPENUMPAGEATTRIBUTES(HGLOBAL hPage, GPENUMATTRPROC lpfn, DWORD dwFlags, LONG_PTR lUser);
 // The graph walk for the page's current graph.
 WORD GPENUMGRAPHATTRIBUTES(HGLOBAL hPage, GPENUMATTRPROC lpfn, DWORD dwFlags, LONG_PTR lUser);
+
+// Pages: a new empty page whose first window is the one given; the size of
+// pages made from now on; Get and Set (the two forms are the same); one Set
+// for every graph and bag child (a list walk's callback, user value a
+// GPSETALLGRAPHS); and the removal and deletion of every child.
+HGLOBAL GPCREATEPAGE(HWND hwnd, LPCSTR lpszName);
+void GPSETDEFAULTPAGESIZE(short width, short height);
+GPVALUE GPGETPAGEATTRIBUTEDIRECT(HGLOBAL hPage, WORD wAttr, LPVOID lpArg);
+GPVALUE GPSETPAGEATTRIBUTEDIRECT(HGLOBAL hPage, WORD wAttr, GPVALUE value);
+GPVALUE GPGETPAGEATTRIBUTE(HGLOBAL hPage, WORD wAttr, LPVOID lpArg);
+GPVALUE GPSETPAGEATTRIBUTE(HGLOBAL hPage, WORD wAttr, GPVALUE value);
+WORD CALLBACK _GPSETALLGRAPHS(struct ListNode FAR* node, LONG_PTR lpSet);
+WORD GPCLEANPAGE(HGLOBAL hPage);
 
 }  // extern "C"
 

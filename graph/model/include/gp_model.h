@@ -145,6 +145,9 @@ WORD GPDeleteTypedObject(HGLOBAL h, WORD expectedType);
 // children, owned by the copy; on failure every copy made is deleted, the
 // head cleared and 0x8D05 reported and returned.
 WORD GPCopyChildList(LPGPOBJECT copy, HLOCAL FAR* head, HGLOBAL hPage);
+// The same, keeping the copies made before a failure (a page keeps what it
+// could copy); 0x8D05 reported and returned all the same.
+WORD GPCopyChildListPartly(LPGPOBJECT copy, HLOCAL FAR* head, HGLOBAL hPage);
 // Deletes every listed object in list order, stopping at the first failure,
 // then frees the list and clears its head. The first failure or 0.
 WORD GPDeleteChildList(HLOCAL FAR* head);
@@ -225,5 +228,74 @@ GPVALUE GPSetOnSelectionByHandle(HGLOBAL hPage, WORD wAttr, GPVALUE value);
 GPVALUE GPSetOnAllChildren(LPGPOBJECT page, WORD wAttr, GPVALUE value);
 GPVALUE GPSetOnAllChildrenByHandle(HGLOBAL hPage, WORD wAttr, GPVALUE value);
 GPVALUE GPSetOnList(HLOCAL list, WORD wAttr, GPVALUE value);
+
+// ---------------------------------------------------------------------------
+// Flag words: with bit 0 of v the other bits (0 and 1 removed) are added,
+// with bit 1 they are removed, with neither v replaces the word. The answer
+// is v ANDed with the old word.
+
+DWORD GPApplyFlagCommand(DWORD FAR* word, DWORD v);
+
+// ---------------------------------------------------------------------------
+// Pages.
+
+typedef struct GPPageRecord {
+  GPObjectHeader header;  // hPage and hOwner hold the page's own handle
+  WORD hLabel;            // the Text that holds the page's name
+  WORD wWindowCount;
+  WORD hWindows[4];  // page windows showing the page, 0 for an empty slot
+  WORD hUpdateRgn;
+  DWORD dwPageFlags;
+  DWORD dwStatus;
+  RECT16 rcMargins;  // the sheet inset by the four margins
+  WORD wExtra;
+  HLOCAL hChildren;  // drawing order
+  WORD hSelected;
+  WORD hCurrentGraph;
+  WORD hCurrentObject;
+  WORD hWorksheet;
+  short margins[4];  // left, top, right, bottom
+  RECT16 rcPlacement;  // where the next ready-made graph goes
+  POINT16 ptCascade;
+  WORD wUpdatePending;
+  WORD hPicture;  // the cached METAFILEPICT block
+} GPPageRecord, FAR* LPGPPAGE;
+
+extern const GPTypeEntry kGPPageType;
+
+HGLOBAL GPNewPage(HWND hwnd, LPCSTR lpszName, HGLOBAL hTemplate);
+// Fills a zero-filled record: defaults, or a copy of the template page.
+BOOL GPInitPage(LPGPPAGE rec, HGLOBAL hOwn, HGLOBAL hTemplate);
+WORD GPDeletePage(HGLOBAL hPage);
+
+// The page's own ids and those of its children (the page type's switches).
+BOOL GPPageOwnGet(LPGPOBJECT rec, WORD wAttr, LPVOID lpArg, GPVALUE FAR* result);
+BOOL GPPageOwnSet(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result,
+                  WORD FAR* request);
+BOOL GPPageChildGet(LPGPPAGE page, WORD wAttr, LPVOID lpArg, GPVALUE FAR* result);
+BOOL GPPageChildSet(LPGPPAGE page, WORD wAttr, GPVALUE value, GPVALUE FAR* result,
+                    WORD FAR* request);
+// Positions in a child list: the 0-based index of a child (-1 when it is
+// not in the list) and the child at an index (0 when out of range).
+LONG GPIndexOfChild(HLOCAL list, WORD child);
+WORD GPChildAt(HLOCAL list, LONG index);
+// Takes a child out of the page's list and repairs the current and selected
+// objects; 0x8D04 for an object that is not a child.
+WORD GPRemovePageChild(LPGPPAGE page, WORD child);
+
+// What a joining graph gets with SOA_ADOPTCOLUMNS: the page's worksheet and
+// the pairs of columns already copied (a list of the list module).
+typedef struct GPColumnMap {
+  WORD hdwTarget;
+  HLOCAL hPairs;
+} GPColumnMap;
+
+// ---------------------------------------------------------------------------
+// Calls into parts of the model that have not landed yet (placeholders.cpp).
+
+// Ready-made graphs: 0x8D04 for a plot type the family does not take, else 0.
+WORD GPMake2DGraph(HGLOBAL hPage, LPCRECT16 rect, WORD plotType);
+WORD GPMake3DGraph(HGLOBAL hPage, LPCRECT16 rect, WORD plotType);
+WORD GPMakePieGraph(HGLOBAL hPage, LPCRECT16 rect, WORD plotType);
 
 #endif  // GP_MODEL_H

@@ -248,5 +248,6 @@ unsigned ObjectLocks() { return g_locks; }
 void ResetLibraryState() {
   g_report = ReportState();
   RestoreTypeEntries();
+  ResetPageDefaults();
 }
 }  // namespace lorva::testing

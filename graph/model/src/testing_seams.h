@@ -14,6 +14,8 @@ void ResetLibraryState();
 const GPTypeEntry* SetTypeEntry(WORD type, const GPTypeEntry* entry);
 // The library's own entries only.
 void RestoreTypeEntries();
+// The default page size back to 8500 x 11000 (part of ResetLibraryState).
+void ResetPageDefaults();
 // Records locked through GPLockObject since the start.
 unsigned ObjectLocks();
 

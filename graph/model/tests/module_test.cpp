@@ -39,6 +39,14 @@ TEST_F(LorvaModule, BindsEveryExportByNameAndByOrdinal) {
       {"GPENUMAXISATTRIBUTESDIRECT", 115},
       {"GPENUMPAGEATTRIBUTES", 116},
       {"GPENUMGRAPHATTRIBUTES", 117},
+      {"GPCREATEPAGE", 118},
+      {"GPSETDEFAULTPAGESIZE", 119},
+      {"GPGETPAGEATTRIBUTEDIRECT", 120},
+      {"GPSETPAGEATTRIBUTEDIRECT", 121},
+      {"GPGETPAGEATTRIBUTE", 122},
+      {"GPSETPAGEATTRIBUTE", 123},
+      {"_GPSETALLGRAPHS", 124},
+      {"GPCLEANPAGE", 125},
   };
   for (const Export& e : exports) {
     FARPROC byName = GetProcAddress(lorva, e.name);

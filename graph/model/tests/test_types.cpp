@@ -1,5 +1,7 @@
 #include "test_types.h"
 
+#include <cstring>
+
 #include "../src/testing_seams.h"
 
 namespace {
@@ -27,6 +29,67 @@ BOOL OwnerSet(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result, WO
   *result = 0;
   *request = 0;
   return TRUE;
+}
+
+BOOL GraphGet(LPGPOBJECT rec, WORD wAttr, LPVOID lpArg, GPVALUE FAR* result) {
+  if (wAttr != 0x200) return FALSE;
+  if (lpArg) std::strcpy(static_cast<char*>(lpArg), Rec(rec)->text);
+  *result = GPVALUE(std::strlen(Rec(rec)->text));
+  return TRUE;
+}
+
+BOOL GraphSet(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result, WORD FAR* request) {
+  if (OwnerSet(rec, wAttr, value, result, request)) return TRUE;
+  if (wAttr < 0x100 && wAttr != SOA_ADOPTCOLUMNS && wAttr != SOA_COLUMNCHANGED) return FALSE;
+  LorvaTestNotes().push_back({rec->hEgo, wAttr, WORD(value)});
+  *result = 0;
+  switch (wAttr) {
+    case 0x200:
+      std::strncpy(Rec(rec)->text, reinterpret_cast<const char*>(value), sizeof Rec(rec)->text - 1);
+      break;
+    case 0x202:
+      GPSETOBJECTATTRIBUTEDIRECT(GPHandle(WORD(value)), SOA_OWNER, GPVALUE(rec->hEgo));
+      Rec(rec)->current[2] = WORD(value);
+      break;
+    case 0x24B:
+      Rec(rec)->current[2] = WORD(value);
+      break;
+    default:
+      break;
+  }
+  return TRUE;
+}
+
+BOOL TextGet(LPGPOBJECT rec, WORD wAttr, LPVOID lpArg, GPVALUE FAR* result) {
+  switch (wAttr) {
+    case 0x500:
+      if (lpArg) std::strcpy(static_cast<char*>(lpArg), Rec(rec)->text);
+      [[fallthrough]];
+    case 0x501:
+      *result = GPVALUE(std::strlen(Rec(rec)->text));
+      return TRUE;
+    case 0x503:
+      *result = Rec(rec)->size;
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+BOOL TextSet(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result, WORD FAR*) {
+  switch (wAttr) {
+    case 0x500:
+      std::strncpy(Rec(rec)->text, value ? reinterpret_cast<const char*>(value) : "",
+                   sizeof Rec(rec)->text - 1);
+      *result = GPVALUE(std::strlen(Rec(rec)->text));
+      return TRUE;
+    case 0x503:
+      Rec(rec)->size = WORD(value);
+      *result = 0;
+      return TRUE;
+    default:
+      return FALSE;
+  }
 }
 
 BOOL WideHitGet(LPGPOBJECT rec, WORD wAttr, LPVOID lpArg, GPVALUE FAR* result) {
@@ -65,7 +128,8 @@ const GPTypeEntry kGraph = {
     .type = GPOT_GRAPH,
     .recordSize = sizeof(TestRecord),
     .copyParts = CopyChildren,
-    .ownSet = OwnerSet,
+    .ownGet = GraphGet,
+    .ownSet = GraphSet,
     .deleteParts = DeleteChildren,
     .onPartFailure = GPDEL_KEEPMARKED,
     .reportsWrongType = TRUE,
@@ -103,6 +167,18 @@ const GPTypeEntry kFailing = {
     .onPartFailure = GPDEL_UNTOUCHED,
 };
 
+const GPTypeEntry kText = {
+    .type = GPOT_TEXT,
+    .recordSize = sizeof(TestRecord),
+    .ownGet = TextGet,
+    .ownSet = TextSet,
+};
+
+const GPTypeEntry kExternal = {
+    .type = GPOT_EXTERNAL,
+    .recordSize = sizeof(GPObjectHeader),
+};
+
 const GPTypeEntry kOwner = {
     .type = GPOT_BAG,
     .recordSize = sizeof(TestRecord),
@@ -114,9 +190,14 @@ const GPTypeEntry kOwner = {
     .childList = ChildList,
 };
 
-void Install() {
+void Install(bool withRealPage) {
   for (const GPTypeEntry* e : {&kPage, &kGraph, &kPlot, &kLeaf, &kWideHit, &kFailing, &kOwner})
     lorva::testing::SetTypeEntry(e->type, e);
+  if (withRealPage) {
+    lorva::testing::SetTypeEntry(GPOT_PAGE, &kGPPageType);
+    lorva::testing::SetTypeEntry(GPOT_TEXT, &kText);
+    lorva::testing::SetTypeEntry(GPOT_EXTERNAL, &kExternal);
+  }
   LorvaTestNotes().clear();
 }
 
