@@ -301,6 +301,13 @@ GPVALUE GPSETPAGEATTRIBUTE(HGLOBAL hPage, WORD wAttr, GPVALUE value);
 WORD CALLBACK _GPSETALLGRAPHS(struct ListNode FAR* node, LONG_PTR lpSet);
 WORD GPCLEANPAGE(HGLOBAL hPage);
 
+// The "Defaults" page of a client instance: made (or its use counted) at the
+// client's start, its use dropped or the page deleted at the stop.
+HGLOBAL GPCREATEDEFAULTS(HINSTANCE hInstance);
+WORD GPDESTROYDEFAULTS(HINSTANCE hInstance);
+HGLOBAL GPGETDEFAULTSHANDLE(HINSTANCE hInstance);
+HGLOBAL GPDEFAULTSPAGEHANDLE(HGLOBAL hDefaults);
+
 }  // extern "C"
 
 #endif  // LORVA_H

@@ -124,6 +124,10 @@ typedef struct GPTypeEntry {
 
   // Validation (generic 158); null: GPCheckObject.
   WORD (*validate)(LPGPOBJECT rec) = nullptr;
+
+  // The Set's epilogue ORs the dirty request into wFlags but never
+  // invalidates the extent (bags and externals).
+  BOOL neverInvalidates = FALSE;
 } GPTypeEntry;
 
 // The entry of a type 1..12, null when the type has none yet.
@@ -184,7 +188,8 @@ LONG GPThousandthsOf(LONG a, LONG b);
 // below 0x100 to the generic routines, 0x8D07 otherwise; a Set then ORs the
 // dirty request into wFlags and invalidates the extent for 0x0020.
 GPVALUE GPGetTypedAttribute(HGLOBAL h, WORD type, WORD wAttr, LPVOID lpArg, GPOwnGetProc own);
-GPVALUE GPSetTypedAttribute(HGLOBAL h, WORD type, WORD wAttr, GPVALUE value, GPOwnSetProc own);
+GPVALUE GPSetTypedAttribute(HGLOBAL h, WORD type, WORD wAttr, GPVALUE value, GPOwnSetProc own,
+                            BOOL invalidate = TRUE);
 
 GPVALUE GPGetGenericAttribute(LPGPOBJECT rec, WORD wAttr, LPVOID lpArg);
 GPVALUE GPGetGenericAttributeDirect(HGLOBAL h, WORD wAttr, LPVOID lpArg);
@@ -289,6 +294,26 @@ typedef struct GPColumnMap {
   WORD hdwTarget;
   HLOCAL hPairs;
 } GPColumnMap;
+
+// ---------------------------------------------------------------------------
+// The library's own pages, stock colours and scratch worksheet.
+
+BOOL GPCreateLibraryClipboardPage(HINSTANCE hInstance);
+BOOL GPDestroyLibraryClipboardPage(HINSTANCE hInstance);
+GPVALUE GPSetClipboardPageAttribute(WORD wAttr, GPVALUE value);
+BOOL GPEmptyClipboardPage(void);
+
+// The 17 stock colours; index 0 is Clear, 1..16 the automatic cycle.
+extern const COLORREF GPStockColors[17];
+short GPStockColorIndex(COLORREF colour);
+COLORREF GPAutoColor(short n);
+COLORREF GPExcludeStockColor(COLORREF colour);
+COLORREF GPStockColorStep(COLORREF colour, short step);
+
+BOOL GPOpenWorksheetSession(HINSTANCE hInstance);
+void GPCloseWorksheetSession(HINSTANCE hInstance);
+// The scratch worksheet while the session is open, else 0.
+WORD GPScratchWorksheet(void);
 
 // ---------------------------------------------------------------------------
 // Calls into parts of the model that have not landed yet (placeholders.cpp).

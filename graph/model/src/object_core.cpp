@@ -249,5 +249,6 @@ void ResetLibraryState() {
   g_report = ReportState();
   RestoreTypeEntries();
   ResetPageDefaults();
+  ResetLibraryPages();
 }
 }  // namespace lorva::testing

@@ -16,6 +16,10 @@ const GPTypeEntry* SetTypeEntry(WORD type, const GPTypeEntry* entry);
 void RestoreTypeEntries();
 // The default page size back to 8500 x 11000 (part of ResetLibraryState).
 void ResetPageDefaults();
+// No clipboard page, defaults pages, excluded colour or scratch worksheet
+// (part of ResetLibraryState; nothing is freed).
+void ResetLibraryPages();
+HGLOBAL ClipboardPage();
 // Records locked through GPLockObject since the start.
 unsigned ObjectLocks();
 
