@@ -234,8 +234,30 @@ enum GPValueKind : WORD {
 #define SPA_DISCARD 0x1A7
 #define SPA_PICTURE 0x1AA
 
-// Bag attributes used by the generic ones.
+// Bag attributes.
+#define SBA_FLAGS 0xC01
+#define SBA_SEEK 0xC02
+#define SBA_PUTNEXT 0xC03
+#define SBA_MEMBERS 0xC05
+#define SBA_REWIND 0xC06
+#define SBA_PUT 0xC07
 #define SBA_APPEND 0xC08
+#define SBA_ENUMMEMBERS 0xC09
+#define SBA_EMPTY 0xCA1
+#define SBA_DELETEMEMBERS 0xCA2
+
+// External attributes.
+#define SXA_COPYPROC 0xB02
+#define SXA_RENDERPROC 0xB03
+#define SXA_VALIDATEPROC 0xB04
+#define SXA_DESTROYPROC 0xB05
+#define SXA_GETPROC 0xB06
+#define SXA_SETPROC 0xB07
+#define SXA_STOCKKIND 0xB08
+#define SXA_DATA 0xB09
+#define SXA_USER1 0xB0A
+#define SXA_USER2 0xB0B
+#define SXA_USER3 0xB0C
 
 // Page-window notifications: an object's request (SOA_NOTIFY) and a change
 // of the selection.
@@ -252,6 +274,14 @@ typedef WORD(CALLBACK* GPENUMATTRPROC)(HGLOBAL hObject, WORD wAttr, WORD wKind, 
 typedef GPVALUE(CALLBACK* GPCHILDLISTPROC)(HGLOBAL hChild, WORD, WORD, LONG_PTR lOwnerUser);
 // Child-list walks: (child, user value, second value); nonzero stops.
 typedef WORD(CALLBACK* GPCHILDPROC)(HGLOBAL hChild, LONG_PTR lUser, LONG_PTR lSecond);
+
+// An External's callbacks. The data argument is the external's SXA_DATA.
+typedef WORD(CALLBACK* GPEXTCOPYPROC)(HGLOBAL hPage, HGLOBAL hNew, HGLOBAL hTemplate, GPVALUE extra);
+typedef WORD(CALLBACK* GPEXTRENDERPROC)(HDC hdc, HDC hdcInfo, HGLOBAL hExternal, GPVALUE data);
+typedef WORD(CALLBACK* GPEXTVALIDATEPROC)(HGLOBAL hExternal);
+typedef WORD(CALLBACK* GPEXTDESTROYPROC)(HGLOBAL hExternal);
+typedef GPVALUE(CALLBACK* GPEXTGETPROC)(HGLOBAL hExternal, GPVALUE data, WORD wAttr, LPVOID lpArg);
+typedef GPVALUE(CALLBACK* GPEXTSETPROC)(HGLOBAL hExternal, GPVALUE data, WORD wAttr, GPVALUE value);
 
 // What _GPSETALLGRAPHS sets on each graph and bag child.
 typedef struct GPSETALLGRAPHS {

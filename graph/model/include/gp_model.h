@@ -296,6 +296,23 @@ typedef struct GPColumnMap {
 } GPColumnMap;
 
 // ---------------------------------------------------------------------------
+// Bags: a group of objects that moves, aligns, resizes, draws and is
+// deleted as one.
+
+typedef struct GPBagRecord {
+  GPObjectHeader header;
+  DWORD dwFlags;
+  HLOCAL hMembers;  // the bag owns its members
+  HLOCAL hCursor;   // the node at the cursor, 0 past the end
+  WORD wCursorIndex;
+} GPBagRecord, FAR* LPGPBAG;
+
+extern const GPTypeEntry kGPBagType;
+HGLOBAL GPCreateBag(HGLOBAL hParent);
+GPVALUE GPGetBagAttributeDirect(HGLOBAL hBag, WORD wAttr, LPVOID lpArg);
+GPVALUE GPSetBagAttributeDirect(HGLOBAL hBag, WORD wAttr, GPVALUE value);
+
+// ---------------------------------------------------------------------------
 // The library's own pages, stock colours and scratch worksheet.
 
 BOOL GPCreateLibraryClipboardPage(HINSTANCE hInstance);

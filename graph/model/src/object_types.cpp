@@ -22,7 +22,7 @@ constexpr std::array<const GPTypeEntry*, GPOT_LAST + 1> kBuiltIn = {
     nullptr,  // Tuple
     nullptr,  // Function
     nullptr,  // External
-    nullptr,  // Bag
+    &kGPBagType,
 };
 
 std::array<const GPTypeEntry*, GPOT_LAST + 1> g_entries = kBuiltIn;

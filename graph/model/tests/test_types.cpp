@@ -71,6 +71,11 @@ BOOL TextGet(LPGPOBJECT rec, WORD wAttr, LPVOID lpArg, GPVALUE FAR* result) {
     case 0x503:
       *result = Rec(rec)->size;
       return TRUE;
+    case 0x513:
+      // The tack point: the bottom-left corner of the extent.
+      if (lpArg) *static_cast<POINT16*>(lpArg) = {rec->rcExtent.left, rec->rcExtent.bottom};
+      *result = 0;
+      return TRUE;
     default:
       return FALSE;
   }

@@ -47,8 +47,8 @@ extern const GPTypeEntry kLeaf;
 extern const GPTypeEntry kWideHit;
 // Failing its parts deletion on demand (type 7), then left untouched.
 extern const GPTypeEntry kFailing;
-// Text-like (type 5): a text (0x500 Set and Get, 0x501 its length) and a
-// size (0x503).
+// Text-like (type 5): a text (0x500 Set and Get, 0x501 its length), a
+// size (0x503) and a tack point (0x513 Get: the extent's bottom-left).
 extern const GPTypeEntry kText;
 // Header-only (type 11), as the render half's temporary extent collector.
 extern const GPTypeEntry kExternal;

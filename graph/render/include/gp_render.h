@@ -38,6 +38,9 @@ WORD GPDrawXorShape(GPDrawContext FAR* context, LPCVOID recordOrShape);
 // Validation: 1 when the object was not marked, else 0 after the work.
 WORD GPCheckObject(LPGPOBJECT rec);
 
+// A bag's extent becomes the union of its members' extents.
+WORD GPValidateBag(LPGPOBJECT rec);
+
 // Pages: the child under a point (the last in list order that answers
 // SOA_HITTEST), the bounding rectangle of the selected children, the
 // selection operations, notifications, rendering and the cached picture.

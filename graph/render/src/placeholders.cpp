@@ -201,6 +201,14 @@ WORD GPCheckObject(LPGPOBJECT rec) {
   return 0;
 }
 
+WORD GPValidateBag(LPGPOBJECT rec) {
+  if (!rec) return 1;
+  auto* bag = reinterpret_cast<LPGPBAG>(rec);
+  GPSetGenericAttribute(rec, SOA_EMPTYEXTENT, 0, nullptr);
+  GPSetOnList(bag->hMembers, SOA_ADDTOEXTENT, GPVALUE(rec->hEgo));
+  return GPCheckObject(rec);
+}
+
 // --- Pages (page window, rendering and selection issues) --------------------
 
 WORD GPHitTestPage(LPGPPAGE page, const POINT16 FAR* pt) {
