@@ -338,6 +338,9 @@ WORD GPDESTROYDEFAULTS(HINSTANCE hInstance);
 HGLOBAL GPGETDEFAULTSHANDLE(HINSTANCE hInstance);
 HGLOBAL GPDEFAULTSPAGEHANDLE(HGLOBAL hDefaults);
 
+// The destroy callback of the stock externals: frees their picture.
+WORD SHUTDOWNSTOCKEXTERNAL(HGLOBAL hExternal);
+
 }  // extern "C"
 
 #endif  // LORVA_H

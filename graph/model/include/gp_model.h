@@ -313,6 +313,49 @@ GPVALUE GPGetBagAttributeDirect(HGLOBAL hBag, WORD wAttr, LPVOID lpArg);
 GPVALUE GPSetBagAttributeDirect(HGLOBAL hBag, WORD wAttr, GPVALUE value);
 
 // ---------------------------------------------------------------------------
+// Externals: a rectangle whose drawing, validation, destruction and extra
+// attributes are callbacks; the stock kinds hold a packed DIB.
+
+typedef struct GPExternalRecord {
+  GPObjectHeader header;
+  GPVALUE data;  // SXA_DATA; for the stock kinds a packed DIB block
+  GPVALUE user[3];
+  short stockKind;  // 0 none, 2 without drawing, 3 packed DIB
+  GPEXTCOPYPROC copyProc;
+  GPEXTRENDERPROC renderProc;
+  GPEXTVALIDATEPROC validateProc;
+  GPEXTDESTROYPROC destroyProc;
+  GPEXTGETPROC getProc;
+  GPEXTSETPROC setProc;
+} GPExternalRecord, FAR* LPGPEXTERNAL;
+
+extern const GPTypeEntry kGPExternalType;
+HGLOBAL GPCreateExternal(HGLOBAL hParent);
+// Low word: a new External holding its own copy of the picture (kind 1 a
+// device bitmap converted, 2 and 3 a packed DIB copied, 0 the handle itself).
+DWORD GPCreatePictureExternal(HGLOBAL hParent, HANDLE hData, DWORD reserved, short kind);
+GPVALUE GPGetExternalAttributeDirect(HGLOBAL hExternal, WORD wAttr, LPVOID lpArg);
+GPVALUE GPSetExternalAttributeDirect(HGLOBAL hExternal, WORD wAttr, GPVALUE value);
+
+// ---------------------------------------------------------------------------
+// Packed DIBs (a header, its colour table and the rows in one block).
+
+// Whether the block holds a DIB whose every part lies inside it: header size
+// 12 or 40, one plane, 1, 4, 8 or 24 bits, a positive size, no more colours
+// than the bits can name. Blocks that fail are no picture.
+BOOL GPDibIsValid(HGLOBAL hDib);
+HGLOBAL GPCopyGlobalBlock(HGLOBAL hBlock);
+WORD GPDibColorCount(LPCVOID header);
+WORD GPDibColorTableSize(LPCVOID header);
+// The rows, or null for a header that is no DIB or does not fit its block.
+LPBYTE GPDibBits(LPCVOID header);
+void GPDibDimensions(LPCVOID header, LONG FAR* width, LONG FAR* height);
+BOOL GPDibSize(HGLOBAL hDib, LONG FAR* width, LONG FAR* height);
+void GPDibLogicalSize(HGLOBAL hDib, HDC hdc, LONG FAR* width, LONG FAR* height);
+HGLOBAL GPBitmapToDib(HDC hdc, HBITMAP hBitmap, HPALETTE hPalette);
+int GPDrawDib(HDC hdc, const RECT FAR* dest, HGLOBAL hDib, const RECT FAR* source, HPALETTE hPalette);
+
+// ---------------------------------------------------------------------------
 // The library's own pages, stock colours and scratch worksheet.
 
 BOOL GPCreateLibraryClipboardPage(HINSTANCE hInstance);

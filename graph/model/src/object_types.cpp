@@ -21,7 +21,7 @@ constexpr std::array<const GPTypeEntry*, GPOT_LAST + 1> kBuiltIn = {
     nullptr,  // Solid
     nullptr,  // Tuple
     nullptr,  // Function
-    nullptr,  // External
+    &kGPExternalType,
     &kGPBagType,
 };
 

@@ -47,6 +47,11 @@ TEST_F(LorvaModule, BindsEveryExportByNameAndByOrdinal) {
       {"GPSETPAGEATTRIBUTE", 123},
       {"_GPSETALLGRAPHS", 124},
       {"GPCLEANPAGE", 125},
+      {"GPCREATEDEFAULTS", 126},
+      {"GPDESTROYDEFAULTS", 127},
+      {"GPGETDEFAULTSHANDLE", 128},
+      {"GPDEFAULTSPAGEHANDLE", 129},
+      {"SHUTDOWNSTOCKEXTERNAL", 130},
   };
   for (const Export& e : exports) {
     FARPROC byName = GetProcAddress(lorva, e.name);

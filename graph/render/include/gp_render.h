@@ -38,6 +38,11 @@ WORD GPDrawXorShape(GPDrawContext FAR* context, LPCVOID recordOrShape);
 // Validation: 1 when the object was not marked, else 0 after the work.
 WORD GPCheckObject(LPGPOBJECT rec);
 
+// Externals: the render callback called with the context's DCs, and the
+// stock kinds' picture renderer.
+WORD GPRenderExternal(GPVALUE context, LPGPOBJECT rec);
+WORD CALLBACK GPDrawDibExternal(HDC hdc, HDC hdcInfo, HGLOBAL hExternal, GPVALUE data);
+
 // A bag's extent becomes the union of its members' extents.
 WORD GPValidateBag(LPGPOBJECT rec);
 
