@@ -51,10 +51,12 @@ uint64_t RowBytes(const Header& h) { return ((uint64_t(h.width) * h.bits + 31) >
 
 // The whole DIB at p fits in `available` bytes and its header makes sense.
 bool Fits(const BYTE* p, uint64_t available) {
-  if (available < 12) return false;
+  // The header's own size first: no field is read past the block.
+  if (available < 4) return false;
+  DWORD headerSize = Dword(p);
+  if ((headerSize != 12 && headerSize != 40) || available < headerSize) return false;
   Header h = Read(p);
-  if (h.size != 12 && h.size != 40) return false;
-  if (available < h.size || h.planes != 1) return false;
+  if (h.planes != 1) return false;
   if (h.bits != 1 && h.bits != 4 && h.bits != 8 && h.bits != 24) return false;
   if (h.width <= 0 || h.height <= 0) return false;
   if (h.colorsUsed > (uint64_t(1) << h.bits)) return false;
