@@ -116,7 +116,9 @@ GPVALUE MakeCurrent(LPGPPAGE page, WORD h) {
       if (page->hCurrentGraph) Set(page->hCurrentGraph, 0x24C, h);
       break;
     default:
-      if (Get(h, SOA_PAGE) == page->header.hEgo) page->hCurrentObject = h;
+      // Only a child: the current object must never name an object that the
+      // page does not hold (its label, or one that has left it).
+      if (Get(h, SOA_PAGE) == page->header.hEgo && IsChild(page, h)) page->hCurrentObject = h;
       break;
   }
   return 0;
@@ -416,7 +418,8 @@ BOOL GPPageChildSet(LPGPPAGE page, WORD wAttr, GPVALUE value, GPVALUE FAR* resul
       *result = Duplicate(page, low);
       break;
     case SPA_SELECTION:
-      page->hSelected = low;
+      // Checked, so that the selected object is always a child or 0.
+      if (!low || IsChild(page, low)) page->hSelected = low;
       redraw = false;
       break;
     case SPA_DISCARD:

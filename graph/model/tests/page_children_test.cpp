@@ -198,7 +198,11 @@ TEST_F(PageChildren, SelectionChangesAreNotified) {
   EXPECT_EQ(Notified(), (std::vector<WORD>{0, GPWord(graph)}));
   EXPECT_EQ(Get(page, SPA_SELECTEDCOUNT), 1);
   Set(page, SPA_SELECTION, GPWord(a));
-  EXPECT_EQ(Get(page, SPA_SELECTION), GPWord(a)) << "unchecked";
+  EXPECT_EQ(Get(page, SPA_SELECTION), GPWord(a));
+  Set(page, SPA_SELECTION, GPWord(Make(GPOT_LINE, page)));
+  EXPECT_EQ(Get(page, SPA_SELECTION), GPWord(a)) << "only a child is taken";
+  Set(page, SPA_CURRENT, Get(page, SPA_LABEL));
+  EXPECT_NE(Current(GPOT_CORE), WORD(Get(page, SPA_LABEL))) << "the label is no child";
   EXPECT_TRUE(boxes().empty());
 }
 
