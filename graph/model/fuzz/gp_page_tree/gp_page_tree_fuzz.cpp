@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -17,9 +18,20 @@
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
+// The input of the run, written out with the line of a failed check.
+const uint8_t* g_input;
+size_t g_inputSize;
+
+void CheckAt(bool ok, int line) {
+  if (ok) return;
+  std::fprintf(stderr, "gp_page_tree: check at line %d failed\n", line);
+  if (FILE* f = std::fopen("gp_page_tree.failed", "wb")) {
+    std::fwrite(g_input, 1, g_inputSize, f);
+    std::fclose(f);
+  }
+  std::abort();
 }
+#define Check(ok) CheckAt((ok), __LINE__)
 
 class Input {
  public:
@@ -96,8 +108,16 @@ struct Tree {
   void Learn(WORD h) {
     if (h) known.insert(h);
   }
-  // Lists of the live pages and bags; learns every key.
+  // Lists of the live pages and bags; learns every key, and the lists of
+  // the bags so learned in turn.
   std::vector<std::vector<WORD>> Lists() {
+    for (size_t seen = 0; seen != known.size();) {
+      seen = known.size();
+      ListsOfKnown();
+    }
+    return ListsOfKnown();
+  }
+  std::vector<std::vector<WORD>> ListsOfKnown() {
     std::vector<std::vector<WORD>> lists;
     for (WORD h : std::vector<WORD>(known.begin(), known.end())) {
       WORD type = GPGETOBJECTTYPE(GPHandle(h));
@@ -105,7 +125,9 @@ struct Tree {
       GPObjectLock rec(h);
       HLOCAL head = type == GPOT_PAGE ? rec.as<GPPageRecord>()->hChildren : rec.as<GPBagRecord>()->hMembers;
       lists.push_back(ListOf(head));
-      if (type == GPOT_PAGE) Learn(rec.as<GPPageRecord>()->hLabel);
+      // A page's label is owned by its field, as a child is by the list.
+      if (type == GPOT_PAGE && rec.as<GPPageRecord>()->hLabel)
+        lists.push_back({rec.as<GPPageRecord>()->hLabel});
     }
     for (const auto& list : lists)
       for (WORD k : list) Learn(k);
@@ -151,6 +173,8 @@ struct Tree {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  g_input = data;
+  g_inputSize = size;
   lorva::testing::ResetLibraryState();
   testtypes::Install(true);
   lorva::testing::SetTypeEntry(GPOT_BAG, &kGPBagType);
@@ -211,8 +235,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GPSETOBJECTATTRIBUTEDIRECT(GPHandle(target), id, value);
         break;
       case 3:
-        if (WORD page = tree.LivePage(which))
-          tree.pages.push_back(GPWord(GPNewPage(HWND(), nullptr, GPHandle(page))));
+        if (WORD page = tree.LivePage(which)) {
+          WORD copy = GPWord(GPNewPage(HWND(), nullptr, GPHandle(page)));
+          tree.pages.push_back(copy);
+          tree.Learn(copy);
+        }
         break;
       case 4:
         if (WORD page = tree.LivePage(which)) GPCLEANPAGE(GPHandle(page));
@@ -245,8 +272,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tree.CheckAfterCall();
   }
 
-  for (WORD p : tree.pages)
-    if (GPGETOBJECTTYPE(GPHandle(p)) == GPOT_PAGE) Check(GPDeletePage(GPHandle(p)) == 0);
+  for (WORD p : tree.pages) {
+    if (GPGETOBJECTTYPE(GPHandle(p)) != GPOT_PAGE) continue;
+    Check(GPDeletePage(GPHandle(p)) == 0);
+  }
   // What left every list is the caller's: delete what is still alive.
   for (bool again = true; again;) {
     again = false;
