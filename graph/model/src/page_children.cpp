@@ -101,13 +101,40 @@ void RepairSelected(LPGPPAGE page) { page->hSelected = FirstAnswering(page, SOA_
 
 void Notify(LPGPPAGE page, WORD h) { GPNotifyPageSubscribers(page, GPN_SELECTION, h, 0); }
 
+// Appends a child in one walk: refused when it is in the list already.
+struct Append {
+  WORD key;
+  WORD result;
+};
+
+WORD CALLBACK AppendAtEnd(LPLISTNODE node, LONG_PTR user) {
+  auto* a = reinterpret_cast<Append*>(user);
+  if (node->key == a->key) {
+    a->result = GPERR_BADVALUE;
+    return 1;
+  }
+  if (node->next) return 0;
+  // The last node is locked while the walk looks at it, so its link word
+  // stays put for the new node.
+  a->result = ListPush(&node->next, a->key, 0) ? 0 : GPERR_NOMEMORY;
+  return 1;
+}
+
+WORD AppendIfNew(LPGPPAGE page, WORD h) {
+  if (!page->hChildren) return ListPush(&page->hChildren, h, 0) ? 0 : GPERR_NOMEMORY;
+  Append a = {h, GPERR_NOMEMORY};
+  ListEnum(page->hChildren, AppendAtEnd, reinterpret_cast<LONG_PTR>(&a));
+  return a.result;
+}
+
 // --- Current objects ----------------------------------------------------------
 
-GPVALUE MakeCurrent(LPGPPAGE page, WORD h) {
+GPVALUE MakeCurrent(LPGPPAGE page, WORD h, bool knownChild = false) {
   if (!h) return 0;
+  const bool child = knownChild || IsChild(page, h);
   switch (TypeOf(h)) {
     case GPOT_GRAPH:
-      if (IsChild(page, h)) page->hCurrentGraph = h;
+      if (child) page->hCurrentGraph = h;
       break;
     case GPOT_PLOT:
       if (page->hCurrentGraph) Set(page->hCurrentGraph, 0x24B, h);
@@ -118,7 +145,7 @@ GPVALUE MakeCurrent(LPGPPAGE page, WORD h) {
     default:
       // Only a child: the current object must never name an object that the
       // page does not hold (its label, or one that has left it).
-      if (Get(h, SOA_PAGE) == page->header.hEgo && IsChild(page, h)) page->hCurrentObject = h;
+      if (child && Get(h, SOA_PAGE) == page->header.hEgo) page->hCurrentObject = h;
       break;
   }
   return 0;
@@ -138,15 +165,18 @@ GPVALUE AddChild(LPGPPAGE page, WORD h) {
   WORD type = TypeOf(h);
   // No dead member and no page below a page: cleaning would never end.
   if (!GPIsObjectType(type)) return GPERR_BADTYPE;
-  if (type == GPOT_PAGE || IsChild(page, h)) return GPERR_BADVALUE;
-  if (!AppendListElement(&page->hChildren, h, 0))
+  if (type == GPOT_PAGE) return GPERR_BADVALUE;
+  if (WORD refused = AppendIfNew(page, h)) {
+    if (refused != GPERR_NOMEMORY) return refused;
     return GPReportError(reinterpret_cast<LONG_PTR>(page), SPA_ADDCHILD, GPERR_NOMEMORY,
                          GPOP_SET | GPOT_PAGE);
+  }
   Set(h, SOA_OWNER, page->header.hEgo);
   Set(h, SOA_PAGE, page->header.hEgo);
   if (page->hCurrentGraph && type == GPOT_PLOT) Set(page->hCurrentGraph, 0x202, h);
   if (page->hCurrentGraph && type == GPOT_AXIS) Set(page->hCurrentGraph, 0x20E, h);
-  return MakeCurrent(page, h);
+  // Still a child unless its new owner took it (a plot joining a graph).
+  return MakeCurrent(page, h, type != GPOT_PLOT && type != GPOT_AXIS);
 }
 
 WORD DefaultChild(LPGPPAGE page, WORD h) {
