@@ -164,21 +164,13 @@ BENCHMARK(BM_BaselineIndexOf200);
 
 // --- Pictures -----------------------------------------------------------------
 
+// A screen-sized 8-bit picture of 256 greys.
 HGLOBAL ScreenDib() {
-  const LONG w = 1024, h = 768;
-  DWORD size = 40 + 256 * 4 + DWORD(w * h);
-  HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-  auto* p = static_cast<BYTE*>(GlobalLock(dib));
-  auto* info = reinterpret_cast<BITMAPINFOHEADER*>(p);
-  info->biSize = 40;
-  info->biWidth = w;
-  info->biHeight = h;
-  info->biPlanes = 1;
-  info->biBitCount = 8;
-  for (int i = 0; i < 256; ++i) p[40 + i * 4] = p[40 + i * 4 + 1] = BYTE(i);
-  for (DWORD i = 0; i < DWORD(w * h); ++i) p[40 + 1024 + i] = BYTE(i * 7);
-  GlobalUnlock(dib);
-  return dib;
+  std::vector<COLORREF> greys(256);
+  for (int i = 0; i < 256; ++i) greys[size_t(i)] = RGB(i, i, i);
+  std::vector<BYTE> pixels(1024 * 768);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = BYTE(i * 7);
+  return EightBitDib(1024, 768, greys, pixels);
 }
 
 struct Target {

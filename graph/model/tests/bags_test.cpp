@@ -1,5 +1,7 @@
 // Bags: members moved, aligned, resized, drawn and deleted with the bag, the
 // cursor, and the guards that keep every member in one bag once.
+#include <w16/testing/memory_faults.h>
+
 #include "../../render/src/testing_seams.h"
 #include "../src/testing_seams.h"
 #include "lorva_fixture.h"
@@ -217,6 +219,34 @@ TEST_F(Bags, ValidationGathersTheMembersAndNothingIsInvalidated) {
   EXPECT_EQ(Header(bag).wFlags & GPF_DIRTY, GPF_DIRTY);
   for (const auto& call : RenderLog())
     EXPECT_NE(call.name, "GPInvalidateObjectExtent") << "a bag never invalidates itself";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Bags, CopyShortOfMemoryKeepsTheMembersMade) {
+  for (int i = 0; i < 3; ++i) Member(GPOT_LINE, {});
+  w16::testing::MemoryFaults faults;
+  faults.FailNth(3, w16::testing::FaultHeap::Global);  // the bag, a member, then the second member
+  HGLOBAL copy = GPCreateTypedObject(page, GPOT_BAG, bag, 0);
+  faults.Clear();
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(Members(copy).size(), 1u) << "stops at the failure, keeps the first";
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].caption, "Create Bag");
+  EXPECT_EQ(Members(bag).size(), 3u);
+  int globals = LiveGlobalBlocks();
+  EXPECT_EQ(GPDELETEOBJECTDIRECT(copy), 0);
+  EXPECT_EQ(LiveGlobalBlocks(), globals - 2);
+
+  faults.FailNth(1, w16::testing::FaultHeap::Global);
+  EXPECT_FALSE(GPCreateBag(page));
+  faults.Clear();
+  EXPECT_EQ(boxes().size(), 1u) << "the memory message was shown once already";
+  faults.FailNth(1, w16::testing::FaultHeap::Global);
+  EXPECT_FALSE(GPCopyGlobalBlock(GPHandle(Header(bag).hEgo)));
+  faults.Clear();
 }
 
 }  // namespace

@@ -17,33 +17,6 @@ GPVALUE Set(HGLOBAL h, WORD id, GPVALUE v) { return GPSETOBJECTATTRIBUTEDIRECT(h
 GPVALUE Get(HGLOBAL h, WORD id, LPVOID arg = nullptr) { return GPGETOBJECTATTRIBUTEDIRECT(h, id, arg); }
 bool Dead(HGLOBAL h) { return GlobalFlags(h) & GMEM_INVALID_HANDLE; }
 
-// A packed 8-bit DIB whose colour i is colours[i], rows bottom-up.
-HGLOBAL EightBitDib(LONG w, LONG h, const std::vector<COLORREF>& colours,
-                    const std::vector<BYTE>& topDownPixels) {
-  DWORD row = DWORD((w + 3) & ~3);
-  DWORD size = sizeof(BITMAPINFOHEADER) + DWORD(colours.size()) * 4 + row * DWORD(h);
-  HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-  auto* p = static_cast<BYTE*>(GlobalLock(dib));
-  auto* info = reinterpret_cast<BITMAPINFOHEADER*>(p);
-  info->biSize = 40;
-  info->biWidth = w;
-  info->biHeight = h;
-  info->biPlanes = 1;
-  info->biBitCount = 8;
-  info->biClrUsed = DWORD(colours.size());
-  BYTE* table = p + 40;
-  for (size_t i = 0; i < colours.size(); ++i) {
-    table[i * 4] = GetBValue(colours[i]);
-    table[i * 4 + 1] = GetGValue(colours[i]);
-    table[i * 4 + 2] = GetRValue(colours[i]);
-  }
-  BYTE* rows = table + colours.size() * 4;
-  for (LONG y = 0; y < h; ++y)
-    for (LONG x = 0; x < w; ++x) rows[(h - 1 - y) * row + x] = topDownPixels[y * w + x];
-  GlobalUnlock(dib);
-  return dib;
-}
-
 // A block of the given header fields and size, for the checks.
 HGLOBAL HeaderBlock(DWORD headerSize, LONG w, LONG h, WORD planes, WORD bits, DWORD clrUsed,
                     DWORD blockSize) {

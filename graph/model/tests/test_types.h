@@ -71,4 +71,23 @@ int LiveGlobalBlocks(unsigned upTo = 0xFFFF);
 // Local blocks of a nonzero size (list nodes are never empty).
 int LiveLocalBlocks();
 
+// A packed 8-bit DIB whose colour i is colours[i], the pixels given top
+// row first (stored bottom-up).
+HGLOBAL EightBitDib(LONG w, LONG h, const std::vector<COLORREF>& colours,
+                    const std::vector<BYTE>& topDownPixels);
+
+// The fuzz targets' reading of their input: bytes, then 0 past the end.
+class FuzzInput {
+ public:
+  FuzzInput(const unsigned char* data, size_t size) : p_(data), end_(data + size) {}
+  bool more() const { return p_ < end_; }
+  unsigned char byte() { return p_ < end_ ? *p_++ : 0; }
+  WORD word() { return WORD(byte() | (byte() << 8)); }
+  DWORD dword() { return word() | (DWORD(word()) << 16); }
+
+ private:
+  const unsigned char* p_;
+  const unsigned char* end_;
+};
+
 #endif  // LORVA_TEST_TYPES_H

@@ -33,19 +33,6 @@ void CheckAt(bool ok, int line) {
 }
 #define Check(ok) CheckAt((ok), __LINE__)
 
-class Input {
- public:
-  Input(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
-  bool more() const { return p_ < end_; }
-  uint8_t byte() { return p_ < end_ ? *p_++ : 0; }
-  uint16_t word() { return uint16_t(byte() | (byte() << 8)); }
-  uint32_t dword() { return word() | (uint32_t(word()) << 16); }
-
- private:
-  const uint8_t* p_;
-  const uint8_t* end_;
-};
-
 // Ids worth reaching often: the three tables', the children's, the generic
 // ones the page and the bag take over.
 constexpr WORD kIds[] = {
@@ -204,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                    GPVALUE(GPWord(GPCreateTypedObject(HGLOBAL(), type, HGLOBAL(), 0))));
   tree.CheckAfterCall();
 
-  Input in(data, size);
+  FuzzInput in(data, size);
   char buffer[512];
   for (int steps = 0; in.more() && steps < 150; ++steps) {
     uint8_t op = in.byte();
