@@ -58,6 +58,11 @@ extern "C" {
 // Sets the spatial part of a calibration block to its defaults.
 void InitSpatialCalibration(CalibrationData FAR* lpCal);
 
+// The "Manual" measurement set's column assignments as text ("%u," per
+// selected entry, "x," per other one), and read back. 0 or an error id.
+WORD FormatMeasurementAssignments(LPSTR lpszText);
+WORD ParseMeasurementAssignments(LPCSTR lpszText);
+
 }  // extern "C"
 
 #endif  // PEXAL_ANALYSIS_H

@@ -8,3 +8,13 @@
 // A new record is zero-filled, which is all the workspace relies on until
 // the calibration code sets the real spatial defaults.
 extern "C" void InitSpatialCalibration(CalibrationData FAR*) {}
+
+// --- Measurement sets (replaced by the measurement code) ---
+
+// No measurement set exists yet: nothing to write, nothing to read.
+extern "C" WORD FormatMeasurementAssignments(LPSTR lpszText) {
+  if (lpszText) lpszText[0] = '\0';
+  return 0;
+}
+
+extern "C" WORD ParseMeasurementAssignments(LPCSTR) { return 0; }
