@@ -6,7 +6,9 @@
 
 namespace {
 HINSTANCE g_hInstStatlo;
-}
+// A program that links the library starts it without LibMain.
+HINSTANCE StatloInstance() { return g_hInstStatlo ? g_hInstStatlo : GetModuleHandle("STATLO"); }
+}  // namespace
 
 extern "C" int LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
   g_hInstStatlo = hInstance;
@@ -15,7 +17,7 @@ extern "C" int LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
 
 extern "C" int WEP(int) { return 1; }
 
-QZ_IDENTIFYDLLVERSION(g_hInstStatlo, 0, NULL)
+QZ_IDENTIFYDLLVERSION(StatloInstance(), 0, NULL)
 
 // --- Statistics window (replaced by the statistics code) ---
 

@@ -4,7 +4,9 @@
 
 namespace {
 HINSTANCE g_hInstLorva;
-}
+// A program that links the library starts it without LibMain.
+HINSTANCE LorvaInstance() { return g_hInstLorva ? g_hInstLorva : GetModuleHandle("LORVA"); }
+}  // namespace
 
 extern "C" int LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
   g_hInstLorva = hInstance;
@@ -13,4 +15,4 @@ extern "C" int LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
 
 extern "C" int WEP(int) { return 1; }
 
-QZ_IDENTIFYDLLVERSION(g_hInstLorva, 0, NULL)
+QZ_IDENTIFYDLLVERSION(LorvaInstance(), 0, NULL)

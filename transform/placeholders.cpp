@@ -6,7 +6,9 @@
 
 namespace {
 HINSTANCE g_hInstFormiq;
-}
+// A program that links the library starts it without LibMain.
+HINSTANCE FormiqInstance() { return g_hInstFormiq ? g_hInstFormiq : GetModuleHandle("FORMIQ"); }
+}  // namespace
 
 extern "C" int LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
   g_hInstFormiq = hInstance;
@@ -15,7 +17,7 @@ extern "C" int LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
 
 extern "C" int WEP(int) { return 1; }
 
-QZ_IDENTIFYDLLVERSION(g_hInstFormiq, 10, "FORMIQ.DLL")
+QZ_IDENTIFYDLLVERSION(FormiqInstance(), 10, "FORMIQ.DLL")
 
 // --- Transform contexts and the editor (replaced by the transform code) ---
 
@@ -26,7 +28,7 @@ extern "C" WORD EVOPENTFCONTEXT(short FAR* lpContext, short, short) {
 
 extern "C" WORD EVTFEDITDIALOG(short, HWND hwndParent, HWND, DWORD, short, short) {
   char text[256] = "";
-  LoadString(g_hInstFormiq, 11, text, sizeof text);
+  LoadString(FormiqInstance(), 11, text, sizeof text);
   MessageBox(hwndParent, text, "FORMIQ", MB_ICONINFORMATION);
   return 0;
 }

@@ -130,6 +130,10 @@ void ResetSettings(void);
 LPCSTR ProgramProfileFileName(void);
 void LoadSettings(LPCSTR lpszStartupDir, LPCSTR lpszWorkingDir);
 void SaveSettings(void);
+// The worksheet, statistics and plot windows where the settings put them.
+void RestoreWindowPlacements(void);
+// Shows the image window a session restore remembered maximised.
+void MaximizeRememberedWindow(void);
 // The frame's settings messages from outside modules (1031, 1033, 1034,
 // 1036): indices outside the tables are ignored, texts copied at most 256
 // characters and always terminated.

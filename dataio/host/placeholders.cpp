@@ -6,7 +6,9 @@
 
 namespace {
 HINSTANCE g_hInstTabrio;
-}
+// A program that links the library starts it without LibMain.
+HINSTANCE TabrioInstance() { return g_hInstTabrio ? g_hInstTabrio : GetModuleHandle("TABRIO"); }
+}  // namespace
 
 extern "C" int LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
   g_hInstTabrio = hInstance;
@@ -15,14 +17,14 @@ extern "C" int LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
 
 extern "C" int WEP(int) { return 1; }
 
-QZ_IDENTIFYDLLVERSION(g_hInstTabrio, 256, NULL)
+QZ_IDENTIFYDLLVERSION(TabrioInstance(), 256, NULL)
 
 extern "C" LPCSTR TABRIOERRORMESSAGE(short nId) {
   static char text[256];
   // 15 has no text; like any id beyond the table it reads as an invalid code.
   WORD id = WORD(nId);
   if (id == 15 || id > 26) id = 11;
-  if (LoadString(g_hInstTabrio, id, text, sizeof text) <= 0)
+  if (LoadString(TabrioInstance(), id, text, sizeof text) <= 0)
     wsprintf(text, "Out of memory (Unable to load error string for error #%d)", int(id));
   return text;
 }
