@@ -27,12 +27,12 @@ TEST_F(DllCheckTest, EveryFailingRowShowsItsBoxBeforeStartUpEnds) {
 }
 
 TEST_F(DllCheckTest, TheMinorMustBeAtLeastTheOneRequired) {
-  Check({{"tabrin.dll", 0, 955}, {"memcheck.dll", 0, 1}});
+  Check({{"tabrin.dll", 0, 955}, {"imgx.dll", 0, 1}});
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].text,
             "You have an invalid version of the file 'tabrin.dll.'\n\nVersion 0.955 or later is "
             "required.\n\nYour version is: Advanced DLL version 0.954  (U.S. English)");
-  EXPECT_EQ(boxes[1].text, "Unable to obtain DLL version for memcheck.dll: GetProcAddress failed");
+  EXPECT_EQ(boxes[1].text, "Unable to obtain DLL version for imgx.dll: GetProcAddress failed");
 }
 
 TEST_F(DllCheckTest, AnEqualMinorPasses) {

@@ -1,5 +1,7 @@
 #include "pexal_fixture.h"
 
+#include "kernel/module_loader.h"
+
 #include <filesystem>
 
 namespace {
@@ -18,6 +20,17 @@ const DllVersionRow kWithoutPrintout[] = {
     {"session.dll", 5, 1},  {"tabrio.dll", 2, 2},
 };
 
+// The program's start starts the libraries linked into it before WinMain;
+// in-process the test does it, once for the process.
+void StartLinkedLibraries() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  char empty[] = "";
+  for (w16::Module* m : w16::ModuleLoader::Get().LinkedLibraries())
+    if (m->descriptor->libMain) m->descriptor->libMain(m->handle, 0, 0, empty);
+}
+
 }  // namespace
 
 std::string PexalTest::ProfileHost() {
@@ -28,6 +41,7 @@ std::string PexalTest::ProfileHost() {
 
 void PexalTest::SetUp() {
   KernelTest::SetUp();
+  StartLinkedLibraries();
   // The program finds WIN.INI in C:\WINDOWS, as the platform's start would
   // have made it.
   std::filesystem::create_directories(cDrive() + "/WINDOWS");

@@ -154,19 +154,14 @@ SessionSetting WordSettings[SESSION_WORD_SETTINGS];
 SessionText TextSettings[SESSION_TEXT_SETTINGS];
 SessionRecord TheSessionRecord;
 
-SESSIONPROC SessionRestoreProc(void) {
-  static SESSIONPROC proc = reinterpret_cast<SESSIONPROC>(SessionEntry(3));
-  return proc ? proc : reinterpret_cast<SESSIONPROC>(SessionEntry(3));
-}
+// Looked up at each use: the module is linked and stays, but a pointer kept
+// across its unloading would call into nothing.
+SESSIONPROC SessionRestoreProc(void) { return reinterpret_cast<SESSIONPROC>(SessionEntry(3)); }
 
-SESSIONPROC SessionSaveProc(void) {
-  static SESSIONPROC proc = reinterpret_cast<SESSIONPROC>(SessionEntry(4));
-  return proc ? proc : reinterpret_cast<SESSIONPROC>(SessionEntry(4));
-}
+SESSIONPROC SessionSaveProc(void) { return reinterpret_cast<SESSIONPROC>(SessionEntry(4)); }
 
 SESSIONTEXTPROC SessionErrorTextProc(void) {
-  static SESSIONTEXTPROC proc = reinterpret_cast<SESSIONTEXTPROC>(SessionEntry(9));
-  return proc ? proc : reinterpret_cast<SESSIONTEXTPROC>(SessionEntry(9));
+  return reinterpret_cast<SESSIONTEXTPROC>(SessionEntry(9));
 }
 
 short GetWordSetting(int nIndex) {

@@ -139,7 +139,7 @@ void MaximizeRememberedWindow(void);
 // characters and always terminated.
 LRESULT SettingsMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
 
-// The session module's entries, bound once by ordinal.
+// The session module's entries, by ordinal.
 typedef short (*SESSIONPROC)(SessionRecord FAR*);
 typedef LPCSTR (*SESSIONTEXTPROC)(short, short);
 SESSIONPROC SessionRestoreProc(void);
