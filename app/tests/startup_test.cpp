@@ -2,6 +2,7 @@
 
 #include <w16/testing/memory_faults.h>
 
+#include <pictal.h>
 #include <w16dos.h>
 
 #include <filesystem>
@@ -208,6 +209,18 @@ TEST_F(StartupTest, TheScreenAfterStartUp) {
   EXPECT_TRUE(w16::testing::Harness::matchesPng(screen, std::string(PEXAL_TEST_DATA) + "/startup.png",
                                                 &why))
       << why;
+}
+
+TEST_F(StartupTest, WithoutTheImageKitsFilesStartUpEnds) {
+  StartupKitFilesAvailable = [] { return BOOL(FALSE); };
+  const int result = Run("");
+  StartupKitFilesAvailable = &AREPICTALFILESAVAILABLE;
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(ran);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.substr(0, 40), "The '.DIL' and/or '.DEL' files necessary");
+  WNDCLASS wc;
+  EXPECT_FALSE(GetClassInfo(GetModuleHandle("PEXAL"), "FrameWindow", &wc));
 }
 
 }  // namespace

@@ -165,6 +165,7 @@ int MessageLoop() {
 const DllVersionRow* StartupDllTable = nullptr;
 int StartupDllCount = 0;
 int StartupFailRegistration = 0;
+BOOL (*StartupKitFilesAvailable)(void) = &AREPICTALFILESAVAILABLE;
 
 extern "C" BOOL RegisterWindowClasses(void) {
   WNDCLASS classes[3]{};
@@ -257,7 +258,7 @@ extern "C" BOOL CheckDeviceDriver(LPCSTR lpszDriver) {
 
 extern "C" BOOL CheckImageSupport(void) {
   if (!CheckDeviceDriver("DIB")) return FALSE;
-  if (!AREPICTALFILESAVAILABLE()) {
+  if (!StartupKitFilesAvailable()) {
     SHOW_ERROR(IDS_NOKITFILES, HWND(), 0);
     return FALSE;
   }

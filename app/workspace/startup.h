@@ -32,5 +32,7 @@ void ExitInstance(void);
 extern const DllVersionRow* StartupDllTable;
 extern int StartupDllCount;
 extern int StartupFailRegistration;
+// Whether the image-file kit's files are there (the kit's own answer).
+extern BOOL (*StartupKitFilesAvailable)(void);
 
 #endif  // PEXAL_WORKSPACE_STARTUP_H
