@@ -1,4 +1,4 @@
-// The real program, started headless on a fresh C: drive.
+// The real program, started on a fresh C: drive.
 #include "pexal_fixture.h"
 
 #include <csignal>
@@ -9,23 +9,30 @@
 
 namespace {
 
+// A headless program has no source of input, so its message loop would end
+// at once; the program runs on the SDL display of a virtual X server.
 TEST(ProgramProcess, KeepsRunningUntilStopped) {
   const std::filesystem::path program = PEXAL_PROGRAM;
-  if (!std::filesystem::exists(program.parent_path() / "printout.dll"))
-    GTEST_SKIP() << "printout.dll is not built yet: the program stops at its version check";
+  const char* xvfb = "/usr/bin/xvfb-run";
+  if (!std::filesystem::exists(xvfb)) GTEST_SKIP() << "no virtual X server to run on";
   w16::testing::TempDir drive;
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    setenv("PEXAL_DISPLAY", "headless", 1);
+    setpgid(0, 0);
+    setenv("PEXAL_DISPLAY", "sdl", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("PEXAL_C_DRIVE", drive.path().c_str(), 1);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execl(xvfb, xvfb, "-a", program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  setpgid(pid, pid);
+  std::this_thread::sleep_for(std::chrono::seconds(4));
   int status = 0;
-  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "still running";
-  kill(pid, SIGTERM);
+  const pid_t ended = waitpid(pid, &status, WNOHANG);
+  EXPECT_EQ(ended, 0) << "the program ended with "
+                      << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  kill(-pid, SIGTERM);
   waitpid(pid, &status, 0);
 }
 

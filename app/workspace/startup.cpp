@@ -197,7 +197,8 @@ extern "C" BOOL VerifyDllVersion(LPCSTR lpszFile, WORD wMajor, WORD wMinor) {
   char text[1024];
   SetErrorMode(SEM_NOOPENFILEERRORBOX);
   HINSTANCE module = LoadLibrary(lpszFile);
-  if (WORD(module) <= 32) {
+  // Handles from 32 up are modules (HINSTANCE_ERROR); below are load errors.
+  if (WORD(module) < 32) {
     wsprintf(text, "Unable to obtain DLL version for %s: LoadLibrary failed, error #%u", lpszFile,
              unsigned(WORD(module)));
     VersionBox(text);
