@@ -341,6 +341,9 @@ HGLOBAL GPDEFAULTSPAGEHANDLE(HGLOBAL hDefaults);
 // The destroy callback of the stock externals: frees their picture.
 WORD SHUTDOWNSTOCKEXTERNAL(HGLOBAL hExternal);
 
+// TRUE for a window of the graph page window classes.
+BOOL ISHANDLEPAGEWINDOW(HWND hwnd);
+
 }  // extern "C"
 
 #endif  // LORVA_H

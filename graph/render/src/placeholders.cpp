@@ -189,6 +189,11 @@ WORD GPDrawXorShape(GPDrawContext FAR* context, LPCVOID recordOrShape) {
   return recordOrShape ? 0 : GPERR_BADVALUE;
 }
 
+// --- Page windows (page window issue) ---------------------------------------
+
+// No page window exists yet, so no window is one.
+extern "C" BOOL ISHANDLEPAGEWINDOW(HWND) { return FALSE; }
+
 // --- Validation (object validation issue) -----------------------------------
 
 WORD GPCheckObject(LPGPOBJECT rec) {
