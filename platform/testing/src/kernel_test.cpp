@@ -52,6 +52,17 @@ void Empty(const std::string& folder) {
 
 }  // namespace
 
+void UseProcessCDrive() { setenv("PEXAL_C_DRIVE", ProcessCDrive().path().c_str(), 1); }
+
+void AddModuleFolder(const std::string& folder) {
+  const char* now = std::getenv("PEXAL_MODULE_PATH");
+  std::string list = now ? now : "";
+  if ((":" + list + ":").find(":" + folder + ":") != std::string::npos) return;
+  if (!list.empty()) list += ':';
+  list += folder;
+  setenv("PEXAL_MODULE_PATH", list.c_str(), 1);
+}
+
 void KernelTest::SetUp() {
   cdrive_ = &ProcessCDrive();
   Empty(cdrive_->path());
