@@ -4,6 +4,8 @@
 
 #include <rwfile.h>
 
+#include <string>
+
 namespace rwfile {
 
 inline bool IsMac(const RWFileHandle* h) { return (h->state & RW_STATE_MAC) != 0; }
@@ -35,6 +37,10 @@ inline void Swap32(BYTE* p) {
 // Copies a text of n characters and its terminator into a buffer of size
 // bytes; RWG_BAD_VALUE (nothing written) when it does not fit.
 WORD PutText(const char* text, size_t n, char* buffer, size_t size);
+
+// The name of a coded value of type 2 (line style), 3 (fill pattern), 4
+// (symbol) or 5 (error bar direction).
+std::string CodedName(WORD type, WORD value);
 
 }  // namespace rwfile
 

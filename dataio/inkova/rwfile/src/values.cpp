@@ -49,8 +49,9 @@ bool MacCoded(const BYTE* v) {
   return (e == 0x7FFF || e == 0xFFFF) && type >= 2 && type <= 5;
 }
 
-// The name of a coded value of type 2 to 5.
-std::string CodedName(WORD type, WORD value) {
+}  // namespace
+
+std::string rwfile::CodedName(WORD type, WORD value) {
   static const char* const kLines[] = {"SL", "LD", "MD", "SD", "DO", "DD", "DDD"};
   static const char* const kBars[] = {"P", "N", "PN", "F", "T", "FT"};
   static const char* const kShapes[] = {"DO", "CI", "TD", "SQ", "TU", "DI"};
@@ -81,6 +82,8 @@ std::string CodedName(WORD type, WORD value) {
       return value < 6 ? kBars[value] : "PN";
   }
 }
+
+namespace {
 
 std::string Unpack(const BYTE* b) {
   BYTE s[8];
