@@ -44,4 +44,38 @@ struct RWTextStart {
 // text never grows and always ends inside its field.
 void TranslateTextCodes(std::span<char> field, const RWTextStart& start);
 
+
+// The record slots the page import reads, in bytes.
+inline constexpr size_t kRWGraphSize = 484;
+inline constexpr size_t kRWDrawingSize = 280;
+inline constexpr size_t kRWAxisSize = 360;
+inline constexpr size_t kRWPlotSize = 536;
+inline constexpr size_t kRWPageSize = 22;
+
+// Version indexes of the file's version tag.
+inline constexpr int kRW400 = 1, kRW410 = 2, kRW411 = 3;
+
+// Macintosh records into the PC layout: `pc` receives the translation of
+// `mac` (the record as read). A graph gives its first 44 bytes (the rest of
+// `pc` is left); a plot comes out in the layout of its version; an axis
+// fills 300 bytes and clears the rest.
+void TranslateMacGraph(std::span<BYTE, kRWGraphSize> pc, std::span<const BYTE, kRWGraphSize> mac);
+void TranslateMacDrawing(std::span<BYTE, kRWDrawingSize> pc,
+                         std::span<const BYTE, kRWDrawingSize> mac, int version);
+void TranslateMacAxis(std::span<BYTE, kRWAxisSize> pc, std::span<const BYTE, kRWAxisSize> mac);
+void TranslateMacPlot(std::span<BYTE, kRWPlotSize> pc, std::span<const BYTE, kRWPlotSize> mac,
+                      int version);
+
+// RW400 to RW411 records into the current layout, in place; records of
+// other versions are left alone. An axis places itself on its parent
+// two-dimensional graph; a plot reads its graph's type (a pie graph's plot
+// is a 498-byte slot, zero-extended).
+void TranslateOldPage(int version, std::span<BYTE, kRWPageSize> page);
+void TranslateOldGraph(int version, std::span<BYTE, kRWGraphSize> graph);
+void TranslateOldDrawing(int version, std::span<BYTE, kRWDrawingSize> drawing);
+void TranslateOldAxis(int version, std::span<BYTE, kRWAxisSize> axis,
+                      std::span<BYTE, kRWGraphSize> graph);
+void TranslateOldPlot(int version, std::span<BYTE, kRWPlotSize> plot,
+                      std::span<const BYTE, kRWGraphSize> graph);
+
 #endif  // RWTRANSLATE_H
