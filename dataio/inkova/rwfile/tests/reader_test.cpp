@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -60,7 +61,10 @@ File Sample(Order o) {
               pc ? PcMissing() : MacMissing(), pc ? PcDouble(-0.0) : MacReal(-0.0L)};
   Record c1;
   c1.number = 1;
-  c1.items = {pc ? PcDouble(INFINITY) : MacReal(INFINITY), pc ? PcLabel(1, 101) : MacCoded(4, 3)};
+  const double tiny = 3 * std::numeric_limits<double>::denorm_min();
+  c1.items = {pc ? PcDouble(INFINITY) : MacReal(INFINITY), pc ? PcLabel(1, 101) : MacCoded(4, 3),
+              pc ? PcDouble(-INFINITY) : MacReal(-INFINITY),
+              pc ? PcDouble(tiny) : MacReal(tiny)};
   dw.list = {c0, c1};
   f.dw = dw;
   Section sw;
@@ -192,8 +196,8 @@ TEST_F(ReaderTest, APcFileAndItsMacintoshTwinReadTheSame) {
   EXPECT_EQ(pc.counts, mac.counts);
   EXPECT_EQ(pc.titles, (std::vector<std::string>{"Length (mm)", ""}));
   EXPECT_EQ(pc.titles, mac.titles);
-  ASSERT_EQ(pc.cells.size(), 6u);
-  ASSERT_EQ(mac.cells.size(), 6u);
+  ASSERT_EQ(pc.cells.size(), 8u);
+  ASSERT_EQ(mac.cells.size(), 8u);
   struct Want {
     bool text, missing;
     const char* pcText;
@@ -201,8 +205,10 @@ TEST_F(ReaderTest, APcFileAndItsMacintoshTwinReadTheSame) {
     long double value;
   } want[] = {{false, false, "", "", 1.25L},       {true, false, "HELLO", "HELLO678", 0},
               {false, true, "", "", 0},            {false, false, "", "", -0.0L},
-              {false, false, "", "", INFINITY},    {true, false, "A label text", "H-CI", 0}};
-  for (size_t i = 0; i < 6; ++i) {
+              {false, false, "", "", INFINITY},    {true, false, "A label text", "H-CI", 0},
+              {false, false, "", "", -INFINITY},
+              {false, false, "", "", 3 * std::numeric_limits<double>::denorm_min()}};
+  for (size_t i = 0; i < 8; ++i) {
     for (const auto* seen : {&pc, &mac}) {
       const Cell& c = seen->cells[i];
       const bool isPc = seen == &pc;
