@@ -7,12 +7,11 @@
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 
+#include "bench_drive.h"
 #include "rw_builder.h"
 
 namespace {
@@ -25,15 +24,7 @@ constexpr WORD kColumns = 20, kRows = 65000;
 // A C: drive of its own holding both files.
 void MakeFiles() {
   static bool made = [] {
-    std::string root = (fs::temp_directory_path() / "rwbench.XXXXXX").string();
-    if (!mkdtemp(root.data())) std::abort();
-    setenv("PEXAL_C_DRIVE", root.c_str(), 1);
-    static std::string kept = root;
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(kept, ec);
-    });
-    fs::create_directories(root + "/WINDOWS");
+    const std::string& root = BenchDrive();
     for (Order o : {Order::Pc, Order::Mac}) {
       const rwfixture::Bytes b = rwfixture::WorksheetFile(o, kColumns, kRows).Build();
       std::ofstream out(root + (o == Order::Pc ? "/PC.RWG" : "/MAC.RWG"), std::ios::binary);

@@ -55,6 +55,11 @@ void CloseSource(RWByteSource* s) {
 }
 
 size_t ReadAt(RWByteSource* s, uint64_t position, void* out, size_t n) {
+  // The common case: a small read inside the cache.
+  if (s->cache && position >= s->cacheStart && position - s->cacheStart + n <= s->cacheLength) {
+    std::memcpy(out, s->cache + (position - s->cacheStart), n);
+    return n;
+  }
   if (position >= s->size) return 0;
   n = size_t(std::min<uint64_t>(n, s->size - position));
   BYTE* to = static_cast<BYTE*>(out);

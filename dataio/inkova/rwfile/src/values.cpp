@@ -156,8 +156,8 @@ BOOL RWCellIsMissing(const RWFileHandle* h, const BYTE* item) {
 }
 
 QZREAL RWWidenDouble(const BYTE (&value)[8]) {
-  uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = bits << 8 | value[i];
+  uint64_t bits;
+  std::memcpy(&bits, value, 8);  // little-endian, as the host
   const bool negative = bits >> 63;
   const unsigned exponent = unsigned(bits >> 52) & 0x7FF;
   uint64_t fraction = bits & ((uint64_t(1) << 52) - 1);
@@ -176,10 +176,9 @@ QZREAL RWWidenDouble(const BYTE (&value)[8]) {
     m80 = fraction << (63 - top);
   }
   QZREAL r;
-  for (int i = 0; i < 8; ++i) r.bytes[i] = BYTE(m80 >> (8 * i));
-  const unsigned top16 = e80 | (negative ? 0x8000u : 0);
-  r.bytes[8] = BYTE(top16);
-  r.bytes[9] = BYTE(top16 >> 8);
+  const uint16_t top16 = uint16_t(e80 | (negative ? 0x8000u : 0));
+  std::memcpy(r.bytes, &m80, 8);
+  std::memcpy(r.bytes + 8, &top16, 2);
   return r;
 }
 
