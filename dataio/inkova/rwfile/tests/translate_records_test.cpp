@@ -207,6 +207,46 @@ TEST_F(RecordsTest, AMacintoshPlotComesOutInTheLayoutOfItsVersion) {
   EXPECT_EQ(std::memcmp(now.data() + 471, old.data() + 469, 26), 0) << "the last function line";
 }
 
+TEST_F(RecordsTest, MacintoshPlotBlocksOfEachKind) {
+  // Kinds 0 and 1: bar width, fill, a byte and an error specification.
+  auto bars = MacPlot(0);
+  PutBe(bars.data(), 154 + 2, 1);        // bar-width kind 1: a value word
+  PutBe(bars.data(), 154 + 22 + 6, 13);  // fill pattern 13
+  std::array<BYTE, kRWPlotSize> pc;
+  TranslateMacPlot(pc, bars, kRW410);
+  CheckFields(pc.data(), bars.data(),
+              {{150 + 1, 154 + 2, Conv::Word}, {150 + 3, 154 + 4, Conv::Word},
+               {150 + 18, 154 + 20, Conv::Word}, {150 + 20, 154 + 22, Conv::Byte},
+               {150 + 21, 154 + 24, Conv::Word}, {150 + 42, 154 + 46, Conv::Byte},
+               {150 + 43, 154 + 48, Conv::Word}, {150 + 43 + 35, 154 + 48 + 36, Conv::Word}},
+              "bars");
+  EXPECT_EQ(Le(pc.data(), 150 + 20 + 3), 4) << "density of pattern 13";
+  EXPECT_EQ(Le(pc.data(), 150 + 20 + 5), 2);
+  EXPECT_EQ(pc[150 + 20 + 21], 0) << "the fill's title ends at 21";
+  // Kind 6: line style, symbol and two error specifications.
+  auto lines = MacPlot(6);
+  TranslateMacPlot(pc, lines, kRW410);
+  CheckFields(pc.data(), lines.data(),
+              {{150 + 5, 154 + 5, Conv::Byte}, {150 + 6, 154 + 6, Conv::Word},
+               {150 + 6 + 17, 154 + 6 + 18, Conv::Word}, {150 + 25 + 3, 154 + 26 + 4, Conv::Word},
+               {150 + 25 + 20, 154 + 26 + 22, Conv::Length}, {150 + 49, 154 + 56, Conv::Word},
+               {150 + 89, 154 + 98, Conv::Word}},
+              "lines");
+  // Any other kind: the block stays cleared.
+  auto other = MacPlot(4);
+  TranslateMacPlot(pc, other, kRW410);
+  for (size_t i = 150; i < 279; ++i) ASSERT_EQ(pc[i], 0) << "byte " << i;
+  CheckFields(pc.data(), other.data(),
+              {{279 + 19, 294 + 20, Conv::Word}, {279 + 57, 294 + 60, Conv::Word},
+               {375 + 1, 396 + 2, Conv::Word}, {375 + 11, 396 + 14, Conv::Word},
+               {375 + 13, 396 + 16, Conv::Colour}, {375 + 24, 396 + 28, Conv::Word},
+               {427 + 1, 456 + 2, Conv::Word}, {427 + 3, 456 + 4, Conv::Colour},
+               {427 + 14, 456 + 16, Conv::Word}},
+              "shared blocks");
+  EXPECT_EQ(pc[375 + 23], 0);
+  EXPECT_EQ(pc[427 + 13], 0);
+}
+
 TEST_F(RecordsTest, OldPagesGraphsAndDrawings) {
   auto page = Distinct<kRWPageSize>();
   const auto before = page;
