@@ -1,0 +1,256 @@
+// INTEXA driven as its host drives it: the dialog's opening state over a
+// comma file and a fixed-column file, imports, Cancel, format schemes in
+// the profile file, the refusals, and the "ASCII Text" filter through
+// TABRIO.
+#include <dwfilter.h>
+#include <tabrin.h>
+#include <tabrio.h>
+#include <w16/testing.h>
+#include <w16/testing/common_dialogs.h>
+#include <w16/testing/harness.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using w16::testing::activeDialog;
+
+typedef WORD(WINAPI* FILEPROC)(LPDATAWORKSHEETFILEREQUEST);
+
+std::string Caption(HWND w) {
+  char text[300] = "";
+  if (w) GetWindowText(w, text, sizeof text);
+  return text;
+}
+
+std::string Item(HWND d, int id) {
+  char text[300] = "";
+  GetDlgItemText(d, id, text, sizeof text);
+  return text;
+}
+
+class IntexaTest : public w16::testing::KernelTest {
+ protected:
+  void SetUp() override {
+    KernelTest::SetUp();
+    fs::create_directories(cDrive() + "/DATA");
+    fs::create_directories(cDrive() + "/PEXAL");
+    w16::testing::WriteHostFile(cDrive() + "/DATA/DATA.CSV", "1,2.5,abc\r\n3,4.5,de\r\n5,6.5,f\r\n");
+    w16::testing::WriteHostFile(cDrive() + "/DATA/FIXED.TXT",
+                                "  12  345   6\r\n  13  346   7\r\n  14  347   8\r\n");
+    for (const char* m : {"TABRIN.DLL", "INTEXA.DLL"}) {
+      HINSTANCE h = LoadLibrary(m);
+      ASSERT_GE(WORD(h), 32) << m;
+      modules_.push_back(h);
+    }
+    import_ = reinterpret_cast<DWIMPORTDATAPROC>(GetProcAddress(modules_[1], "_IMPORTDATA"));
+    ASSERT_TRUE(INITDATAWS(HINSTANCE()));
+    frame_ = CreateWindow("STATIC", "Frame", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, HWND(), HMENU(),
+                          HINSTANCE(), nullptr);
+    ws_ = OPENDATAWSWINDOWEXTRA(HWND(), "Data", 0, 0, 300, 200, frame_, 0);
+    ASSERT_TRUE(ws_);
+    h.runUntilIdle();
+  }
+  void TearDown() override {
+    if (IsWindow(frame_)) DestroyWindow(frame_);
+    h.runUntilIdle();
+    while (SHUTDOWNDATAWS(HINSTANCE())) {
+    }
+    for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) FreeLibrary(*it);
+    KernelTest::TearDown();
+  }
+
+  HDW Sheet() { return HDW(SendMessage(ws_, DWM_DATAWS, DWM_MATRIXHANDLE, 0)); }
+  std::string Cell(WORD column, WORD row) {
+    DWCell cell;
+    DWGETN(Sheet(), &cell, column, row, 1);
+    WORD flags = 0;
+    LPSTR text = DATAWSFORMATCELL(ws_, &cell, &flags, 0, 0);
+    return text ? text : "?";
+  }
+  WORD Import(const char* file, DWORD flags = 0, WORD column = 0) {
+    WORD r = import_(HINSTANCE(WORD(0x99)), frame_, ws_, column, 0, file, "C:\\PEXAL\\TELLURIX.INI",
+                     flags, DWF_HELPTOPIC);
+    h.runUntilIdle();
+    return r;
+  }
+  void OnDialog(std::function<void(HWND)> act) {
+    h.whenIdle([] { return Caption(activeDialog()).rfind("Import ASCII Data", 0) == 0; },
+               [act] { act(activeDialog()); });
+  }
+  // The next box of that caption, noted and answered.
+  void AnswerBox(const std::string& caption, int answer = IDOK) {
+    // A box answered may still show at the next idle moment: it is not
+    // answered twice.
+    h.whenIdle([this, caption] {
+                 HWND d = activeDialog();
+                 return Caption(d) == caption &&
+                        std::find(answered_.begin(), answered_.end(), d) == answered_.end();
+               },
+               [this, answer] {
+                 answered_.push_back(activeDialog());
+                 boxes_.push_back(h.messageBoxText());
+                 h.answerMessageBox(answer);
+               });
+  }
+  std::vector<std::string> Profile() {
+    std::vector<std::string> lines =
+        w16::testing::SplitLines(w16::testing::ReadHostFile(cDrive() + "/PEXAL/TELLURIX.INI"));
+    for (std::string& l : lines)
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+    return lines;
+  }
+
+  w16::testing::Harness h;
+  std::vector<HINSTANCE> modules_;
+  DWIMPORTDATAPROC import_{};
+  HWND frame_{}, ws_{};
+  std::vector<std::string> boxes_;
+  std::vector<HWND> answered_;
+};
+
+TEST_F(IntexaTest, ACommaFileOpensAsDelimitedAndImports) {
+  std::vector<std::string> shown;
+  OnDialog([&](HWND d) {
+    shown = {Caption(d),
+             Item(d, 100),
+             IsDlgButtonChecked(d, 106) ? "delimiter" : "other",
+             Item(d, 206),
+             std::to_string(SendDlgItemMessage(d, 115, LB_GETCOUNT, 0, 0)),
+             Item(d, 130),
+             Item(d, 132),
+             Item(d, 121),
+             IsWindowEnabled(GetDlgItem(d, 101)) ? "add" : "no add",
+             IsWindowEnabled(GetDlgItem(d, 102)) ? "remove" : "no remove"};
+    h.runUntilIdle();
+    EXPECT_TRUE(h.savePng(h.windowImage(d), std::string(INTEXA_SCREENSHOT_DIR) + "/fsimpasc_comma.png"));
+    h.pressButton(d, IDOK);
+  });
+  EXPECT_EQ(Import("C:\\DATA\\DATA.CSV"), 0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Import ASCII Data - DATA.CSV", "(NONE-Use Analysis)",
+                                             "delimiter", ",", "3", "1", "end",
+                                             "Overwrite at Row 1 Column 1", "no add",
+                                             "no remove"}));
+  EXPECT_EQ(DWGETCOLUMNSIZE(Sheet(), 2), 3);
+  EXPECT_EQ(Cell(2, 1), "de");
+  EXPECT_EQ(DWLASTCOLUMN(Sheet()), 2);
+}
+
+TEST_F(IntexaTest, AFixedColumnFileOpensWithItsModel) {
+  std::string model;
+  bool fixed = false;
+  OnDialog([&](HWND d) {
+    model = Item(d, 114);
+    fixed = IsDlgButtonChecked(d, 103);
+    h.runUntilIdle();
+    EXPECT_TRUE(h.savePng(h.windowImage(d), std::string(INTEXA_SCREENSHOT_DIR) + "/fsimpasc_fixed.png"));
+    h.pressButton(d, IDOK);
+  });
+  EXPECT_EQ(Import("C:\\DATA\\FIXED.TXT"), 0);
+  EXPECT_TRUE(fixed);
+  EXPECT_EQ(model.size(), 13u + 7u);
+  EXPECT_EQ(DWGETCOLUMNSIZE(Sheet(), 2), 3);
+  EXPECT_EQ(Cell(1, 2), "347");
+}
+
+TEST_F(IntexaTest, CancelGivesTheDialogsCancelAndPutsNothing) {
+  OnDialog([&](HWND d) { h.pressButton(d, IDCANCEL); });
+  EXPECT_EQ(Import("C:\\DATA\\DATA.CSV"), DWF_DIALOG_CANCELLED);
+  EXPECT_EQ(DWGETCOLUMNSIZE(Sheet(), 0), 0);
+}
+
+TEST_F(IntexaTest, ASchemeIsAddedToTheProfileAndRemovedAgain) {
+  OnDialog([&](HWND d) {
+    HWND combo = GetDlgItem(d, 100);
+    // What the user types goes into the combo's edit.
+    HWND edit = GetWindow(combo, GW_CHILD);
+    ASSERT_TRUE(edit);
+    for (const char* refused : {"Bad]Name", "a=b", ";comment", "(NONE-Use Analysis)"}) {
+      SetWindowText(edit, refused);
+      SendMessage(d, WM_COMMAND, 100, MAKELONG(WORD(combo), CBN_EDITCHANGE));
+      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 101))) << refused;
+    }
+    SetWindowText(edit, "Lab CSV");
+    SendMessage(d, WM_COMMAND, 100, MAKELONG(WORD(combo), CBN_EDITCHANGE));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 101))) << Item(d, 100);
+    SendMessage(d, WM_COMMAND, 101, MAKELONG(WORD(GetDlgItem(d, 101)), BN_CLICKED));
+    const std::vector<std::string> added = Profile();
+    auto has = [&](const std::string& line) {
+      return std::find(added.begin(), added.end(), line) != added.end();
+    };
+    EXPECT_TRUE(has("[Import ASCII Lab CSV]")) << testing::PrintToString(added);
+    EXPECT_TRUE(has("Field Format=3"));
+    EXPECT_TRUE(has("Delimiter=,"));
+    EXPECT_TRUE(has("Format Scheme=Lab CSV"));
+    EXPECT_TRUE(has("Lab CSV= "));
+    SendMessage(d, WM_COMMAND, 102, MAKELONG(WORD(GetDlgItem(d, 102)), BN_CLICKED));
+    const std::vector<std::string> removed = Profile();
+    EXPECT_EQ(std::find(removed.begin(), removed.end(), "[Import ASCII Lab CSV]"), removed.end());
+    EXPECT_EQ(std::find(removed.begin(), removed.end(), "Lab CSV= "), removed.end());
+    h.pressButton(d, IDCANCEL);
+  });
+  EXPECT_EQ(Import("C:\\DATA\\DATA.CSV"), DWF_DIALOG_CANCELLED);
+}
+
+TEST_F(IntexaTest, RefusalsAreSignalledWithTheirCodes) {
+  for (int i = 0; i < 3; ++i) AnswerBox("Analyzing ASCII file");
+  EXPECT_EQ(import_(HINSTANCE(WORD(0x99)), frame_, ws_, 0, 0, "", "C:\\P.INI", 0, 0), 0x8801);
+  auto page = reinterpret_cast<DWIMPORTPAGEPROC>(GetProcAddress(modules_[1], "_IMPORTPAGE"));
+  EXPECT_EQ(page(HINSTANCE(), frame_, frame_, ws_, 0, "C:\\DATA\\DATA.CSV", "C:\\P.INI", 0, 0),
+            0x8806);
+  // A second import while the first one's dialog is up.
+  WORD second = 0;
+  OnDialog([&](HWND d) {
+    second = import_(HINSTANCE(WORD(0x99)), frame_, ws_, 0, 0, "C:\\DATA\\DATA.CSV", "C:\\P.INI", 0, 0);
+    h.pressButton(d, IDCANCEL);
+  });
+  EXPECT_EQ(Import("C:\\DATA\\DATA.CSV"), DWF_DIALOG_CANCELLED);
+  EXPECT_EQ(second, 0x8805);
+  ASSERT_EQ(boxes_.size(), 3u);
+  EXPECT_NE(boxes_[0].find("Bad Parameters Passed To"), std::string::npos) << boxes_[0];
+  EXPECT_NE(boxes_[1].find("Import Page Not Available"), std::string::npos) << boxes_[1];
+  EXPECT_NE(boxes_[2].find("Import ASCII DLL is busy"), std::string::npos) << boxes_[2];
+}
+
+TEST_F(IntexaTest, AColumnPastTheWorksheetStopsTheLoadWithItsBox) {
+  const WORD lastColumn = LOWORD(SendMessage(ws_, DWM_DATAWS, DWM_MAXVALIDCOLROW, 0));
+  AnswerBox("IMPORTING ASCII DATA");
+  EXPECT_EQ(Import("C:\\DATA\\DATA.CSV", DWF_NOINTERACTION, lastColumn), 0);
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Too Many COLUMNS"});
+  // What was put stays.
+  EXPECT_EQ(Cell(lastColumn, 0), "1");
+}
+
+TEST_F(IntexaTest, TheAsciiTextFilterImportsThroughTheWorksheetFileLibrary) {
+  w16::testing::WriteHostFile(cDrive() + "/PEXAL/TELLURIX.INI",
+                              "[Quorel DW Import Filters]\r\nASCII Text=intexa,*.TXT;*.CSV;*.DAT\r\n");
+  HINSTANCE tabrio = LoadLibrary("TABRIO.DLL");
+  ASSERT_GE(WORD(tabrio), 32);
+  auto open = reinterpret_cast<FILEPROC>(GetProcAddress(tabrio, MAKEINTRESOURCE(3)));
+  DataWorksheetFileRequest r{};
+  r.startupDir = "C:\\PEXAL";
+  r.profileName = "TELLURIX.INI";
+  r.owner = frame_;
+  r.reportErrors = 1;
+  r.worksheetWindow = ws_;
+  lstrcpy(r.fileName, "C:\\DATA\\DATA.CSV");
+  lstrcpy(r.filterDll, "intexa");
+  OnDialog([&](HWND d) { h.pressButton(d, IDOK); });
+  EXPECT_EQ(open(&r), TABRIO_SUCCESS);
+  h.runUntilIdle();
+  EXPECT_EQ(Cell(0, 2), "5");
+  OnDialog([&](HWND d) { h.pressButton(d, IDCANCEL); });
+  EXPECT_EQ(open(&r), TABRIO_CANCELLED);
+  h.runUntilIdle();
+  FreeLibrary(tabrio);
+}
+
+}  // namespace
