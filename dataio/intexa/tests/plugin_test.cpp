@@ -253,4 +253,76 @@ TEST_F(IntexaTest, TheAsciiTextFilterImportsThroughTheWorksheetFileLibrary) {
   FreeLibrary(tabrio);
 }
 
+TEST_F(IntexaTest, TheFormatButtonsEnableTheirOwnControls) {
+  OnDialog([&](HWND d) {
+    struct Case {
+      int button;
+      bool delimiters, model;
+    };
+    const Case cases[] = {{103, false, true}, {104, false, false}, {105, false, false},
+                          {106, true, false}};
+    for (const Case& c : cases) {
+      SendMessage(d, WM_COMMAND, c.button, MAKELONG(WORD(GetDlgItem(d, c.button)), BN_CLICKED));
+      EXPECT_EQ(IsWindowEnabled(GetDlgItem(d, 206)) != FALSE, c.delimiters) << c.button;
+      EXPECT_EQ(IsWindowEnabled(GetDlgItem(d, 114)) != FALSE, c.model) << c.button;
+    }
+    // A typed delimiter text keeps its first character, added to the list.
+    HWND combo = GetDlgItem(d, 206);
+    SetWindowText(GetWindow(combo, GW_CHILD), ";x");
+    SendMessage(d, WM_COMMAND, 206, MAKELONG(WORD(combo), CBN_KILLFOCUS));
+    EXPECT_EQ(Item(d, 206), ";");
+    EXPECT_NE(SendMessage(combo, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(";")), CB_ERR);
+    h.pressButton(d, IDCANCEL);
+  });
+  EXPECT_EQ(Import("C:\\DATA\\DATA.CSV"), DWF_DIALOG_CANCELLED);
+}
+
+TEST_F(IntexaTest, ASavedFixedSchemeGivesBackItsWholeModel) {
+  w16::testing::WriteHostFile(cDrive() + "/PEXAL/TELLURIX.INI",
+                              "[Import ASCII Format Scheme]\r\nColumns= \r\n"
+                              "[Import ASCII Columns]\r\nField Format=0\r\n"
+                              "Field Model=\"[--][-]\"\r\n");
+  OnDialog([&](HWND d) {
+    HWND combo = GetDlgItem(d, 100);
+    SendMessage(combo, CB_SELECTSTRING, WPARAM(-1), LPARAM("Columns"));
+    SendMessage(d, WM_COMMAND, 100, MAKELONG(WORD(combo), CBN_SELCHANGE));
+    EXPECT_TRUE(IsDlgButtonChecked(d, 103));
+    EXPECT_EQ(Item(d, 114), "[--][-]");
+    h.pressButton(d, IDOK);
+  });
+  w16::testing::WriteHostFile(cDrive() + "/DATA/TWO.TXT", "abcdefg\r\n");
+  EXPECT_EQ(Import("C:\\DATA\\TWO.TXT"), 0);
+  EXPECT_EQ(Cell(0, 0), "abcd");
+  EXPECT_EQ(Cell(1, 0), "efg");
+}
+
+TEST_F(IntexaTest, TheViewShowsAtMostFiftyLines) {
+  std::string text;
+  for (int i = 0; i < 120; ++i) text += std::to_string(i) + "," + std::to_string(i * 2) + "\r\n";
+  w16::testing::WriteHostFile(cDrive() + "/DATA/LONG.CSV", text);
+  LRESULT lines = 0;
+  HFONT font{};
+  OnDialog([&](HWND d) {
+    lines = SendDlgItemMessage(d, 115, LB_GETCOUNT, 0, 0);
+    font = HFONT(WORD(SendDlgItemMessage(d, 115, WM_GETFONT, 0, 0)));
+    h.pressButton(d, IDCANCEL);
+  });
+  EXPECT_EQ(Import("C:\\DATA\\LONG.CSV"), DWF_DIALOG_CANCELLED);
+  EXPECT_EQ(lines, 50);
+  EXPECT_EQ(font, HFONT(GetStockObject(SYSTEM_FIXED_FONT)));
+}
+
+TEST_F(IntexaTest, AFailingAnalyzeClosesTheDialogAsCancelled) {
+  OnDialog([&](HWND d) {
+    // The file is no text any more when the user asks again.
+    w16::testing::WriteHostFile(cDrive() + "/DATA/DATA.CSV", std::string(300, char(0x90)));
+    AnswerBox("Analyzing ASCII file");
+    h.pressButton(d, 116);
+  });
+  EXPECT_EQ(Import("C:\\DATA\\DATA.CSV"), DWF_DIALOG_CANCELLED);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_NE(boxes_[0].find("Problem Analyzing ASCII File"), std::string::npos) << boxes_[0];
+  EXPECT_EQ(DWGETCOLUMNSIZE(Sheet(), 0), 0);
+}
+
 }  // namespace
