@@ -3,6 +3,7 @@
 // the profile file, the refusals, and the "ASCII Text" filter through
 // TABRIO.
 #include <dwfilter.h>
+#include <qz_real.h>
 #include <tabrin.h>
 #include <tabrio.h>
 #include <w16/testing.h>
@@ -323,6 +324,64 @@ TEST_F(IntexaTest, AFailingAnalyzeClosesTheDialogAsCancelled) {
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_NE(boxes_[0].find("Problem Analyzing ASCII File"), std::string::npos) << boxes_[0];
   EXPECT_EQ(DWGETCOLUMNSIZE(Sheet(), 0), 0);
+}
+
+DWCell NumberCell(long double v) {
+  QZREAL r = QZRealFromLongDouble(v);
+  DWCell c;
+  DWBUILDNUMERIC(&c, &r);
+  return c;
+}
+
+TEST_F(IntexaTest, AWorksheetWrittenAsTabAndCommaTextComesBackCellForCell) {
+  // A worksheet of numbers, texts, missing cells and blanks, as text.
+  std::vector<std::vector<DWCell>> rows;
+  DWCell missing, blank, text, spaced;
+  DWBUILDMISSING(&missing);
+  DWBUILDBLANK(&blank);
+  DWBUILDTEXT(&text, "abc");
+  DWBUILDTEXT(&spaced, "two words");
+  rows.push_back({NumberCell(1.5L), text, missing});
+  rows.push_back({NumberCell(-2.25e-10L), blank, NumberCell(123456789.125L)});
+  rows.push_back({missing, NumberCell(1e300L), spaced});
+  rows.push_back({NumberCell(1.0L / 3), NumberCell(-7), text});
+  for (const char* delimiter : {"\t", ","}) {
+    SCOPED_TRACE(delimiter[0] == '\t' ? "tab" : "comma");
+    std::string file;
+    std::vector<std::vector<std::string>> written;
+    for (const auto& row : rows) {
+      std::vector<std::string> fields;
+      for (size_t c = 0; c < row.size(); ++c) {
+        WORD align = 0;
+        std::string t = row[c].tag == 18 ? "" : DWFORMATCELL(&row[c], &align, DWWIDTHPLACES(40, 19), DWFMT_GENERAL);
+        while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+        fields.push_back(t);
+        file += (c ? delimiter : "") + t;
+      }
+      file += "\r\n";
+      written.push_back(fields);
+    }
+    w16::testing::WriteHostFile(cDrive() + "/DATA/TRIP.TXT", file);
+    DWCLEARWORKSHEET(Sheet());
+    OnDialog([&](HWND d) {
+      const int button = delimiter[0] == '\t' ? 105 : 106;
+      CheckRadioButton(d, 103, 106, button);
+      SendMessage(d, WM_COMMAND, button, MAKELONG(WORD(GetDlgItem(d, button)), BN_CLICKED));
+      if (button == 106) SendDlgItemMessage(d, 206, CB_SELECTSTRING, WPARAM(-1), LPARAM(","));
+      h.pressButton(d, IDOK);
+    });
+    ASSERT_EQ(Import("C:\\DATA\\TRIP.TXT"), 0);
+    for (WORD r = 0; r < rows.size(); ++r)
+      for (WORD c = 0; c < 3; ++c) {
+        DWCell got, want;
+        DWGETN(Sheet(), &got, c, r, 1);
+        if (written[r][c].empty())
+          DWBUILDBLANK(&want);
+        else
+          DWPARSESTRING(&want, written[r][c].c_str());
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << r << "," << c << " " << written[r][c];
+      }
+  }
 }
 
 }  // namespace
