@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -382,6 +383,43 @@ TEST_F(IntexaTest, AWorksheetWrittenAsTabAndCommaTextComesBackCellForCell) {
         EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << r << "," << c << " " << written[r][c];
       }
   }
+}
+
+// A module folder with everything of the build's but the spin control.
+class IntexaWithoutSpinTest : public w16::testing::KernelTest {};
+
+TEST_F(IntexaWithoutSpinTest, AMissingSpinControlIsSignalledWithTheLoadsNumber) {
+  const char* bin = std::getenv("PEXAL_MODULE_PATH");
+  ASSERT_TRUE(bin);
+  w16::testing::TempDir folder;
+  for (const auto& e : fs::directory_iterator(bin)) {
+    if (e.path().filename() == "muscroll.dll") continue;
+    fs::create_symlink(e.path(), fs::path(folder.path()) / e.path().filename());
+  }
+  setenv("PEXAL_MODULE_PATH", folder.path().c_str(), 1);
+  w16::testing::Harness h;
+  HINSTANCE tabrin = LoadLibrary("TABRIN.DLL");
+  HINSTANCE intexa = LoadLibrary("INTEXA.DLL");
+  ASSERT_GE(WORD(intexa), 32);
+  ASSERT_TRUE(INITDATAWS(HINSTANCE()));
+  HWND frame = CreateWindow("STATIC", "Frame", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, HWND(),
+                            HMENU(), HINSTANCE(), nullptr);
+  HWND ws = OPENDATAWSWINDOWEXTRA(HWND(), "Data", 0, 0, 300, 200, frame, 0);
+  std::string box;
+  h.whenIdle([] { return Caption(activeDialog()) == "Analyzing ASCII file"; },
+             [&] {
+               box = h.messageBoxText();
+               h.answerMessageBox(IDOK);
+             });
+  auto import = reinterpret_cast<DWIMPORTDATAPROC>(GetProcAddress(intexa, "_IMPORTDATA"));
+  EXPECT_EQ(import(HINSTANCE(WORD(0x99)), frame, ws, 0, 0, "C:\\A.TXT", "C:\\P.INI", 0, 0), 0x8884);
+  EXPECT_NE(box.find("Cannot load MUSCROLL.DLL [%u]\n2"), std::string::npos) << box;
+  DestroyWindow(frame);
+  h.runUntilIdle();
+  while (SHUTDOWNDATAWS(HINSTANCE())) {
+  }
+  FreeLibrary(intexa);
+  FreeLibrary(tabrin);
 }
 
 }  // namespace
