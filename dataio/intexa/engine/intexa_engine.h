@@ -26,35 +26,58 @@ constexpr int kMaxViewLine = 255;
 constexpr int kMaxSampled = 255;
 constexpr int kMaxCandidates = 9;
 
-// Bytes one at a time, with one of look-ahead.
+// Bytes one at a time, with one of look-ahead. The bytes at hand are read
+// without a call; a source refills its window when they run out.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
   // The next byte, or -1 at the end (-2 when reading failed).
-  virtual int Get() = 0;
-  virtual int Peek() = 0;
-  virtual DWORD Position() const = 0;
+  int Get() { return cur_ < end_ ? *cur_++ : Slow(true); }
+  int Peek() { return cur_ < end_ ? *cur_ : Slow(false); }
+  DWORD Position() const { return base_ + DWORD(cur_ - begin_); }
   virtual DWORD Size() const = 0;
   // Back to the start; false when that cannot be done.
   virtual bool Rewind() = 0;
+
+ protected:
+  // Makes the next bytes current: false at the end or on a failure.
+  virtual bool Refill() = 0;
+  void SetWindow(const unsigned char* begin, size_t size, DWORD base) {
+    begin_ = cur_ = begin;
+    end_ = begin + size;
+    base_ = base;
+  }
+  bool failed_ = false;
+
+ private:
+  int Slow(bool take) {
+    if (!Refill()) return failed_ ? -2 : -1;
+    return take ? *cur_++ : *cur_;
+  }
+  const unsigned char* begin_ = nullptr;
+  const unsigned char* cur_ = nullptr;
+  const unsigned char* end_ = nullptr;
+  DWORD base_ = 0;
 };
 
 class MemorySource : public ByteSource {
  public:
-  MemorySource(const char* data, size_t size) : data_(data), size_(size) {}
-  int Get() override { return pos_ < size_ ? static_cast<unsigned char>(data_[pos_++]) : -1; }
-  int Peek() override { return pos_ < size_ ? static_cast<unsigned char>(data_[pos_]) : -1; }
-  DWORD Position() const override { return DWORD(pos_); }
+  MemorySource(const char* data, size_t size)
+      : data_(reinterpret_cast<const unsigned char*>(data)), size_(size) {
+    SetWindow(data_, size_, 0);
+  }
   DWORD Size() const override { return DWORD(size_); }
   bool Rewind() override {
-    pos_ = 0;
+    SetWindow(data_, size_, 0);
     return true;
   }
 
+ protected:
+  bool Refill() override { return false; }
+
  private:
-  const char* data_;
+  const unsigned char* data_;
   size_t size_;
-  size_t pos_ = 0;
 };
 
 // A file read through a 64 KB buffer: the logic stays a byte at a time
@@ -66,19 +89,17 @@ class FileSource : public ByteSource {
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
   bool ok() const { return file_ != HFILE_ERROR; }
-  int Get() override;
-  int Peek() override;
-  DWORD Position() const override { return start_ + at_; }
   DWORD Size() const override { return size_; }
   bool Rewind() override;
 
+ protected:
+  bool Refill() override;
+
  private:
-  bool Fill();
   HFILE file_ = HFILE_ERROR;
   std::string buffer_;
-  DWORD start_ = 0, size_ = 0;
-  size_t at_ = 0, held_ = 0;
-  bool failed_ = false;
+  DWORD size_ = 0;
+  DWORD next_ = 0;  // the file offset of the next refill
 };
 
 // Reads one line (CR, LF, CR LF or LF CR ends it); at most size - 1

@@ -58,7 +58,7 @@ template <class EachLine>
 WORD Rows(ByteSource& in, const Portion& portion, DWORD every, ProgressProc progress,
           void* context, EachLine eachLine) {
   const DWORD first = std::max<DWORD>(portion.firstRow, 1);
-  const DWORD last = portion.lastRow ? portion.lastRow : 65535;
+  const DWORD last = portion.lastRow ? portion.lastRow : 0xFFFFFFFF;
   if (last < first) return 0;
   if (first > 1 && !SkipLines(in, first - 1)) return 0;
   for (DWORD row = 0; row <= last - first; ++row) {
@@ -83,6 +83,8 @@ WORD Rows(ByteSource& in, const Portion& portion, DWORD every, ProgressProc prog
 WORD LoadDelimited(ByteSource& in, const std::string& delimiters, const Portion& portion,
                    PutProc put, void* putContext, ProgressProc progress, void* context) {
   if (!put || delimiters.empty()) return kBadParameters;
+  bool delimits[256] = {};
+  for (unsigned char d : delimiters) delimits[d] = true;
   return Rows(in, portion, 1, progress, context, [&](DWORD row) -> WORD {
     Fields f(portion, row, put, putContext);
     int c = in.Get();
@@ -90,7 +92,7 @@ WORD LoadDelimited(ByteSource& in, const std::string& delimiters, const Portion&
       char ch = c == 0 ? ' ' : char(c);
       // A space that opens a field is dropped before it can delimit.
       if (ch == ' ' && !f.open()) continue;
-      if (delimiters.find(ch) != std::string::npos) {
+      if (delimits[static_cast<unsigned char>(ch)]) {
         if (WORD e = f.End()) return e;
         continue;
       }

@@ -27,34 +27,24 @@ FileSource::~FileSource() {
   if (file_ != HFILE_ERROR) _lclose(file_);
 }
 
-bool FileSource::Fill() {
+bool FileSource::Refill() {
   if (failed_ || file_ == HFILE_ERROR) return false;
-  start_ += DWORD(held_);
-  at_ = held_ = 0;
   UINT got = _lread(file_, buffer_.data(), UINT(kBufferSize));
   if (got == UINT(HFILE_ERROR)) {
     failed_ = true;
     return false;
   }
-  held_ = got;
-  return got != 0;
-}
-
-int FileSource::Get() {
-  if (at_ >= held_ && !Fill()) return failed_ ? -2 : -1;
-  return static_cast<unsigned char>(buffer_[at_++]);
-}
-
-int FileSource::Peek() {
-  if (at_ >= held_ && !Fill()) return failed_ ? -2 : -1;
-  return static_cast<unsigned char>(buffer_[at_]);
+  if (!got) return false;
+  SetWindow(reinterpret_cast<const unsigned char*>(buffer_.data()), got, next_);
+  next_ += got;
+  return true;
 }
 
 bool FileSource::Rewind() {
   if (file_ == HFILE_ERROR || _llseek(file_, 0, 0) != 0) return false;
-  start_ = 0;
-  at_ = held_ = 0;
   failed_ = false;
+  next_ = 0;
+  SetWindow(nullptr, 0, 0);
   return true;
 }
 

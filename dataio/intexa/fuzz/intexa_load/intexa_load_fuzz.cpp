@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.lastRow = data[4] % 8 ? p.firstRow + data[4] % 8 : 0;
   p.firstColumn = 1 + data[5] % 4;
   p.lastColumn = data[6] % 6 ? p.firstColumn + data[6] % 6 : 0;
-  Sink sink{p.lastRow ? p.lastRow - p.firstRow + 1 : 65535,
+  Sink sink{p.lastRow ? p.lastRow - p.firstRow + 1 : 0xFFFFFFFF,
             p.lastColumn ? p.lastColumn - p.firstColumn + 1 : 0xFFFFFFFF};
   const char* text = reinterpret_cast<const char*>(data + 8);
   intexa::MemorySource in(text, size - 8);
