@@ -222,13 +222,28 @@ TEST_F(IntexaTest, RefusalsAreSignalledWithTheirCodes) {
   EXPECT_NE(boxes_[2].find("Import ASCII DLL is busy"), std::string::npos) << boxes_[2];
 }
 
-TEST_F(IntexaTest, AColumnPastTheWorksheetStopsTheLoadWithItsBox) {
-  const WORD lastColumn = LOWORD(SendMessage(ws_, DWM_DATAWS, DWM_MAXVALIDCOLROW, 0));
-  AnswerBox("IMPORTING ASCII DATA");
-  EXPECT_EQ(Import("C:\\DATA\\DATA.CSV", DWF_NOINTERACTION, lastColumn), 0);
-  EXPECT_EQ(boxes_, std::vector<std::string>{"Too Many COLUMNS"});
-  // What was put stays.
-  EXPECT_EQ(Cell(lastColumn, 0), "1");
+TEST_F(IntexaTest, ARowOrColumnPastTheWorksheetStopsTheLoadWithItsBox) {
+  const DWORD limits = DWORD(SendMessage(ws_, DWM_DATAWS, DWM_MAXVALIDCOLROW, 0));
+  const WORD lastColumn = LOWORD(limits), lastRow = HIWORD(limits);
+  struct Case {
+    WORD column, row;
+    const char* box;
+    WORD putColumn, putRow;  // a cell put before the stop, which stays
+    int answer;              // either answer stops the load
+  };
+  const Case cases[] = {{lastColumn, 0, "Too Many COLUMNS", lastColumn, 0, IDOK},
+                        {0, WORD(lastRow - 1), "Too Many ROWS", 2, WORD(lastRow), IDCANCEL}};
+  for (const Case& c : cases) {
+    DWCLEARWORKSHEET(Sheet());
+    boxes_.clear();
+    AnswerBox("IMPORTING ASCII DATA", c.answer);
+    WORD r = import_(HINSTANCE(WORD(0x99)), frame_, ws_, c.column, c.row, "C:\\DATA\\DATA.CSV",
+                     "C:\\PEXAL\\TELLURIX.INI", DWF_NOINTERACTION, DWF_HELPTOPIC);
+    h.runUntilIdle();
+    EXPECT_EQ(r, 0) << c.box;
+    EXPECT_EQ(boxes_, std::vector<std::string>{c.box});
+    EXPECT_NE(Cell(c.putColumn, c.putRow), "") << c.box;
+  }
 }
 
 TEST_F(IntexaTest, TheAsciiTextFilterImportsThroughTheWorksheetFileLibrary) {
