@@ -3,6 +3,7 @@
 #ifndef INTEXA_INTERNAL_H
 #define INTEXA_INTERNAL_H
 
+#include <dwfilter.h>
 #include <windows.h>
 
 #include <string>
@@ -15,13 +16,7 @@ namespace intexa {
 
 enum class Format { Fixed = 0, WhiteSpaced = 1, Tab = 2, Delimiter = 3 };
 
-struct Job {
-  HINSTANCE host;
-  HWND owner, worksheet;
-  WORD column, row;
-  std::string file;
-  DWORD flags;
-  DWORD helpTopic;
+struct Job : DWImportJob {
   // Chosen in the dialog.
   Format format = Format::WhiteSpaced;
   std::string model, delimiters;

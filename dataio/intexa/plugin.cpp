@@ -140,14 +140,7 @@ extern "C" WORD WINAPI _IMPORTDATA(HINSTANCE hHost, HWND hwndOwner, HWND hwndWor
   }
   if (lpszProfile && *lpszProfile) QZSetProfileFile(lpszProfile);
   g_job = Job{};
-  g_job.host = hHost;
-  g_job.owner = hwndOwner;
-  g_job.worksheet = hwndWorksheet;
-  g_job.column = wColumn;
-  g_job.row = wRow;
-  g_job.file = lpszFile;
-  g_job.flags = dwFlags;
-  g_job.helpTopic = dwHelpTopic;
+  g_job.Take(hHost, hwndOwner, hwndWorksheet, wColumn, wRow, lpszFile, dwFlags, dwHelpTopic);
   const int answer = RunDialog();
   WORD result = DWF_DIALOG_CANCELLED;
   if (answer == IDOK) {

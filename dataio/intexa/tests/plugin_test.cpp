@@ -11,6 +11,7 @@
 #include <w16/testing/harness.h>
 
 #include <gtest/gtest.h>
+#include <plugin_fixture.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,50 +28,22 @@ using w16::testing::activeDialog;
 
 typedef WORD(WINAPI* FILEPROC)(LPDATAWORKSHEETFILEREQUEST);
 
-std::string Caption(HWND w) {
-  char text[300] = "";
-  if (w) GetWindowText(w, text, sizeof text);
-  return text;
-}
+using dataio::testing::Caption;
+using dataio::testing::Item;
 
-std::string Item(HWND d, int id) {
-  char text[300] = "";
-  GetDlgItemText(d, id, text, sizeof text);
-  return text;
-}
-
-class IntexaTest : public w16::testing::KernelTest {
+class IntexaTest : public dataio::testing::PluginTest {
  protected:
   void SetUp() override {
     KernelTest::SetUp();
-    fs::create_directories(cDrive() + "/DATA");
-    fs::create_directories(cDrive() + "/PEXAL");
+    Start({"INTEXA.DLL"});
     w16::testing::WriteHostFile(cDrive() + "/DATA/DATA.CSV", "1,2.5,abc\r\n3,4.5,de\r\n5,6.5,f\r\n");
     w16::testing::WriteHostFile(cDrive() + "/DATA/FIXED.TXT",
                                 "  12  345   6\r\n  13  346   7\r\n  14  347   8\r\n");
-    for (const char* m : {"TABRIN.DLL", "INTEXA.DLL"}) {
-      HINSTANCE h = LoadLibrary(m);
-      ASSERT_GE(WORD(h), 32) << m;
-      modules_.push_back(h);
-    }
-    import_ = reinterpret_cast<DWIMPORTDATAPROC>(GetProcAddress(modules_[1], "_IMPORTDATA"));
-    ASSERT_TRUE(INITDATAWS(HINSTANCE()));
-    frame_ = CreateWindow("STATIC", "Frame", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, HWND(), HMENU(),
-                          HINSTANCE(), nullptr);
-    ws_ = OPENDATAWSWINDOWEXTRA(HWND(), "Data", 0, 0, 300, 200, frame_, 0);
-    ASSERT_TRUE(ws_);
-    h.runUntilIdle();
-  }
-  void TearDown() override {
-    if (IsWindow(frame_)) DestroyWindow(frame_);
-    h.runUntilIdle();
-    while (SHUTDOWNDATAWS(HINSTANCE())) {
-    }
-    for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) FreeLibrary(*it);
-    KernelTest::TearDown();
+    intexa_ = Module(0);
+    import_ = reinterpret_cast<DWIMPORTDATAPROC>(GetProcAddress(intexa_, "_IMPORTDATA"));
   }
 
-  HDW Sheet() { return HDW(SendMessage(ws_, DWM_DATAWS, DWM_MATRIXHANDLE, 0)); }
+  HDW Sheet() { return PluginTest::Sheet(ws_); }
   std::string Cell(WORD column, WORD row) {
     DWCell cell;
     DWGETN(Sheet(), &cell, column, row, 1);
@@ -111,10 +84,8 @@ class IntexaTest : public w16::testing::KernelTest {
     return lines;
   }
 
-  w16::testing::Harness h;
-  std::vector<HINSTANCE> modules_;
+  HINSTANCE intexa_{};
   DWIMPORTDATAPROC import_{};
-  HWND frame_{}, ws_{};
   std::vector<std::string> boxes_;
   std::vector<HWND> answered_;
 };
@@ -205,7 +176,7 @@ TEST_F(IntexaTest, ASchemeIsAddedToTheProfileAndRemovedAgain) {
 TEST_F(IntexaTest, RefusalsAreSignalledWithTheirCodes) {
   for (int i = 0; i < 3; ++i) AnswerBox("Analyzing ASCII file");
   EXPECT_EQ(import_(HINSTANCE(WORD(0x99)), frame_, ws_, 0, 0, "", "C:\\P.INI", 0, 0), 0x8801);
-  auto page = reinterpret_cast<DWIMPORTPAGEPROC>(GetProcAddress(modules_[1], "_IMPORTPAGE"));
+  auto page = reinterpret_cast<DWIMPORTPAGEPROC>(GetProcAddress(intexa_, "_IMPORTPAGE"));
   EXPECT_EQ(page(HINSTANCE(), frame_, frame_, ws_, 0, "C:\\DATA\\DATA.CSV", "C:\\P.INI", 0, 0),
             0x8806);
   // A second import while the first one's dialog is up.
@@ -404,10 +375,8 @@ TEST_F(IntexaTest, AWorksheetWrittenAsTabAndCommaTextComesBackCellForCell) {
 class IntexaWithoutSpinTest : public w16::testing::KernelTest {};
 
 TEST_F(IntexaWithoutSpinTest, AMissingSpinControlIsSignalledWithTheLoadsNumber) {
-  const char* bin = std::getenv("PEXAL_MODULE_PATH");
-  ASSERT_TRUE(bin);
   w16::testing::TempDir folder;
-  for (const auto& e : fs::directory_iterator(bin)) {
+  for (const auto& e : fs::directory_iterator(INTEXA_BIN_DIR)) {
     if (e.path().filename() == "muscroll.dll") continue;
     fs::create_symlink(e.path(), fs::path(folder.path()) / e.path().filename());
   }
