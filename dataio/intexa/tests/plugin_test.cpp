@@ -406,4 +406,21 @@ TEST_F(IntexaWithoutSpinTest, AMissingSpinControlIsSignalledWithTheLoadsNumber) 
   FreeLibrary(tabrin);
 }
 
+TEST_F(IntexaTest, AnUndecidedFileIsSignalledAndOpensWhiteSpaced) {
+  // One wide field a line, no delimiter at all: neither fixed nor spaced.
+  const std::string line = std::string(40, 'q') + "\r\n";
+  w16::testing::WriteHostFile(cDrive() + "/DATA/WORDS.TXT", line + line + line);
+  AnswerBox("Analyzing ASCII file");
+  bool white = false;
+  OnDialog([&](HWND d) {
+    white = IsDlgButtonChecked(d, 104);
+    h.pressButton(d, IDCANCEL);
+  });
+  EXPECT_EQ(Import("C:\\DATA\\WORDS.TXT"), DWF_DIALOG_CANCELLED);
+  EXPECT_TRUE(white);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_NE(boxes_[0].find("File type can not be determined automatically"), std::string::npos);
+  EXPECT_NE(boxes_[0].find("WORDS.TXT"), std::string::npos) << boxes_[0];
+}
+
 }  // namespace
