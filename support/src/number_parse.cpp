@@ -59,6 +59,59 @@ long double ConvertC(const char* text) {
 
 constexpr int kMaxText = 79;
 
+// The powers of ten that an 80-bit real holds exactly: 5^27 still fits the
+// 64-bit significand.
+constexpr int kMaxExactPower = 27;
+constexpr long double kExactPowers[kMaxExactPower + 1] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+// The C form converted exactly without the general routine when it can be:
+// at most 19 significant digits (an exact 64-bit integer) scaled by a power
+// of ten held exactly, so the one multiplication or division rounds once,
+// as the general routine's correctly rounded result does. False when the
+// text needs the general routine.
+bool ConvertFast(const char* text, long double* out) {
+  const char* p = text;
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  unsigned long long mantissa = 0;
+  int significant = 0, scale = 0;
+  bool point = false;
+  for (;; ++p) {
+    if (*p == '.') {
+      point = true;
+      continue;
+    }
+    if (!IsDigit(*p)) break;
+    if (significant || *p != '0') {
+      if (++significant > 19) return false;
+      mantissa = mantissa * 10 + unsigned(*p - '0');
+    }
+    if (point) --scale;
+  }
+  if (*p == 'e') {
+    ++p;
+    const bool minus = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    int exponent = 0;
+    for (; IsDigit(*p); ++p) {
+      exponent = exponent * 10 + (*p - '0');
+      if (exponent > 1000) return false;
+    }
+    scale += minus ? -exponent : exponent;
+  }
+  if (*p) return false;
+  long double value = static_cast<long double>(mantissa);
+  if (mantissa != 0) {
+    if (scale > kMaxExactPower || scale < -kMaxExactPower) return false;
+    value = scale >= 0 ? value * kExactPowers[scale] : value / kExactPowers[-scale];
+  }
+  *out = negative ? -value : value;
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -141,7 +194,8 @@ QZREAL QZStrToReal(LPCSTR text, LPSTR FAR* end) {
   }
   c[o] = '\0';
 
-  long double value = ConvertC(c);
+  long double value;
+  if (!ConvertFast(c, &value)) value = ConvertC(c);
   if (std::isinf(value)) value = value < 0 ? -LDBL_MAX : LDBL_MAX;
   if (end) *end = const_cast<LPSTR>(text + i);
   return QZRealFromLongDouble(value);
