@@ -183,8 +183,16 @@ TEST_F(NumberParse, EveryTextConvertsToTheBitsOfTheGeneralRoutine) {
     texts.push_back(buffer);
   }
   for (const std::string& t : texts) {
-    QZREAL got = QZStrToReal(t.c_str(), nullptr), want = General(t);
-    ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t;
+    const QZREAL want = General(t);
+    // Alone, after blanks, and followed by another character: the same bits,
+    // and the end just after the number.
+    for (const std::string& form : {t, "  " + t, t + "x"}) {
+      LPSTR end = nullptr;
+      QZREAL got = QZStrToReal(form.c_str(), &end);
+      ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << form;
+      const size_t stop = form.size() - (form.back() == 'x' ? 1 : 0);
+      ASSERT_EQ(size_t(end - form.c_str()), stop) << form;
+    }
   }
 }
 
