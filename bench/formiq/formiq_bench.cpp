@@ -69,28 +69,24 @@ class Sheet {
   WORD id_ = 0;
 };
 
-void BM_MillionValues(benchmark::State& state) {
+// x = the block, and an expression of it written back beside it.
+void MillionValues(benchmark::State& state, const char* expression) {
   Sheet sheet;
   sheet.FillNormal();
   for (auto _ : state) {
-    WORD e = sheet.Run({"x = block(1, 1, 16, 62500)",
-                        "block(17, 1, 32, 62500) = 3*x^2 + x/(1 + x*x)"});
+    WORD e = sheet.Run(
+        {"x = block(1, 1, 16, 62500)", std::string("block(17, 1, 32, 62500) = ") + expression});
     if (e) state.SkipWithError("the transform failed");
   }
   state.SetItemsProcessed(state.iterations() * 1000000);
 }
+
+void BM_MillionValues(benchmark::State& state) { MillionValues(state, "3*x^2 + x/(1 + x*x)"); }
 BENCHMARK(BM_MillionValues)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The same block through sin and abs, written back.
+// The same block through sin and abs.
 void BM_MillionValuesSin(benchmark::State& state) {
-  Sheet sheet;
-  sheet.FillNormal();
-  for (auto _ : state) {
-    WORD e = sheet.Run({"x = block(1, 1, 16, 62500)",
-                        "block(17, 1, 32, 62500) = 3*x^2 + sin(x)/(1 + abs(x))"});
-    if (e) state.SkipWithError("the transform failed");
-  }
-  state.SetItemsProcessed(state.iterations() * 1000000);
+  MillionValues(state, "3*x^2 + sin(x)/(1 + abs(x))");
 }
 BENCHMARK(BM_MillionValuesSin)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -89,36 +89,17 @@ WORD Unary(EVNode* cell, Test test, F f) {
 long double Overflowed(long double v) { return v == LDBL_MAX ? HUGE_VALL : v; }
 
 WORD Abs(EVNode* c) { return Unary(c, NumericCell, [](long double x) { return fabsl(x); }); }
-WORD Acos(EVNode* c) {
+// Inverse functions give the user's unit; acos and asin only in [-1, 1].
+template <long double (*F)(long double), bool Bounded>
+WORD Inverse(EVNode* c) {
   return Unary(c, NumericCell, [](long double x) {
-    return x >= -1.0L && x <= 1.0L ? math::Acos(x) / TrigFactor() : MissingValue();
+    return !Bounded || (x >= -1.0L && x <= 1.0L) ? F(x) / TrigFactor() : MissingValue();
   });
 }
-WORD Asin(EVNode* c) {
-  return Unary(c, NumericCell, [](long double x) {
-    return x >= -1.0L && x <= 1.0L ? math::Asin(x) / TrigFactor() : MissingValue();
-  });
-}
-WORD Atan(EVNode* c) {
-  return Unary(c, NumericCell, [](long double x) { return math::Atan(x) / TrigFactor(); });
-}
-WORD Sin(EVNode* c) {
-  return Unary(c, NumericCell, [](long double x) { return math::Sin(x * TrigFactor()); });
-}
-WORD Cos(EVNode* c) {
-  return Unary(c, NumericCell, [](long double x) { return math::Cos(x * TrigFactor()); });
-}
-WORD Tan(EVNode* c) {
-  return Unary(c, NumericCell, [](long double x) { return math::Tan(x * TrigFactor()); });
-}
-WORD Sinh(EVNode* c) {
-  return Unary(c, NumericCell, [](long double x) { return math::Sinh(x * TrigFactor()); });
-}
-WORD Cosh(EVNode* c) {
-  return Unary(c, NumericCell, [](long double x) { return math::Cosh(x * TrigFactor()); });
-}
-WORD Tanh(EVNode* c) {
-  return Unary(c, NumericCell, [](long double x) { return math::Tanh(x * TrigFactor()); });
+// Forward trigonometric and hyperbolic functions take the user's unit.
+template <long double (*F)(long double)>
+WORD Forward(EVNode* c) {
+  return Unary(c, NumericCell, [](long double x) { return F(x * TrigFactor()); });
 }
 WORD Exp(EVNode* c) {
   return Unary(c, PresentNumber, [](long double x) { return Overflowed(math::Exp(x)); });
@@ -948,11 +929,11 @@ WORD Sort(EVNode* cell) {
 const EVBuiltin kBuiltins[] = {
     {"cell", 2, &BuiltinCell},          {"col", 0, &BuiltinCol},
     {"block", 0, &BuiltinBlock},        {"abs", 1, &Abs},
-    {"acos", 1, &Acos},                 {"arccos", 1, &Acos},
-    {"arcsin", 1, &Asin},               {"arctan", 1, &Atan},
-    {"area", 2, &Area},                 {"asin", 1, &Asin},
-    {"atan", 1, &Atan},                 {"avg", 0, &Avg},
-    {"cos", 1, &Cos},                   {"cosh", 1, &Cosh},
+    {"acos", 1, &Inverse<&math::Acos, true>},                 {"arccos", 1, &Inverse<&math::Acos, true>},
+    {"arcsin", 1, &Inverse<&math::Asin, true>},               {"arctan", 1, &Inverse<&math::Atan, false>},
+    {"area", 2, &Area},                 {"asin", 1, &Inverse<&math::Asin, true>},
+    {"atan", 1, &Inverse<&math::Atan, false>},                 {"avg", 0, &Avg},
+    {"cos", 1, &Forward<&math::Cos>},                   {"cosh", 1, &Forward<&math::Cosh>},
     {"count", 1, &Count},               {"choose", 2, &ChooseOf},
     {"data", 0, &Data},                 {"diff", 1, &Diff},
     {"dist", 2, &Dist},                 {"partdist", 2, &PartDist},
@@ -967,12 +948,12 @@ const EVBuiltin kBuiltins[] = {
     {"polynomial", 0, &Polynomial},     {"prec", 2, &Prec},
     {"random", 0, &Random},             {"rand", 0, &Random},
     {"rnd", 0, &Random},                {"round", 2, &Round},
-    {"runavg", 2, &RunAvg},             {"sin", 1, &Sin},
-    {"sinh", 1, &Sinh},                 {"size", 1, &Size},
+    {"runavg", 2, &RunAvg},             {"sin", 1, &Forward<&math::Sin>},
+    {"sinh", 1, &Forward<&math::Sinh>},                 {"size", 1, &Size},
     {"sort", 0, &Sort},                 {"sqrt", 1, &Sqrt},
     {"stddev", 1, &StdDevOf},           {"stderr", 1, &StdErr},
-    {"sum", 1, &Sum},                   {"tan", 1, &Tan},
-    {"tanh", 1, &Tanh},                 {"total", 1, &Total},
+    {"sum", 1, &Sum},                   {"tan", 1, &Forward<&math::Tan>},
+    {"tanh", 1, &Forward<&math::Tanh>},                 {"total", 1, &Total},
     {"makeblock", 3, &BuiltinMakeBlock}, {"blockwidth", 1, &BuiltinBlockWidth},
     {"blockheight", 1, &BuiltinBlockHeight}, {"subblock", 0, &BuiltinSubBlock},
     {nullptr, 0, nullptr},
