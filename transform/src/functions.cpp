@@ -68,6 +68,19 @@ std::vector<long double> Numbers(EVNode* range) {
   return numbers;
 }
 
+// The result cell becomes a new temporary block, its positions at its
+// first cell.
+WORD TempBlockResult(EVNode* cell, DWORD width, DWORD height, WORD& first) {
+  if (WORD e = EVAllocTempColumns(width, &first)) return e;
+  cell->valueKind = EVR_TEMPBLOCK;
+  WORD* w = Words(cell);
+  w[kStartCol] = w[kWriteCol] = w[kReadCol] = first;
+  w[kBlockStartRow] = w[kWriteRow] = w[kBlockReadRow] = 0;
+  w[kEndCol] = static_cast<WORD>(std::min<DWORD>(DWORD(first) + width, 0xFFFF));
+  w[kBlockEndRow] = static_cast<WORD>(std::min<DWORD>(height, 0xFFFF));
+  return 0;
+}
+
 // ---- Element-wise, one argument ----
 
 bool NumericCell(const DWCell& cell) { return DWISNUMERIC(&cell) != 0; }
@@ -248,13 +261,7 @@ WORD Avg(EVNode* cell) {
   }
   if (anyBlock) {
     WORD column = 0;
-    if (WORD e = EVAllocTempColumns(width, &column)) return e;
-    cell->valueKind = EVR_TEMPBLOCK;
-    WORD* w = Words(cell);
-    w[kStartCol] = w[kWriteCol] = w[kReadCol] = column;
-    w[kBlockStartRow] = w[kWriteRow] = w[kBlockReadRow] = 0;
-    w[kEndCol] = static_cast<WORD>(std::min<DWORD>(DWORD(column) + width, 0xFFFF));
-    w[kBlockEndRow] = static_cast<WORD>(std::min<DWORD>(height, 0xFFFF));
+    if (WORD e = TempBlockResult(cell, width, height, column)) return e;
   }
   const WORD override = static_cast<WORD>(std::min<DWORD>(height, 0xFFFF));
   bool more = false;
@@ -893,13 +900,7 @@ WORD Sort(EVNode* cell) {
       if (WORD e = WriteTempCell(cell, copied, row, *EVGetNextValue(key, 0))) return e;
   }
   WORD first = 0;
-  if (WORD e = EVAllocTempColumns(width, &first)) return e;
-  cell->valueKind = EVR_TEMPBLOCK;
-  WORD* w = Words(cell);
-  w[kStartCol] = w[kWriteCol] = w[kReadCol] = first;
-  w[kBlockStartRow] = w[kWriteRow] = w[kBlockReadRow] = 0;
-  w[kEndCol] = static_cast<WORD>(DWORD(first) + width);
-  w[kBlockEndRow] = static_cast<WORD>(height);
+  if (WORD e = TempBlockResult(cell, width, height, first)) return e;
   EVResetRange(r);
   for (DWORD k = 0; k < width * height; ++k) {
     if (WORD e = EVPutNextValue(*EVGetNextValue(r, 0), cell)) return e;
