@@ -171,11 +171,10 @@ TEST_F(Functions, AvgAveragesRowByRowAndIfSelects) {
       {"x = if(1)", "3 33801 if"},
       {"x = if(1, 2, 3, 4)", "3 33801 if"},
   });
-  // A single condition hands over the chosen range itself.
+  // A single condition hands over the chosen range itself: a segment of
+  // the worksheet, not a copy.
   Evaluated("x = if(1, col(2))");
-  EVNode* x = Symbol("x")->definition->args;
   EXPECT_EQ(Symbol("x")->definition->valueKind, EVR_COLUMN);
-  (void)x;
 }
 
 TEST_F(Functions, ReductionsRunningValuesAndPaths) {
