@@ -179,17 +179,20 @@ DWCell ModOf(const DWCell& a, const DWCell& b) {
 }  // namespace
 
 // n over k with the larger of k and n - k cancelled, so the products have
-// the fewer factors; +infinity as soon as the numerator overflows.
+// the fewer factors; +infinity as soon as the numerator overflows. The
+// smaller of the two counts the factors: it is exact where n - (n - k)
+// may not be (1e30 - 1 rounds to 1e30).
 long double Choose(long double n, long double k) {
   if (Missing(n) || Missing(k) || n < 0.0L || k < 0.0L || n < k) return MissingValue();
   n = floorl(n);
   k = floorl(k);
   if (k == 0.0L || k == n) return 1.0L;
-  if (n - k > k) k = n - k;
-  const uint64_t factors = WholePart<uint64_t>(n - k);
+  const long double smaller = std::min(k, n - k);
+  const uint64_t factors = WholePart<uint64_t>(smaller);
+  const long double first = n - smaller;
   long double d = 1.0L;
   for (uint64_t i = 1; i <= factors; ++i) {
-    d *= k + static_cast<long double>(i);
+    d *= first + static_cast<long double>(i);
     if (std::isinf(d)) return HUGE_VALL;
   }
   long double c = 1.0L;

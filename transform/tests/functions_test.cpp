@@ -109,6 +109,8 @@ TEST_F(Functions, DomainErrorsOfTheMathLibraryGiveMissingValuesAndAFloatingPoint
       {"x = log(-1)", "--", 1},
       {"x = 2 ^ 0.5", "1.4142135624", 0},
       {"x = (-8) ^ 0.5", "--", 1},
+      // A window with nothing present divides 0 by 0.
+      {"x = runavg({\"a\", \"b\"}, 3)", "-- --", 7},
   };
   for (const FpCase& c : cases) {
     EVSETFPERROR(0);
@@ -153,6 +155,8 @@ TEST_F(Functions, ModChooseRoundAndPrec) {
   EXPECT_EQ(Choose(2000, 2), 1999000.0L);
   EXPECT_EQ(Choose(70000, 3), 57164216690000.0L);
   EXPECT_EQ(Choose(65536, 65535), 65536.0L);
+  EXPECT_EQ(Choose(1e30L, 1), 1e30L);
+  EXPECT_EQ(Choose(1e30L, 1e30L - 1), 1.0L) << "k rounds to n";
   EXPECT_EQ(Factorial(20), 2432902008176640000.0L);
 }
 
