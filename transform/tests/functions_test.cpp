@@ -109,6 +109,10 @@ TEST_F(Functions, DomainErrorsOfTheMathLibraryGiveMissingValuesAndAFloatingPoint
       {"x = log(-1)", "--", 1},
       {"x = 2 ^ 0.5", "1.4142135624", 0},
       {"x = (-8) ^ 0.5", "--", 1},
+      // An overflow is left in the status word, which the capture reads.
+      {"x = 2 ^ 100000", "+inf", EVFPE_RANGEOVERFLOW},
+      {"x = 2 ^ -100000", "0", EVFPE_UNDERFLOW},
+      {"x = 0 ^ -1", "+inf", EVFPE_SINGULARITY},
       // A window with nothing present divides 0 by 0.
       {"x = runavg({\"a\", \"b\"}, 3)", "-- --", 7},
   };
