@@ -226,4 +226,33 @@ GPVALUE GPSetOnAllChildren(LPGPOBJECT page, WORD wAttr, GPVALUE value);
 GPVALUE GPSetOnAllChildrenByHandle(HGLOBAL hPage, WORD wAttr, GPVALUE value);
 GPVALUE GPSetOnList(HLOCAL list, WORD wAttr, GPVALUE value);
 
+// ---------------------------------------------------------------------------
+// Drawing objects and curve indexes of lines, symbols and solids.
+
+#define SOA_MAKEDRAWOBJECTS 161  // make the pens and brushes for drawing
+#define SOA_FREEDRAWOBJECTS 162  // delete the ones 161 made
+#define SOA_SETCURVE 186         // curve index = value, effective values recomputed
+#define SOA_NEXTCURVE 187        // curve index += value (1 for 0), recomputed
+
+// Flag words: with bit 0 of v the other bits (0 and 1 removed) are added,
+// with bit 1 they are removed, with neither v replaces the word. The answer
+// is v ANDed with the old word.
+DWORD GPApplyFlagCommand(DWORD FAR* word, DWORD v);
+
+// The stock colour step after colour in the automatic cycle; Clear stays.
+COLORREF GPStockColorStep(COLORREF colour, short step);
+
+// Attribute values in worksheet cells: the row of a point index in a column
+// (index mod the column's size, 0 for an empty column) and the readers at a
+// worksheet position, 1 when the cell held a value of the kind.
+WORD GPWorksheetCycleRow(WORD hdw, WORD column, DWORD index);
+extern "C" {
+BOOL GPCOLORINWORKSHEET(WORD hdw, WORD column, WORD row, DWORD FAR* colour);
+BOOL GPPATTERNINWORKSHEET(WORD hdw, WORD column, WORD row, WORD FAR* pattern, WORD FAR* density);
+BOOL GPLINEINWORKSHEET(WORD hdw, WORD column, WORD row, WORD FAR* style);
+}
+
+#include <gp_line.h>
+#include <gp_solid.h>
+
 #endif  // GP_MODEL_H

@@ -16,9 +16,9 @@ constexpr std::array<const GPTypeEntry*, GPOT_LAST + 1> kBuiltIn = {
     nullptr,  // Plot
     nullptr,  // Axis
     nullptr,  // Text
-    nullptr,  // Line
+    &kGPLineType,
     nullptr,  // Symbol
-    nullptr,  // Solid
+    &kGPSolidType,
     nullptr,  // Tuple
     nullptr,  // Function
     nullptr,  // External

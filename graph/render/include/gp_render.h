@@ -38,4 +38,29 @@ WORD GPDrawXorShape(GPDrawContext FAR* context, LPCVOID recordOrShape);
 // Validation: 1 when the object was not marked, else 0 after the work.
 WORD GPCheckObject(LPGPOBJECT rec);
 
+// A render request (SOA_RENDER): the drawing context, the window asking,
+// the page's record and the answer.
+typedef struct GPRenderRequest {
+  GPDrawContext FAR* context;
+  HWND hwndCaller;
+  LPVOID lpPage;
+  short result;
+} GPRenderRequest;
+
+// Columns copied between worksheets when an object joins another page.
+struct GPColumnMap;
+void GPImportColumns(GPColumnMap FAR* map, WORD hdwSource, short first, short last);
+short GPRemapColumn(GPColumnMap FAR* map, WORD hdwSource, short column);
+
+// Lines.
+WORD GPValidateLine(LPGPOBJECT rec);
+WORD GPRenderLine(LPGPOBJECT rec, GPDrawContext FAR* context);
+WORD GPDrawLineXorOutline(GPDrawContext FAR* context, LPGPOBJECT rec);
+WORD GPDrawLineXorShape(GPDrawContext FAR* context, LPGPOBJECT rec);
+void GPDrawPointHandle(GPDrawContext FAR* context, POINT16 pt, BOOL filled);
+
+// Solids.
+WORD GPValidateSolid(LPGPOBJECT rec);
+void GPDrawSolidShape(GPDrawContext FAR* context, LPGPOBJECT rec, HPEN pen, HBRUSH brush);
+
 #endif  // GP_RENDER_H

@@ -17,6 +17,7 @@ std::vector<lorva::testing::RenderCall>& Log() {
   return log;
 }
 GPVALUE g_notifyAnswer = 0;
+short g_remapOffset = 0;
 
 // The log keeps the recent calls only, so that a long run of Sets does not
 // grow it without end.
@@ -70,7 +71,9 @@ namespace lorva::testing {
 const std::vector<RenderCall>& RenderLog() { return Log(); }
 void ClearRenderLog() { Log().clear(); }
 void SetNotifyAnswer(GPVALUE answer) { g_notifyAnswer = answer; }
+void SetRemapOffset(short offset) { g_remapOffset = offset; }
 void ResetRenderPlaceholders() {
+  g_remapOffset = 0;
   Log().clear();
   g_notifyAnswer = 0;
 }
@@ -196,4 +199,42 @@ WORD GPCheckObject(LPGPOBJECT rec) {
   if (r.bottom > r.top) std::swap(r.bottom, r.top);
   rec->wFlags &= ~GPF_NEEDSVALIDATION;
   return 0;
+}
+
+// --- Drawing of lines and solids (rendering issue) ----------------------------
+
+WORD GPRenderLine(LPGPOBJECT rec, GPDrawContext FAR* context) {
+  Record("GPRenderLine", rec ? rec->hEgo : 0, 0, reinterpret_cast<GPVALUE>(context));
+  return 0;
+}
+
+WORD GPDrawLineXorOutline(GPDrawContext FAR* context, LPGPOBJECT rec) {
+  Record("GPDrawLineXorOutline", rec ? rec->hEgo : 0, 0, reinterpret_cast<GPVALUE>(context));
+  return 0;
+}
+
+WORD GPDrawLineXorShape(GPDrawContext FAR* context, LPGPOBJECT rec) {
+  Record("GPDrawLineXorShape", rec ? rec->hEgo : 0, 0, reinterpret_cast<GPVALUE>(context));
+  return 0;
+}
+
+void GPDrawPointHandle(GPDrawContext FAR* context, POINT16 pt, BOOL filled) {
+  Record("GPDrawPointHandle", WORD(filled), MAKELONG(WORD(pt.x), WORD(pt.y)),
+         reinterpret_cast<GPVALUE>(context));
+}
+
+void GPDrawSolidShape(GPDrawContext FAR* context, LPGPOBJECT rec, HPEN pen, HBRUSH brush) {
+  Record("GPDrawSolidShape", rec ? rec->hEgo : 0, GPVALUE(static_cast<WORD>(pen)),
+         GPVALUE(static_cast<WORD>(brush)));
+  (void)context;
+}
+
+// --- Column copies between worksheets (page joining issue) --------------------
+
+void GPImportColumns(GPColumnMap FAR*, WORD hdwSource, short first, short last) {
+  Record("GPImportColumns", hdwSource, first, last);
+}
+
+short GPRemapColumn(GPColumnMap FAR*, WORD, short column) {
+  return column == -1 ? column : short(column + g_remapOffset);
 }

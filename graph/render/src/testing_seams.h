@@ -21,6 +21,8 @@ struct RenderCall {
 const std::vector<RenderCall>& RenderLog();
 void ClearRenderLog();
 void SetNotifyAnswer(GPVALUE answer);
+// What the column remapping stand-in adds to every column but -1.
+void SetRemapOffset(short offset);
 // Both of the above, back to an empty log and the answer 0.
 void ResetRenderPlaceholders();
 

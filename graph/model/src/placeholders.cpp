@@ -1,0 +1,106 @@
+// The model's calls into parts of itself that have not landed yet, one
+// section per owner; each goes when its owner lands.
+
+#include <gp_model.h>
+#include <tabrin.h>
+
+// --- Flag words and stock colours (the pages issue) ---------------------------
+
+DWORD GPApplyFlagCommand(DWORD FAR* word, DWORD v) {
+  DWORD old = *word;
+  DWORD bits = v & ~DWORD(3);
+  if (v & 1)
+    *word |= bits;
+  else if (v & 2)
+    *word &= ~bits;
+  else
+    *word = v;
+  return old & v;
+}
+
+namespace {
+// Clear, then the automatic cycle of 16.
+const COLORREF kStockColors[17] = {
+    0xFF000000, 0x00000000, 0x00FFFFFF, 0x000000FF, 0x0000FF00, 0x0000FFFF,
+    0x00FF0000, 0x00FF00FF, 0x00FFFF00, 0x00C0C0C0, 0x00000080, 0x00008000,
+    0x00008080, 0x00800000, 0x00800080, 0x00808000, 0x00808080,
+};
+}  // namespace
+
+COLORREF GPStockColorStep(COLORREF colour, short step) {
+  if (colour == kStockColors[0]) return colour;
+  int index = -1;
+  for (int i = 0; i < 17; ++i)
+    if (kStockColors[i] == colour) {
+      index = i;
+      break;
+    }
+  int n = index + step;
+  if (n <= 0) return kStockColors[0];
+  return kStockColors[(n - 1) % 16 + 1];
+}
+
+// --- Attribute values in worksheet cells (the worksheet cells issue) ---------
+
+WORD GPWorksheetCycleRow(WORD hdw, WORD column, DWORD index) {
+  WORD size = DWGETCOLUMNSIZE(hdw, column);
+  return size ? WORD(index % size) : 0;
+}
+
+namespace {
+
+constexpr BYTE kAttributeTag = 21;
+enum : BYTE { kColourCell = 1, kPatternCell = 2, kLineCell = 3 };
+
+WORD Word(const DWCell& cell, int at) { return WORD(cell.value[at] | (cell.value[at + 1] << 8)); }
+
+// One cell at a worksheet position, or false when it cannot be read.
+bool ReadCell(WORD hdw, WORD column, WORD row, DWCell& cell) {
+  return DWGETN(hdw, &cell, column, row, 1) == 0;
+}
+
+bool IsBlank(const DWCell& cell) { return cell.tag == DWT_BLANK || cell.tag == DWT_MISSING; }
+bool IsKind(const DWCell& cell, BYTE kind) {
+  return cell.tag == kAttributeTag && cell.value[14] == kind;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Texts need the name lists of the cells issue: a text cell gives no value.
+BOOL GPCOLORINWORKSHEET(WORD hdw, WORD column, WORD row, DWORD FAR* colour) {
+  DWCell cell;
+  if (!ReadCell(hdw, column, row, cell) || !IsKind(cell, kColourCell)) return FALSE;
+  if (colour) *colour = MAKELONG(Word(cell, 0), Word(cell, 2));
+  return TRUE;
+}
+
+BOOL GPPATTERNINWORKSHEET(WORD hdw, WORD column, WORD row, WORD FAR* pattern, WORD FAR* density) {
+  DWCell cell;
+  if (!ReadCell(hdw, column, row, cell)) return FALSE;
+  WORD p = 1, d = 0;
+  if (IsKind(cell, kPatternCell)) {
+    p = Word(cell, 0);
+    d = Word(cell, 2);
+  } else if (!IsBlank(cell)) {
+    return FALSE;
+  }
+  if (pattern) *pattern = p;
+  if (density) *density = d;
+  return TRUE;
+}
+
+BOOL GPLINEINWORKSHEET(WORD hdw, WORD column, WORD row, WORD FAR* style) {
+  DWCell cell;
+  if (!ReadCell(hdw, column, row, cell)) return FALSE;
+  WORD s = 1;
+  if (IsKind(cell, kLineCell))
+    s = Word(cell, 0);
+  else if (!IsBlank(cell))
+    return FALSE;
+  if (style) *style = s;
+  return TRUE;
+}
+
+}  // extern "C"
