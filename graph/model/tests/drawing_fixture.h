@@ -1,0 +1,45 @@
+// Tests of lines and solids: the library's own types in the registry beside
+// the test page and owners, a private worksheet whose cells are built byte
+// by byte, and an owner that records what it is told.
+#ifndef LORVA_DRAWING_FIXTURE_H
+#define LORVA_DRAWING_FIXTURE_H
+
+#include <tabrin.h>
+
+#include "lorva_fixture.h"
+
+struct OwnerCall;
+std::vector<OwnerCall>& DrawingTestOwnerCalls();
+
+struct OwnerCall {
+  WORD attr;
+  GPVALUE value;
+  bool operator==(const OwnerCall&) const = default;
+};
+
+class DrawingTest : public LorvaTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The worksheet, opened on first use.
+  HDW Worksheet();
+  // Cells of the attribute tag: kind in byte 14, two words in bytes 0..3.
+  static DWCell AttributeCell(BYTE kind, WORD low, WORD high);
+  static DWCell TextCell(const char* text);
+  static DWCell NumberCell(double value);
+  static DWCell BlankCell();
+  void Put(WORD column, WORD row, const DWCell& cell);
+
+  // An object of the graph slot whose Sets are recorded in ownerCalls.
+  HGLOBAL MakeRecordingOwner(HGLOBAL page);
+  static std::vector<OwnerCall>& ownerCalls();
+
+  HGLOBAL page_ = HGLOBAL();
+
+ private:
+  HDW hdw_ = 0;
+  bool started_ = false;
+};
+
+#endif  // LORVA_DRAWING_FIXTURE_H
