@@ -124,6 +124,10 @@ typedef struct GPTypeEntry {
 
   // Validation (generic 158); null: GPCheckObject.
   WORD (*validate)(LPGPOBJECT rec) = nullptr;
+
+  // The Set's epilogue ORs the dirty request into wFlags but never
+  // invalidates the extent (bags and externals).
+  BOOL neverInvalidates = FALSE;
 } GPTypeEntry;
 
 // The entry of a type 1..12, null when the type has none yet.
@@ -181,7 +185,8 @@ LONG GPThousandthsOf(LONG a, LONG b);
 // below 0x100 to the generic routines, 0x8D07 otherwise; a Set then ORs the
 // dirty request into wFlags and invalidates the extent for 0x0020.
 GPVALUE GPGetTypedAttribute(HGLOBAL h, WORD type, WORD wAttr, LPVOID lpArg, GPOwnGetProc own);
-GPVALUE GPSetTypedAttribute(HGLOBAL h, WORD type, WORD wAttr, GPVALUE value, GPOwnSetProc own);
+GPVALUE GPSetTypedAttribute(HGLOBAL h, WORD type, WORD wAttr, GPVALUE value, GPOwnSetProc own,
+                            BOOL invalidate = TRUE);
 
 GPVALUE GPGetGenericAttribute(LPGPOBJECT rec, WORD wAttr, LPVOID lpArg);
 GPVALUE GPGetGenericAttributeDirect(HGLOBAL h, WORD wAttr, LPVOID lpArg);
@@ -251,8 +256,20 @@ BOOL GPCOLORINWORKSHEET(WORD hdw, WORD column, WORD row, DWORD FAR* colour);
 BOOL GPPATTERNINWORKSHEET(WORD hdw, WORD column, WORD row, WORD FAR* pattern, WORD FAR* density);
 BOOL GPLINEINWORKSHEET(WORD hdw, WORD column, WORD row, WORD FAR* style);
 }
+// A symbol cell; the text of a text cell that is no symbol description
+// goes to the buffer (emptied first) and the answer is 0.
+BOOL GPSymbolInWorksheetEx(WORD hdw, WORD column, WORD row, WORD FAR* shape, DWORD FAR* fillBits,
+                           LPSTR text, short maximum);
+// A number cell as a length: the number times 1000, truncated.
+BOOL GPSizeInWorksheet(WORD hdw, WORD column, WORD row, short FAR* size);
+
+// A typed Set whose wrong-type answer is 0x8D02 sign-extended to 32 bits,
+// as the callers of symbols and solids compare it.
+GPVALUE GPSetTypedAttributeSignExtended(HGLOBAL h, WORD type, WORD wAttr, GPVALUE value,
+                                        GPOwnSetProc own, BOOL invalidate);
 
 #include <gp_line.h>
 #include <gp_solid.h>
+#include <gp_symbol.h>
 
 #endif  // GP_MODEL_H

@@ -17,7 +17,7 @@ constexpr std::array<const GPTypeEntry*, GPOT_LAST + 1> kBuiltIn = {
     nullptr,  // Axis
     nullptr,  // Text
     &kGPLineType,
-    nullptr,  // Symbol
+    &kGPSymbolType,
     &kGPSolidType,
     nullptr,  // Tuple
     nullptr,  // Function

@@ -2,7 +2,10 @@
 // section per owner; each goes when its owner lands.
 
 #include <gp_model.h>
+#include <qz_real.h>
 #include <tabrin.h>
+
+#include <cmath>
 
 // --- Flag words and stock colours (the pages issue) ---------------------------
 
@@ -50,7 +53,7 @@ WORD GPWorksheetCycleRow(WORD hdw, WORD column, DWORD index) {
 namespace {
 
 constexpr BYTE kAttributeTag = 21;
-enum : BYTE { kColourCell = 1, kPatternCell = 2, kLineCell = 3 };
+enum : BYTE { kColourCell = 1, kPatternCell = 2, kLineCell = 3, kSymbolCell = 4 };
 
 WORD Word(const DWCell& cell, int at) { return WORD(cell.value[at] | (cell.value[at + 1] << 8)); }
 
@@ -104,3 +107,44 @@ BOOL GPLINEINWORKSHEET(WORD hdw, WORD column, WORD row, WORD FAR* style) {
 }
 
 }  // extern "C"
+
+BOOL GPSymbolInWorksheetEx(WORD hdw, WORD column, WORD row, WORD FAR* shape, DWORD FAR* fillBits,
+                           LPSTR text, short maximum) {
+  if (text && maximum > 0) text[0] = 0;
+  DWCell cell;
+  if (!ReadCell(hdw, column, row, cell)) return FALSE;
+  WORD s = 1;
+  DWORD bits = 0;
+  if (IsKind(cell, kSymbolCell)) {
+    s = Word(cell, 0);
+    bits = WORD(Word(cell, 2) << 9);
+  } else if (cell.tag >= 1 && cell.tag <= DWT_TEXTMAX) {
+    // Without the name lists no text is a symbol description: it is the
+    // text of a text symbol.
+    if (text && maximum > 0) {
+      int n = cell.tag < maximum - 1 ? cell.tag : maximum - 1;
+      for (int i = 0; i < n; ++i) text[i] = char(cell.value[i]);
+      text[n] = 0;
+    }
+    return FALSE;
+  } else if (!IsBlank(cell)) {
+    return FALSE;
+  }
+  if (shape) *shape = s;
+  if (fillBits) *fillBits = bits;
+  return TRUE;
+}
+
+BOOL GPSizeInWorksheet(WORD hdw, WORD column, WORD row, short FAR* size) {
+  DWCell cell;
+  QZREAL real;
+  if (!ReadCell(hdw, column, row, cell) || cell.tag != DWT_NUMBER || !DWGETNUMERIC(&cell, &real))
+    return FALSE;
+  long double thousandths = std::trunc(QZRealToLongDouble(real) * 1000.0L);
+  // The low 16 bits, as the cells keep lengths.
+  long long whole = std::isfinite(thousandths) && std::fabs(thousandths) < 9.0e18L
+                        ? static_cast<long long>(thousandths)
+                        : 0;
+  if (size) *size = short(WORD(whole & 0xFFFF));
+  return TRUE;
+}

@@ -321,16 +321,6 @@ GPVALUE GPGetSolidAttributeDirect(HGLOBAL hSolid, WORD wAttr, LPVOID lpArg) {
   return GPGetTypedAttribute(hSolid, GPOT_SOLID, wAttr, lpArg, SolidGet);
 }
 
-// Another type answers its error code sign-extended, as callers compare it.
 GPVALUE GPSetSolidAttributeDirect(HGLOBAL hSolid, WORD wAttr, GPVALUE value) {
-  {
-    GPObjectLock rec(hSolid);
-    if (!rec) return 0;
-    if (rec->type != GPOT_SOLID || GlobalSize(hSolid) < sizeof(GPSolidRecord)) {
-      GPReportError(reinterpret_cast<LONG_PTR>(rec.get()), wAttr, GPERR_BADTYPE,
-                    GPOP_SET | GPOT_SOLID);
-      return GPVALUE(DWORD(LONG(short(GPERR_BADTYPE))));
-    }
-  }
-  return GPSetTypedAttribute(hSolid, GPOT_SOLID, wAttr, value, SolidSet);
+  return GPSetTypedAttributeSignExtended(hSolid, GPOT_SOLID, wAttr, value, SolidSet, TRUE);
 }

@@ -59,7 +59,8 @@ WORD GPDrawLineXorOutline(GPDrawContext FAR* context, LPGPOBJECT rec);
 WORD GPDrawLineXorShape(GPDrawContext FAR* context, LPGPOBJECT rec);
 void GPDrawPointHandle(GPDrawContext FAR* context, POINT16 pt, BOOL filled);
 
-// Solids.
+// Symbols and solids.
+WORD GPValidateSymbol(LPGPOBJECT rec);
 WORD GPValidateSolid(LPGPOBJECT rec);
 void GPDrawSolidShape(GPDrawContext FAR* context, LPGPOBJECT rec, HPEN pen, HBRUSH brush);
 

@@ -27,9 +27,11 @@ WORD GPValidateLine(LPGPOBJECT rec) {
 }
 
 // Index back to 0 and the effective values recomputed, then the common
-// check, when the solid is marked for validation.
-WORD GPValidateSolid(LPGPOBJECT rec) {
+// check, when the symbol or solid is marked for validation.
+WORD GPValidateSymbol(LPGPOBJECT rec) {
   if (!rec || !(rec->wFlags & GPF_NEEDSVALIDATION)) return 1;
   GPSETOBJECTATTRIBUTEDIRECT(Self(rec), SOA_SETCURVE, 0);
   return GPCheckObject(rec);
 }
+
+WORD GPValidateSolid(LPGPOBJECT rec) { return GPValidateSymbol(rec); }
