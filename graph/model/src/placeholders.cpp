@@ -7,41 +7,12 @@
 
 #include <cmath>
 
-// --- Flag words and stock colours (the pages issue) ---------------------------
+// --- Ready-made graphs (the graph issue) --------------------------------------
 
-DWORD GPApplyFlagCommand(DWORD FAR* word, DWORD v) {
-  DWORD old = *word;
-  DWORD bits = v & ~DWORD(3);
-  if (v & 1)
-    *word |= bits;
-  else if (v & 2)
-    *word &= ~bits;
-  else
-    *word = v;
-  return old & v;
-}
-
-namespace {
-// Clear, then the automatic cycle of 16.
-const COLORREF kStockColors[17] = {
-    0xFF000000, 0x00000000, 0x00FFFFFF, 0x000000FF, 0x0000FF00, 0x0000FFFF,
-    0x00FF0000, 0x00FF00FF, 0x00FFFF00, 0x00C0C0C0, 0x00000080, 0x00008000,
-    0x00008080, 0x00800000, 0x00800080, 0x00808000, 0x00808080,
-};
-}  // namespace
-
-COLORREF GPStockColorStep(COLORREF colour, short step) {
-  if (colour == kStockColors[0]) return colour;
-  int index = -1;
-  for (int i = 0; i < 17; ++i)
-    if (kStockColors[i] == colour) {
-      index = i;
-      break;
-    }
-  int n = index + step;
-  if (n <= 0) return kStockColors[0];
-  return kStockColors[(n - 1) % 16 + 1];
-}
+// No graph can be made yet: the answer of a graph that could not be made.
+WORD GPMake2DGraph(HGLOBAL, LPCRECT16, WORD) { return GPERR_NOMEMORY; }
+WORD GPMake3DGraph(HGLOBAL, LPCRECT16, WORD) { return GPERR_NOMEMORY; }
+WORD GPMakePieGraph(HGLOBAL, LPCRECT16, WORD) { return GPERR_NOMEMORY; }
 
 // --- Attribute values in worksheet cells (the worksheet cells issue) ---------
 

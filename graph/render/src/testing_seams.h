@@ -20,10 +20,15 @@ struct RenderCall {
 // The calls since the last clear (at most the last few thousand).
 const std::vector<RenderCall>& RenderLog();
 void ClearRenderLog();
+// The answer of both notification forms.
 void SetNotifyAnswer(GPVALUE answer);
+// Whether page pictures are made (the METAFILEPICT of an empty memory
+// metafile) or fail (0, as until pages are rendered).
+void SetMakePagePictures(bool make);
 // What the column remapping stand-in adds to every column but -1.
 void SetRemapOffset(short offset);
-// Both of the above, back to an empty log and the answer 0.
+// All of the above, back to an empty log, the answer 0, no pictures and no
+// offset.
 void ResetRenderPlaceholders();
 
 }  // namespace lorva::testing
