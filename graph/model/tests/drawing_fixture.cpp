@@ -1,6 +1,7 @@
 #include "drawing_fixture.h"
 
 #include <qz_real.h>
+#include <w16/testing/memory_faults.h>
 
 #include "../src/testing_seams.h"
 
@@ -90,4 +91,41 @@ HGLOBAL DrawingTest::MakeRecordingOwner(HGLOBAL page) {
   HGLOBAL h = GPCreateRecord(&kRecordingOwner, page, HGLOBAL());
   made_.push_back(h);
   return h;
+}
+
+LOGPEN DrawingTest::Pen(HPEN h) {
+  LOGPEN lp = {};
+  EXPECT_EQ(GetObject(h, sizeof lp, &lp), int(sizeof lp));
+  return lp;
+}
+
+LOGBRUSH DrawingTest::Brush(HBRUSH h) {
+  LOGBRUSH lb = {};
+  EXPECT_EQ(GetObject(h, sizeof lb, &lb), int(sizeof lb));
+  return lb;
+}
+
+int DrawingTest::EnumeratedRows(HGLOBAL h) {
+  int rows = 0;
+  GPENUMOBJECTATTRIBUTESDIRECT(
+      h, [](HGLOBAL, WORD, WORD, DWORD, LONG_PTR n) -> WORD { return ++*reinterpret_cast<int*>(n), 0; },
+      0, LONG_PTR(&rows));
+  return rows;
+}
+
+void DrawingTest::ForEachFailedCreation(WORD type, HGLOBAL templ, unsigned upTo,
+                                        const std::function<void(HGLOBAL, int)>& check) {
+  for (HGLOBAL from : {HGLOBAL(), templ}) {
+    for (unsigned n = 1; n <= upTo; ++n) {
+      SCOPED_TRACE(testing::Message() << "allocation " << n << (from ? " of a copy" : ""));
+      int before = LiveGlobalBlocks();
+      w16::testing::MemoryFaults faults;
+      faults.FailNth(n, w16::testing::FaultHeap::Global);
+      HGLOBAL h = GPCreateTypedObject(page_, type, from, 0);
+      faults.Clear();
+      check(h, before);
+      if (h) GPDELETEOBJECTDIRECT(h);
+      EXPECT_EQ(LiveGlobalBlocks(), before);
+    }
+  }
 }

@@ -8,6 +8,8 @@
 
 #include "lorva_fixture.h"
 
+#include <functional>
+
 struct OwnerCall;
 std::vector<OwnerCall>& DrawingTestOwnerCalls();
 
@@ -34,6 +36,18 @@ class DrawingTest : public LorvaTest {
   // An object of the graph slot whose Sets are recorded in ownerCalls.
   HGLOBAL MakeRecordingOwner(HGLOBAL page);
   static std::vector<OwnerCall>& ownerCalls();
+
+  // What a drawing object reads back as (it must exist).
+  static LOGPEN Pen(HPEN h);
+  static LOGBRUSH Brush(HBRUSH h);
+  // The rows an enumeration of the object visits.
+  static int EnumeratedRows(HGLOBAL h);
+  // Creation of the type on the page with the nth global allocation failing,
+  // n = 1..upTo, without and with the template: check sees each result (0
+  // when creation failed) and the live blocks before the attempt, and the
+  // object is deleted after.
+  void ForEachFailedCreation(WORD type, HGLOBAL templ, unsigned upTo,
+                             const std::function<void(HGLOBAL, int before)>& check);
 
   HGLOBAL page_ = HGLOBAL();
 

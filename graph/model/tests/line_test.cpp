@@ -2,15 +2,12 @@
 // colour in every mode, and the line's own generic answers.
 #include <w16/testing/debug_capture.h>
 #include <w16/testing/ini.h>
-#include <w16/testing/memory_faults.h>
 
 #include <algorithm>
 
 #include "../../render/src/testing_seams.h"
 #include "drawing_fixture.h"
 
-using w16::testing::FaultHeap;
-using w16::testing::MemoryFaults;
 
 namespace {
 
@@ -58,11 +55,7 @@ TEST_F(LineTest, NewLineHasItsDefaultsAndItsTable) {
   EXPECT_EQ(Header(viaExport).wFlags & GPF_DIRTY, GPF_DIRTY);
   EXPECT_EQ(Header(viaExport).hOwner, 0);
 
-  int rows = 0;
-  GPENUMOBJECTATTRIBUTESDIRECT(
-      viaExport, [](HGLOBAL, WORD, WORD, DWORD, LONG_PTR n) -> WORD { return ++*reinterpret_cast<int*>(n), 0; },
-      0, LONG_PTR(&rows));
-  EXPECT_EQ(rows, kGPGenericTableRows + 22);
+  EXPECT_EQ(EnumeratedRows(viaExport), kGPGenericTableRows + 22);
   EXPECT_EQ(Get(0x60D), 0) << "no code";
   EXPECT_TRUE(AllUnlocked(made_));
 }
@@ -392,20 +385,7 @@ TEST_F(LineTest, TemplateCopyAndWrongTypes) {
 }
 
 TEST_F(LineTest, CreationWithoutMemoryLeavesNothing) {
-  int before = LiveGlobalBlocks();
-  for (HGLOBAL templ : {HGLOBAL(), line_}) {
-    for (unsigned n = 1; n <= 3; ++n) {
-      MemoryFaults faults;
-      faults.FailNth(n, FaultHeap::Global);
-      HGLOBAL h = GPCreateTypedObject(page_, GPOT_LINE, templ, 0);
-      faults.Clear();
-      if (h) {
-        GPDELETEOBJECTDIRECT(h);
-        continue;
-      }
-      EXPECT_EQ(LiveGlobalBlocks(), before) << n;
-    }
-  }
+  ForEachFailedCreation(GPOT_LINE, line_, 3, [](HGLOBAL, int) {});
   EXPECT_TRUE(AllUnlocked(made_));
 }
 

@@ -1,12 +1,9 @@
 // Solids: defaults, effective pattern, fill and frame, the drawing objects
 // between 161 and 162, rendering, marks and wrong types.
-#include <w16/testing/memory_faults.h>
 
 #include "../../render/src/testing_seams.h"
 #include "drawing_fixture.h"
 
-using w16::testing::FaultHeap;
-using w16::testing::MemoryFaults;
 
 namespace {
 
@@ -28,16 +25,6 @@ class SolidTest : public DrawingTest {
     return *rec.as<GPSolidRecord>();
   }
   void ClearMarks() { GPObjectLock(solid_)->wFlags = 0; }
-  static LOGPEN Pen(HPEN h) {
-    LOGPEN lp = {};
-    EXPECT_EQ(GetObject(h, sizeof lp, &lp), int(sizeof lp));
-    return lp;
-  }
-  static LOGBRUSH Brush(HBRUSH h) {
-    LOGBRUSH lb = {};
-    EXPECT_EQ(GetObject(h, sizeof lb, &lb), int(sizeof lb));
-    return lb;
-  }
   HGLOBAL solid_ = HGLOBAL();
 };
 
@@ -56,12 +43,7 @@ TEST_F(SolidTest, NewSolidHasItsDefaultsAndItsTable) {
   for (const Case& c : cases)
     EXPECT_EQ(GPGetSolidAttributeDirect(viaExport, c.id, nullptr), c.value) << std::hex << c.id;
   EXPECT_EQ(Header(viaExport).wHandles, 0xFFFB);
-  int rows = 0;
-  GPENUMOBJECTATTRIBUTESDIRECT(
-      viaExport,
-      [](HGLOBAL, WORD, WORD, DWORD, LONG_PTR n) -> WORD { return ++*reinterpret_cast<int*>(n), 0; },
-      0, LONG_PTR(&rows));
-  EXPECT_EQ(rows, kGPGenericTableRows + 14);
+  EXPECT_EQ(EnumeratedRows(viaExport), kGPGenericTableRows + 14);
 }
 
 TEST_F(SolidTest, SetsStoreMarkAndClamp) {
@@ -327,19 +309,7 @@ TEST_F(SolidTest, CopiesAndWrongTypes) {
 }
 
 TEST_F(SolidTest, CreationWithoutMemoryLeavesNothing) {
-  int before = LiveGlobalBlocks();
-  for (HGLOBAL templ : {HGLOBAL(), solid_}) {
-    for (unsigned n = 1; n <= 3; ++n) {
-      MemoryFaults faults;
-      faults.FailNth(n, FaultHeap::Global);
-      HGLOBAL h = GPCreateTypedObject(page_, GPOT_SOLID, templ, 0);
-      faults.Clear();
-      if (h)
-        GPDELETEOBJECTDIRECT(h);
-      else
-        EXPECT_EQ(LiveGlobalBlocks(), before) << n;
-    }
-  }
+  ForEachFailedCreation(GPOT_SOLID, solid_, 3, [](HGLOBAL, int) {});
   EXPECT_LE(boxes().size(), 1u) << "the memory message at most once";
 }
 

@@ -1,7 +1,6 @@
 // Symbols: defaults, the label, the effective shape, size, fill and edge,
 // the drawing objects with the thin pen's background colour, and the
 // symbol's epilogue and wrong types.
-#include <w16/testing/memory_faults.h>
 
 #include <cstring>
 #include <string>
@@ -10,8 +9,6 @@
 #include "../src/testing_seams.h"
 #include "drawing_fixture.h"
 
-using w16::testing::FaultHeap;
-using w16::testing::MemoryFaults;
 
 namespace {
 
@@ -91,16 +88,6 @@ class SymbolTest : public DrawingTest {
     Get(0x70B, text);
     return text;
   }
-  static LOGPEN Pen(HPEN h) {
-    LOGPEN lp = {};
-    EXPECT_EQ(GetObject(h, sizeof lp, &lp), int(sizeof lp));
-    return lp;
-  }
-  static LOGBRUSH Brush(HBRUSH h) {
-    LOGBRUSH lb = {};
-    EXPECT_EQ(GetObject(h, sizeof lb, &lb), int(sizeof lb));
-    return lb;
-  }
   HGLOBAL symbol_ = HGLOBAL();
 };
 
@@ -118,12 +105,7 @@ TEST_F(SymbolTest, NewSymbolHasItsDefaultsAndAnOwnedLabel) {
   WORD label = Rec().label;
   ASSERT_NE(label, 0);
   EXPECT_EQ(Header(GPHandle(label)).hOwner, GPWord(symbol_));
-  int rows = 0;
-  GPENUMOBJECTATTRIBUTESDIRECT(
-      symbol_,
-      [](HGLOBAL, WORD, WORD, DWORD, LONG_PTR n) -> WORD { return ++*reinterpret_cast<int*>(n), 0; },
-      0, LONG_PTR(&rows));
-  EXPECT_EQ(rows, kGPGenericTableRows + 17);
+  EXPECT_EQ(EnumeratedRows(symbol_), kGPGenericTableRows + 17);
   EXPECT_EQ(Get(0x70C), 0) << "no code";
 
   // Without a text type the symbol lives without a label.
@@ -434,25 +416,11 @@ TEST_F(SymbolTest, CopiesDeletionAndWrongTypes) {
 }
 
 TEST_F(SymbolTest, CreationWithoutMemoryGivesNothingOrASymbolWithoutLabel) {
-  int before = LiveGlobalBlocks();
-  for (HGLOBAL templ : {HGLOBAL(), symbol_}) {
-    for (unsigned n = 1; n <= 4; ++n) {
-      MemoryFaults faults;
-      faults.FailNth(n, FaultHeap::Global);
-      HGLOBAL h = GPCreateTypedObject(page_, GPOT_SYMBOL, templ, 0);
-      faults.Clear();
-      if (!h) {
-        EXPECT_EQ(LiveGlobalBlocks(), before) << n;
-        continue;
-      }
-      GPSymbolRecord r = Rec(h);
-      if (!r.label) {
-        EXPECT_EQ(LiveGlobalBlocks(), before + 1) << "the symbol alone";
-      }
-      GPDELETEOBJECTDIRECT(h);
-      EXPECT_EQ(LiveGlobalBlocks(), before);
+  ForEachFailedCreation(GPOT_SYMBOL, symbol_, 4, [this](HGLOBAL h, int before) {
+    if (h && !Rec(h).label) {
+      EXPECT_EQ(LiveGlobalBlocks(), before + 1) << "the symbol alone";
     }
-  }
+  });
 }
 
 }  // namespace
