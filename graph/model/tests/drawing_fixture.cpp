@@ -33,6 +33,7 @@ std::vector<OwnerCall>& DrawingTest::ownerCalls() { return DrawingTestOwnerCalls
 void DrawingTest::SetUp() {
   LorvaTest::SetUp();
   lorva::testing::SetTypeEntry(GPOT_LINE, &kGPLineType);
+  lorva::testing::SetTypeEntry(GPOT_SYMBOL, &kGPSymbolType);
   lorva::testing::SetTypeEntry(GPOT_SOLID, &kGPSolidType);
   ownerCalls().clear();
   page_ = MakePage();

@@ -384,6 +384,76 @@ TEST_F(LineTest, TemplateCopyAndWrongTypes) {
   EXPECT_TRUE(AllUnlocked(made_));
 }
 
+TEST_F(LineTest, AlignmentMovesBothPointsWithTheExtent) {
+  Points({10, 20}, {30, 60});
+  GPObjectLock(line_)->wFlags |= GPF_NEEDSVALIDATION;
+  Set(SOA_VALIDATE, 0);
+  RECT16 reference = {100, 500, 200, 300};
+  EXPECT_EQ(SetP(SOA_ALIGNLEFT, &reference), 0);
+  GPLineRecord r = Rec();
+  EXPECT_EQ(r.header.rcExtent.left, 100);
+  EXPECT_EQ(r.startPoint.x, 100);
+  EXPECT_EQ(r.endPoint.x, 120);
+  EXPECT_EQ(r.startPoint.y, 20) << "only the change in left and bottom";
+  EXPECT_EQ(SetP(SOA_ALIGNBOTTOM, &reference), 0);
+  r = Rec();
+  EXPECT_EQ(r.startPoint.y, 300);
+  EXPECT_EQ(r.endPoint.y, 340);
+}
+
+TEST_F(LineTest, HeaderCopyGivesAnotherLineTheWholeRecord) {
+  HGLOBAL other = Make(GPOT_LINE, page_);
+  Set(0x602, 7);
+  Set(0x616, 0x42);
+  Points({1, 2}, {3, 4});
+  EXPECT_EQ(Set(SOA_COPYHEADER, GPWord(other)), 0);
+  EXPECT_EQ(GPGetLineAttributeDirect(other, 0x602, nullptr), 7);
+  EXPECT_EQ(GPGetLineAttributeDirect(other, 0x616, nullptr), 0x42);
+  EXPECT_EQ(Header(other).hEgo, GPWord(other));
+  HGLOBAL solid = Make(GPOT_SOLID, page_);
+  EXPECT_EQ(Set(SOA_COPYHEADER, GPWord(solid)), 0);
+  EXPECT_EQ(GPGetSolidAttributeDirect(solid, 0x801, nullptr), 1) << "a solid is left alone";
+  EXPECT_EQ(Header(solid).type, GPOT_SOLID);
+  EXPECT_TRUE(AllUnlocked(made_));
+}
+
+// Columns a joining object takes along, renumbered in the target worksheet,
+// for each drawing type in its own order; -1 stays -1.
+TEST_F(LineTest, AdoptedColumnsAreCopiedAndRenumberedInOrder) {
+  struct Case {
+    WORD type;
+    WORD worksheetId;
+    std::vector<WORD> columnIds;  // in the order they are copied
+  } cases[] = {
+      {GPOT_LINE, 0x616, {0x614, 0x615}},
+      {GPOT_SYMBOL, 0x711, {0x706, 0x705, 0x70F, 0x710}},
+      {GPOT_SOLID, 0x80D, {0x80A, 0x80B, 0x80C}},
+  };
+  lorva::testing::SetRemapOffset(10);
+  for (const Case& c : cases) {
+    HGLOBAL h = Make(c.type, page_);
+    GPSETOBJECTATTRIBUTEDIRECT(h, c.worksheetId, 0x33);
+    for (size_t k = 0; k < c.columnIds.size(); ++k)
+      GPSETOBJECTATTRIBUTEDIRECT(h, c.columnIds[k], k == 1 ? 0xFFFF : GPVALUE(k + 1));
+    lorva::testing::ClearRenderLog();
+    BYTE map[16] = {};
+    EXPECT_EQ(GPSETOBJECTATTRIBUTEDIRECT(h, SOA_ADOPTCOLUMNS, reinterpret_cast<GPVALUE>(map)), 0);
+    std::vector<GPVALUE> imported;
+    for (const auto& call : lorva::testing::RenderLog())
+      if (call.name == "GPImportColumns") {
+        EXPECT_EQ(call.handle, 0x33);
+        imported.push_back(call.value);
+      }
+    std::vector<GPVALUE> expected;
+    for (size_t k = 0; k < c.columnIds.size(); ++k) expected.push_back(k == 1 ? -1 : GPVALUE(k + 1));
+    EXPECT_EQ(imported, expected) << c.type;
+    for (size_t k = 0; k < c.columnIds.size(); ++k)
+      EXPECT_EQ(short(GPGETOBJECTATTRIBUTEDIRECT(h, c.columnIds[k], nullptr)),
+                k == 1 ? -1 : short(k + 11))
+          << c.type << " column " << k;
+  }
+}
+
 TEST_F(LineTest, CreationWithoutMemoryLeavesNothing) {
   ForEachFailedCreation(GPOT_LINE, line_, 3, [](HGLOBAL, int) {});
   EXPECT_TRUE(AllUnlocked(made_));

@@ -70,7 +70,6 @@ class SymbolTest : public DrawingTest {
  protected:
   void SetUp() override {
     DrawingTest::SetUp();
-    lorva::testing::SetTypeEntry(GPOT_SYMBOL, &kGPSymbolType);
     lorva::testing::SetTypeEntry(GPOT_TEXT, &kLabel);
     LabelCalls().clear();
     symbol_ = Make(GPOT_SYMBOL, page_);
