@@ -2,6 +2,8 @@
 // the drawing objects with the thin pen's background colour, and the
 // symbol's epilogue and wrong types.
 
+#include <w16/testing/harness.h>
+
 #include <cstring>
 #include <string>
 
@@ -362,6 +364,20 @@ TEST_F(SymbolTest, GraphColourOfObjectsOnPagesInBagsAndInLoops) {
     EXPECT_EQ(_GPGetGraphColor(rec.get()), kWhite) << "no page to read";
   }
   EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(AllUnlocked(made_));
+}
+
+TEST_F(SymbolTest, GraphColourOfAnyOtherOwnerIsABoxAndBlack) {
+  HGLOBAL line = Make(GPOT_LINE, page_);
+  GPObjectLock(page_)->crColor = 0x00ABCDEF;
+  GPObjectLock(symbol_)->hOwner = GPWord(line);
+  w16::testing::Harness harness;
+  harness.answerMessageBox(IDOK);
+  {
+    GPObjectLock rec(symbol_);
+    EXPECT_EQ(_GPGetGraphColor(rec.get()), 0u);
+  }
+  EXPECT_EQ(harness.messageBoxText(), "Case not handled");
   EXPECT_TRUE(AllUnlocked(made_));
 }
 
