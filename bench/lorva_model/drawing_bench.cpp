@@ -9,9 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 
+#include "bench_drive.h"
 #include "test_types.h"
 #include "testing_seams.h"
 
@@ -22,9 +21,7 @@ HDW g_hdw;
 
 void Setup() {
   static bool done = [] {
-    std::string drive = (std::filesystem::temp_directory_path() / "lorvadraw.XXXXXX").string();
-    if (!mkdtemp(drive.data())) std::abort();
-    setenv("PEXAL_C_DRIVE", drive.c_str(), 1);
+    BenchDrive();
     lorva::testing::SetTypeEntry(GPOT_PAGE, &testtypes::kPage);
     GPSetUnfinishedWarning(FALSE);
     g_page = testtypes::MakePage();
