@@ -19,6 +19,14 @@ struct OwnerCall {
   bool operator==(const OwnerCall&) const = default;
 };
 
+// A Set and what a Get of readBack then answers.
+struct SetCase {
+  WORD id;
+  GPVALUE value;
+  WORD readBack;
+  GPVALUE expected;
+};
+
 class DrawingTest : public LorvaTest {
  protected:
   void SetUp() override;

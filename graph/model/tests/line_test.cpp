@@ -61,12 +61,7 @@ TEST_F(LineTest, NewLineHasItsDefaultsAndItsTable) {
 }
 
 TEST_F(LineTest, SetsClampToTheirDefaults) {
-  struct Case {
-    WORD id;
-    GPVALUE value;
-    WORD readBack;
-    GPVALUE expected;
-  } cases[] = {
+  const SetCase cases[] = {
       {0x602, 9, 0x602, 2},          {0x602, 8, 0x602, 8},         {0x602, 0x10003, 0x602, 2},
       {0x601, 8000, 0x601, 8000},    {0x601, 8001, 0x601, 0},      {0x607, 0, 0x607, 1},
       {0x608, 4, 0x608, 4},          {0x608, 5, 0x608, 1},         {0x609, -5, 0x609, 0},
@@ -81,7 +76,7 @@ TEST_F(LineTest, SetsClampToTheirDefaults) {
       {0x604, MAKELONG(2, 1801), 0x604, MAKELONG(2, 0)},
       {0x604, MAKELONG(0, 1800), 0x608, 1},
   };
-  for (const Case& c : cases) {
+  for (const SetCase& c : cases) {
     Set(c.id, c.value);
     EXPECT_EQ(Get(c.readBack), c.expected) << std::hex << c.id << " = " << c.value;
   }

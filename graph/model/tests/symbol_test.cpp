@@ -120,18 +120,13 @@ TEST_F(SymbolTest, NewSymbolHasItsDefaultsAndAnOwnedLabel) {
 }
 
 TEST_F(SymbolTest, SetsClampAndReachTheLabel) {
-  struct Case {
-    WORD id;
-    GPVALUE value;
-    WORD readBack;
-    GPVALUE expected;
-  } cases[] = {
+  const SetCase cases[] = {
       {0x701, 151, 0x701, 150}, {0x709, 1001, 0x709, 5},  {0x709, -1, 0x709, 5},
       {0x709, 1000, 0x709, 1000}, {0x703, 5, 0x703, 2},   {0x704, 4, 0x704, 4},
       {0x70D, 0, 0x70D, 2},     {0x70E, 3, 0x70E, 3},     {0x706, 7, 0x706, 7},
       {0x708, kBlue, 0x708, kBlue}, {0x70A, kRed, SOA_COLOR, kRed},
   };
-  for (const Case& c : cases) {
+  for (const SetCase& c : cases) {
     Set(c.id, c.value);
     EXPECT_EQ(Get(c.readBack), c.expected) << std::hex << c.id << " = " << c.value;
   }
