@@ -399,4 +399,62 @@ TEST_F(SpreadsheetTest, OpenAndSaveThroughTheWorksheetFileLibrary) {
   FreeLibrary(tabrio);
 }
 
+TEST_F(SpreadsheetTest, ASheetWiderThanARangeCanNameShowsTheWidestReference) {
+  // 800 columns: the letters for index 799 would run past "Z".
+  std::string csv = "1";
+  for (int c = 1; c < 800; ++c) csv += ",1";
+  w16::testing::WriteHostFile(Host("WIDE.CSV"), csv + "\r\n");
+  std::string last;
+  OnDialog("Import Spreadsheet", [&](HWND d) {
+    last = Field(d, 106);
+    h.pressButton(d, IDCANCEL);
+  });
+  EXPECT_EQ(Import("C:\\DATA\\WIDE.CSV", 0), 0);
+  EXPECT_EQ(last, "IV1");
+}
+
+TEST_F(SpreadsheetTest, BadArgumentsBusyAndThePageEntryAreRefused) {
+  auto import = reinterpret_cast<DWIMPORTDATAPROC>(GetProcAddress(incela_, "_IMPORTDATA"));
+  auto page = reinterpret_cast<DWIMPORTPAGEPROC>(GetProcAddress(incela_, "_IMPORTPAGE"));
+  auto exportData = reinterpret_cast<DWEXPORTDATAPROC>(GetProcAddress(outcela_, "_EXPORTDATA"));
+  auto refused = [&](std::function<WORD()> call) {
+    AnswerBox("MSGBOX");
+    WORD r = call();
+    h.runUntilIdle();
+    return r;
+  };
+  EXPECT_EQ(refused([&] {
+              return import(HINSTANCE(WORD(0x99)), frame_, ws_, 0, 0, "", "C:\\P.INI", 0, 0);
+            }),
+            1);
+  EXPECT_EQ(refused([&] {
+              return exportData(HINSTANCE(WORD(0x99)), frame_, source_, 0, 0, 0, 0, 0,
+                                "C:\\A.CSV", "CSV", "C:\\P.INI", 0, 0);
+            }),
+            1);
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"BAD PARAMETER(S) PASSED TO _ImportData",
+                                              "BAD PARAMETER(S) PASSED TO _ExportData"}));
+  boxes_.clear();
+  AnswerBox("Analyzing Spreadsheet file");
+  EXPECT_EQ(page(HINSTANCE(), frame_, frame_, ws_, 0, "C:\\A.XLSX", "C:\\P.INI", 0,
+                 DWF_HELPTOPIC),
+            0x8806);
+  h.runUntilIdle();
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Import Page Not Available"});
+  w16::testing::WriteHostFile(Host("A.CSV"), "1\r\n");
+  WORD second = 0;
+  boxes_.clear();
+  OnDialog("Import Spreadsheet", [&](HWND d) {
+    AnswerBox("Analyzing Spreadsheet file");
+    second = import(HINSTANCE(WORD(0x99)), frame_, ws_, 0, 0, "C:\\DATA\\A.CSV",
+                    "C:\\PEXAL\\TELLURIX.INI", 0, DWF_HELPTOPIC);
+    h.pressButton(d, IDCANCEL);
+  });
+  EXPECT_EQ(Import("C:\\DATA\\A.CSV", 0), 0);
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(boxes_,
+            std::vector<std::string>{"Import Spreadsheet DLL is busy. Please Wait and try again"});
+  EXPECT_EQ(DWLASTCOLUMN(Sheet(ws_)), 0);
+}
+
 }  // namespace
