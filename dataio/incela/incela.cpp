@@ -86,13 +86,7 @@ struct Library {
     return ok;
   }
   // The pending error's text, empty without one.
-  std::string pending() {
-    WORD code = 0;
-    if (!errGet(&code) || !code) return "";
-    char text[80] = "";
-    errMsg(code, text, sizeof text);
-    return text;
-  }
+  std::string pending() { return DlwbPendingText(errGet, errMsg); }
 };
 
 struct Job {

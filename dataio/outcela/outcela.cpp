@@ -111,13 +111,7 @@ struct Library {
     return ok;
   }
   // The pending error's text; empty without one.
-  std::string pending() {
-    WORD code = 0;
-    if (!DSYSERRGET(&code) || !code) return "";
-    char text[80] = "";
-    DSYSERRMSG(code, text, sizeof text);
-    return text;
-  }
+  std::string pending() { return DlwbPendingText(DSYSERRGET, DSYSERRMSG); }
 };
 
 bool IsTextType(LPCSTR type) {

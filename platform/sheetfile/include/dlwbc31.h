@@ -80,4 +80,18 @@ WORD WINAPI DCOLPUTDECIMALCOUNT(DWORD hColumn, WORD wCount);
 
 }  // extern "C"
 
+#ifdef __cplusplus
+#include <string>
+
+// The pending error's text through a caller's bound error calls; empty
+// when no error is pending.
+inline std::string DlwbPendingText(decltype(&DSYSERRGET) errGet, decltype(&DSYSERRMSG) errMsg) {
+  WORD code = 0;
+  if (!errGet || !errMsg || !errGet(&code) || !code) return "";
+  char text[80] = "";
+  errMsg(code, text, sizeof text);
+  return text;
+}
+#endif
+
 #endif  // DLWBC31_H

@@ -110,6 +110,15 @@ T* Find(DWORD handle) {
   return nullptr;
 }
 
+// Changes one object of the kind; a bad handle is error 7.
+template <class T, class F>
+WORD Set(DWORD handle, F change) {
+  T* o = Find<T>(handle);
+  if (!o) return 0;
+  change(*o);
+  return Done();
+}
+
 DWORD Add(Object o) {
   while (g.objects.count(g.next) || g.next == 0) ++g.next;
   DWORD h = g.next++;
@@ -521,67 +530,42 @@ WORD WINAPI DCELLPUTTYPE(DWORD hCell, WORD wType) {
 }
 
 WORD WINAPI DCELLPUTSHORT(DWORD hCell, short nValue) {
-  CellObject* c = Find<CellObject>(hCell);
-  if (!c) return 0;
-  c->cell.integer = nValue;
-  c->cell.number = nValue;
-  return Done();
+  return Set<CellObject>(hCell, [&](CellObject& c) {
+    c.cell.integer = nValue;
+    c.cell.number = nValue;
+  });
 }
 
 WORD WINAPI DCELLPUTDOUBLE(DWORD hCell, double dValue) {
-  CellObject* c = Find<CellObject>(hCell);
-  if (!c) return 0;
-  c->cell.number = dValue;
-  return Done();
+  return Set<CellObject>(hCell, [&](CellObject& c) { c.cell.number = dValue; });
 }
 
 WORD WINAPI DCELLPUTALPHA(DWORD hCell, LPCSTR lpszText) {
-  CellObject* c = Find<CellObject>(hCell);
-  if (!c) return 0;
-  c->cell.text = lpszText ? lpszText : "";
-  return Done();
+  return Set<CellObject>(hCell, [&](CellObject& c) { c.cell.text = lpszText ? lpszText : ""; });
 }
 
 WORD WINAPI DCELLPUTFORMATCODE(DWORD hCell, WORD wCode) {
-  CellObject* c = Find<CellObject>(hCell);
-  if (!c) return 0;
-  c->code = wCode;
-  return Done();
+  return Set<CellObject>(hCell, [&](CellObject& c) { c.code = wCode; });
 }
 
 WORD WINAPI DCELLPUTDECIMALCOUNT(DWORD hCell, WORD wCount) {
-  CellObject* c = Find<CellObject>(hCell);
-  if (!c) return 0;
-  c->decimals = wCount;
-  return Done();
+  return Set<CellObject>(hCell, [&](CellObject& c) { c.decimals = wCount; });
 }
 
 WORD WINAPI DCELLPUTWIDTH(DWORD hCell, WORD wWidth) {
-  CellObject* c = Find<CellObject>(hCell);
-  if (!c) return 0;
-  c->width = wWidth;
-  return Done();
+  return Set<CellObject>(hCell, [&](CellObject& c) { c.width = wWidth; });
 }
 
 WORD WINAPI DCOLPUTWIDTH(DWORD hColumn, WORD wWidth) {
-  ColumnInfo* c = Find<ColumnInfo>(hColumn);
-  if (!c) return 0;
-  c->width = wWidth;
-  return Done();
+  return Set<ColumnInfo>(hColumn, [&](ColumnInfo& c) { c.width = wWidth; });
 }
 
 WORD WINAPI DCOLPUTFORMATCODE(DWORD hColumn, WORD wCode) {
-  ColumnInfo* c = Find<ColumnInfo>(hColumn);
-  if (!c) return 0;
-  c->code = wCode;
-  return Done();
+  return Set<ColumnInfo>(hColumn, [&](ColumnInfo& c) { c.code = wCode; });
 }
 
 WORD WINAPI DCOLPUTDECIMALCOUNT(DWORD hColumn, WORD wCount) {
-  ColumnInfo* c = Find<ColumnInfo>(hColumn);
-  if (!c) return 0;
-  c->decimals = wCount;
-  return Done();
+  return Set<ColumnInfo>(hColumn, [&](ColumnInfo& c) { c.decimals = wCount; });
 }
 
 int LibMain(HINSTANCE, WORD, WORD, LPSTR) { return 1; }
