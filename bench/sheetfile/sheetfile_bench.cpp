@@ -3,6 +3,7 @@
 // OUTCELA's export of 32,000 rows × 5 to CSV and to a workbook. The columns
 // hold an integer, "%.6f", "%.3f", "%.6e" and an integer.
 #include <benchmark/benchmark.h>
+#include <dlwbc31.h>
 #include <dwfilter.h>
 #include <qz_real.h>
 #include <tabrin.h>
@@ -124,6 +125,21 @@ void BM_XlsxImport8192x5(benchmark::State& state) {
   s.Check(4, 8192);
 }
 
+// The library's own share of the CSV import: one open, which reads and
+// classifies the whole file.
+void BM_LibraryOpenCsv8192x5(benchmark::State& state) {
+  S();
+  HINSTANCE lib = LoadLibrary("DLWBC31.DLL");
+  auto init = reinterpret_cast<decltype(&DSYSINIT)>(GetProcAddress(lib, "DSYSINIT"));
+  auto exit = reinterpret_cast<decltype(&DSYSEXIT)>(GetProcAddress(lib, "DSYSEXIT"));
+  auto open = reinterpret_cast<decltype(&DFILEOPENIMPORT)>(GetProcAddress(lib, "DFILEOPENIMPORT"));
+  auto close = reinterpret_cast<decltype(&DFILECLOSE)>(GetProcAddress(lib, "DFILECLOSE"));
+  init(0, 0);
+  for (auto _ : state) close(open("C:\\BENCH.CSV", 0, 0, 0));
+  exit(0, 0);
+  FreeLibrary(lib);
+}
+
 void BM_CsvExport32000x5(benchmark::State& state) {
   Setup& s = S();
   for (auto _ : state) s.Export(s.source, "C:\\OUT.CSV", "CSV", 4, 31999);
@@ -139,6 +155,7 @@ void BM_XlsxExport32000x5(benchmark::State& state) {
 BENCHMARK(BM_DifImport50000x5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvImport8192x5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XlsxImport8192x5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryOpenCsv8192x5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvExport32000x5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XlsxExport32000x5)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
