@@ -8,7 +8,7 @@
 #                   SOURCES <src>... [LINKS <lib>...])
 #   w16_add_test(<target> SOURCES <src>... [LINKS <lib>...] [PREFIX <name>]
 #                [PROGRAM <NAME> [DEF <file.def>] [RC <file.rc>] [RC_INCLUDES <dir>...]
-#                 [VERSION <version>] [DESCRIPTION <text>]])
+#                 [VERSION <version>] [DESCRIPTION <text>]] [RESOURCE_LOCK <name>])
 #   w16_add_bench(<target> SOURCES <src>... [LINKS <lib>...])
 #   w16_add_fuzz_target(<name> SOURCES <src>... CORPUS <dir> [LINKS <lib>...]
 #                       [ITERATIONS <n>])
@@ -331,7 +331,7 @@ function(w16_add_program target)
 endfunction()
 
 function(w16_add_test target)
-  cmake_parse_arguments(T "" "PREFIX;PROGRAM;DEF;RC;VERSION;DESCRIPTION"
+  cmake_parse_arguments(T "" "PREFIX;PROGRAM;DEF;RC;VERSION;DESCRIPTION;RESOURCE_LOCK"
                         "SOURCES;LINKS;RC_INCLUDES" ${ARGN})
   _w16_folder_label(label)
   # With PROGRAM <NAME> the test program is that program's module: it
@@ -358,11 +358,18 @@ function(w16_add_test target)
   if(T_PREFIX)
     set(prefix "${T_PREFIX}.")
   endif()
+  # RESOURCE_LOCK <name>: the tests share something (a file beside the test
+  # program), so CTest runs none of them at the same time.
+  set(lock "")
+  if(T_RESOURCE_LOCK)
+    set(lock RESOURCE_LOCK ${T_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${prefix}"
     PROPERTIES LABELS "${label}"
-               ENVIRONMENT "PEXAL_MODULE_PATH=${W16_BIN_DIR}")
+               ENVIRONMENT "PEXAL_MODULE_PATH=${W16_BIN_DIR}"
+               ${lock})
 endfunction()
 
 function(w16_add_bench target)

@@ -4,7 +4,19 @@
 
 #include <windows.h>
 
+#define IDC_MDICLIENT 3244
+#define MDI_FIRSTCHILD 501
+// The tool bar's height above the MDI client while it is shown.
+#define TOOLBAR_HEIGHT 44
+
 extern "C" {
+
+// Twice the character height of the frame's font.
+extern short StatusBarHeight;
+
+LRESULT MAINWNDPROC(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+// The MDI client between the tool bar and the status bar.
+void LayoutMDIClient(BOOL fToolbar, BOOL fStatusBar);
 
 // Greys or enables the image items by whether an image window is open.
 void UpdateImageMenus(void);

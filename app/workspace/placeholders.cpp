@@ -2,9 +2,18 @@
 // call them can. Each does nothing visible, answers neutrally and goes when
 // the part that owns it lands.
 #include "frame.h"
+#include "image_record.h"
+#include "image_windows.h"
 #include "interim_counts.h"
+#include "selection.h"
+#include "settings.h"
+#include "state.h"
 #include "status.h"
+#include "task_modes.h"
 #include "tools.h"
+#include "worksheet_glue.h"
+
+#include <tabrin.h>
 
 #include <cstdarg>
 
@@ -35,6 +44,69 @@ extern "C" void SetStatusText(LPCSTR lpszFormat, ...) {
 }
 
 extern "C" void EnableKeyboardMouse(BOOL) {}
+extern "C" void ShowKeyboardMouse(BOOL) {}
+extern "C" void SetStatusBarShown(BOOL) {}
+extern "C" HCURSOR InitImageCursor(void) { return LoadCursor(HINSTANCE(), IDC_ARROW); }
+
+extern "C" LRESULT STATUSWNDPROC(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(hwnd, uMsg, wParam, lParam);
+}
+
+extern "C" BOOL KEYMOUSEDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// --- Task modes (replaced by the task-mode code) ---
+
+namespace {
+short g_taskMode = TASK_SELECTION;
+}
+
+extern "C" void SetTaskMode(short nMode) { g_taskMode = nMode; }
+extern "C" short GetTaskMode(void) { return g_taskMode; }
+
+// --- Image windows (replaced by the image window code) ---
+
+extern "C" LRESULT ImageWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  return DefMDIChildProc(hwnd, uMsg, wParam, lParam);
+}
+
+extern "C" BOOL QueryCloseAllImages(void) { return TRUE; }
+
+extern "C" void CloseAllChildWindows(void) {
+  if (!hWndMDIClient) return;
+  // Collected first: each destruction changes the list of children.
+  HWND children[256];
+  int n = 0;
+  for (HWND c = GetWindow(hWndMDIClient, GW_CHILD); c && n < 256; c = GetWindow(c, GW_HWNDNEXT))
+    if (!GetWindow(c, GW_OWNER) && c != hWndDW) children[n++] = c;
+  for (int i = 0; i < n; ++i)
+    if (IsWindow(children[i])) SendMessage(hWndMDIClient, WM_MDIDESTROY, WPARAM(WORD(children[i])), 0);
+}
+
+// --- Worksheet glue (replaced by the worksheet glue) ---
+
+extern "C" BOOL EnsureDataWorksheet(void) {
+  if (hWndDW && IsWindow(hWndDW)) return TRUE;
+  hWndDW = OPENDATAWSWINDOW(hWndMDIClient, "", short(0x8000), short(0x8000), short(0x8000),
+                            short(0x8000), hWndFrame);
+  return hWndDW ? TRUE : FALSE;
+}
+
+extern "C" void CloseDataWorksheetWindow(void) {
+  hWndDW = HWND();
+  SHUTDOWNDATAWS(hInst);
+}
+
+extern "C" WORD SaveWorksheetIfChanged(void) { return 0; }
+extern "C" void CloseTransformContext(void) {}
+
+// --- Selection (replaced by the selection code) ---
+
+extern "C" void SetSelectionMode(BOOL) {}
+
+// --- Window placements (replaced by the settings' placement code) ---
+
+extern "C" void RestoreWindowPlacements(void) {}
+extern "C" void MaximizeRememberedWindow(void) {}
 
 // --- Tool windows (replaced by the tool bar and tool box code) ---
 
@@ -63,3 +135,9 @@ extern "C" void EnableToolWindows(BOOL fEnable) {
   ++g_toolCalls.toolWindows;
   g_toolCalls.toolWindowsEnabled = fEnable;
 }
+
+extern "C" void SetToolbarShown(BOOL) {}
+extern "C" void SetToolboxShown(BOOL) {}
+extern "C" BOOL IsToolbarShown(void) { return FALSE; }
+extern "C" BOOL IsToolboxShown(void) { return FALSE; }
+extern "C" void ShowAnnotationToolbox(BOOL) {}

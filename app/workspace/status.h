@@ -15,6 +15,13 @@ extern char szStatusText[STATUS_TEXT_CHARS + 1];
 void SetStatusText(LPCSTR lpszFormat, ...);
 // Enables or disables the keyboard-mouse dialog when it is open.
 void EnableKeyboardMouse(BOOL fEnable);
+// Opens or closes the keyboard-mouse dialog.
+void ShowKeyboardMouse(BOOL fShow);
+void SetStatusBarShown(BOOL fShow);
+// The default image cursor, for the image window class.
+HCURSOR InitImageCursor(void);
+LRESULT STATUSWNDPROC(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+BOOL KEYMOUSEDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 }  // extern "C"
 

@@ -12,6 +12,11 @@ void EnableToolbox(BOOL fEnable, BOOL fButtonsOnly);
 void EnableAnnotationToolButtons(BOOL fEnable);
 // The tool windows and the keyboard-mouse dialog, around modal work.
 void EnableToolWindows(BOOL fEnable);
+void SetToolbarShown(BOOL fShow);
+void SetToolboxShown(BOOL fShow);
+BOOL IsToolbarShown(void);
+BOOL IsToolboxShown(void);
+void ShowAnnotationToolbox(BOOL fShow);
 
 }  // extern "C"
 

@@ -6,10 +6,15 @@
 #include "errors.h"
 #include "frame.h"
 #include "image_record.h"
+#include "image_windows.h"
 #include "resource.h"
+#include "selection.h"
+#include "settings.h"
 #include "state.h"
 #include "status.h"
+#include "task_modes.h"
 #include "tools.h"
 #include "utilities.h"
+#include "worksheet_glue.h"
 
 #endif  // PEXAL_WORKSPACE_H

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "lorva_bench.h"
 #include "test_types.h"
 #include "testing_seams.h"
 
@@ -31,7 +32,9 @@ const std::vector<GPAttributeDescriptor> kRows = SixtyRows();
 const GPTypeEntry kTabled = {.type = GPOT_GRAPH, .recordSize = sizeof(GPObjectHeader),
                              .table = kRows.data(), .tableRows = WORD(kRows.size())};
 
-void Setup() {
+}  // namespace
+
+void LorvaBenchSetup() {
   static bool done = [] {
     std::string drive = (std::filesystem::temp_directory_path() / "lorvabench.XXXXXX").string();
     if (!mkdtemp(drive.data())) std::abort();
@@ -43,6 +46,10 @@ void Setup() {
   }();
   (void)done;
 }
+
+namespace {
+
+void Setup() { LorvaBenchSetup(); }
 
 HGLOBAL NewLeaf() {
   Setup();

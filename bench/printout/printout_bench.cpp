@@ -4,6 +4,8 @@
 // STARTDOC to ENDDOC.
 #include <printout_internal.h>
 
+#include "bench_drive.h"
+
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
@@ -28,15 +30,7 @@ std::string g_out;
 void MakeDrive() {
   static bool made = [] {
     setenv("PEXAL_DISPLAY", "headless", 0);
-    std::string root = (fs::temp_directory_path() / "printoutbench.XXXXXX").string();
-    if (!mkdtemp(root.data())) std::abort();
-    setenv("PEXAL_C_DRIVE", root.c_str(), 1);
-    static std::string kept = root;
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(kept, ec);
-    });
-    fs::create_directories(root + "/WINDOWS");
+    const std::string& root = BenchDrive();
     g_out = root + "/OUT";
     fs::create_directories(g_out);
     std::ofstream ini(root + "/WINDOWS/WIN.INI", std::ios::binary);

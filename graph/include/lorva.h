@@ -185,11 +185,84 @@ enum GPValueKind : WORD {
 #define SOA_SETFLAGS 195
 #define SOA_CLEARFLAGS 196
 
-// Bag attributes used by the generic ones.
-#define SBA_APPEND 0xC08
+// Page attributes.
+#define SPA_NAME 0x100
+#define SPA_WIDTH 0x101
+#define SPA_HEIGHT 0x102
+#define SPA_MARGINLEFT 0x103
+#define SPA_MARGINTOP 0x104
+#define SPA_MARGINRIGHT 0x105
+#define SPA_MARGINBOTTOM 0x106
+#define SPA_FLAGS 0x109
+#define SPA_EXTRAWORD 0x10A
+#define SPA_ADDCHILD 0x10B
+#define SPA_DELETECHILD 0x10C
+#define SPA_STATUS 0x111
+#define SPA_CURRENT 0x112
+#define SPA_WORKSHEET 0x113
+#define SPA_COLUMNCHANGED 0x114
+#define SPA_NEWGRAPH 0x115
+#define SPA_ENUMGRAPHS 0x116
+#define SPA_SELECTADD 0x118
+#define SPA_DESELECT 0x119
+#define SPA_SELECTONLY 0x11A
+#define SPA_GRAPHBYINDEX 0x11B
+#define SPA_GRAPHBYNAME 0x11C
+#define SPA_GROUP 0x120
+#define SPA_UNGROUP 0x121
+#define SPA_TOFRONT 0x122
+#define SPA_TOBACK 0x123
+#define SPA_CHILDREN 0x125
+#define SPA_REMOVEALL 0x127
+#define SPA_REMOVECHILD 0x128
+#define SPA_REMOVEGRAPH 0x129
+#define SPA_DELETEGRAPH 0x12A
+#define SPA_ALIGNSELECTION 0x12B
+#define SPA_ALIGNTOPAGE 0x12C
+#define SPA_LABEL 0x12D
+#define SPA_DUPLICATE 0x12E
+#define SPA_SELECTEDCOUNT 0x12F
+#define SPA_UPDATEPENDING 0x130
+#define SPA_CHILDBYINDEX 0x131
+#define SPA_INDEXOFCHILD 0x132
+#define SPA_PRINTABLE 0x191
+#define SPA_PAGESIZE 0x192
+#define SPA_UPDATE 0x1A1
+#define SPA_DRAWN 0x1A2
+#define SPA_SELECTION 0x1A3
+#define SPA_CHILDLIST 0x1A4
+#define SPA_DISCARD 0x1A7
+#define SPA_PICTURE 0x1AA
 
-// The page-window notification of SOA_NOTIFY.
+// Bag attributes.
+#define SBA_FLAGS 0xC01
+#define SBA_SEEK 0xC02
+#define SBA_PUTNEXT 0xC03
+#define SBA_MEMBERS 0xC05
+#define SBA_REWIND 0xC06
+#define SBA_PUT 0xC07
+#define SBA_APPEND 0xC08
+#define SBA_ENUMMEMBERS 0xC09
+#define SBA_EMPTY 0xCA1
+#define SBA_DELETEMEMBERS 0xCA2
+
+// External attributes.
+#define SXA_COPYPROC 0xB02
+#define SXA_RENDERPROC 0xB03
+#define SXA_VALIDATEPROC 0xB04
+#define SXA_DESTROYPROC 0xB05
+#define SXA_GETPROC 0xB06
+#define SXA_SETPROC 0xB07
+#define SXA_STOCKKIND 0xB08
+#define SXA_DATA 0xB09
+#define SXA_USER1 0xB0A
+#define SXA_USER2 0xB0B
+#define SXA_USER3 0xB0C
+
+// Page-window notifications: an object's request (SOA_NOTIFY) and a change
+// of the selection.
 #define GPN_OBJECTREQUEST 0x0D21
+#define GPN_SELECTION 0x0D22
 
 // Enumeration callback: (object, id, kind, row flags as passed, user value);
 // a nonzero answer stops the walk and is its result.
@@ -201,6 +274,20 @@ typedef WORD(CALLBACK* GPENUMATTRPROC)(HGLOBAL hObject, WORD wAttr, WORD wKind, 
 typedef GPVALUE(CALLBACK* GPCHILDLISTPROC)(HGLOBAL hChild, WORD, WORD, LONG_PTR lOwnerUser);
 // Child-list walks: (child, user value, second value); nonzero stops.
 typedef WORD(CALLBACK* GPCHILDPROC)(HGLOBAL hChild, LONG_PTR lUser, LONG_PTR lSecond);
+
+// An External's callbacks. The data argument is the external's SXA_DATA.
+typedef WORD(CALLBACK* GPEXTCOPYPROC)(HGLOBAL hPage, HGLOBAL hNew, HGLOBAL hTemplate, GPVALUE extra);
+typedef WORD(CALLBACK* GPEXTRENDERPROC)(HDC hdc, HDC hdcInfo, HGLOBAL hExternal, GPVALUE data);
+typedef WORD(CALLBACK* GPEXTVALIDATEPROC)(HGLOBAL hExternal);
+typedef WORD(CALLBACK* GPEXTDESTROYPROC)(HGLOBAL hExternal);
+typedef GPVALUE(CALLBACK* GPEXTGETPROC)(HGLOBAL hExternal, GPVALUE data, WORD wAttr, LPVOID lpArg);
+typedef GPVALUE(CALLBACK* GPEXTSETPROC)(HGLOBAL hExternal, GPVALUE data, WORD wAttr, GPVALUE value);
+
+// What _GPSETALLGRAPHS sets on each graph and bag child.
+typedef struct GPSETALLGRAPHS {
+  WORD wAttr;
+  GPVALUE value;
+} GPSETALLGRAPHS;
 
 extern "C" {
 
@@ -230,6 +317,32 @@ WORD GPENUMAXISATTRIBUTESDIRECT(HGLOBAL hObject, GPENUMATTRPROC lpfn, DWORD dwFl
 WORD GPENUMPAGEATTRIBUTES(HGLOBAL hPage, GPENUMATTRPROC lpfn, DWORD dwFlags, LONG_PTR lUser);
 // The graph walk for the page's current graph.
 WORD GPENUMGRAPHATTRIBUTES(HGLOBAL hPage, GPENUMATTRPROC lpfn, DWORD dwFlags, LONG_PTR lUser);
+
+// Pages: a new empty page whose first window is the one given; the size of
+// pages made from now on; Get and Set (the two forms are the same); one Set
+// for every graph and bag child (a list walk's callback, user value a
+// GPSETALLGRAPHS); and the removal and deletion of every child.
+HGLOBAL GPCREATEPAGE(HWND hwnd, LPCSTR lpszName);
+void GPSETDEFAULTPAGESIZE(short width, short height);
+GPVALUE GPGETPAGEATTRIBUTEDIRECT(HGLOBAL hPage, WORD wAttr, LPVOID lpArg);
+GPVALUE GPSETPAGEATTRIBUTEDIRECT(HGLOBAL hPage, WORD wAttr, GPVALUE value);
+GPVALUE GPGETPAGEATTRIBUTE(HGLOBAL hPage, WORD wAttr, LPVOID lpArg);
+GPVALUE GPSETPAGEATTRIBUTE(HGLOBAL hPage, WORD wAttr, GPVALUE value);
+WORD CALLBACK _GPSETALLGRAPHS(struct ListNode FAR* node, LONG_PTR lpSet);
+WORD GPCLEANPAGE(HGLOBAL hPage);
+
+// The "Defaults" page of a client instance: made (or its use counted) at the
+// client's start, its use dropped or the page deleted at the stop.
+HGLOBAL GPCREATEDEFAULTS(HINSTANCE hInstance);
+WORD GPDESTROYDEFAULTS(HINSTANCE hInstance);
+HGLOBAL GPGETDEFAULTSHANDLE(HINSTANCE hInstance);
+HGLOBAL GPDEFAULTSPAGEHANDLE(HGLOBAL hDefaults);
+
+// The destroy callback of the stock externals: frees their picture.
+WORD SHUTDOWNSTOCKEXTERNAL(HGLOBAL hExternal);
+
+// TRUE for a window of the graph page window classes.
+BOOL ISHANDLEPAGEWINDOW(HWND hwnd);
 
 }  // extern "C"
 

@@ -105,6 +105,12 @@
 // EVGETSYMBOL's flag: search from the first symbol with the search mark.
 #define EVSYM_FROMMARK 0x0200
 
+// The destination hook: writes a variable's value to its destination.
+typedef WORD(CALLBACK* EVDESTINATIONPROC)(LPVOID symbol);
+// The trace hook: called with a node and the nesting depth (negative on the
+// way out, 0 for a value written); non-zero stops the evaluation.
+typedef BOOL(CALLBACK* EVTRACEPROC)(LPVOID node, int n);
+
 // An expression node and a symbol of the table.
 typedef struct EVNode FAR* LPEVNODE;
 typedef struct EVSymbol FAR* LPEVSYMBOL;
@@ -179,6 +185,28 @@ WORD EVCLEANUP(void);
 WORD EVPRINTSYMBOLTABLE(WORD reserved1, WORD reserved2);
 // Checks every definition: 0, or 2 at the first that fails.
 WORD EVANALYSETABLE(void);
+
+// Ranges and the conversions between reals and cells.
+WORD EVINITRANGE(LPEVNODE range, WORD count, long double value);
+// The number of values, at most 65,535.
+WORD EVRANGESIZE(LPEVNODE range);
+LPDWCELL EVINDEXEDGETNUM(LPEVNODE range, WORD columnOffset, WORD rowOffset, LPDWCELL cell);
+WORD EVINDEXEDPUTNUMBER(LPEVNODE range, WORD columnOffset, WORD rowOffset, DWCell cell);
+WORD EVSETNEXTCOLUMN(short column);
+WORD EVSETTRACEFREQ(short frequency);
+long double _DWGETNUMERICREPRESENTATION(LPCDWCELL cell);
+LPDWCELL _DWGETDWREPRESENTATION(long double value);
+LPDWCELL DWGETDWFORM(long double value, LPDWCELL cell);
+
+// Evaluation.
+WORD CALLBACK EVPUTLVALINDW(LPVOID symbol);
+// With a name: that variable after analysing the table; without: every
+// variable with a destination that no definition uses.
+WORD EVEVALSYMBOL(LPCSTR name);
+WORD EVEVALVARIABLE(LPCSTR name, long double FAR* value);
+WORD EVSETVARIABLE(LPCSTR name, long double value);
+WORD EVSETLVALFUNC(EVDESTINATIONPROC hook);
+WORD EVSETTRACEFUNC(EVTRACEPROC hook);
 
 // The transform editor on a context, and its save question.
 WORD EVTFEDITDIALOG(WORD contextId, HWND owner, HWND worksheetWindow, DWORD helpTopic,

@@ -1,13 +1,13 @@
 // The 58 built-in functions: names, argument counts and routines, and the
 // lookup the parser makes for every call.
-#include "expression.h"
+#include "evaluator.h"
 
 namespace formiq {
 
 namespace {
 
-// Flags the call's function as not available: the routines are not built
-// yet.
+// Flags the call's function as not available: the routines of the numeric,
+// statistical, generating and lookup families are not built yet.
 WORD NotAvailable(EVNode* resultCell) {
   LPCSTR name = "";
   if (resultCell && resultCell->owner && resultCell->owner->symbol)
@@ -19,8 +19,8 @@ WORD NotAvailable(EVNode* resultCell) {
 // "cell", "col" and "block" come first: they are the functions that may be
 // assigned to, known by the identity of their names.
 const EVBuiltin kBuiltins[] = {
-    {"cell", 2, &NotAvailable},        {"col", 0, &NotAvailable},
-    {"block", 0, &NotAvailable},       {"abs", 1, &NotAvailable},
+    {"cell", 2, &BuiltinCell},        {"col", 0, &BuiltinCol},
+    {"block", 0, &BuiltinBlock},       {"abs", 1, &NotAvailable},
     {"acos", 1, &NotAvailable},        {"arccos", 1, &NotAvailable},
     {"arcsin", 1, &NotAvailable},      {"arctan", 1, &NotAvailable},
     {"area", 2, &NotAvailable},        {"asin", 1, &NotAvailable},
@@ -46,8 +46,8 @@ const EVBuiltin kBuiltins[] = {
     {"stddev", 1, &NotAvailable},      {"stderr", 1, &NotAvailable},
     {"sum", 1, &NotAvailable},         {"tan", 1, &NotAvailable},
     {"tanh", 1, &NotAvailable},        {"total", 1, &NotAvailable},
-    {"makeblock", 3, &NotAvailable},   {"blockwidth", 1, &NotAvailable},
-    {"blockheight", 1, &NotAvailable}, {"subblock", 0, &NotAvailable},
+    {"makeblock", 3, &BuiltinMakeBlock},   {"blockwidth", 1, &BuiltinBlockWidth},
+    {"blockheight", 1, &BuiltinBlockHeight}, {"subblock", 0, &BuiltinSubBlock},
     {nullptr, 0, nullptr},
 };
 

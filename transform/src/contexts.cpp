@@ -1,7 +1,7 @@
 // The four transform contexts: opening, selecting, releasing and closing
 // them, their temporary worksheets, the set-up before a run and the trig
 // units.
-#include "formiq_internal.h"
+#include "ranges.h"
 
 #include "../resource.h"
 
@@ -42,6 +42,7 @@ void SetUpForRun(EVContext& c, DWORD columnLimit, DWORD rowLimit) {
   State().columnLimit = columnLimit;
   State().rowLimit = rowLimit;
   if (c.tempWorksheet) DWCLEARWORKSHEET(c.tempWorksheet);
+  DropAllReads();
   State().nextTempColumn = 0;
   c.abort = 0;
   c.depth = 0;
@@ -50,8 +51,6 @@ void SetUpForRun(EVContext& c, DWORD columnLimit, DWORD rowLimit) {
 }
 
 }  // namespace
-
-EVContext* Current() { return FindContext(State().selected); }
 
 EVContext* FindContext(WORD id) {
   if (id == 0) return nullptr;
@@ -165,6 +164,7 @@ WORD EVSETUPFORDW(WORD maxValidColumn, WORD maxValidRow, HDW hdw) {
   // The window answers the largest valid column and row; the ranges keep
   // limits, one past them, so that the last column and row can be reached.
   formiq::SetUpForRun(*c, DWORD(maxValidColumn) + 1, DWORD(maxValidRow) + 1);
+  c->destinationHook = &EVPUTLVALINDW;
   return 0;
 }
 

@@ -44,6 +44,9 @@
 // which also receives the result.
 typedef WORD (*EVBUILTINPROC)(EVNode* resultCell);
 
+struct EVReadRun;
+struct EVWriteRun;
+
 // One expression node.
 struct EVNode {
   WORD kind;
@@ -73,6 +76,10 @@ struct EVNode {
     EVBUILTINPROC routine;
     EVNode* owner;
   };
+  // The range layer's runs of cells read from and written to worksheets,
+  // made when the node first moves cells.
+  EVReadRun* readRun;
+  EVWriteRun* writeRun;
 };
 
 struct EVSymbol {
@@ -131,6 +138,8 @@ LPSTR NewHiddenName();
 
 // The number of values a node's range holds (the range layer's).
 DWORD RangeSizeOf(const EVNode* node);
+// Writes out and frees a node's runs of cells.
+void ReleaseRuns(EVNode* node);
 
 // ---- The parse buffer ----
 // Returns -1 (after the bad-parameter box) for a null array.

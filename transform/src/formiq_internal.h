@@ -17,10 +17,6 @@ struct EVNode;
 struct EVSymbol;
 struct EVStatement;
 
-// The destination hook: writes a variable's value to its destination.
-typedef WORD(CALLBACK* EVDESTINATIONPROC)(LPVOID symbol);
-// The trace hook: called with a node and the element count; non-zero stops.
-typedef BOOL(CALLBACK* EVTRACEPROC)(LPVOID node, int count);
 
 // The error record of a context.
 struct EVErrorRecord {
@@ -97,7 +93,8 @@ struct LibraryState {
   DWORD nextTempColumn = 0;
   EVContext slots[kContextSlots] = {};
 };
-LibraryState& State();
+extern LibraryState g_state;
+inline LibraryState& State() { return g_state; }
 
 HINSTANCE OwnInstance();
 HINSTANCE ResourceInstance();
@@ -105,8 +102,13 @@ HINSTANCE ResourceInstance();
 // (0 when it does not load).
 int LoadText(UINT id, LPSTR buffer, int size);
 
-// The selected context, null when none is.
-EVContext* Current();
+// The selected context, null when none is. The slot of id n is slot n - 1.
+inline EVContext* Current() {
+  WORD id = State().selected;
+  if (id == 0 || id > kContextSlots) return nullptr;
+  EVContext* slot = &State().slots[id - 1];
+  return slot->id == id ? slot : nullptr;
+}
 // The open context with that id, null when none has it.
 EVContext* FindContext(WORD id);
 

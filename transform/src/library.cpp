@@ -15,10 +15,7 @@ constexpr WORD kTabrinMinor = 90;
 
 }  // namespace
 
-LibraryState& State() {
-  static LibraryState state;
-  return state;
-}
+LibraryState g_state;
 
 HINSTANCE OwnInstance() {
   // Set at load; a program that links the library's code itself finds the

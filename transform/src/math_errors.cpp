@@ -10,11 +10,15 @@
 
 namespace formiq {
 
-long double MissingValue() {
+namespace {
+const long double kMissing = [] {
   QZREAL all;
   for (BYTE& b : all.bytes) b = 0xFF;
   return QZRealToLongDouble(all);
-}
+}();
+}  // namespace
+
+long double MissingValue() { return kMissing; }
 
 namespace math {
 

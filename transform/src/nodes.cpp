@@ -163,6 +163,7 @@ void EVReleaseExpr(EVNode* node) {
       --n->refCount;
       continue;
     }
+    if (n->readRun || n->writeRun) ReleaseRuns(n);
     WORD kind = KindOf(n);
     if (kind == EVN_LITERAL) {
       EVLocalFree(n->text);
@@ -193,8 +194,10 @@ EVNode* CopyTree(const EVNode* n, int depth, WORD& error) {
   }
   *copy = *n;
   copy->refCount = 0;
+  copy->readRun = nullptr;
+  copy->writeRun = nullptr;
   WORD kind = KindOf(n);
-  if (kind == EVN_LITERAL) {
+  if (kind == EVN_LITERAL && n->text) {
     copy->text = static_cast<LPSTR>(EVLocalAlloc(std::strlen(n->text) + 1));
     if (!copy->text) {
       error = EVERR_NOMEMORY;

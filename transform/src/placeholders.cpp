@@ -4,14 +4,6 @@
 
 #include "../resource.h"
 
-// ---- The range layer ----
-namespace formiq {
-
-// No node holds a range yet.
-DWORD RangeSizeOf(const EVNode*) { return 0; }
-
-}  // namespace formiq
-
 // ---- The transform editor ----
 extern "C" {
 

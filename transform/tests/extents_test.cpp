@@ -1,6 +1,6 @@
 // The factorial and the used extents of columns and rows, on a plain
 // worksheet window.
-#include "formiq_fixture.h"
+#include "sheet_fixture.h"
 
 #include <cmath>
 #include <vector>
@@ -9,45 +9,7 @@ namespace {
 
 using namespace formiq;
 
-class ExtentsTest : public FormiqTest {
- protected:
-  void SetUp() override {
-    FormiqTest::SetUp();
-    owner_ = CreateWindow("STATIC", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400,
-                          HWND(), HMENU(), HINSTANCE(), nullptr);
-    ws_ = OPENDATAWSWINDOWEXTRA(HWND(), "Data", 0, 0, 400, 300, owner_, 0);
-    ASSERT_TRUE(ws_);
-    harness.runUntilIdle();
-    hdw_ = static_cast<HDW>(SendMessage(ws_, DWM_DATAWS, DWM_MATRIXHANDLE, 0));
-    ASSERT_NE(hdw_, 0);
-    WORD id = OpenSelected();
-    ASSERT_EQ(EVSETUPFORDW(16299, 65499, hdw_), 0);
-    Context(id).worksheetWindow = ws_;
-  }
-  void TearDown() override {
-    CLOSEDATAWSWINDOW(ws_);
-    DestroyWindow(owner_);
-    harness.runUntilIdle();
-    FormiqTest::TearDown();
-  }
-  // Columns of numbers, of these lengths, from column 0.
-  void Columns(std::vector<WORD> lengths) {
-    for (WORD c = 0; c < lengths.size(); ++c) {
-      std::vector<DWCell> cells(lengths[c]);
-      for (WORD r = 0; r < lengths[c]; ++r) {
-        QZREAL v = QZRealFromLongDouble(r);
-        DWBUILDNUMERIC(&cells[r], &v);
-      }
-      if (!cells.empty()) {
-        ASSERT_EQ(DWPUTN(hdw_, cells.data(), c, 0, lengths[c]), 0);
-      }
-    }
-  }
-
-  HWND owner_ = HWND();
-  HWND ws_ = HWND();
-  HDW hdw_ = 0;
-};
+using ExtentsTest = SheetTest;
 
 TEST_F(ExtentsTest, TheColumnExtentIsTheLongestColumnOfTheBlock) {
   // 3, 10 and 7 cells, and a fourth used column after them.

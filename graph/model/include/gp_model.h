@@ -124,6 +124,10 @@ typedef struct GPTypeEntry {
 
   // Validation (generic 158); null: GPCheckObject.
   WORD (*validate)(LPGPOBJECT rec) = nullptr;
+
+  // The Set's epilogue ORs the dirty request into wFlags but never
+  // invalidates the extent (bags and externals).
+  BOOL neverInvalidates = FALSE;
 } GPTypeEntry;
 
 // The entry of a type 1..12, null when the type has none yet.
@@ -145,6 +149,9 @@ WORD GPDeleteTypedObject(HGLOBAL h, WORD expectedType);
 // children, owned by the copy; on failure every copy made is deleted, the
 // head cleared and 0x8D05 reported and returned.
 WORD GPCopyChildList(LPGPOBJECT copy, HLOCAL FAR* head, HGLOBAL hPage);
+// The same, keeping the copies made before a failure (a page keeps what it
+// could copy); 0x8D05 reported and returned all the same.
+WORD GPCopyChildListPartly(LPGPOBJECT copy, HLOCAL FAR* head, HGLOBAL hPage);
 // Deletes every listed object in list order, stopping at the first failure,
 // then frees the list and clears its head. The first failure or 0.
 WORD GPDeleteChildList(HLOCAL FAR* head);
@@ -181,7 +188,8 @@ LONG GPThousandthsOf(LONG a, LONG b);
 // below 0x100 to the generic routines, 0x8D07 otherwise; a Set then ORs the
 // dirty request into wFlags and invalidates the extent for 0x0020.
 GPVALUE GPGetTypedAttribute(HGLOBAL h, WORD type, WORD wAttr, LPVOID lpArg, GPOwnGetProc own);
-GPVALUE GPSetTypedAttribute(HGLOBAL h, WORD type, WORD wAttr, GPVALUE value, GPOwnSetProc own);
+GPVALUE GPSetTypedAttribute(HGLOBAL h, WORD type, WORD wAttr, GPVALUE value, GPOwnSetProc own,
+                            BOOL invalidate = TRUE);
 
 GPVALUE GPGetGenericAttribute(LPGPOBJECT rec, WORD wAttr, LPVOID lpArg);
 GPVALUE GPGetGenericAttributeDirect(HGLOBAL h, WORD wAttr, LPVOID lpArg);
@@ -225,5 +233,154 @@ GPVALUE GPSetOnSelectionByHandle(HGLOBAL hPage, WORD wAttr, GPVALUE value);
 GPVALUE GPSetOnAllChildren(LPGPOBJECT page, WORD wAttr, GPVALUE value);
 GPVALUE GPSetOnAllChildrenByHandle(HGLOBAL hPage, WORD wAttr, GPVALUE value);
 GPVALUE GPSetOnList(HLOCAL list, WORD wAttr, GPVALUE value);
+
+// ---------------------------------------------------------------------------
+// Flag words: with bit 0 of v the other bits (0 and 1 removed) are added,
+// with bit 1 they are removed, with neither v replaces the word. The answer
+// is v ANDed with the old word.
+
+DWORD GPApplyFlagCommand(DWORD FAR* word, DWORD v);
+
+// ---------------------------------------------------------------------------
+// Pages.
+
+typedef struct GPPageRecord {
+  GPObjectHeader header;  // hPage and hOwner hold the page's own handle
+  WORD hLabel;            // the Text that holds the page's name
+  WORD wWindowCount;
+  WORD hWindows[4];  // page windows showing the page, 0 for an empty slot
+  WORD hUpdateRgn;
+  DWORD dwPageFlags;
+  DWORD dwStatus;
+  RECT16 rcMargins;  // the sheet inset by the four margins
+  WORD wExtra;
+  HLOCAL hChildren;  // drawing order
+  WORD hSelected;
+  WORD hCurrentGraph;
+  WORD hCurrentObject;
+  WORD hWorksheet;
+  short margins[4];  // left, top, right, bottom
+  RECT16 rcPlacement;  // where the next ready-made graph goes
+  POINT16 ptCascade;
+  WORD wUpdatePending;
+  WORD hPicture;  // the cached METAFILEPICT block
+} GPPageRecord, FAR* LPGPPAGE;
+
+extern const GPTypeEntry kGPPageType;
+
+HGLOBAL GPNewPage(HWND hwnd, LPCSTR lpszName, HGLOBAL hTemplate);
+// Fills a zero-filled record: defaults, or a copy of the template page.
+BOOL GPInitPage(LPGPPAGE rec, HGLOBAL hOwn, HGLOBAL hTemplate);
+WORD GPDeletePage(HGLOBAL hPage);
+
+// The page's own ids and those of its children (the page type's switches).
+BOOL GPPageOwnGet(LPGPOBJECT rec, WORD wAttr, LPVOID lpArg, GPVALUE FAR* result);
+BOOL GPPageOwnSet(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result,
+                  WORD FAR* request);
+BOOL GPPageChildGet(LPGPPAGE page, WORD wAttr, LPVOID lpArg, GPVALUE FAR* result);
+BOOL GPPageChildSet(LPGPPAGE page, WORD wAttr, GPVALUE value, GPVALUE FAR* result,
+                    WORD FAR* request);
+// Positions in a child list: the 0-based index of a child (-1 when it is
+// not in the list) and the child at an index (0 when out of range).
+LONG GPIndexOfChild(HLOCAL list, WORD child);
+WORD GPChildAt(HLOCAL list, LONG index);
+// Takes a child out of the page's list and repairs the current and selected
+// objects; 0x8D04 for an object that is not a child.
+WORD GPRemovePageChild(LPGPPAGE page, WORD child);
+
+// What a joining graph gets with SOA_ADOPTCOLUMNS: the page's worksheet and
+// the pairs of columns already copied (a list of the list module).
+typedef struct GPColumnMap {
+  WORD hdwTarget;
+  HLOCAL hPairs;
+} GPColumnMap;
+
+// ---------------------------------------------------------------------------
+// Bags: a group of objects that moves, aligns, resizes, draws and is
+// deleted as one.
+
+typedef struct GPBagRecord {
+  GPObjectHeader header;
+  DWORD dwFlags;
+  HLOCAL hMembers;  // the bag owns its members
+  HLOCAL hCursor;   // the node at the cursor, 0 past the end
+  WORD wCursorIndex;
+} GPBagRecord, FAR* LPGPBAG;
+
+extern const GPTypeEntry kGPBagType;
+HGLOBAL GPCreateBag(HGLOBAL hParent);
+GPVALUE GPGetBagAttributeDirect(HGLOBAL hBag, WORD wAttr, LPVOID lpArg);
+GPVALUE GPSetBagAttributeDirect(HGLOBAL hBag, WORD wAttr, GPVALUE value);
+
+// ---------------------------------------------------------------------------
+// Externals: a rectangle whose drawing, validation, destruction and extra
+// attributes are callbacks; the stock kinds hold a packed DIB.
+
+typedef struct GPExternalRecord {
+  GPObjectHeader header;
+  GPVALUE data;  // SXA_DATA; for the stock kinds a packed DIB block
+  GPVALUE user[3];
+  short stockKind;  // 0 none, 2 without drawing, 3 packed DIB
+  GPEXTCOPYPROC copyProc;
+  GPEXTRENDERPROC renderProc;
+  GPEXTVALIDATEPROC validateProc;
+  GPEXTDESTROYPROC destroyProc;
+  GPEXTGETPROC getProc;
+  GPEXTSETPROC setProc;
+} GPExternalRecord, FAR* LPGPEXTERNAL;
+
+extern const GPTypeEntry kGPExternalType;
+HGLOBAL GPCreateExternal(HGLOBAL hParent);
+// Low word: a new External holding its own copy of the picture (kind 1 a
+// device bitmap converted, 2 and 3 a packed DIB copied, 0 the handle itself).
+DWORD GPCreatePictureExternal(HGLOBAL hParent, HANDLE hData, DWORD reserved, short kind);
+GPVALUE GPGetExternalAttributeDirect(HGLOBAL hExternal, WORD wAttr, LPVOID lpArg);
+GPVALUE GPSetExternalAttributeDirect(HGLOBAL hExternal, WORD wAttr, GPVALUE value);
+
+// ---------------------------------------------------------------------------
+// Packed DIBs (a header, its colour table and the rows in one block).
+
+// Whether the block holds a DIB whose every part lies inside it: header size
+// 12 or 40, one plane, 1, 4, 8 or 24 bits, a positive size, no more colours
+// than the bits can name. Blocks that fail are no picture.
+BOOL GPDibIsValid(HGLOBAL hDib);
+HGLOBAL GPCopyGlobalBlock(HGLOBAL hBlock);
+WORD GPDibColorCount(LPCVOID header);
+WORD GPDibColorTableSize(LPCVOID header);
+// The rows, or null for a header that is no DIB or does not fit its block.
+LPBYTE GPDibBits(LPCVOID header);
+void GPDibDimensions(LPCVOID header, LONG FAR* width, LONG FAR* height);
+BOOL GPDibSize(HGLOBAL hDib, LONG FAR* width, LONG FAR* height);
+void GPDibLogicalSize(HGLOBAL hDib, HDC hdc, LONG FAR* width, LONG FAR* height);
+HGLOBAL GPBitmapToDib(HDC hdc, HBITMAP hBitmap, HPALETTE hPalette);
+int GPDrawDib(HDC hdc, const RECT FAR* dest, HGLOBAL hDib, const RECT FAR* source, HPALETTE hPalette);
+
+// ---------------------------------------------------------------------------
+// The library's own pages, stock colours and scratch worksheet.
+
+BOOL GPCreateLibraryClipboardPage(HINSTANCE hInstance);
+BOOL GPDestroyLibraryClipboardPage(HINSTANCE hInstance);
+GPVALUE GPSetClipboardPageAttribute(WORD wAttr, GPVALUE value);
+BOOL GPEmptyClipboardPage(void);
+
+// The 17 stock colours; index 0 is Clear, 1..16 the automatic cycle.
+extern const COLORREF GPStockColors[17];
+short GPStockColorIndex(COLORREF colour);
+COLORREF GPAutoColor(short n);
+COLORREF GPExcludeStockColor(COLORREF colour);
+COLORREF GPStockColorStep(COLORREF colour, short step);
+
+BOOL GPOpenWorksheetSession(HINSTANCE hInstance);
+void GPCloseWorksheetSession(HINSTANCE hInstance);
+// The scratch worksheet while the session is open, else 0.
+WORD GPScratchWorksheet(void);
+
+// ---------------------------------------------------------------------------
+// Calls into parts of the model that have not landed yet (placeholders.cpp).
+
+// Ready-made graphs: 0x8D04 for a plot type the family does not take, else 0.
+WORD GPMake2DGraph(HGLOBAL hPage, LPCRECT16 rect, WORD plotType);
+WORD GPMake3DGraph(HGLOBAL hPage, LPCRECT16 rect, WORD plotType);
+WORD GPMakePieGraph(HGLOBAL hPage, LPCRECT16 rect, WORD plotType);
 
 #endif  // GP_MODEL_H

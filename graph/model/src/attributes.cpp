@@ -20,7 +20,8 @@ GPVALUE RunGet(LPGPOBJECT rec, WORD type, WORD wAttr, LPVOID lpArg, GPOwnGetProc
   return 0;
 }
 
-GPVALUE RunSet(LPGPOBJECT rec, WORD type, WORD wAttr, GPVALUE value, GPOwnSetProc own) {
+GPVALUE RunSet(LPGPOBJECT rec, WORD type, WORD wAttr, GPVALUE value, GPOwnSetProc own,
+               bool invalidate) {
   WORD request = GPF_DIRTY;
   GPVALUE result = 0;
   if (!own || !own(rec, wAttr, value, &result, &request)) {
@@ -32,7 +33,7 @@ GPVALUE RunSet(LPGPOBJECT rec, WORD type, WORD wAttr, GPVALUE value, GPOwnSetPro
     }
   }
   rec->wFlags |= request;
-  if (request & GPF_NEEDSREDRAW) GPInvalidateObjectExtent(rec);
+  if (invalidate && (request & GPF_NEEDSREDRAW)) GPInvalidateObjectExtent(rec);
   return result;
 }
 
@@ -58,9 +59,10 @@ GPVALUE GPGetTypedAttribute(HGLOBAL h, WORD type, WORD wAttr, LPVOID lpArg, GPOw
   });
 }
 
-GPVALUE GPSetTypedAttribute(HGLOBAL h, WORD type, WORD wAttr, GPVALUE value, GPOwnSetProc own) {
+GPVALUE GPSetTypedAttribute(HGLOBAL h, WORD type, WORD wAttr, GPVALUE value, GPOwnSetProc own,
+                            BOOL invalidate) {
   return WithTypedRecord(h, type, wAttr, GPOP_SET, [&](LPGPOBJECT rec, const GPTypeEntry*) {
-    return RunSet(rec, type, wAttr, value, own);
+    return RunSet(rec, type, wAttr, value, own, invalidate);
   });
 }
 
@@ -83,7 +85,7 @@ extern "C" GPVALUE GPGETOBJECTATTRIBUTEDIRECT(HGLOBAL hObject, WORD wAttr, LPVOI
 
 extern "C" GPVALUE GPSETOBJECTATTRIBUTEDIRECT(HGLOBAL hObject, WORD wAttr, GPVALUE value) {
   return WithLiveRecord(hObject, [&](LPGPOBJECT rec, const GPTypeEntry* entry) {
-    return RunSet(rec, entry->type, wAttr, value, entry->ownSet);
+    return RunSet(rec, entry->type, wAttr, value, entry->ownSet, !entry->neverInvalidates);
   });
 }
 

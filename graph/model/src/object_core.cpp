@@ -248,5 +248,7 @@ unsigned ObjectLocks() { return g_locks; }
 void ResetLibraryState() {
   g_report = ReportState();
   RestoreTypeEntries();
+  ResetPageDefaults();
+  ResetLibraryPages();
 }
 }  // namespace lorva::testing

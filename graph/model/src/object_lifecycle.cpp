@@ -118,7 +118,11 @@ extern "C" HGLOBAL GPCREATEOBJECT(HGLOBAL hParent, WORD wType) {
   return GPCreateTypedObject(hParent, wType, HGLOBAL(), 0);
 }
 
-WORD GPCopyChildList(LPGPOBJECT copy, HLOCAL FAR* head, HGLOBAL hPage) {
+namespace {
+
+// Copies the children into a new list owned by the copy; on a failure the
+// copies made so far are kept or deleted with the new list.
+WORD CopyChildren(LPGPOBJECT copy, HLOCAL FAR* head, HGLOBAL hPage, bool keepMade) {
   std::vector<WORD> children = GPListKeys(*head);
   // From here the head is the copy's own list.
   *head = HLOCAL();
@@ -129,13 +133,23 @@ WORD GPCopyChildList(LPGPOBJECT copy, HLOCAL FAR* head, HGLOBAL hPage) {
     bool linked = made && AppendListElement(head, GPWord(made), 0);
     if (!linked) {
       if (made) GPDELETEOBJECTDIRECT(made);
-      GPDeleteChildList(head);
+      if (!keepMade) GPDeleteChildList(head);
       return GPReportError(reinterpret_cast<LONG_PTR>(copy), 0, GPERR_NOMEMORY,
                            GPOP_CREATE | copy->type);
     }
     GPSETOBJECTATTRIBUTEDIRECT(made, SOA_OWNER, GPVALUE(copy->hEgo));
   }
   return 0;
+}
+
+}  // namespace
+
+WORD GPCopyChildList(LPGPOBJECT copy, HLOCAL FAR* head, HGLOBAL hPage) {
+  return CopyChildren(copy, head, hPage, false);
+}
+
+WORD GPCopyChildListPartly(LPGPOBJECT copy, HLOCAL FAR* head, HGLOBAL hPage) {
+  return CopyChildren(copy, head, hPage, true);
 }
 
 GPVALUE GPCallChildListProc(HLOCAL list, GPCHILDLISTPROC lpfn, LONG_PTR lOwnerUser) {

@@ -11,7 +11,7 @@ namespace {
 // The library's own entries, by type; each type's issue fills its slot.
 constexpr std::array<const GPTypeEntry*, GPOT_LAST + 1> kBuiltIn = {
     nullptr,  // 0: the generic attributes, no object
-    nullptr,  // Page
+    &kGPPageType,
     nullptr,  // Graph
     nullptr,  // Plot
     nullptr,  // Axis
@@ -21,8 +21,8 @@ constexpr std::array<const GPTypeEntry*, GPOT_LAST + 1> kBuiltIn = {
     nullptr,  // Solid
     nullptr,  // Tuple
     nullptr,  // Function
-    nullptr,  // External
-    nullptr,  // Bag
+    &kGPExternalType,
+    &kGPBagType,
 };
 
 std::array<const GPTypeEntry*, GPOT_LAST + 1> g_entries = kBuiltIn;

@@ -14,6 +14,12 @@ void ResetLibraryState();
 const GPTypeEntry* SetTypeEntry(WORD type, const GPTypeEntry* entry);
 // The library's own entries only.
 void RestoreTypeEntries();
+// The default page size back to 8500 x 11000 (part of ResetLibraryState).
+void ResetPageDefaults();
+// No clipboard page, defaults pages, excluded colour or scratch worksheet
+// (part of ResetLibraryState; nothing is freed).
+void ResetLibraryPages();
+HGLOBAL ClipboardPage();
 // Records locked through GPLockObject since the start.
 unsigned ObjectLocks();
 

@@ -1,5 +1,7 @@
 #include "test_types.h"
 
+#include <cstring>
+
 #include "../src/testing_seams.h"
 
 namespace {
@@ -27,6 +29,72 @@ BOOL OwnerSet(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result, WO
   *result = 0;
   *request = 0;
   return TRUE;
+}
+
+BOOL GraphGet(LPGPOBJECT rec, WORD wAttr, LPVOID lpArg, GPVALUE FAR* result) {
+  if (wAttr != 0x200) return FALSE;
+  if (lpArg) std::strcpy(static_cast<char*>(lpArg), Rec(rec)->text);
+  *result = GPVALUE(std::strlen(Rec(rec)->text));
+  return TRUE;
+}
+
+BOOL GraphSet(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result, WORD FAR* request) {
+  if (OwnerSet(rec, wAttr, value, result, request)) return TRUE;
+  if (wAttr < 0x100 && wAttr != SOA_ADOPTCOLUMNS && wAttr != SOA_COLUMNCHANGED) return FALSE;
+  LorvaTestNotes().push_back({rec->hEgo, wAttr, WORD(value)});
+  *result = 0;
+  switch (wAttr) {
+    case 0x200:
+      std::strncpy(Rec(rec)->text, reinterpret_cast<const char*>(value), sizeof Rec(rec)->text - 1);
+      break;
+    case 0x202:
+      GPSETOBJECTATTRIBUTEDIRECT(GPHandle(WORD(value)), SOA_OWNER, GPVALUE(rec->hEgo));
+      Rec(rec)->current[2] = WORD(value);
+      break;
+    case 0x24B:
+      Rec(rec)->current[2] = WORD(value);
+      break;
+    default:
+      break;
+  }
+  return TRUE;
+}
+
+BOOL TextGet(LPGPOBJECT rec, WORD wAttr, LPVOID lpArg, GPVALUE FAR* result) {
+  switch (wAttr) {
+    case 0x500:
+      if (lpArg) std::strcpy(static_cast<char*>(lpArg), Rec(rec)->text);
+      [[fallthrough]];
+    case 0x501:
+      *result = GPVALUE(std::strlen(Rec(rec)->text));
+      return TRUE;
+    case 0x503:
+      *result = Rec(rec)->size;
+      return TRUE;
+    case 0x513:
+      // The tack point: the bottom-left corner of the extent.
+      if (lpArg) *static_cast<POINT16*>(lpArg) = {rec->rcExtent.left, rec->rcExtent.bottom};
+      *result = 0;
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+BOOL TextSet(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result, WORD FAR*) {
+  switch (wAttr) {
+    case 0x500:
+      std::strncpy(Rec(rec)->text, value ? reinterpret_cast<const char*>(value) : "",
+                   sizeof Rec(rec)->text - 1);
+      *result = GPVALUE(std::strlen(Rec(rec)->text));
+      return TRUE;
+    case 0x503:
+      Rec(rec)->size = WORD(value);
+      *result = 0;
+      return TRUE;
+    default:
+      return FALSE;
+  }
 }
 
 BOOL WideHitGet(LPGPOBJECT rec, WORD wAttr, LPVOID lpArg, GPVALUE FAR* result) {
@@ -65,7 +133,8 @@ const GPTypeEntry kGraph = {
     .type = GPOT_GRAPH,
     .recordSize = sizeof(TestRecord),
     .copyParts = CopyChildren,
-    .ownSet = OwnerSet,
+    .ownGet = GraphGet,
+    .ownSet = GraphSet,
     .deleteParts = DeleteChildren,
     .onPartFailure = GPDEL_KEEPMARKED,
     .reportsWrongType = TRUE,
@@ -103,6 +172,18 @@ const GPTypeEntry kFailing = {
     .onPartFailure = GPDEL_UNTOUCHED,
 };
 
+const GPTypeEntry kText = {
+    .type = GPOT_TEXT,
+    .recordSize = sizeof(TestRecord),
+    .ownGet = TextGet,
+    .ownSet = TextSet,
+};
+
+const GPTypeEntry kExternal = {
+    .type = GPOT_EXTERNAL,
+    .recordSize = sizeof(GPObjectHeader),
+};
+
 const GPTypeEntry kOwner = {
     .type = GPOT_BAG,
     .recordSize = sizeof(TestRecord),
@@ -114,9 +195,14 @@ const GPTypeEntry kOwner = {
     .childList = ChildList,
 };
 
-void Install() {
+void Install(bool withRealPage) {
   for (const GPTypeEntry* e : {&kPage, &kGraph, &kPlot, &kLeaf, &kWideHit, &kFailing, &kOwner})
     lorva::testing::SetTypeEntry(e->type, e);
+  if (withRealPage) {
+    lorva::testing::SetTypeEntry(GPOT_PAGE, &kGPPageType);
+    lorva::testing::SetTypeEntry(GPOT_TEXT, &kText);
+    lorva::testing::SetTypeEntry(GPOT_EXTERNAL, &kExternal);
+  }
   LorvaTestNotes().clear();
 }
 
@@ -148,3 +234,30 @@ int LiveLocalBlocks() {
   return n;
 }
 
+
+// A packed 8-bit DIB whose colour i is colours[i], rows bottom-up.
+HGLOBAL EightBitDib(LONG w, LONG h, const std::vector<COLORREF>& colours,
+                    const std::vector<BYTE>& topDownPixels) {
+  DWORD row = DWORD((w + 3) & ~3);
+  DWORD size = sizeof(BITMAPINFOHEADER) + DWORD(colours.size()) * 4 + row * DWORD(h);
+  HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  auto* p = static_cast<BYTE*>(GlobalLock(dib));
+  auto* info = reinterpret_cast<BITMAPINFOHEADER*>(p);
+  info->biSize = 40;
+  info->biWidth = w;
+  info->biHeight = h;
+  info->biPlanes = 1;
+  info->biBitCount = 8;
+  info->biClrUsed = DWORD(colours.size());
+  BYTE* table = p + 40;
+  for (size_t i = 0; i < colours.size(); ++i) {
+    table[i * 4] = GetBValue(colours[i]);
+    table[i * 4 + 1] = GetGValue(colours[i]);
+    table[i * 4 + 2] = GetRValue(colours[i]);
+  }
+  BYTE* rows = table + colours.size() * 4;
+  for (LONG y = 0; y < h; ++y)
+    for (LONG x = 0; x < w; ++x) rows[(h - 1 - y) * row + x] = topDownPixels[y * w + x];
+  GlobalUnlock(dib);
+  return dib;
+}

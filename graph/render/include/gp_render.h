@@ -38,4 +38,30 @@ WORD GPDrawXorShape(GPDrawContext FAR* context, LPCVOID recordOrShape);
 // Validation: 1 when the object was not marked, else 0 after the work.
 WORD GPCheckObject(LPGPOBJECT rec);
 
+// Externals: the render callback called with the context's DCs, and the
+// stock kinds' picture renderer.
+WORD GPRenderExternal(GPVALUE context, LPGPOBJECT rec);
+WORD CALLBACK GPDrawDibExternal(HDC hdc, HDC hdcInfo, HGLOBAL hExternal, GPVALUE data);
+
+// A bag's extent becomes the union of its members' extents.
+WORD GPValidateBag(LPGPOBJECT rec);
+
+// Pages: the child under a point (the last in list order that answers
+// SOA_HITTEST), the bounding rectangle of the selected children, the
+// selection operations, notifications, rendering and the cached picture.
+WORD GPHitTestPage(LPGPPAGE page, const POINT16 FAR* pt);
+void GPSelectionExtent(LPGPPAGE page, LPRECT16 out);
+void GPGroupSelection(LPGPPAGE page);
+void GPUngroupSelection(LPGPPAGE page);
+void GPBringSelectionToFront(LPGPPAGE page);
+void GPSendSelectionToBack(LPGPPAGE page);
+GPVALUE GPNotifyPageSubscribers(LPGPPAGE page, WORD wCode, WORD wHandle, GPVALUE value);
+void GPCancelPageUpdate(HGLOBAL hPage);
+WORD GPRenderPageBody(LPGPPAGE page, GPVALUE context);
+// A METAFILEPICT block of the whole page drawn with the given page flags,
+// or 0.
+HGLOBAL GPMakePageMetafilePictFlags(HWND hwnd, HGLOBAL hPage, DWORD dwFlags);
+// Deletes the block's metafile and frees the block; 0 does nothing.
+void GPFreeMetafilePict(HGLOBAL hPict);
+
 #endif  // GP_RENDER_H

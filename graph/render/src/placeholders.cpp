@@ -17,6 +17,7 @@ std::vector<lorva::testing::RenderCall>& Log() {
   return log;
 }
 GPVALUE g_notifyAnswer = 0;
+bool g_makePictures = false;
 
 // The log keeps the recent calls only, so that a long run of Sets does not
 // grow it without end.
@@ -70,9 +71,11 @@ namespace lorva::testing {
 const std::vector<RenderCall>& RenderLog() { return Log(); }
 void ClearRenderLog() { Log().clear(); }
 void SetNotifyAnswer(GPVALUE answer) { g_notifyAnswer = answer; }
+void SetMakePagePictures(bool make) { g_makePictures = make; }
 void ResetRenderPlaceholders() {
   Log().clear();
   g_notifyAnswer = 0;
+  g_makePictures = false;
 }
 }  // namespace lorva::testing
 
@@ -186,6 +189,11 @@ WORD GPDrawXorShape(GPDrawContext FAR* context, LPCVOID recordOrShape) {
   return recordOrShape ? 0 : GPERR_BADVALUE;
 }
 
+// --- Page windows (page window issue) ---------------------------------------
+
+// No page window exists yet, so no window is one.
+extern "C" BOOL ISHANDLEPAGEWINDOW(HWND) { return FALSE; }
+
 // --- Validation (object validation issue) -----------------------------------
 
 WORD GPCheckObject(LPGPOBJECT rec) {
@@ -196,4 +204,107 @@ WORD GPCheckObject(LPGPOBJECT rec) {
   if (r.bottom > r.top) std::swap(r.bottom, r.top);
   rec->wFlags &= ~GPF_NEEDSVALIDATION;
   return 0;
+}
+
+WORD GPRenderExternal(GPVALUE context, LPGPOBJECT rec) {
+  Record("GPRenderExternal", rec ? rec->hEgo : 0, context);
+  return 0;
+}
+
+WORD CALLBACK GPDrawDibExternal(HDC, HDC, HGLOBAL hExternal, GPVALUE data) {
+  Record("GPDrawDibExternal", static_cast<WORD>(hExternal), data);
+  return 0;
+}
+
+WORD GPValidateBag(LPGPOBJECT rec) {
+  if (!rec) return 1;
+  auto* bag = reinterpret_cast<LPGPBAG>(rec);
+  GPSetGenericAttribute(rec, SOA_EMPTYEXTENT, 0, nullptr);
+  GPSetOnList(bag->hMembers, SOA_ADDTOEXTENT, GPVALUE(rec->hEgo));
+  return GPCheckObject(rec);
+}
+
+// --- Pages (page window, rendering and selection issues) --------------------
+
+WORD GPHitTestPage(LPGPPAGE page, const POINT16 FAR* pt) {
+  if (!page || !pt) return 0;
+  struct Hit {
+    POINT16 pt;
+    WORD last;
+  } hit = {*pt, 0};
+  ListEnum(
+      page->hChildren,
+      [](LPLISTNODE node, LONG_PTR user) -> WORD {
+        auto* h = reinterpret_cast<Hit*>(user);
+        POINT16 pt = h->pt;
+        if (GPGETOBJECTATTRIBUTEDIRECT(GPHandle(node->key), SOA_HITTEST, &pt)) h->last = node->key;
+        return 0;
+      },
+      reinterpret_cast<LONG_PTR>(&hit));
+  return hit.last;
+}
+
+// A temporary External collects the selected children's extents.
+void GPSelectionExtent(LPGPPAGE page, LPRECT16 out) {
+  if (!out) return;
+  *out = {0x7FFF, short(0x8001), short(0x8001), 0x7FFF};
+  if (!page) return;
+  HGLOBAL collector = GPCreateTypedObject(GPHandle(page->header.hEgo), GPOT_EXTERNAL, HGLOBAL(), 0);
+  if (!collector) return;
+  GPSETOBJECTATTRIBUTEDIRECT(collector, SOA_EMPTYEXTENT, 0);
+  GPWalkSelected(
+      page->hChildren,
+      [](HGLOBAL child, LONG_PTR target, LONG_PTR) -> WORD {
+        GPSETOBJECTATTRIBUTEDIRECT(child, SOA_ADDTOEXTENT, target);
+        return 0;
+      },
+      GPVALUE(GPWord(collector)), 0);
+  GPGETOBJECTATTRIBUTEDIRECT(collector, SOA_EXTENT, out);
+  GPDELETEOBJECTDIRECT(collector);
+}
+
+void GPGroupSelection(LPGPPAGE page) { Record("GPGroupSelection", page ? page->header.hEgo : 0); }
+void GPUngroupSelection(LPGPPAGE page) { Record("GPUngroupSelection", page ? page->header.hEgo : 0); }
+void GPBringSelectionToFront(LPGPPAGE page) {
+  Record("GPBringSelectionToFront", page ? page->header.hEgo : 0);
+}
+void GPSendSelectionToBack(LPGPPAGE page) {
+  Record("GPSendSelectionToBack", page ? page->header.hEgo : 0);
+}
+
+GPVALUE GPNotifyPageSubscribers(LPGPPAGE page, WORD wCode, WORD wHandle, GPVALUE value) {
+  Record("GPNotifyPageSubscribers", page ? page->header.hEgo : 0, value, MAKELONG(wHandle, wCode));
+  return g_notifyAnswer;
+}
+
+void GPCancelPageUpdate(HGLOBAL hPage) { Record("GPCancelPageUpdate", static_cast<WORD>(hPage)); }
+
+WORD GPRenderPageBody(LPGPPAGE page, GPVALUE context) {
+  Record("GPRenderPageBody", page ? page->header.hEgo : 0, context);
+  return 0;
+}
+
+HGLOBAL GPMakePageMetafilePictFlags(HWND hwnd, HGLOBAL hPage, DWORD dwFlags) {
+  Record("GPMakePageMetafilePictFlags", static_cast<WORD>(hPage), GPVALUE(dwFlags),
+         GPVALUE(static_cast<WORD>(hwnd)));
+  if (!g_makePictures) return HGLOBAL();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(METAFILEPICT));
+  auto* pict = block ? static_cast<LPMETAFILEPICT>(GlobalLock(block)) : nullptr;
+  if (!pict) {
+    if (block) GlobalFree(block);
+    return HGLOBAL();
+  }
+  pict->mm = MM_ANISOTROPIC;
+  pict->hMF = CloseMetaFile(CreateMetaFile(nullptr));
+  GlobalUnlock(block);
+  return block;
+}
+
+void GPFreeMetafilePict(HGLOBAL hPict) {
+  if (!hPict) return;
+  if (auto* pict = static_cast<LPMETAFILEPICT>(GlobalLock(hPict))) {
+    if (pict->hMF) DeleteMetaFile(pict->hMF);
+    GlobalUnlock(hPict);
+  }
+  GlobalFree(hPict);
 }

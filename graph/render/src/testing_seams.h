@@ -20,8 +20,12 @@ struct RenderCall {
 // The calls since the last clear (at most the last few thousand).
 const std::vector<RenderCall>& RenderLog();
 void ClearRenderLog();
+// The answer of both notification forms.
 void SetNotifyAnswer(GPVALUE answer);
-// Both of the above, back to an empty log and the answer 0.
+// Whether page pictures are made (the METAFILEPICT of an empty memory
+// metafile) or fail (0, as until pages are rendered).
+void SetMakePagePictures(bool make);
+// All of the above, back to an empty log, the answer 0 and no pictures.
 void ResetRenderPlaceholders();
 
 }  // namespace lorva::testing

@@ -14,19 +14,6 @@
 
 namespace {
 
-class Input {
- public:
-  Input(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
-  bool more() const { return p_ < end_; }
-  uint8_t byte() { return p_ < end_ ? *p_++ : 0; }
-  uint16_t word() { return uint16_t(byte() | (byte() << 8)); }
-  uint32_t dword() { return word() | (uint32_t(word()) << 16); }
-
- private:
-  const uint8_t* p_;
-  const uint8_t* end_;
-};
-
 bool PointerId(WORD id) {
   switch (id) {
     case 11: case 12: case 13: case 18: case 21: case 22: case 23: case 24: case 25: case 26:
@@ -84,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 4; ++i)
     tree.Add(i < 2 ? owners[i] : page, GPCreateTypedObject(page, GPOT_LINE, HGLOBAL(), 0));
 
-  Input in(data, size);
+  FuzzInput in(data, size);
   std::vector<uint8_t> guarded;
   for (int steps = 0; in.more() && steps < 200; ++steps) {
     uint8_t op = in.byte();

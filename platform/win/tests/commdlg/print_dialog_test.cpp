@@ -207,7 +207,9 @@ TEST_F(PrintDialogTest, ATemplateWithoutCopiesPrintsOneCopyAtTheChosenQuality) {
   PRINTDLG pd = Pd(PD_RETURNDC | PD_ENABLEPRINTTEMPLATE);
   pd.hInstance = probe_;
   pd.lpPrintTemplateName = "TESTPRINTNOCOPIES";
-  h.whenIdle(nullptr, [&] { printDialogChoose({.qualityIndex = 2}); });
+  w16::testing::PrintChoice choice;
+  choice.qualityIndex = 2;
+  h.whenIdle(nullptr, [&] { printDialogChoose(choice); });
   ASSERT_TRUE(PrintDlg(&pd)) << "OK is not refused for a field the form does not have";
   EXPECT_EQ(pd.nCopies, 1u);
   DEVMODE dm = Mode(pd.hDevMode);
