@@ -136,6 +136,8 @@ TEST_F(PluginTest, FilesThatGiveNothingAreReportedAndCancelTheDialog) {
     std::string box;
   } cases[] = {
       {"C:\\DATA\\NONE.RWG", "Error reading RWG file: Unable to open file"},
+      // A path longer than the dialog keeps is refused, never cut.
+      {"C:\\DATA\\" + std::string(260, 'X') + ".RWG", "Error reading RWG file: Unable to open file"},
       {Write("EMPTY.RWG", noRows), "Error reading RWG file: There is no data to load"},
       {Write("NOCOLS.RWG", noColumns), "Error reading RWG file: There is no data to load"},
       {WriteBytes("TEXT.RWG", std::string(700, 'x')),
