@@ -2,13 +2,16 @@
 // MDI children, greying, help and the palette messages.
 #include "pexal_fixture.h"
 
+#include "user/menu_popup.h"
 #include "user/user_system.h"
 
+#include <w16/testing/common_dialogs.h>
 #include <w16/testing/debug_capture.h>
 
 #include <tabrin.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -483,6 +486,105 @@ TEST_F(FrameTest, PaletteMessagesReachImageWindowsOnce) {
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(deepest, 1) << "no re-entry while the frame passes it on";
   EXPECT_EQ(answer, 5);
+}
+
+int OpenPopups() {
+  int n = 0;
+  for (HWND h : w16::user::System().windows.TopLevel())
+    n += w16::user::PopupMenuOf(h) && IsWindowVisible(h);
+  return n;
+}
+
+// The screen while the menus of `path` are open, `popups` of them.
+std::vector<uint8_t> MenuPicture(Harness& harness, const std::vector<std::string>& path,
+                                 int popups) {
+  std::vector<uint8_t> screen;
+  // The worksheet library numbers untitled windows per process.
+  SetWindowText(hWndDW, "Data 1");
+  harness.runUntilIdle();
+  harness.whenIdle([popups] { return OpenPopups() == popups; },
+                   [&] { screen = harness.screenshot(); });
+  harness.chooseMenu(hWndFrame, path);
+  return screen;
+}
+
+TEST_F(FrameTest, TheFileMenuWithItsPreferences) {
+  std::vector<uint8_t> screen;
+  ASSERT_EQ(Run("", [&] { screen = MenuPicture(harness, {"File", "Preferences"}, 2); }), 0);
+  ASSERT_TRUE(ran);
+  std::string why;
+  EXPECT_TRUE(Harness::matchesPng(screen, std::string(PEXAL_TEST_DATA) + "/menu_file.png", &why))
+      << why;
+}
+
+TEST_F(FrameTest, TheImageMenuGreyWithoutAnImage) {
+  std::vector<uint8_t> screen;
+  ASSERT_EQ(Run("", [&] { screen = MenuPicture(harness, {"Image"}, 1); }), 0);
+  ASSERT_TRUE(ran);
+  std::string why;
+  EXPECT_TRUE(
+      Harness::matchesPng(screen, std::string(PEXAL_TEST_DATA) + "/menu_image_grey.png", &why))
+      << why;
+}
+
+TEST_F(FrameTest, DeleteEditsTheKeyboardMouseFieldAndLeavesTheWorksheet) {
+  char field[20] = "";
+  std::vector<Command> worksheet;
+  ASSERT_EQ(Run("", [&] {
+              SendMessage(hWndMDIClient, WM_MDIACTIVATE, WPARAM(WORD(hWndDW)), 0);
+              g_worksheetCodes.clear();
+              g_worksheetPrevious = Subclass(hWndDW, &WorksheetSpy);
+              HWND dialog = CreateWindow("static", "Keyboard Mouse", WS_POPUP | WS_VISIBLE, 10,
+                                         10, 200, 60, hWndFrame, HMENU(), hInst, nullptr);
+              HWND edit = CreateWindow("edit", "123", WS_CHILD | WS_VISIBLE, 5, 5, 100, 20,
+                                       dialog, HMENU(101), hInst, nullptr);
+              KeyMouseDialog = dialog;
+              SetActiveWindow(dialog);
+              SetFocus(edit);
+              SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 0));
+              Press({}, VK_DELETE);
+              GetWindowText(edit, field, sizeof field);
+              KeyMouseDialog = HWND();
+              DestroyWindow(dialog);
+              Subclass(hWndDW, g_worksheetPrevious);
+              worksheet = g_worksheetCodes;
+            }),
+            0);
+  ASSERT_TRUE(ran) << (boxes.empty() ? std::string() : boxes[0].text);
+  EXPECT_STREQ(field, "23");
+  for (const Command& c : worksheet) EXPECT_NE(c.id, WPARAM(DWM_CLEAR));
+}
+
+TEST_F(FrameTest, ASavedSessionComesBackWhenOpened) {
+  short restored = 0, result = -1, modeA = 0, modeC = -1, modeD = 0;
+  bool saved = false;
+  ASSERT_EQ(Run("", [&] {
+              SetWordSetting(SettingDWSigDigs, 7);
+              harness.whenIdle([] { return w16::testing::activeDialog() != HWND(); },
+                               [] { w16::testing::chooseFile("C:\\WORK.SES"); });
+              SendMessage(hWndFrame, WM_COMMAND, 1020, 0);
+              for (const auto& e : std::filesystem::directory_iterator(cDrive()))
+                saved = saved || lstrcmpi(e.path().filename().c_str(), "WORK.SES") == 0;
+              SetWordSetting(SettingDWSigDigs, 2);
+              TheSessionRecord.result = -1;
+              harness.whenIdle([] { return w16::testing::activeDialog() != HWND(); },
+                               [] { w16::testing::chooseFile("C:\\WORK.SES"); });
+              SendMessage(hWndFrame, WM_COMMAND, 1019, 0);
+              restored = GetWordSetting(SettingDWSigDigs);
+              result = TheSessionRecord.result;
+              modeA = TheSessionRecord.modeA;
+              modeC = TheSessionRecord.modeC;
+              modeD = TheSessionRecord.modeD;
+            }),
+            0);
+  ASSERT_TRUE(ran) << (boxes.empty() ? std::string() : boxes[0].text);
+  EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(restored, 7);
+  EXPECT_EQ(result, 0) << "the settings were read";
+  EXPECT_EQ(modeA, 1);
+  EXPECT_EQ(modeC, 0);
+  EXPECT_EQ(modeD, 1);
 }
 
 }  // namespace

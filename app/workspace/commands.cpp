@@ -65,6 +65,8 @@ void SaveSessionAs() {
   SessionRecord& r = TheSessionRecord;
   r.modeA = 1;
   r.modeB = 1;
+  // A session file, not the settings file the record names after start-up.
+  r.modeD = 1;
   EnableToolWindows(FALSE);
   char text[257] = "";
   FormatMeasurementAssignments(text);
