@@ -587,4 +587,32 @@ TEST_F(FrameTest, ASavedSessionComesBackWhenOpened) {
   EXPECT_EQ(modeD, 1);
 }
 
+TEST_F(FrameTest, TheStatisticsWindowComesAndGoesWithItsCheck) {
+  bool opened = false, closed = false, forgotten = false;
+  UINT checkOpen = 0, checkClosed = 0, checkGone = 0;
+  ASSERT_EQ(Run("", [&] {
+              UpdateDataMenus();
+              Press({}, VK_F12);
+              opened = hWndStats && IsWindow(hWndStats);
+              checkOpen = Harness::menuState(hWndFrame, 7001);
+              Press({}, VK_F12);
+              closed = hWndStats == HWND();
+              checkClosed = Harness::menuState(hWndFrame, 7001);
+              Press({}, VK_F12);
+              // Closed by itself, not by the command: the frame hears of it.
+              DestroyWindow(hWndStats);
+              forgotten = hWndStats == HWND();
+              checkGone = Harness::menuState(hWndFrame, 7001);
+            }),
+            0);
+  ASSERT_TRUE(ran) << (boxes.empty() ? std::string() : boxes[0].text);
+  EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(checkOpen & MF_CHECKED);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(checkClosed & MF_CHECKED);
+  EXPECT_TRUE(forgotten);
+  EXPECT_FALSE(checkGone & MF_CHECKED);
+}
+
 }  // namespace
