@@ -383,4 +383,38 @@ WORD GPMake2DGraph(HGLOBAL hPage, LPCRECT16 rect, WORD plotType);
 WORD GPMake3DGraph(HGLOBAL hPage, LPCRECT16 rect, WORD plotType);
 WORD GPMakePieGraph(HGLOBAL hPage, LPCRECT16 rect, WORD plotType);
 
+// ---------------------------------------------------------------------------
+// Drawing objects and curve indexes of lines, symbols and solids.
+
+#define SOA_MAKEDRAWOBJECTS 161  // make the pens and brushes for drawing
+#define SOA_FREEDRAWOBJECTS 162  // delete the ones 161 made
+#define SOA_SETCURVE 186         // curve index = value, effective values recomputed
+#define SOA_NEXTCURVE 187        // curve index += value (1 for 0), recomputed
+
+// Attribute values in worksheet cells (placeholders.cpp until their issue
+// lands): the row of a point index in a column
+// (index mod the column's size, 0 for an empty column) and the readers at a
+// worksheet position, 1 when the cell held a value of the kind.
+WORD GPWorksheetCycleRow(WORD hdw, WORD column, DWORD index);
+extern "C" {
+BOOL GPCOLORINWORKSHEET(WORD hdw, WORD column, WORD row, DWORD FAR* colour);
+BOOL GPPATTERNINWORKSHEET(WORD hdw, WORD column, WORD row, WORD FAR* pattern, WORD FAR* density);
+BOOL GPLINEINWORKSHEET(WORD hdw, WORD column, WORD row, WORD FAR* style);
+}
+// A symbol cell; the text of a text cell that is no symbol description
+// goes to the buffer (emptied first) and the answer is 0.
+BOOL GPSymbolInWorksheetEx(WORD hdw, WORD column, WORD row, WORD FAR* shape, DWORD FAR* fillBits,
+                           LPSTR text, short maximum);
+// A number cell as a length: the number times 1000, truncated.
+BOOL GPSizeInWorksheet(WORD hdw, WORD column, WORD row, short FAR* size);
+
+// A typed Set whose wrong-type answer is 0x8D02 sign-extended to 32 bits,
+// as the callers of symbols and solids compare it.
+GPVALUE GPSetTypedAttributeSignExtended(HGLOBAL h, WORD type, WORD wAttr, GPVALUE value,
+                                        GPOwnSetProc own, BOOL invalidate);
+
+#include <gp_line.h>
+#include <gp_solid.h>
+#include <gp_symbol.h>
+
 #endif  // GP_MODEL_H
