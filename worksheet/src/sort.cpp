@@ -367,8 +367,7 @@ WORD Run(HDW hdw, const Sheet& s, WORD key, bool descending, const DWSortRect* r
     Folding fold;
     for (DWORD k = 0; k < n; ++k)
       keys.data[k] = MakeKey(keyCells.data[k], k, descending, fold, &values.data[k]);
-    Sorter<GeneralKeys> sorter{
-        hdw, {values.data, descending}, keys.data, touched.data, maxDepth};
+    Sorter<GeneralKeys> sorter{hdw, {values.data, descending}, keys.data, touched.data, maxDepth};
     sorter.Sort(0, static_cast<int>(n - 1), 0);
     for (DWORD k = 0; k < n; ++k) rows[k] = keys.data[k].row;
   }
@@ -401,15 +400,16 @@ WORD Run(HDW hdw, const Sheet& s, WORD key, bool descending, const DWSortRect* r
     if (WORD e = Lengthen(s, static_cast<WORD>(c), first, plans.data[c])) {
       Unlengthen(s, key, first, keyPlan);
       for (DWORD done = 0; done < c; ++done)
-        if (plans.data[done].travels) Unlengthen(s, static_cast<WORD>(done), first, plans.data[done]);
+        if (plans.data[done].travels)
+          Unlengthen(s, static_cast<WORD>(done), first, plans.data[done]);
       return e;
     }
   }
 
   // The rows move without saving: saved blocks would name wrong cells.
   DWDiscardUndo(hdw);
-  if (WORD e = WriteRuns(hdw, key, first, keyCells.data, out.data, rows, touched.data,
-                         keyPlan.limit))
+  if (WORD e =
+          WriteRuns(hdw, key, first, keyCells.data, out.data, rows, touched.data, keyPlan.limit))
     return e;
   for (DWORD c = 0; c < State().columnLimit; ++c) {
     const ColumnPlan& plan = plans.data[c];

@@ -287,19 +287,25 @@ TEST_F(Sort, KeysAnywhereInTheRangeSortInOrder) {
        }},
       {"largest, smallest and denormals",
        [](int k, std::mt19937& random) {
-         const long double ends[] = {LDBL_MAX, -LDBL_MAX, LDBL_TRUE_MIN, -LDBL_TRUE_MIN, 0.0L,
-                                     3e4931L, -3e4931L, LDBL_MIN};
+         const long double ends[] = {LDBL_MAX, -LDBL_MAX, LDBL_TRUE_MIN, -LDBL_TRUE_MIN,
+                                     0.0L,     3e4931L,   -3e4931L,      LDBL_MIN};
          return Num(ends[(k + random()) % 8]);
        }},
       {"huge keys among infinities, missing, blank and texts",
        [](int k, std::mt19937& random) {
          switch (k % 10) {
-           case 0: return Num(__builtin_infl());
-           case 1: return Num(-__builtin_infl());
-           case 2: return Missing();
-           case 3: return Blank();
-           case 4: return Text(("t" + std::to_string(random() % 500)).c_str());
-           default: return Num((1e4932L + 1.5e4931L * (random() / 4294967296.0L)) * (k % 2 ? 1 : -1));
+           case 0:
+             return Num(__builtin_infl());
+           case 1:
+             return Num(-__builtin_infl());
+           case 2:
+             return Missing();
+           case 3:
+             return Blank();
+           case 4:
+             return Text(("t" + std::to_string(random() % 500)).c_str());
+           default:
+             return Num((1e4932L + 1.5e4931L * (random() / 4294967296.0L)) * (k % 2 ? 1 : -1));
          }
        }},
   };

@@ -157,8 +157,8 @@ int main(int argc, char** argv) {
     }
     seedFrom = "--seed";
   }
-  std::printf("fuzz driver: seed %u (from %s); W16_FUZZ_SEED=%u repeats this run\n", seed,
-              seedFrom, seed);
+  std::printf("fuzz driver: seed %u (from %s); W16_FUZZ_SEED=%u repeats this run\n", seed, seedFrom,
+              seed);
   if (const char* keep = std::getenv("W16_FUZZ_KEEP"); keep && *keep) {
     gKeep = keep;
     std::printf("fuzz driver: each input is written to '%s' before it runs\n", keep);
