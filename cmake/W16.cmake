@@ -6,7 +6,9 @@
 #                  [SOURCES <src>...] [LINKS <lib>...])
 #   w16_add_program(<target> NAME <MODULE> FILE <file> [DEF <file.def>]
 #                   SOURCES <src>... [LINKS <lib>...])
-#   w16_add_test(<target> SOURCES <src>... [LINKS <lib>...] [PREFIX <name>])
+#   w16_add_test(<target> SOURCES <src>... [LINKS <lib>...] [PREFIX <name>]
+#                [PROGRAM <NAME> [DEF <file.def>] [RC <file.rc>] [RC_INCLUDES <dir>...]
+#                 [VERSION <version>] [DESCRIPTION <text>]] [RESOURCE_LOCK <name>])
 #   w16_add_bench(<target> SOURCES <src>... [LINKS <lib>...])
 #   w16_add_fuzz_target(<name> SOURCES <src>... CORPUS <dir> [LINKS <lib>...]
 #                       [ITERATIONS <n>])
@@ -139,6 +141,100 @@ struct Registrar {
   set(${out_map} ${map_file} PARENT_SCOPE)
 endfunction()
 
+# A module's static imports are recorded as dependencies of its shared object
+# even when no symbol of theirs is referenced directly: the system binds many
+# of them at run time (GetModuleHandle, GetProcAddress by name or ordinal),
+# and a toolchain that links --as-needed would otherwise drop them.
+function(_w16_link_imports target)
+  target_link_libraries(${target} PRIVATE win16)
+  if(ARGN)
+    target_link_libraries(${target} PRIVATE "-Wl,--push-state,--no-as-needed" ${ARGN}
+                          "-Wl,--pop-state")
+  endif()
+endfunction()
+
+# Every module and program with the modules it links (directly or through
+# the static libraries it links), for the test that
+# proves each one's static imports are recorded in its file. The list is
+# written when the whole tree has been read, since a module may link one of
+# a later folder.
+function(_w16_register_imports target file)
+  set_property(GLOBAL APPEND PROPERTY W16_IMPORTING_TARGETS ${target})
+  _w16_in_tests_folder(test_only)
+  if(test_only)
+    set(kind test)
+  else()
+    set(kind system)
+  endif()
+  set_target_properties(${target} PROPERTIES W16_MODULE_FILE ${file} W16_IMPORTS "${ARGN}"
+                        W16_MODULE_KIND ${kind})
+endfunction()
+
+# The module files that linking <links> imports: modules named directly and
+# those that static, object and interface libraries among them link in turn.
+function(_w16_imported_modules out links)
+  set(files "")
+  set(seen "")
+  set(queue ${links})
+  while(queue)
+    list(POP_FRONT queue item)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    if(NOT TARGET "${item}" OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    get_target_property(f ${item} W16_MODULE_FILE)
+    if(f)
+      list(APPEND files ${f})
+      continue()
+    endif()
+    get_target_property(more ${item} INTERFACE_LINK_LIBRARIES)
+    if(more)
+      list(APPEND queue ${more})
+    endif()
+  endwhile()
+  list(REMOVE_DUPLICATES files)
+  set(${out} "${files}" PARENT_SCOPE)
+endfunction()
+
+# Writes <tests>/module_imports.txt: a line per module or program,
+# "<folder>\t<file>\t<system|test>\t<imported module files, separated by ','>",
+# where "test" marks a module made in a tests folder.
+function(_w16_write_import_list)
+  get_property(targets GLOBAL PROPERTY W16_IMPORTING_TARGETS)
+  set(lines "")
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      get_target_property(dir ${t} RUNTIME_OUTPUT_DIRECTORY)
+    else()
+      get_target_property(dir ${t} LIBRARY_OUTPUT_DIRECTORY)
+    endif()
+    get_target_property(file ${t} W16_MODULE_FILE)
+    get_target_property(imports ${t} W16_IMPORTS)
+    get_target_property(kind ${t} W16_MODULE_KIND)
+    _w16_imported_modules(files "${imports}")
+    list(JOIN files "," files)
+    string(APPEND lines "${dir}\t${file}\t${kind}\t${files}\n")
+  endforeach()
+  file(WRITE ${W16_TEST_DIR}/module_imports.txt "${lines}")
+  if(TARGET module_imports_tests AND targets)
+    add_dependencies(module_imports_tests ${targets})
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _w16_write_import_list)
+
+# Whether the current source folder holds tests (a "tests" folder on its
+# path): a module made there exists only for the tests.
+function(_w16_in_tests_folder out)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(rel MATCHES "(^|/)tests(/|$)")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(w16_add_module target)
   cmake_parse_arguments(M "RESOURCE_ONLY" "NAME;FILE;DEF;RC;VERSION;DESCRIPTION"
                         "ALIASES;SOURCES;LINKS;RC_INCLUDES" ${ARGN})
@@ -161,10 +257,19 @@ function(w16_add_module target)
     set(M_SOURCES "")
   endif()
   add_library(${target} SHARED ${M_SOURCES} ${desc_src})
-  target_link_libraries(${target} PRIVATE win16 ${M_LINKS})
+  _w16_link_imports(${target} ${M_LINKS})
+  _w16_register_imports(${target} ${M_FILE} ${M_LINKS})
+  # <build>/bin holds only what a user runs; test-only modules go beside the
+  # tests, where the test base adds them to the module path.
+  _w16_in_tests_folder(test_only)
+  if(test_only)
+    set(out_dir ${W16_TEST_MODULE_DIR})
+  else()
+    set(out_dir ${W16_BIN_DIR})
+  endif()
   set_target_properties(${target} PROPERTIES
     PREFIX "" SUFFIX "" OUTPUT_NAME ${M_FILE}
-    LIBRARY_OUTPUT_DIRECTORY ${W16_BIN_DIR}
+    LIBRARY_OUTPUT_DIRECTORY ${out_dir}
     BUILD_RPATH "\$ORIGIN"
     INSTALL_RPATH "\$ORIGIN"
     LINK_DEPENDS ${map_file})
@@ -187,25 +292,33 @@ function(w16_add_module target)
   endif()
 endfunction()
 
+# The descriptor source of a program module, with the exports of its .def
+# when one is given.
+function(_w16_program_descriptor target name def out_src)
+  set(exports "")
+  set(ordinals "")
+  if(def)
+    get_filename_component(def ${def} ABSOLUTE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def})
+    _w16_parse_def(${def} D)
+    set(exports ${D_EXPORTS})
+    set(ordinals ${D_ORDINALS})
+  endif()
+  _w16_generate_descriptor(${target} Program "${name}" "" "${exports}" "${ordinals}" src map)
+  set(${out_src} ${src} PARENT_SCOPE)
+endfunction()
+
 function(w16_add_program target)
   cmake_parse_arguments(M "" "NAME;FILE;DEF;RC;VERSION;DESCRIPTION"
                         "SOURCES;LINKS;RC_INCLUDES" ${ARGN})
   if(NOT M_NAME OR NOT M_FILE)
     message(FATAL_ERROR "w16_add_program(${target}): NAME and FILE are required")
   endif()
-  set(exports "")
-  set(ordinals "")
-  if(M_DEF)
-    get_filename_component(def ${M_DEF} ABSOLUTE)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def})
-    _w16_parse_def(${def} D)
-    set(exports ${D_EXPORTS})
-    set(ordinals ${D_ORDINALS})
-  endif()
-  _w16_generate_descriptor(${target} Program "${M_NAME}" "" "${exports}" "${ordinals}"
-                           desc_src map_file)
+  _w16_program_descriptor(${target} "${M_NAME}" "${M_DEF}" desc_src)
   add_executable(${target} ${M_SOURCES} ${desc_src})
-  target_link_libraries(${target} PRIVATE w16main win16 ${M_LINKS})
+  target_link_libraries(${target} PRIVATE w16main)
+  _w16_link_imports(${target} ${M_LINKS})
+  _w16_register_imports(${target} ${M_FILE} ${M_LINKS})
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME ${M_FILE}
     RUNTIME_OUTPUT_DIRECTORY ${W16_BIN_DIR}
@@ -218,25 +331,45 @@ function(w16_add_program target)
 endfunction()
 
 function(w16_add_test target)
-  cmake_parse_arguments(T "" "PREFIX" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(T "" "PREFIX;PROGRAM;DEF;RC;VERSION;DESCRIPTION;RESOURCE_LOCK"
+                        "SOURCES;LINKS;RC_INCLUDES" ${ARGN})
   _w16_folder_label(label)
-  add_executable(${target} ${T_SOURCES})
-  target_link_libraries(${target} PRIVATE w16testing win16 GTest::gtest GTest::gmock
-                        GTest::gtest_main ${T_LINKS})
+  # With PROGRAM <NAME> the test program is that program's module: it
+  # carries the program's descriptor (its .def's exports) and resources, so
+  # that its own instance finds the program's texts and templates.
+  set(program_src "")
+  if(T_PROGRAM)
+    _w16_program_descriptor(${target} "${T_PROGRAM}" "${T_DEF}" program_src)
+  endif()
+  add_executable(${target} ${T_SOURCES} ${program_src})
+  target_link_libraries(${target} PRIVATE w16testing w16testmain win16 GTest::gtest
+                        GTest::gmock ${T_LINKS})
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${W16_TEST_DIR}
     BUILD_RPATH "${W16_BIN_DIR}")
+  if(T_PROGRAM AND COMMAND w16_attach_resources)
+    string(TOLOWER "${T_PROGRAM}" program_file)
+    w16_attach_resources(${target} "${T_RC}" "${T_RC_INCLUDES}" "${T_VERSION}"
+                         "${T_DESCRIPTION}" ${program_file})
+  endif()
   # The discovered tests carry one label (the folder); a program that runs
   # the same tests as another (one per build) names itself by a prefix.
   set(prefix "")
   if(T_PREFIX)
     set(prefix "${T_PREFIX}.")
   endif()
+  # RESOURCE_LOCK <name>: the tests share something (a file beside the test
+  # program), so CTest runs none of them at the same time.
+  set(lock "")
+  if(T_RESOURCE_LOCK)
+    set(lock RESOURCE_LOCK ${T_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${prefix}"
     PROPERTIES LABELS "${label}"
-               ENVIRONMENT "PEXAL_MODULE_PATH=${W16_BIN_DIR}")
+               ENVIRONMENT "PEXAL_MODULE_PATH=${W16_BIN_DIR}"
+               ${lock})
 endfunction()
 
 function(w16_add_bench target)

@@ -125,8 +125,7 @@ TEST_F(DibColorsTest, LogicalPaletteFollowsTheColourCount) {
 
 TEST_F(DibColorsTest, CoreHeaderEntriesAreThreeBytes) {
   // A 12-byte header, 1 bit: two 3-byte entries (blue, green, red).
-  std::vector<BYTE> v = {12, 0, 0, 0, 8, 0, 2, 0, 1, 0, 1, 0};
-  v.insert(v.end(), {10, 20, 30, 40, 50, 60});
+  std::vector<BYTE> v = {12, 0, 0, 0, 8, 0, 2, 0, 1, 0, 1, 0, 10, 20, 30, 40, 50, 60};
   v.resize(v.size() + 8, 0);
   HGLOBAL dib = BlockOf(v);
   HGLOBAL lp = LOGPALFROMDIB(dib);

@@ -151,6 +151,7 @@ TEST(TgaRead, BrokenFilesGiveTheirStatus) {
   Bytes mapTooLong = good;
   PutLe16(&mapTooLong[3], 100);  // first entry 100 and 200 entries
   Bytes zeroWidth = good;
+  ASSERT_GE(zeroWidth.size(), 14u);
   PutLe16(&zeroWidth[12], 0);
   Bytes depth4 = good;
   depth4[16] = 4;

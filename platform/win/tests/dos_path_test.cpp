@@ -49,26 +49,46 @@ TEST_F(DosPathTest, DriveCIsTheConfiguredFolderWithItsWindowsFolders) {
   EXPECT_EQ(DriveLetters(), (std::vector<char>{'C', 'Z'}));
 }
 
+// Without PEXAL_C_DRIVE, C: is the user's data folder. The kernel reads its
+// drive table once per process and the test main has named a test C:
+// already, so this runs in a process of its own, started afresh.
+void ExitWithDefaultDriveCheck(const std::string& data) {
+  unsetenv("PEXAL_C_DRIVE");
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  bool ok = CDriveHost() == RealPath(data) + "/pexal/c" &&
+            std::filesystem::is_directory(data + "/pexal/c/WINDOWS/SYSTEM");
+  // exit skips the destructors: this process's own folder goes here.
+  std::error_code ec;
+  std::filesystem::remove_all(data, ec);
+  std::exit(ok ? 0 : 1);
+}
+
 TEST(DosDrive, DriveCFallsBackToTheUserDataFolder) {
   w16::testing::TempDir data;
-  unsetenv("PEXAL_C_DRIVE");
-  setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-  EXPECT_EQ(CDriveHost(), RealPath(data.path()) + "/pexal/c");
-  EXPECT_TRUE(std::filesystem::is_directory(data.path() + "/pexal/c/WINDOWS/SYSTEM"));
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ExitWithDefaultDriveCheck(data.path()), ::testing::ExitedWithCode(0), "");
+}
+
+// The current drive and directories are taken from the host's current
+// directory when the kernel first looks, once per process: each case runs in
+// a process of its own, started afresh.
+void ExitWithStartCheck(const std::string& hostDir, int drive, const std::string& current,
+                        int otherDrive, const std::string& otherCurrent) {
+  bool ok = chdir(hostDir.c_str()) == 0 && CurrentDrive() == drive &&
+            CurrentDirectory() == current && CurrentDirectory(otherDrive) == otherCurrent;
+  std::exit(ok ? 0 : 1);
 }
 
 TEST_F(DosPathTest, StartsInTheHostCurrentDirectory) {
-  ASSERT_EQ(chdir((root_ + "/Data/Sub").c_str()), 0);
-  EXPECT_EQ(CurrentDrive(), 3);
-  EXPECT_EQ(CurrentDirectory(), "C:\\Data\\Sub");
-  EXPECT_EQ(CurrentDirectory(26), "Z:\\");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ExitWithStartCheck(root_ + "/Data/Sub", 3, "C:\\Data\\Sub", 26, "Z:\\"),
+              ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DosPathTest, StartsOnDriveZOutsideTheCFolder) {
-  ASSERT_EQ(chdir("/usr"), 0);
-  EXPECT_EQ(CurrentDrive(), 26);
-  EXPECT_EQ(CurrentDirectory(), "Z:\\usr");
-  EXPECT_EQ(CurrentDirectory(3), "C:\\");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ExitWithStartCheck("/usr", 26, "Z:\\usr", 3, "C:\\"), ::testing::ExitedWithCode(0),
+              "");
 }
 
 TEST_F(DosPathTest, FullPathTable) {

@@ -23,8 +23,8 @@ class TempDir {
 };
 
 // Base fixture for tests of the kernel layer: every test gets a fresh C:
-// drive in a temporary folder (PEXAL_C_DRIVE), set before the platform first
-// looks at its drives. CTest runs each test in its own process, so the
+// drive: the process's test C: folder (PEXAL_C_DRIVE), emptied before and
+// after each test. CTest runs each test in its own process, so the
 // platform's state starts fresh too.
 class KernelTest : public ::testing::Test {
  protected:
@@ -36,6 +36,13 @@ class KernelTest : public ::testing::Test {
  private:
   TempDir* cdrive_ = nullptr;
 };
+
+// Gives the process its test C: drive (PEXAL_C_DRIVE), one temporary folder
+// shared by every test of the program and removed when the process that
+// made it ends. The test main calls it before any test runs.
+void UseProcessCDrive();
+// Appends a host folder to PEXAL_MODULE_PATH unless it is listed already.
+void AddModuleFolder(const std::string& folder);
 
 // Writes a host file (test set-up only).
 void WriteHostFile(const std::string& path, const std::string& content);

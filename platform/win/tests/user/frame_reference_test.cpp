@@ -9,10 +9,7 @@ namespace {
 using usertest::TestInstance;
 using usertest::UserTest;
 
-std::string DataFile(const char* name) {
-  std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/')) + "/../data/" + name;
-}
+std::string DataFile(const char* name) { return std::string(W16_TEST_DATA_DIR) + "/" + name; }
 
 // A dialog that paints its own white background, so the picture does not
 // depend on what the dialog manager's erasing draws.

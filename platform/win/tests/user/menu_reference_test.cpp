@@ -6,10 +6,7 @@ namespace {
 
 using namespace menutest;
 
-std::string DataFile(const char* name) {
-  std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/')) + "/../data/" + name;
-}
+std::string DataFile(const char* name) { return std::string(W16_TEST_DATA_DIR) + "/" + name; }
 
 class MenuReferenceTest : public MenuScreenTest {};
 

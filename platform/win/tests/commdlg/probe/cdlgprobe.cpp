@@ -2,6 +2,7 @@
 
 #include <w16/printer_driver.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -24,7 +25,7 @@ class ProbeDevice final : public w16::PrinterDevice {
   }
   DEVMODE DevMode() const noexcept override {
     DEVMODE dm{};
-    std::strncpy(dm.dmDeviceName, name_, sizeof dm.dmDeviceName - 1);
+    std::snprintf(dm.dmDeviceName, sizeof dm.dmDeviceName, "%s", name_);
     dm.dmSpecVersion = DM_SPECVERSION;
     dm.dmSize = sizeof dm;
     dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PRINTQUALITY | DM_COPIES;

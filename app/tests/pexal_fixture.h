@@ -1,0 +1,39 @@
+// The program's WinMain run in-process: a fresh profile, the message boxes
+// it shows answered and noted, and steps run once start-up is done.
+#ifndef PEXAL_TESTS_FIXTURE_H
+#define PEXAL_TESTS_FIXTURE_H
+
+#include <startup.h>
+#include <workspace.h>
+#include <w16/testing.h>
+#include <w16/testing/harness.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ShownBox {
+  std::string caption;
+  std::string text;
+};
+
+class PexalTest : public w16::testing::KernelTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs WinMain with the command line: the boxes shown are answered with
+  // OK and noted; once start-up is over, `running` runs and the frame is
+  // closed. Returns WinMain's result.
+  int Run(const std::string& cmdLine, std::function<void()> running = {},
+          HINSTANCE prev = HINSTANCE());
+  // The profile file beside the test program, as a host path.
+  static std::string ProfileHost();
+  static std::string Profile() { return w16::testing::ReadHostFile(ProfileHost()); }
+
+  w16::testing::Harness harness;
+  std::vector<ShownBox> boxes;
+  bool ran = false;  // start-up reached the message loop
+};
+
+#endif  // PEXAL_TESTS_FIXTURE_H

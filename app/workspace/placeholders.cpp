@@ -1,0 +1,143 @@
+// Entries of workspace parts that are not built yet, so that the parts that
+// call them can. Each does nothing visible, answers neutrally and goes when
+// the part that owns it lands.
+#include "frame.h"
+#include "image_record.h"
+#include "image_windows.h"
+#include "interim_counts.h"
+#include "selection.h"
+#include "settings.h"
+#include "state.h"
+#include "status.h"
+#include "task_modes.h"
+#include "tools.h"
+#include "worksheet_glue.h"
+
+#include <tabrin.h>
+
+#include <cstdarg>
+
+// --- Frame menus (replaced by the frame's menu code) ---
+
+extern "C" void UpdateImageMenus(void) {}
+extern "C" void UpdateDataMenus(void) {}
+extern "C" void EnableMenuBar(HWND, BOOL, BOOL, BOOL) {}
+
+// --- Status bar and keyboard mouse (replaced by the status bar code) ---
+
+extern "C" {
+char szStatusText[STATUS_TEXT_CHARS + 1];
+}
+
+extern "C" void SetStatusText(LPCSTR lpszFormat, ...) {
+  if (!lpszFormat || !*lpszFormat) {
+    szStatusText[0] = '\0';
+    return;
+  }
+  if (lpszFormat == szStatusText) return;
+  char text[1100];
+  va_list args;
+  va_start(args, lpszFormat);
+  wvsprintf(text, lpszFormat, args);
+  va_end(args);
+  lstrcpyn(szStatusText, text, STATUS_TEXT_CHARS);
+}
+
+extern "C" void EnableKeyboardMouse(BOOL) {}
+extern "C" void ShowKeyboardMouse(BOOL) {}
+extern "C" void SetStatusBarShown(BOOL) {}
+extern "C" HCURSOR InitImageCursor(void) { return LoadCursor(HINSTANCE(), IDC_ARROW); }
+
+extern "C" LRESULT STATUSWNDPROC(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(hwnd, uMsg, wParam, lParam);
+}
+
+extern "C" BOOL KEYMOUSEDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// --- Task modes (replaced by the task-mode code) ---
+
+namespace {
+short g_taskMode = TASK_SELECTION;
+}
+
+extern "C" void SetTaskMode(short nMode) { g_taskMode = nMode; }
+extern "C" short GetTaskMode(void) { return g_taskMode; }
+
+// --- Image windows (replaced by the image window code) ---
+
+extern "C" LRESULT ImageWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  return DefMDIChildProc(hwnd, uMsg, wParam, lParam);
+}
+
+extern "C" BOOL QueryCloseAllImages(void) { return TRUE; }
+
+extern "C" void CloseAllChildWindows(void) {
+  if (!hWndMDIClient) return;
+  // Collected first: each destruction changes the list of children.
+  HWND children[256];
+  int n = 0;
+  for (HWND c = GetWindow(hWndMDIClient, GW_CHILD); c && n < 256; c = GetWindow(c, GW_HWNDNEXT))
+    if (!GetWindow(c, GW_OWNER) && c != hWndDW) children[n++] = c;
+  for (int i = 0; i < n; ++i)
+    if (IsWindow(children[i])) SendMessage(hWndMDIClient, WM_MDIDESTROY, WPARAM(WORD(children[i])), 0);
+}
+
+// --- Worksheet glue (replaced by the worksheet glue) ---
+
+extern "C" BOOL EnsureDataWorksheet(void) {
+  if (hWndDW && IsWindow(hWndDW)) return TRUE;
+  hWndDW = OPENDATAWSWINDOW(hWndMDIClient, "", short(0x8000), short(0x8000), short(0x8000),
+                            short(0x8000), hWndFrame);
+  return hWndDW ? TRUE : FALSE;
+}
+
+extern "C" void CloseDataWorksheetWindow(void) {
+  hWndDW = HWND();
+  SHUTDOWNDATAWS(hInst);
+}
+
+extern "C" WORD SaveWorksheetIfChanged(void) { return 0; }
+extern "C" void CloseTransformContext(void) {}
+
+// --- Selection (replaced by the selection code) ---
+
+extern "C" void SetSelectionMode(BOOL) {}
+
+// --- Window placements (replaced by the settings' placement code) ---
+
+extern "C" void RestoreWindowPlacements(void) {}
+extern "C" void MaximizeRememberedWindow(void) {}
+
+// --- Tool windows (replaced by the tool bar and tool box code) ---
+
+namespace {
+InterimToolCalls g_toolCalls;
+}
+
+InterimToolCalls& InterimToolWindowCalls() { return g_toolCalls; }
+
+extern "C" void EnableToolbar(BOOL fEnable, BOOL) {
+  ++g_toolCalls.toolbar;
+  g_toolCalls.toolbarEnabled = fEnable;
+}
+
+extern "C" void EnableToolbox(BOOL fEnable, BOOL) {
+  ++g_toolCalls.toolbox;
+  g_toolCalls.toolboxEnabled = fEnable;
+}
+
+extern "C" void EnableAnnotationToolButtons(BOOL fEnable) {
+  ++g_toolCalls.annotation;
+  g_toolCalls.annotationEnabled = fEnable;
+}
+
+extern "C" void EnableToolWindows(BOOL fEnable) {
+  ++g_toolCalls.toolWindows;
+  g_toolCalls.toolWindowsEnabled = fEnable;
+}
+
+extern "C" void SetToolbarShown(BOOL) {}
+extern "C" void SetToolboxShown(BOOL) {}
+extern "C" BOOL IsToolbarShown(void) { return FALSE; }
+extern "C" BOOL IsToolboxShown(void) { return FALSE; }
+extern "C" void ShowAnnotationToolbox(BOOL) {}

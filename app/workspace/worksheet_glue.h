@@ -1,0 +1,19 @@
+// The program's data worksheet window and its transform context.
+#ifndef PEXAL_WORKSPACE_WORKSHEET_GLUE_H
+#define PEXAL_WORKSPACE_WORKSHEET_GLUE_H
+
+#include <windows.h>
+
+extern "C" {
+
+// TRUE when the worksheet window exists or could be opened.
+BOOL EnsureDataWorksheet(void);
+// Forgets the worksheet window and shuts the worksheet library down.
+void CloseDataWorksheetWindow(void);
+// Asks to save a changed worksheet: 0, 16735 for a cancel, or a failure.
+WORD SaveWorksheetIfChanged(void);
+void CloseTransformContext(void);
+
+}  // extern "C"
+
+#endif  // PEXAL_WORKSPACE_WORKSHEET_GLUE_H

@@ -1,0 +1,39 @@
+// The evaluator and the helpers the built-ins share.
+#ifndef FORMIQ_EVALUATOR_H
+#define FORMIQ_EVALUATOR_H
+
+#include "ranges.h"
+
+namespace formiq {
+
+// Evaluates a node into its own range: 0, or the failure's code after it
+// was flagged.
+WORD EvaluateNode(EVNode* node);
+// The same under the floating-point capture.
+WORD GuardedEvaluate(EVNode* node);
+WORD EvalRelational(EVNode* node);
+
+// ---- Built-in conventions ----
+// The n-th argument's expression (1-based), null past the last.
+EVNode* EVGetArg(EVNode* resultCell, int n);
+int EVCountArgs(EVNode* resultCell);
+BOOL EVIsSingle(const EVNode* range);
+BOOL EVIsTextLiteral(const EVNode* node);
+// Leaves a missing scalar in the result cell and flags the error; the code.
+WORD EVFlagArgError(EVNode* resultCell, WORD category, WORD code, LPCSTR name);
+WORD EVMakeBlockResult(EVNode* resultCell, EVNode* first, EVNode* second, WORD* width,
+                       WORD* height);
+void EVEmptyColumnResult(EVNode* resultCell);
+
+// The routines of the worksheet references and blocks.
+WORD BuiltinCell(EVNode* resultCell);
+WORD BuiltinCol(EVNode* resultCell);
+WORD BuiltinBlock(EVNode* resultCell);
+WORD BuiltinMakeBlock(EVNode* resultCell);
+WORD BuiltinBlockWidth(EVNode* resultCell);
+WORD BuiltinBlockHeight(EVNode* resultCell);
+WORD BuiltinSubBlock(EVNode* resultCell);
+
+}  // namespace formiq
+
+#endif  // FORMIQ_EVALUATOR_H
