@@ -341,6 +341,11 @@ HGLOBAL GPDEFAULTSPAGEHANDLE(HGLOBAL hDefaults);
 // The destroy callback of the stock externals: frees their picture.
 WORD SHUTDOWNSTOCKEXTERNAL(HGLOBAL hExternal);
 
+// A value as text in a unit (buffer of 48 bytes); a text (or a window's
+// text) as a value, with the default unit for a number without a suffix.
+LPSTR GPBUILDUNITSTRING(WORD wUnused, short value, LPSTR lpszBuffer, WORD wUnused2, WORD unit);
+short GPPARSEUNITSTRING(WORD wUnused, LPCSTR lpszText, WORD defaultUnit);
+
 // TRUE for a window of the graph page window classes.
 BOOL ISHANDLEPAGEWINDOW(HWND hwnd);
 

@@ -5,6 +5,7 @@
 #define GP_MODEL_H
 
 #include <lorva.h>
+#include <qz_real.h>
 #include <qz_list.h>
 
 // The common head of every object record. Handles are kept as 16-bit words,
@@ -374,6 +375,37 @@ BOOL GPOpenWorksheetSession(HINSTANCE hInstance);
 void GPCloseWorksheetSession(HINSTANCE hInstance);
 // The scratch worksheet while the session is open, else 0.
 WORD GPScratchWorksheet(void);
+
+// ---------------------------------------------------------------------------
+// Attribute values as texts with a unit. Units: 1 in, 2 mm, 3 pt (lengths in
+// thousandths of an inch), 4 degrees, 5 percent (tenths), 6 an unsigned
+// plain number, 0 and others a signed plain number.
+
+// The module whose string table holds the library's words.
+HINSTANCE GPLibraryInstance(void);
+// A text argument: below 0x10000 a window whose text is read (none when it
+// is no window), else a pointer; at most maxChars characters.
+BOOL GPReadTextArgument(LPCSTR text, LPSTR buffer, int maxChars);
+// Copies or appends the text to a buffer of 256 bytes, or to a window's
+// text (dest below 0x10000): the length stored, 0 when dest is no window.
+DWORD GPStoreStringResult(LPSTR dest, LPCSTR text, BOOL append);
+// The value in the unit, or the special word (string idWord, 0 for none)
+// when it equals the special value: the length stored.
+DWORD GPFormatUnitValue(short value, LPSTR dest, WORD unit, short special, UINT idWord,
+                        BOOL append);
+DWORD GPFormatUnitReal(QZREAL value, LPSTR dest, WORD unit, short special, UINT idWord,
+                       BOOL append);
+// The unit the text names (its default without a suffix), or -1 when it
+// holds neither a number nor the special word (nothing written).
+int GPParseUnitReal(LPCSTR text, WORD defaultUnit, short special, UINT idWord, LPQZREAL out);
+int GPParseUnitValue(LPCSTR text, WORD defaultUnit, short special, UINT idWord,
+                     short FAR* out);
+// A text value in a unit as the stored integer: clamped to 16 bits, unit 6
+// its low 16 bits.
+short GPStoredFromTextValue(long double value, int unit);
+// The page window's first unit: 1 (inches), or 2 (millimetres) in a metric
+// locale.
+WORD GPDefaultUnit(void);
 
 // ---------------------------------------------------------------------------
 // Calls into parts of the model that have not landed yet (placeholders.cpp).

@@ -20,6 +20,8 @@ void ResetPageDefaults();
 // (part of ResetLibraryState; nothing is freed).
 void ResetLibraryPages();
 HGLOBAL ClipboardPage();
+// GPDefaultUnit reads WIN.INI again on its next call.
+void ResetDefaultUnit();
 // Records locked through GPLockObject since the start.
 unsigned ObjectLocks();
 

@@ -19,6 +19,8 @@ TEST_F(LorvaModule, BindsEveryExportByNameAndByOrdinal) {
   const Export exports[] = {
       {"WEP", 1},
       {"IDENTIFYDLLVERSION", 2},
+      {"GPBUILDUNITSTRING", 11},
+      {"GPPARSEUNITSTRING", 12},
       {"_DELETEELEMENT", 17},
       {"_APPENDLISTELEMENT", 18},
       {"_LISTLENGTH", 19},
