@@ -407,6 +407,63 @@ short GPStoredFromTextValue(long double value, int unit);
 // locale.
 WORD GPDefaultUnit(void);
 
+// The names of enumerated values (graph type 0x201, plot type 0x301, data
+// format 0x340, axis scale type 0x401) copied to a destination: the length,
+// 0 for a value without a name (an unknown id also shows a box).
+DWORD GPAttributeText(WORD wAttr, WORD value, LPSTR dest);
+// Frees the value-name list loaded last.
+void GPFreeValueNameList(void);
+
+// ---------------------------------------------------------------------------
+// Graph attribute values in texts and worksheet cells.
+
+// The name lists, loaded in three groups (colours; symbol shapes and fills;
+// patterns and densities) from the library's string table.
+enum GPNameList {
+  GPNL_COLOURS,
+  GPNL_SHAPES,
+  GPNL_SHAPECODES,
+  GPNL_FILLS,
+  GPNL_FILLCODES,
+  GPNL_PATTERNS,
+  GPNL_PATTERNCODES,
+  GPNL_DENSITIES,
+  GPNL_DENSITYCODES,
+  GPNL_COUNT
+};
+enum GPNameGroup { GPNG_COLOURS, GPNG_SYMBOLS, GPNG_PATTERNS };
+// Loads the group's missing lists: FALSE while any of them cannot be had.
+BOOL GPEnsureNameGroup(GPNameGroup group);
+LPSTR const* GPNameListSlots(GPNameList list, int FAR* slotCount);
+// The string split at "|" in place in a new local block: the items stored,
+// 0 (and no block) when the string is missing or empty or no block is had.
+int GPLoadNameList(UINT id, LPSTR FAR* block, LPSTR* slots, int slotCount);
+// The first slot equal to the text regardless of case, -1 for none.
+int GPFindNameInList(LPCSTR text, LPSTR const* slots, int slotCount);
+// The fill bit of fill name k: 0x200 solid, 0x400 dotted, 0x800
+// crosshaired, none for hollow.
+DWORD GPSymbolFillBit(int position);
+// Frees every loaded list (library shutdown); a later use loads again.
+void GPFreeAttributeNameLists(void);
+
+// Byte 14 of an owner cell (tag 21) tells the kind of value it holds.
+#define GP_CELLKIND 14
+enum : BYTE { GP_CELLCOLOUR = 1, GP_CELLPATTERN = 2, GP_CELLLINE = 3, GP_CELLSYMBOL = 4 };
+
+// The row of a point index in a column: index mod the column's size, row 0
+// for an empty column.
+WORD GPWorksheetCycleRow(WORD hdw, WORD column, DWORD index);
+// A symbol cell; a text cell that is no symbol description gives its text
+// to the buffer (emptied first) and the answer 0.
+BOOL GPSymbolInCellEx(const struct DWCell FAR* cell, WORD FAR* shape, DWORD FAR* fillBits, LPSTR text,
+                      short maximum);
+BOOL GPSymbolInWorksheetEx(WORD hdw, WORD column, WORD row, WORD FAR* shape, DWORD FAR* fillBits,
+                           LPSTR text, short maximum);
+// A number cell as a length: the number times 1000 truncated, its low 16
+// bits; 0 for a number beyond 64 bits.
+BOOL GPSizeInCell(const struct DWCell FAR* cell, short FAR* size);
+BOOL GPSizeInWorksheet(WORD hdw, WORD column, WORD row, short FAR* size);
+
 // ---------------------------------------------------------------------------
 // Calls into parts of the model that have not landed yet (placeholders.cpp).
 
