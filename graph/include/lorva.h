@@ -376,6 +376,12 @@ BOOL GPPUTLINEINCELL(struct DWCell FAR* cell, WORD style);
 BOOL GPPUTLINEINWORKSHEET(WORD hdw, WORD column, WORD row, WORD style);
 BOOL GPDIRECTIONINCELL(const struct DWCell FAR* cell, DWORD FAR* direction);
 
+// The shared "Gallery" page: made by the first user, deleted when the last
+// one leaves; its page handle is the gallery handle itself.
+HGLOBAL GPCREATEGALLERY(WORD wUnused);
+WORD GPDESTROYGALLERY(WORD wUnused);
+HGLOBAL GPGALLERYPAGEHANDLE(HGLOBAL hGallery);
+
 // TRUE for a window of the graph page window classes.
 BOOL ISHANDLEPAGEWINDOW(HWND hwnd);
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "../src/testing_seams.h"
 #include "lorva_fixture.h"
 
 namespace {
@@ -461,6 +462,36 @@ TEST_F(CellValues, EnumeratedValuesHaveNames) {
   EXPECT_EQ(boxes()[0].text, "Attribute 0x0602 not handled yet");
   EXPECT_EQ(boxes()[0].style, UINT(MB_ICONSTOP | MB_OK));
   EXPECT_STREQ(buf, "old");
+}
+
+TEST_F(CellValues, TheGalleryLivesWhileItHasUsers) {
+  lorva::testing::ResetGallery();
+  testtypes::Install(true);  // the library's own page type
+  EXPECT_EQ(GPDESTROYGALLERY(0), 0) << "no user: nothing to do";
+  HGLOBAL first = GPCREATEGALLERY(0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(GPGETOBJECTTYPE(first), GPOT_PAGE);
+  char name[32] = "";
+  GPGETPAGEATTRIBUTEDIRECT(first, SPA_NAME, name);
+  EXPECT_STREQ(name, "Gallery");
+  EXPECT_EQ(GPCREATEGALLERY(0), first);
+  EXPECT_EQ(GPGALLERYPAGEHANDLE(first), first);
+  EXPECT_EQ(GPDESTROYGALLERY(0), 0);
+  EXPECT_EQ(GPGETOBJECTTYPE(first), GPOT_PAGE) << "one user is left";
+  EXPECT_EQ(GPDESTROYGALLERY(0), 0);
+  EXPECT_EQ(GlobalSize(first), 0u) << "the last user deletes the page";
+  EXPECT_EQ(GPDESTROYGALLERY(0), 0);
+  EXPECT_EQ(lorva::testing::GalleryUsers(), 0);
+  // A gallery that cannot be made counts no user.
+  {
+    w16::testing::MemoryFaults faults;
+    faults.FailFrom(1);
+    EXPECT_FALSE(GPCREATEGALLERY(0));
+  }
+  EXPECT_EQ(lorva::testing::GalleryUsers(), 0);
+  HGLOBAL again = GPCREATEGALLERY(0);
+  EXPECT_TRUE(again);
+  EXPECT_EQ(GPDESTROYGALLERY(0), 0);
 }
 
 }  // namespace
