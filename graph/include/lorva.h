@@ -382,6 +382,10 @@ HGLOBAL GPCREATEGALLERY(WORD wUnused);
 WORD GPDESTROYGALLERY(WORD wUnused);
 HGLOBAL GPGALLERYPAGEHANDLE(HGLOBAL hGallery);
 
+// The picture of an attribute value (a monochrome bitmap the caller
+// deletes) in the low word, 0 when there is none.
+DWORD GPATTRIBUTEBITMAP(WORD wAttr, WORD selector, WORD value);
+
 // TRUE for a window of the graph page window classes.
 BOOL ISHANDLEPAGEWINDOW(HWND hwnd);
 

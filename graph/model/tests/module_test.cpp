@@ -21,6 +21,7 @@ TEST_F(LorvaModule, BindsEveryExportByNameAndByOrdinal) {
       {"IDENTIFYDLLVERSION", 2},
       {"GPBUILDUNITSTRING", 11},
       {"GPPARSEUNITSTRING", 12},
+      {"GPATTRIBUTEBITMAP", 13},
       {"_DELETEELEMENT", 17},
       {"_APPENDLISTELEMENT", 18},
       {"_LISTLENGTH", 19},
