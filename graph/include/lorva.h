@@ -386,6 +386,14 @@ HGLOBAL GPGALLERYPAGEHANDLE(HGLOBAL hGallery);
 // deletes) in the low word, 0 when there is none.
 DWORD GPATTRIBUTEBITMAP(WORD wAttr, WORD selector, WORD value);
 
+// Worksheet window callbacks for graph values in owner cells: column
+// footers, "@" texts of cells, cells from "@" texts, and cell drawing.
+WORD CALLBACK GPDATAWSFOOTERFUNC(HWND ws, WORD column, LPSTR buffer, WORD size);
+WORD CALLBACK GPDATAWSFORMATFUNC(HWND ws, struct DWCell FAR* cell, LPSTR buffer, WORD size);
+WORD CALLBACK GPDATAWSPARSEFUNC(HWND ws, struct DWCell FAR* cell, LPCSTR text);
+WORD CALLBACK GPDATAWSRENDERFUNC(HWND matrix, struct DWCell FAR* cell, HDC dc, RECT FAR* rect,
+                                 DWORD extra);
+
 // TRUE for a window of the graph page window classes.
 BOOL ISHANDLEPAGEWINDOW(HWND hwnd);
 
