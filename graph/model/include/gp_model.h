@@ -414,6 +414,37 @@ DWORD GPAttributeText(WORD wAttr, WORD value, LPSTR dest);
 // Frees the value-name list loaded last.
 void GPFreeValueNameList(void);
 
+// The text forms of attributes for the page window: a get stores the
+// attribute as text (the length stored), a set parses the text into it (the
+// Set's answer); unit is the window's. Page, graph, plot and axis forms take
+// only their type (0x8D02 otherwise); the object forms take any type; the
+// current forms work on the page's current object of the type (0x8D02 when
+// there is none). Unhandled ids show a box and answer 0.
+GPVALUE GetPageAttributeStr(HGLOBAL h, WORD id, LPSTR dest, WORD unit, BOOL append);
+GPVALUE SetPageAttributeStr(HGLOBAL h, WORD id, LPCSTR text, WORD unit);
+GPVALUE GetGraphAttributeStr(HGLOBAL h, WORD id, LPSTR dest, WORD unit, BOOL append);
+GPVALUE SetGraphAttributeStr(HGLOBAL h, WORD id, LPCSTR text, WORD unit);
+GPVALUE GetPlotAttributeStr(HGLOBAL h, WORD id, LPSTR dest, WORD unit, BOOL append);
+GPVALUE SetPlotAttributeStr(HGLOBAL h, WORD id, LPCSTR text, WORD unit);
+GPVALUE GetAxisAttributeStr(HGLOBAL h, WORD id, LPSTR dest, WORD unit, BOOL append);
+GPVALUE SetAxisAttributeStr(HGLOBAL h, WORD id, LPCSTR text, WORD unit);
+GPVALUE GetObjectAttributeStr(HGLOBAL h, WORD id, LPSTR dest, WORD unit, BOOL append);
+GPVALUE SetObjectAttributeStrDirect(HGLOBAL h, WORD id, LPCSTR text, WORD unit);
+GPVALUE GetCurrentGraphAttributeStr(HGLOBAL page, WORD id, LPSTR dest, WORD unit, BOOL append);
+GPVALUE SetCurrentGraphAttributeStr(HGLOBAL page, WORD id, LPCSTR text, WORD unit);
+GPVALUE GetCurrentPlotAttributeStr(HGLOBAL page, WORD id, LPSTR dest, WORD unit, BOOL append);
+GPVALUE SetCurrentPlotAttributeStr(HGLOBAL page, WORD id, LPCSTR text, WORD unit);
+GPVALUE GetCurrentAxisAttributeStr(HGLOBAL page, WORD id, LPSTR dest, WORD unit, BOOL append);
+GPVALUE SetCurrentAxisAttributeStr(HGLOBAL page, WORD id, LPCSTR text, WORD unit);
+GPVALUE GetCurrentObjectAttributeStr(HGLOBAL page, WORD id, LPSTR dest, WORD unit, BOOL append);
+GPVALUE SetCurrentObjectAttributeStr(HGLOBAL page, WORD id, LPCSTR text, WORD unit);
+// SetObjectAttributeStrDirect on every selected child, quietly: the last
+// answer.
+GPVALUE GPSetStrOnSelectionByHandle(HGLOBAL page, WORD id, LPCSTR text, WORD unit);
+// "Bottom"/"Left" (0x414) or "Top"/"Right" (0x415) by the current axis's
+// orientation: the length; another orientation or id answers itself.
+GPVALUE GPAxisSideName(HGLOBAL page, WORD id, LPSTR dest, BOOL append);
+
 // ---------------------------------------------------------------------------
 // Graph attribute values in texts and worksheet cells.
 
