@@ -174,8 +174,8 @@ short GPStoredFromTextValue(long double value, int unit) {
   QZREAL real = QZRealFromLongDouble(value);
   QZSnapRealToInteger(&real);
   value = std::trunc(QZRealToLongDouble(real));
-  if (!std::isfinite(value)) return 0;
-  if (unit == 6) {
+  if (std::isnan(value)) return 0;
+  if (unit == 6 && std::isfinite(value)) {
     // Plain unsigned numbers keep their low 16 bits, exactly for any size.
     long double low = std::fmod(value, 65536.0L);
     if (low < 0) low += 65536.0L;

@@ -62,6 +62,9 @@ TEST_F(Units, ParsesNumbersWithSuffixesIntoStoredIntegers) {
       {"70000", 0, 0, 32767},
       {"70000", 9, 9, 32767},   // units above 6 are plain numbers
       {"-1e4000", 5, 5, -32768},
+      {"1e40000in", 0, 1, 32767},  // beyond the largest real: still clamped
+      {"-1e40000", 3, 3, -32768},
+      {"1e40000", 6, 6, 0},
       {"0.9999999999999", 0, 0, 1},  // snapped before truncation
   };
   for (const Case& c : cases) {
