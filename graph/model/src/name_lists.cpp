@@ -55,10 +55,24 @@ int GPLoadNameList(UINT id, LPSTR FAR* block, LPSTR* slots, int slotCount) {
   return n;
 }
 
+namespace {
+
+// False only when the first characters are plain ASCII and differ beyond
+// case, which settles most slots without the full comparison.
+bool MayMatch(char a, char b) {
+  unsigned char x = static_cast<unsigned char>(a), y = static_cast<unsigned char>(b);
+  if (x >= 0x80 || y >= 0x80) return true;
+  if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+  if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+  return x == y;
+}
+
+}  // namespace
+
 int GPFindNameInList(LPCSTR text, LPSTR const* slots, int slotCount) {
   if (!text) return -1;
   for (int i = 0; i < slotCount; ++i)
-    if (slots[i] && QZStrICmp(text, slots[i]) == 0) return i;
+    if (slots[i] && MayMatch(text[0], slots[i][0]) && QZStrICmp(text, slots[i]) == 0) return i;
   return -1;
 }
 

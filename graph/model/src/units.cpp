@@ -82,7 +82,9 @@ BOOL GPReadTextArgument(LPCSTR text, LPSTR buffer, int maxChars) {
     buffer[maxChars] = '\0';
     return TRUE;
   }
-  lstrcpyn(buffer, text, maxChars + 1);
+  size_t n = strnlen(text, static_cast<size_t>(maxChars));
+  std::memcpy(buffer, text, n);
+  buffer[n] = '\0';
   return TRUE;
 }
 
@@ -150,8 +152,9 @@ int ParseUnit(LPCSTR arg, WORD defaultUnit, UINT idWord, long double& value, boo
   value = QZRealToLongDouble(real);
   if (*end == '\0') return defaultUnit;
   static const char* const suffixes[] = {"in", "mm", "pt", "\xB0", "%"};
-  for (int u = 0; u < 5; ++u)
-    if (QZStrICmp(end, suffixes[u]) == 0) return u + 1;
+  if (strnlen(end, 3) <= 2)
+    for (int u = 0; u < 5; ++u)
+      if (QZStrICmp(end, suffixes[u]) == 0) return u + 1;
   // An unknown suffix, also one after a blank, counts as inches.
   return 1;
 }
