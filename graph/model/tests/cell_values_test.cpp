@@ -13,19 +13,8 @@
 
 namespace {
 
-class CellValues : public LorvaTest {
+class CellValues : public LorvaLibraryTest {
  protected:
-  void SetUp() override {
-    LorvaTest::SetUp();
-    // The name lists come from the library's string table.
-    lorva_ = LoadLibrary("lorva.dll");
-    ASSERT_GE(WORD(lorva_), 32);
-  }
-  void TearDown() override {
-    GPFreeAttributeNameLists();
-    FreeLibrary(lorva_);
-    LorvaTest::TearDown();
-  }
   static DWCell Text(const char* text) {
     DWCell cell;
     DWBUILDTEXT(&cell, text);
@@ -57,7 +46,6 @@ class CellValues : public LorvaTest {
     DWBUILDMISSING(&cell);
     return cell;
   }
-  HINSTANCE lorva_{};
 };
 
 TEST_F(CellValues, ColourNamesAreWholeTextsOfTheStockColours) {

@@ -30,17 +30,8 @@ Pixels Read(HBITMAP bitmap) {
   return p;
 }
 
-class Pictures : public LorvaTest {
+class Pictures : public LorvaLibraryTest {
  protected:
-  void SetUp() override {
-    LorvaTest::SetUp();
-    lorva_ = LoadLibrary("lorva.dll");
-    ASSERT_GE(WORD(lorva_), 32);
-  }
-  void TearDown() override {
-    FreeLibrary(lorva_);
-    LorvaTest::TearDown();
-  }
   Pixels Resource(UINT id) {
     HBITMAP b = LoadBitmap(lorva_, MAKEINTRESOURCE(id));
     Pixels p = Read(b);
@@ -54,7 +45,6 @@ class Pictures : public LorvaTest {
     if (b) DeleteObject(b);
     return p;
   }
-  HINSTANCE lorva_{};
 };
 
 TEST_F(Pictures, EveryResourceLoadsAsAOneBitPicture) {

@@ -80,12 +80,10 @@ VALUE_TYPE(kAxisValues, GPOT_AXIS);
 VALUE_TYPE(kLineValues, GPOT_LINE);
 #undef VALUE_TYPE
 
-class TextForms : public LorvaTest {
+class TextForms : public LorvaLibraryTest {
  protected:
   void SetUp() override {
-    LorvaTest::SetUp();
-    lorva_ = LoadLibrary("lorva.dll");
-    ASSERT_GE(WORD(lorva_), 32);
+    LorvaLibraryTest::SetUp();
     testtypes::Install(true);
     for (const GPTypeEntry* e : {&kGraphValues, &kPlotValues, &kAxisValues, &kLineValues})
       lorva::testing::SetTypeEntry(e->type, e);
@@ -95,9 +93,7 @@ class TextForms : public LorvaTest {
   void TearDown() override {
     GPDeletePage(page_);
     for (HGLOBAL h : objects_) GlobalFree(h);
-    GPFreeAttributeNameLists();
-    FreeLibrary(lorva_);
-    LorvaTest::TearDown();
+    LorvaLibraryTest::TearDown();
   }
   HGLOBAL Object(WORD type) {
     HGLOBAL h = GPCreateTypedObject(HGLOBAL(), type, HGLOBAL(), 0);
@@ -114,7 +110,6 @@ class TextForms : public LorvaTest {
   static LONG Value(HGLOBAL h, WORD id) {
     return LONG(GPGETOBJECTATTRIBUTEDIRECT(h, id, nullptr));
   }
-  HINSTANCE lorva_{};
   HGLOBAL page_{};
   std::vector<HGLOBAL> objects_;
 };

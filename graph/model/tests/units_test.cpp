@@ -12,18 +12,11 @@
 
 namespace {
 
-class Units : public LorvaTest {
+class Units : public LorvaLibraryTest {
  protected:
-  void SetUp() override {
-    LorvaTest::SetUp();
-    // The special words come from the library's string table.
-    lorva_ = LoadLibrary("lorva.dll");
-    ASSERT_GE(WORD(lorva_), 32);
-  }
   void TearDown() override {
-    FreeLibrary(lorva_);
     lorva::testing::ResetDefaultUnit();
-    LorvaTest::TearDown();
+    LorvaLibraryTest::TearDown();
   }
   static std::string Format(short value, WORD unit, short special = 0, UINT word = 0) {
     char buf[256] = "";
@@ -31,7 +24,6 @@ class Units : public LorvaTest {
     EXPECT_EQ(n, std::strlen(buf));
     return buf;
   }
-  HINSTANCE lorva_{};
 };
 
 TEST_F(Units, ParsesNumbersWithSuffixesIntoStoredIntegers) {

@@ -11,17 +11,8 @@
 
 namespace {
 
-class WorksheetCallbacks : public LorvaTest {
+class WorksheetCallbacks : public LorvaLibraryTest {
  protected:
-  void SetUp() override {
-    LorvaTest::SetUp();
-    lorva_ = LoadLibrary("lorva.dll");
-    ASSERT_GE(WORD(lorva_), 32);
-  }
-  void TearDown() override {
-    FreeLibrary(lorva_);
-    LorvaTest::TearDown();
-  }
   // As the window calls it: the cell cleared and tagged 21 first.
   static DWCell Parse(const char* text) {
     DWCell cell;
@@ -35,7 +26,6 @@ class WorksheetCallbacks : public LorvaTest {
     EXPECT_EQ(GPDATAWSFORMATFUNC(HWND(), &cell, buf, sizeof buf), 0);
     return buf;
   }
-  HINSTANCE lorva_{};
 };
 
 TEST_F(WorksheetCallbacks, EntriesAreReadIntoOwnerCells) {

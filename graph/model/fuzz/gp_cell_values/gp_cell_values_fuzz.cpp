@@ -17,17 +17,7 @@
 
 namespace {
 
-const uint8_t* g_input;
-size_t g_size;
-
-// A failed check names its line and the input before stopping.
-void Check(bool ok, int line = __builtin_LINE()) {
-  if (ok) return;
-  std::fprintf(stderr, "check failed at line %d, input:", line);
-  for (size_t i = 0; i < g_size; ++i) std::fprintf(stderr, " %02x", g_input[i]);
-  std::fprintf(stderr, "\n");
-  std::abort();
-}
+void Check(bool ok, int line = __builtin_LINE()) { FuzzCheck(ok, line); }
 
 WORD Word(const DWCell& c, int at) { return WORD(c.value[at] | (c.value[at + 1] << 8)); }
 
@@ -86,8 +76,7 @@ void ReadEveryWay(const DWCell& cell) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  g_input = data;
-  g_size = size;
+  FuzzStart(data, size);
   static HINSTANCE lorva = LoadLibrary("lorva.dll");
   (void)lorva;
   FuzzInput in(data, size);
