@@ -144,13 +144,13 @@ endfunction()
 # A module's static imports are recorded as dependencies of its shared object
 # even when no symbol of theirs is referenced directly: the system binds many
 # of them at run time (GetModuleHandle, GetProcAddress by name or ordinal),
-# and a toolchain that links --as-needed would otherwise drop them.
+# and a toolchain that links --as-needed would otherwise drop them. The flag
+# stands before every library of the link: CMake orders a library named
+# directly after the static libraries that also bring it, so a bracket around
+# the named ones alone would not hold it.
 function(_w16_link_imports target)
-  target_link_libraries(${target} PRIVATE win16)
-  if(ARGN)
-    target_link_libraries(${target} PRIVATE "-Wl,--push-state,--no-as-needed" ${ARGN}
-                          "-Wl,--pop-state")
-  endif()
+  target_link_options(${target} PRIVATE -Wl,--no-as-needed)
+  target_link_libraries(${target} PRIVATE win16 ${ARGN})
 endfunction()
 
 # Every module and program with the modules it links (directly or through

@@ -38,14 +38,30 @@ class Sheet {
   HDW hdw() const { return hdw_; }
 
   // Parses and runs the lines on a worksheet (0: this one's); 0 on success.
-  WORD Run(std::vector<std::string> lines, HDW data = 0) {
+  // With variables named, only those are evaluated, into the temporary
+  // worksheet.
+  WORD Run(std::vector<std::string> lines, HDW data = 0, std::vector<const char*> variables = {}) {
     EVSETUPFORDW(16299, 65499, data ? data : hdw_);
     std::vector<LPSTR> array;
     for (std::string& line : lines) array.push_back(line.data());
     array.push_back(nullptr);
     if (LOWORD(EVPARSE(array.data(), static_cast<WORD>(lines.size())))) return 1;
     if (WORD e = EVANALYSETABLE()) return e;
-    return EVEVALSYMBOL(nullptr);
+    if (variables.empty()) return EVEVALSYMBOL(nullptr);
+    for (const char* v : variables)
+      if (WORD e = EVEVALVARIABLE(v, nullptr)) return e;
+    return 0;
+  }
+
+  // 16 columns of 62,500 values 100 × a standard normal value, fixed seed.
+  void FillNormal() {
+    std::mt19937 random(12345);
+    std::normal_distribution<double> normal;
+    std::vector<DWCell> cells(62500);
+    for (WORD c = 0; c < 16; ++c) {
+      for (DWCell& cell : cells) cell = formiq::NumberCell(100.0L * normal(random));
+      DWPUTN(hdw_, cells.data(), c, 0, static_cast<WORD>(cells.size()));
+    }
   }
 
  private:
@@ -53,23 +69,54 @@ class Sheet {
   WORD id_ = 0;
 };
 
-void BM_MillionValues(benchmark::State& state) {
+// x = the block, and an expression of it written back beside it.
+void MillionValues(benchmark::State& state, const char* expression) {
   Sheet sheet;
-  std::mt19937 random(12345);
-  std::normal_distribution<double> normal;
-  std::vector<DWCell> cells(62500);
-  for (WORD c = 0; c < 16; ++c) {
-    for (DWCell& cell : cells) cell = formiq::NumberCell(100.0L * normal(random));
-    DWPUTN(sheet.hdw(), cells.data(), c, 0, static_cast<WORD>(cells.size()));
-  }
+  sheet.FillNormal();
   for (auto _ : state) {
-    WORD e = sheet.Run({"x = block(1, 1, 16, 62500)",
-                        "block(17, 1, 32, 62500) = 3*x^2 + x/(1 + x*x)"});
+    WORD e = sheet.Run(
+        {"x = block(1, 1, 16, 62500)", std::string("block(17, 1, 32, 62500) = ") + expression});
     if (e) state.SkipWithError("the transform failed");
   }
   state.SetItemsProcessed(state.iterations() * 1000000);
 }
+
+void BM_MillionValues(benchmark::State& state) { MillionValues(state, "3*x^2 + x/(1 + x*x)"); }
 BENCHMARK(BM_MillionValues)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same block through sin and abs.
+void BM_MillionValuesSin(benchmark::State& state) {
+  MillionValues(state, "3*x^2 + sin(x)/(1 + abs(x))");
+}
+BENCHMARK(BM_MillionValuesSin)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// One definition evaluated into the temporary worksheet.
+void Evaluate(benchmark::State& state, std::vector<std::string> lines,
+              std::vector<const char*> variables) {
+  Sheet sheet;
+  sheet.FillNormal();
+  for (auto _ : state)
+    if (sheet.Run(lines, 0, variables)) state.SkipWithError("the transform failed");
+  state.SetItemsProcessed(state.iterations() * 1000000);
+}
+
+void BM_SortMillion(benchmark::State& state) {
+  Evaluate(state, {"y = sort(block(1, 1, 16, 62500))"}, {"y"});
+}
+BENCHMARK(BM_SortMillion)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_SortMillionByKey(benchmark::State& state) {
+  Evaluate(state, {"y = sort(block(1, 1, 16, 62500), col(1))"}, {"y"});
+}
+BENCHMARK(BM_SortMillionByKey)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_StatisticsMillion(benchmark::State& state) {
+  Evaluate(state,
+           {"x = block(1, 1, 16, 62500)", "m = mean(x)", "s = stddev(x)", "lo = min(x)",
+            "hi = max(x)"},
+           {"m", "s", "lo", "hi"});
+}
+BENCHMARK(BM_StatisticsMillion)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 LRESULT OwnerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w, m, wp, lp); }
 WORD Subscriber(HWND, HWND, WORD, WORD, LPARAM) { return 0; }

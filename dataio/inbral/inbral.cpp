@@ -17,15 +17,8 @@ HINSTANCE g_instance;
 DWPORTION g_portion;
 
 // One dialog's job.
-struct Job {
-  HINSTANCE host;
-  HWND owner, worksheet;
-  WORD column, row;
-  std::string file;
-  DWORD flags;
-  DWORD helpTopic;
-  KWBRegion source;  // chosen on Import, 0-based
-  WORD probeError;
+struct Job : DWImportJob {
+  KWBRegion source{};  // chosen on Import, 0-based
 };
 Job g_job;
 
@@ -145,7 +138,8 @@ extern "C" WORD WINAPI FSIMPORTKWBDATADIALOG(HINSTANCE hHost, HWND hwndOwner, HW
     QZReportBadParameters("FSImportKWBDataDialog");
     return DWF_REFUSED;
   }
-  g_job = Job{hHost, hwndOwner, hwndWorksheet, wColumn, wRow, lpszFile, dwFlags, dwHelpTopic, {}, 0};
+  g_job = Job{};
+  g_job.Take(hHost, hwndOwner, hwndWorksheet, wColumn, wRow, lpszFile, dwFlags, dwHelpTopic);
   const int answer = QZDialogBox(g_instance, "FSIMPKWB", hwndOwner, DLGPROC(&FSIMPORTKWBDLGPROC),
                                  LPARAM(WORD(hwndWorksheet)), dwHelpTopic);
   if (answer != IDOK) return 0;

@@ -59,6 +59,70 @@ long double ConvertC(const char* text) {
 
 constexpr int kMaxText = 79;
 
+// The powers of ten that an 80-bit real holds exactly: 5^27 still fits the
+// 64-bit significand.
+constexpr int kMaxExactPower = 27;
+constexpr long double kExactPowers[kMaxExactPower + 1] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+// A text that is only blanks, a sign, digits with at most one decimal
+// character and an exponent with digits, within the first 79 characters,
+// converted exactly without the general routine: at most 19 significant
+// digits (an exact 64-bit integer) scaled by a power of ten held exactly, so
+// the one multiplication or division rounds once, as the general routine's
+// correctly rounded result does. Its value and length; false for anything
+// else, which the general routine reads.
+bool ReadSimple(const char* text, BYTE decimal, long double* out, int* used) {
+  int i = 0;
+  while (IsBlank(text[i])) ++i;
+  const bool negative = text[i] == '-';
+  if (text[i] == '+' || text[i] == '-') ++i;
+  unsigned long long mantissa = 0;
+  int significant = 0, scale = 0, digits = 0;
+  bool point = false;
+  for (;; ++i) {
+    const char c = text[i];
+    if (!point && static_cast<BYTE>(c) == decimal && c) {
+      point = true;
+      continue;
+    }
+    if (!IsDigit(c)) break;
+    ++digits;
+    if (significant || c != '0') {
+      if (++significant > 19) return false;
+      mantissa = mantissa * 10 + unsigned(c - '0');
+    }
+    if (point) --scale;
+  }
+  if (!digits) return false;
+  const char letter = text[i];
+  if (letter == 'e' || letter == 'E' || letter == 'd' || letter == 'D') {
+    int j = i + 1;
+    const bool minus = text[j] == '-';
+    if (text[j] == '+' || text[j] == '-') ++j;
+    if (!IsDigit(text[j])) return false;
+    int exponent = 0;
+    for (; IsDigit(text[j]); ++j) {
+      exponent = exponent * 10 + (text[j] - '0');
+      if (exponent > 1000) return false;
+    }
+    scale += minus ? -exponent : exponent;
+    i = j;
+  }
+  // Only the whole text, inside what the general routine looks at.
+  if (text[i] || i > kMaxText) return false;
+  long double value = static_cast<long double>(mantissa);
+  if (mantissa != 0) {
+    if (scale > kMaxExactPower || scale < -kMaxExactPower) return false;
+    value = scale >= 0 ? value * kExactPowers[scale] : value / kExactPowers[-scale];
+  }
+  *out = negative ? -value : value;
+  *used = i;
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -92,6 +156,16 @@ QZREAL QZStrToReal(LPCSTR text, LPSTR FAR* end) {
   if (!text) {
     if (end) *end = nullptr;
     return QZRealFromLongDouble(0.0L);
+  }
+  {
+    // The common case read in place: the text ends with the number, which
+    // converts exactly.
+    long double value;
+    int used = 0;
+    if (ReadSimple(text, DecimalByte(), &value, &used)) {
+      if (end) *end = const_cast<LPSTR>(text + used);
+      return QZRealFromLongDouble(value);
+    }
   }
   char copy[kMaxText + 1];
   int n = 0;
@@ -141,7 +215,9 @@ QZREAL QZStrToReal(LPCSTR text, LPSTR FAR* end) {
   }
   c[o] = '\0';
 
-  long double value = ConvertC(c);
+  long double value;
+  int used = 0;
+  if (!ReadSimple(c, '.', &value, &used)) value = ConvertC(c);
   if (std::isinf(value)) value = value < 0 ? -LDBL_MAX : LDBL_MAX;
   if (end) *end = const_cast<LPSTR>(text + i);
   return QZRealFromLongDouble(value);

@@ -7,8 +7,12 @@
 
 #include <cfloat>
 #include <cmath>
+#include <clocale>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -135,6 +139,61 @@ TEST_F(NumberParse, StrToRealToleratesNullArguments) {
   LPSTR end = reinterpret_cast<LPSTR>(&end);
   EXPECT_EQ(QZRealToLongDouble(QZStrToReal(nullptr, &end)), 0);
   EXPECT_EQ(end, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The general conversion the fast path must agree with, bit for bit.
+QZREAL General(const std::string& text) {
+  static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  long double v = strtold_l(text.c_str(), nullptr, c);
+  if (std::isinf(v)) v = v < 0 ? -LDBL_MAX : LDBL_MAX;
+  return QZRealFromLongDouble(v);
+}
+
+TEST_F(NumberParse, EveryTextConvertsToTheBitsOfTheGeneralRoutine) {
+  std::vector<std::string> texts = {
+      "0", "-0", "+0", "0.0", "-0.000", "1", "-1", "0.1", "0.2", "0.3", "1e27", "1e28", "1e-27",
+      "1e-28", "9999999999999999999", "99999999999999999999", "18446744073709551615",
+      "1234567890123456789e8", "0.0000000000000000000000000001", "000000000000000000000123",
+      "123000000000000000000000", "1.5e300", "4.9e-324", "1e4932", "1e-4950", "3.14159265358979323846",
+      "2.718281828459045235360287", "-7.25e-10", "123456789.125", "0.1e1", "100e-2", "5e-1"};
+  std::mt19937_64 rng(7);
+  char buffer[64];
+  for (int i = 0; i < 200000; ++i) {
+    const unsigned long long m = rng() >> (rng() % 64);
+    const int digits = int(rng() % 21);
+    const int exponent = int(rng() % 70) - 35;
+    switch (i % 4) {
+      case 0:
+        std::snprintf(buffer, sizeof buffer, "%llu", m);
+        break;
+      case 1:
+        std::snprintf(buffer, sizeof buffer, "%.*Lf", digits, (long double)m / 1e10L);
+        break;
+      case 2:
+        std::snprintf(buffer, sizeof buffer, "%llue%d", m, exponent);
+        break;
+      default:
+        std::snprintf(buffer, sizeof buffer, "-%.*Le", digits, (long double)m * 1e-7L);
+        break;
+    }
+    texts.push_back(buffer);
+  }
+  for (const std::string& t : texts) {
+    const QZREAL want = General(t);
+    // Alone, after blanks, and followed by another character: the same bits,
+    // and the end just after the number.
+    for (const std::string& form : {t, "  " + t, t + "x"}) {
+      LPSTR end = nullptr;
+      QZREAL got = QZStrToReal(form.c_str(), &end);
+      ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << form;
+      const size_t stop = form.size() - (form.back() == 'x' ? 1 : 0);
+      ASSERT_EQ(size_t(end - form.c_str()), stop) << form;
+    }
+  }
 }
 
 }  // namespace

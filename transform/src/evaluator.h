@@ -34,6 +34,27 @@ WORD BuiltinBlockWidth(EVNode* resultCell);
 WORD BuiltinBlockHeight(EVNode* resultCell);
 WORD BuiltinSubBlock(EVNode* resultCell);
 
+// The numeric built-ins' pieces that tests reach directly.
+long double Choose(long double n, long double k);
+long double EVRandomStep(long double x);
+// The next shuffled number; a non-zero x reseeds the table first.
+long double EVShuffledRandom(long double x);
+
+// The rectangle a keyed block sort orders, kept library-wide.
+struct SwapRegion {
+  WORD key = 0;
+  WORD startRow = 0, endRow = 0;
+  WORD firstColumn = 0, endColumn = 0;
+};
+void SetSwapRegion(const SwapRegion* region);
+// -1 (after the bad-parameter message) for a null record.
+int GetSwapRegion(SwapRegion* region);
+
+namespace testing {
+// The random generators as the library loads them.
+void ResetGenerator();
+}  // namespace testing
+
 }  // namespace formiq
 
 #endif  // FORMIQ_EVALUATOR_H

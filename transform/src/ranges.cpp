@@ -187,6 +187,10 @@ WORD WriteTargetCell(EVNode* owner, DWORD column, DWORD row, const DWCell& cell)
   return WriteCell(owner, Context().worksheet, false, column, row, cell);
 }
 
+WORD WriteTempCell(EVNode* owner, DWORD column, DWORD row, const DWCell& cell) {
+  return WriteCell(owner, Context().tempWorksheet, true, column, row, cell);
+}
+
 WORD FlushWrites() {
   for (EVWriteRun* w = g_writes; w; w = w->next)
     if (WORD e = Flush(w))

@@ -65,6 +65,8 @@ void CopyRange(EVNode* to, const EVNode* from);
 WORD FlushWrites();
 // A cell written through the owner's run (null: at once).
 WORD WriteTargetCell(EVNode* owner, DWORD column, DWORD row, const DWCell& cell);
+// The same into the temporary worksheet.
+WORD WriteTempCell(EVNode* owner, DWORD column, DWORD row, const DWCell& cell);
 WORD TakeWriteError();
 void DropAllReads();
 // Forgets the cells a node's run holds: its reader has finished.

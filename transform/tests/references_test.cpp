@@ -8,17 +8,7 @@ using namespace formiq;
 
 class WorksheetValues : public SheetTest {
  protected:
-  // The values of x after evaluating its definition.
-  std::string Values(const char* definition) {
-    EVKILLSYMBOLTABLE();
-    EVFLAGERROR(0, 0, nullptr);
-    if (Parse({definition}) != 0) return "parse: " + Error();
-    if (EVEVALVARIABLE("x", nullptr) != 0) return Error();
-    std::string joined;
-    for (const std::string& v : SheetTest::Values(Symbol("x")->definition))
-      joined += (joined.empty() ? "" : " ") + v;
-    return joined;
-  }
+  std::string Values(const char* definition) { return Evaluated(definition); }
 };
 
 TEST_F(WorksheetValues, RelationsValueByValue) {

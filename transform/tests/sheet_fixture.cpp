@@ -89,6 +89,17 @@ std::vector<std::string> SheetTest::Values(EVNode* node) {
   return out;
 }
 
+std::string SheetTest::Evaluated(const char* definition) {
+  EVKILLSYMBOLTABLE();
+  EVFLAGERROR(0, 0, nullptr);
+  if (Parse({definition}) != 0) return "parse: " + Error();
+  if (EVEVALVARIABLE("x", nullptr) != 0) return Error();
+  std::string joined;
+  for (const std::string& v : Values(Symbol("x")->definition))
+    joined += (joined.empty() ? "" : " ") + v;
+  return joined;
+}
+
 std::string SheetTest::ValueOf(const char* name) {
   EVSymbol* s = Symbol(name);
   if (!s || !s->definition) return "<none>";

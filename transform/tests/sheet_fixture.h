@@ -29,6 +29,9 @@ class SheetTest : public ExpressionTest {
   std::vector<std::string> Column(WORD column);
   // Parses, analyses and evaluates every assignment: 0 or the failure.
   WORD Run(const std::vector<std::string>& lines);
+  // The values of x after evaluating its one definition, joined by blanks,
+  // or the error as "category code name".
+  std::string Evaluated(const char* definition);
   // The first value of a variable after a run.
   std::string ValueOf(const char* name);
   // The values a node holds, read from its start.

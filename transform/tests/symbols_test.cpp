@@ -109,13 +109,15 @@ TEST_F(ExpressionTest, AParameterNameInTheBodyIsTheArgument) {
   EXPECT_EQ(call->args->owner, call);
 }
 
-TEST_F(ExpressionTest, BuiltInsNotYetThereSayTheirFunctionIsInvalid) {
-  ASSERT_EQ(Parse({"y = Sqrt(2)"}), 0);
+TEST_F(ExpressionTest, NamesInAnyCaseAndAliasesCallTheSameRoutine) {
+  ASSERT_EQ(Parse({"a = ACOS(1)", "b = Acos(1)", "c = arccos(1)", "d = asin(1)", "e = rnd(1)"}), 0);
   ASSERT_EQ(EVANALYSETABLE(), 0);
-  EVNode* call = Symbol("y")->definition;
-  ASSERT_TRUE(call->routine);
-  EXPECT_EQ(call->routine(call->args), EVERR_INVALIDFUNCTION);
-  EXPECT_EQ(Error(), "3 33805 sqrt");
+  EVNode* a = Symbol("a")->definition;
+  ASSERT_TRUE(a->routine);
+  EXPECT_EQ(Symbol("b")->definition->routine, a->routine);
+  EXPECT_EQ(Symbol("c")->definition->routine, a->routine);
+  EXPECT_NE(Symbol("d")->definition->routine, a->routine);
+  EXPECT_EQ(Symbol("e")->definition->routine, formiq::FindBuiltin("random")->routine);
 }
 
 TEST_F(ExpressionTest, AnalysisClearsCachedValuesUnlessDoneAndEvaluated) {

@@ -155,7 +155,10 @@ WORD DWPARSESTRING(LPDWCELL cell, LPCSTR text) {
   if (!text) return DWBUILDBLANK(cell);
   while (*text == ' ') ++text;
   if (*text == '\0') return DWBUILDBLANK(cell);
-  if (lstrcmp(text, "--") == 0 || lstrcmp(text, "-") == 0) return DWBUILDMISSING(cell);
+  // "-" and "--" stand for a missing value; only a text starting with '-'
+  // can be either.
+  if (text[0] == '-' && (text[1] == '\0' || (text[1] == '-' && text[2] == '\0')))
+    return DWBUILDMISSING(cell);
   if ((text[0] == '+' || text[0] == '-') && QZStrNICmp(text + 1, "inf", 3) == 0) {
     QZREAL inf = Infinity(text[0] == '-');
     return DWBUILDNUMERIC(cell, &inf);

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 // The worksheet handle, as the worksheet library defines it.
 typedef WORD HDW;
 
@@ -110,6 +112,30 @@ BOOL DWUpdateProgress(HWND hwndBox, DWORD dwDone, DWORD dwTotal, LPCSTR lpszText
 WORD DWPercent(DWORD dwDone, DWORD dwTotal);
 
 }  // extern "C"
+
+// What an import plug-in keeps of its host's call for the duration of one
+// job; its dialog procedure reads it.
+struct DWImportJob {
+  HINSTANCE host{};
+  HWND owner{}, worksheet{};
+  WORD column = 0, row = 0;  // where the first cell lands
+  std::string file;
+  DWORD flags = 0;
+  DWORD helpTopic = 0;
+
+  // Takes the host's arguments of one call.
+  void Take(HINSTANCE hHost, HWND hwndOwner, HWND hwndWorksheet, WORD wColumn, WORD wRow,
+            LPCSTR lpszFile, DWORD dwFlags, DWORD dwHelpTopic) {
+    host = hHost;
+    owner = hwndOwner;
+    worksheet = hwndWorksheet;
+    column = wColumn;
+    row = wRow;
+    file = lpszFile ? lpszFile : "";
+    flags = dwFlags;
+    helpTopic = dwHelpTopic;
+  }
+};
 
 // Holds the busy flag for a job's scope, when it was free.
 class DWBusyHold {

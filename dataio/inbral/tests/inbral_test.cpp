@@ -12,6 +12,7 @@
 #include <w16/testing/harness.h>
 
 #include <gtest/gtest.h>
+#include <plugin_fixture.h>
 
 #include <cstring>
 #include <filesystem>
@@ -29,11 +30,8 @@ typedef WORD(WINAPI* PROBE)(LPCSTR);
 typedef WORD(WINAPI* PAGEENTRY)(HINSTANCE, HWND, HWND, LPCSTR, WORD, WORD FAR*, DWORD, WORD, DWORD);
 typedef WORD(WINAPI* FILEPROC)(LPDATAWORKSHEETFILEREQUEST);
 
-std::string Caption(HWND w) {
-  char text[300] = "";
-  if (w) GetWindowText(w, text, sizeof text);
-  return text;
-}
+using dataio::testing::Caption;
+using dataio::testing::Item;
 
 DWCell Number(long double v) {
   QZREAL r = QZRealFromLongDouble(v);
@@ -42,44 +40,25 @@ DWCell Number(long double v) {
   return c;
 }
 
-class InbralTest : public w16::testing::KernelTest {
+class InbralTest : public dataio::testing::PluginTest {
  protected:
   void SetUp() override {
     KernelTest::SetUp();
-    fs::create_directories(cDrive() + "/DATA");
-    fs::create_directories(cDrive() + "/PEXAL");
+    Start({"MUSCROLL.DLL", "INBRAL.DLL", "OUTBRAL.DLL"});
     w16::testing::WriteHostFile(cDrive() + "/PEXAL/TELLURIX.INI",
                                 "[Quorel DW Import Filters]\r\nData Worksheet (*.PXW)=inbral,*.PXW;*.KWB\r\n"
                                 "[Quorel DW Export Filters]\r\nData Worksheet (*.PXW)=outbral,KWB,*.PXW\r\n");
-    for (const char* m : {"TABRIN.DLL", "MUSCROLL.DLL", "INBRAL.DLL", "OUTBRAL.DLL"}) {
-      HINSTANCE h = LoadLibrary(m);
-      ASSERT_GE(WORD(h), 32) << m;
-      modules_.push_back(h);
-    }
-    inbral_ = modules_[2];
-    outbral_ = modules_[3];
-    ASSERT_TRUE(INITDATAWS(HINSTANCE()));
-    frame_ = CreateWindow("STATIC", "Frame", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, HWND(), HMENU(),
-                          HINSTANCE(), nullptr);
-    ws_ = OPENDATAWSWINDOWEXTRA(HWND(), "Data", 0, 0, 300, 200, frame_, 0);
-    source_ = OPENDATAWSWINDOWEXTRA(HWND(), "Source", 300, 0, 300, 200, frame_, 0);
-    ASSERT_TRUE(ws_ && source_);
+    inbral_ = Module(1);
+    outbral_ = Module(2);
+    source_ = OpenWorksheetWindow("Source", 300);
+    ASSERT_TRUE(source_);
     h.runUntilIdle();
-  }
-  void TearDown() override {
-    if (IsWindow(frame_)) DestroyWindow(frame_);
-    h.runUntilIdle();
-    while (SHUTDOWNDATAWS(HINSTANCE())) {
-    }
-    for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) FreeLibrary(*it);
-    KernelTest::TearDown();
   }
 
   template <class F>
   F Entry(HINSTANCE m, const char* name) {
     return reinterpret_cast<F>(GetProcAddress(m, name));
   }
-  HDW Sheet(HWND w) { return HDW(SendMessage(w, DWM_DATAWS, DWM_MATRIXHANDLE, 0)); }
   // A KWB file of rows × columns numbers (100 × column + row) written by
   // OUTBRAL's library from the source window.
   void MakeFile(const char* dos, WORD rows, WORD columns) {
@@ -120,16 +99,10 @@ class InbralTest : public w16::testing::KernelTest {
                  h.answerMessageBox(IDOK);
                });
   }
-  std::string Field(HWND d, int id) {
-    char text[64] = "";
-    GetDlgItemText(d, id, text, sizeof text);
-    return text;
-  }
+  std::string Field(HWND d, int id) { return Item(d, id); }
 
-  w16::testing::Harness h;
-  std::vector<HINSTANCE> modules_;
   HINSTANCE inbral_{}, outbral_{};
-  HWND frame_{}, ws_{}, source_{};
+  HWND source_{};
   std::vector<std::string> boxes_;
 };
 

@@ -503,4 +503,21 @@ WORD GPMake2DGraph(HGLOBAL hPage, LPCRECT16 rect, WORD plotType);
 WORD GPMake3DGraph(HGLOBAL hPage, LPCRECT16 rect, WORD plotType);
 WORD GPMakePieGraph(HGLOBAL hPage, LPCRECT16 rect, WORD plotType);
 
+// ---------------------------------------------------------------------------
+// Drawing objects and curve indexes of lines, symbols and solids.
+
+#define SOA_MAKEDRAWOBJECTS 161  // make the pens and brushes for drawing
+#define SOA_FREEDRAWOBJECTS 162  // delete the ones 161 made
+#define SOA_SETCURVE 186         // curve index = value, effective values recomputed
+#define SOA_NEXTCURVE 187        // curve index += value (1 for 0), recomputed
+
+// A typed Set whose wrong-type answer is 0x8D02 sign-extended to 32 bits,
+// as the callers of symbols and solids compare it.
+GPVALUE GPSetTypedAttributeSignExtended(HGLOBAL h, WORD type, WORD wAttr, GPVALUE value,
+                                        GPOwnSetProc own, BOOL invalidate);
+
+#include <gp_line.h>
+#include <gp_solid.h>
+#include <gp_symbol.h>
+
 #endif  // GP_MODEL_H

@@ -112,3 +112,16 @@ void GPSetObjectFlags(LPGPOBJECT rec, WORD mask) { rec->wFlags |= mask; }
 void GPClearObjectFlags(LPGPOBJECT rec, WORD mask) { rec->wFlags &= WORD(~mask); }
 
 void GPMarkObjectDirty(LPGPOBJECT rec) { GPSetObjectFlags(rec, GPF_DIRTY); }
+
+GPVALUE GPSetTypedAttributeSignExtended(HGLOBAL h, WORD type, WORD wAttr, GPVALUE value,
+                                        GPOwnSetProc own, BOOL invalidate) {
+  {
+    GPObjectLock rec(h);
+    if (!rec) return 0;
+    if (rec->type != type || !EntryOfLocked(h, rec.get())) {
+      GPReportError(reinterpret_cast<LONG_PTR>(rec.get()), wAttr, GPERR_BADTYPE, GPOP_SET | type);
+      return GPVALUE(DWORD(LONG(short(GPERR_BADTYPE))));
+    }
+  }
+  return GPSetTypedAttribute(h, type, wAttr, value, own, invalidate);
+}

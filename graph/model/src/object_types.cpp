@@ -16,9 +16,9 @@ constexpr std::array<const GPTypeEntry*, GPOT_LAST + 1> kBuiltIn = {
     nullptr,  // Plot
     nullptr,  // Axis
     nullptr,  // Text
-    nullptr,  // Line
-    nullptr,  // Symbol
-    nullptr,  // Solid
+    &kGPLineType,
+    &kGPSymbolType,
+    &kGPSolidType,
     nullptr,  // Tuple
     nullptr,  // Function
     &kGPExternalType,

@@ -64,4 +64,30 @@ HGLOBAL GPMakePageMetafilePictFlags(HWND hwnd, HGLOBAL hPage, DWORD dwFlags);
 // Deletes the block's metafile and frees the block; 0 does nothing.
 void GPFreeMetafilePict(HGLOBAL hPict);
 
+// A render request (SOA_RENDER): the drawing context, the window asking,
+// the page's record and the answer.
+typedef struct GPRenderRequest {
+  GPDrawContext FAR* context;
+  HWND hwndCaller;
+  LPVOID lpPage;
+  short result;
+} GPRenderRequest;
+
+// Columns copied between worksheets when an object joins another page.
+struct GPColumnMap;
+void GPImportColumns(GPColumnMap FAR* map, WORD hdwSource, short first, short last);
+short GPRemapColumn(GPColumnMap FAR* map, WORD hdwSource, short column);
+
+// Lines.
+WORD GPValidateLine(LPGPOBJECT rec);
+WORD GPRenderLine(LPGPOBJECT rec, GPDrawContext FAR* context);
+WORD GPDrawLineXorOutline(GPDrawContext FAR* context, LPGPOBJECT rec);
+WORD GPDrawLineXorShape(GPDrawContext FAR* context, LPGPOBJECT rec);
+void GPDrawPointHandle(GPDrawContext FAR* context, POINT16 pt, BOOL filled);
+
+// Symbols and solids.
+WORD GPValidateSymbol(LPGPOBJECT rec);
+WORD GPValidateSolid(LPGPOBJECT rec);
+void GPDrawSolidShape(GPDrawContext FAR* context, LPGPOBJECT rec, HPEN pen, HBRUSH brush);
+
 #endif  // GP_RENDER_H

@@ -17,6 +17,7 @@ std::vector<lorva::testing::RenderCall>& Log() {
   return log;
 }
 GPVALUE g_notifyAnswer = 0;
+short g_remapOffset = 0;
 bool g_makePictures = false;
 
 // The log keeps the recent calls only, so that a long run of Sets does not
@@ -71,8 +72,10 @@ namespace lorva::testing {
 const std::vector<RenderCall>& RenderLog() { return Log(); }
 void ClearRenderLog() { Log().clear(); }
 void SetNotifyAnswer(GPVALUE answer) { g_notifyAnswer = answer; }
+void SetRemapOffset(short offset) { g_remapOffset = offset; }
 void SetMakePagePictures(bool make) { g_makePictures = make; }
 void ResetRenderPlaceholders() {
+  g_remapOffset = 0;
   Log().clear();
   g_notifyAnswer = 0;
   g_makePictures = false;
@@ -307,4 +310,42 @@ void GPFreeMetafilePict(HGLOBAL hPict) {
     GlobalUnlock(hPict);
   }
   GlobalFree(hPict);
+}
+
+// --- Drawing of lines and solids (rendering issue) ----------------------------
+
+WORD GPRenderLine(LPGPOBJECT rec, GPDrawContext FAR* context) {
+  Record("GPRenderLine", rec ? rec->hEgo : 0, 0, reinterpret_cast<GPVALUE>(context));
+  return 0;
+}
+
+WORD GPDrawLineXorOutline(GPDrawContext FAR* context, LPGPOBJECT rec) {
+  Record("GPDrawLineXorOutline", rec ? rec->hEgo : 0, 0, reinterpret_cast<GPVALUE>(context));
+  return 0;
+}
+
+WORD GPDrawLineXorShape(GPDrawContext FAR* context, LPGPOBJECT rec) {
+  Record("GPDrawLineXorShape", rec ? rec->hEgo : 0, 0, reinterpret_cast<GPVALUE>(context));
+  return 0;
+}
+
+void GPDrawPointHandle(GPDrawContext FAR* context, POINT16 pt, BOOL filled) {
+  Record("GPDrawPointHandle", WORD(filled), MAKELONG(WORD(pt.x), WORD(pt.y)),
+         reinterpret_cast<GPVALUE>(context));
+}
+
+void GPDrawSolidShape(GPDrawContext FAR* context, LPGPOBJECT rec, HPEN pen, HBRUSH brush) {
+  Record("GPDrawSolidShape", rec ? rec->hEgo : 0, GPVALUE(static_cast<WORD>(pen)),
+         GPVALUE(static_cast<WORD>(brush)));
+  (void)context;
+}
+
+// --- Column copies between worksheets (page joining issue) --------------------
+
+void GPImportColumns(GPColumnMap FAR*, WORD hdwSource, short first, short last) {
+  Record("GPImportColumns", hdwSource, first, last);
+}
+
+short GPRemapColumn(GPColumnMap FAR*, WORD, short column) {
+  return column == -1 ? column : short(column + g_remapOffset);
 }

@@ -25,7 +25,10 @@ void SetNotifyAnswer(GPVALUE answer);
 // Whether page pictures are made (the METAFILEPICT of an empty memory
 // metafile) or fail (0, as until pages are rendered).
 void SetMakePagePictures(bool make);
-// All of the above, back to an empty log, the answer 0 and no pictures.
+// What the column remapping stand-in adds to every column but -1.
+void SetRemapOffset(short offset);
+// All of the above, back to an empty log, the answer 0, no pictures and no
+// offset.
 void ResetRenderPlaceholders();
 
 }  // namespace lorva::testing
