@@ -568,24 +568,16 @@ WORD ParseIntoChain(EVContext& c, LPSTR* lines) {
 
 }  // namespace
 
-WORD ParseTransformText(LPSTR* lines) {
-  EVContext* c = Current();
-  if (!c) return EVERR_NOCONTEXT;
-  if (IsEmptyText(lines)) return Fail(EVCAT_PARSE, EVERR_NOTRANSFORM, nullptr);
-  LPSTR* savedLines = ParseLines();
-  WORD result = ParseIntoChain(*c, lines);
-  FreeStatements(*c);
-  RestoreParseLines(savedLines);
-  return result;
-}
+namespace {
 
-WORD RunTransformText(LPSTR* lines) {
+// Reads the statements and, when asked, runs them; the records are freed.
+WORD ReadAndRun(LPSTR* lines, bool run) {
   EVContext* c = Current();
   if (!c) return EVERR_NOCONTEXT;
   if (IsEmptyText(lines)) return Fail(EVCAT_PARSE, EVERR_NOTRANSFORM, nullptr);
   LPSTR* savedLines = ParseLines();
   WORD result = ParseIntoChain(*c, lines);
-  if (result == 0) {
+  if (result == 0 && run) {
     EVResetStatementSerial();
     State().nextTempColumn = 0;
     for (EVStatement* s = c->firstStatement; s && !result; s = s->chain)
@@ -595,6 +587,12 @@ WORD RunTransformText(LPSTR* lines) {
   RestoreParseLines(savedLines);
   return result;
 }
+
+}  // namespace
+
+WORD ParseTransformText(LPSTR* lines) { return ReadAndRun(lines, false); }
+
+WORD RunTransformText(LPSTR* lines) { return ReadAndRun(lines, true); }
 
 }  // namespace formiq
 

@@ -34,16 +34,6 @@ RECT ClientRectOf(HWND child, HWND dialog) {
 
 class Editor : public SheetTest {
  protected:
-  void SetUp() override {
-    SheetTest::SetUp();
-    char name[] = "/tmp/formiq_editorXXXXXX";
-    folder_ = mkdtemp(name);
-  }
-  void TearDown() override {
-    std::string command = "rm -rf '" + folder_ + "'";
-    (void)std::system(command.c_str());
-    SheetTest::TearDown();
-  }
   // Opens the editor; the steps run while it is up.
   void Open() { EXPECT_EQ(EVTFEDITDIALOG(context->id, ws_, ws_, 51255, 0, 0), 0); }
   static bool DialogUp(const char* caption) {
@@ -57,8 +47,8 @@ class Editor : public SheetTest {
                      [this, step] { step(harness.activeDialog()); });
   }
   HWND Edit() { return Current()->editWindow; }
-  std::string Path(const char* name) { return folder_ + "/" + name; }
-  std::string folder_;
+  std::string Path(const char* name) { return folder_.Path(name); }
+  TempFolder folder_;
 };
 
 TEST_F(Editor, TheLayoutAndWhatCloseRemembers) {
@@ -290,6 +280,28 @@ TEST_F(Editor, NewOpenRevertAndTheSaveQuestion) {
   EXPECT_EQ(s.str(), "qzv5R\r\na = 2\r\n") << questions[0] << "|" << questions[1] << "|" << questions[2];
   EXPECT_EQ(context->fileName[0], 0);
   EXPECT_EQ(EVQUERYSAVE(context->id), 0) << "nothing modified";
+}
+
+TEST_F(Editor, ChangingOnlyTheUnitsMakesClosingTheContextAsk) {
+  When("Math Transform", [&](HWND d) { harness.pressButton(d, IDC_RADIANS); });
+  When("Math Transform", [&](HWND d) {
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDC_REVERT)));
+    harness.pressButton(d, IDC_CLOSE);
+  });
+  Open();
+  EXPECT_EQ(CurrentTrigUnits(*context), EVTRIG_RADIANS);
+  SeenBox shown;
+  harness.whenIdle(nullptr, [&] {
+    HWND box = harness.activeDialog();
+    char caption[64] = "";
+    GetWindowText(box, caption, sizeof caption);
+    shown.caption = caption;
+    harness.answerMessageBox(IDCANCEL);
+  });
+  EXPECT_EQ(EVQUERYSAVE(context->id), EVERR_CANCELED);
+  shown.text = harness.messageBoxText();
+  EXPECT_EQ(shown, (SeenBox{"Transforms", "Save changes to Transform '(untitled)'?"}));
+  context->modified = 0;  // the fixture's close would ask again
 }
 
 TEST_F(Editor, TheOpenHookRefusesMissingAndForeignFiles) {

@@ -34,16 +34,9 @@ class TransformFiles : public FormiqTest {
   void SetUp() override {
     FormiqTest::SetUp();
     OpenSelected();
-    char name[] = "/tmp/formiq_xfmXXXXXX";
-    folder_ = mkdtemp(name);
   }
-  void TearDown() override {
-    std::string command = "rm -rf '" + folder_ + "'";
-    (void)std::system(command.c_str());
-    FormiqTest::TearDown();
-  }
-  std::string Path(const char* name) { return folder_ + "/" + name; }
-  std::string folder_;
+  std::string Path(const char* name) { return folder_.Path(name); }
+  TempFolder folder_;
 };
 
 TEST_F(TransformFiles, TheSignatureLineGivesUnitsAndWhereTheTextStarts) {
