@@ -465,6 +465,17 @@ WORD RunLoop(EVStatement* s, LPCSTR hiddenName, LPCSTR variable) {
     if (EVPARSEMULTILINESTRING(s->text) != 0) return ErrorCode(EVERR_SYNTAX);
     Claim(s->id);
     s->parsed = s->id;
+    // A list of one range loops over the range itself: gathered into one
+    // temporary column, a block of more values than a column holds would
+    // not fit.
+    EVSymbol* h = FindSymbol(hiddenName, EVS_VARIABLE);
+    EVNode* list = h ? h->definition : nullptr;
+    if (s->type == EVST_FORIN && list && (list->kind & EVN_KINDMASK) == EVN_LIST && !list->next &&
+        list->left) {
+      h->definition = list->left;
+      list->left = nullptr;
+      EVReleaseExpr(list);
+    }
   }
   EVSymbol* hidden = FindSymbol(hiddenName, EVS_VARIABLE);
   if (!hidden) return Fail(EVCAT_EVALUATE, EVERR_SYMBOLNOTFOUND, hiddenName);

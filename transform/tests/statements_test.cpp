@@ -136,6 +136,15 @@ TEST_F(Statements, NestingUpToTheParserStack) {
   EXPECT_EQ(formiq::testing::LiveBlocks(), base) << "records and texts are freed";
 }
 
+TEST_F(Statements, ALoopRunsOverMoreThan65535Values) {
+  EXPECT_EQ(Transform("col(1) = data(1, 20000)\r\ncol(2) = data(20001, 40000)\r\n"
+                      "col(3) = data(40001, 60000)\r\ncol(4) = data(60001, 80000)\r\n"
+                      "for v in block(1, 1, 4, 20000) do x = v end for"),
+            0)
+      << Error();
+  EXPECT_EQ(ValueOf("x"), "80000");
+}
+
 TEST_F(Statements, TheLineListPutsBackExactlyWhatItTookOut) {
   const char* texts[] = {"a\rb\r\nc", "a\r\n\r\nb\n", "\r", "x\r\r\ny", "", "one line"};
   for (const char* t : texts) {
