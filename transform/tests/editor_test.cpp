@@ -304,6 +304,46 @@ TEST_F(Editor, ChangingOnlyTheUnitsMakesClosingTheContextAsk) {
   context->modified = 0;  // the fixture's close would ask again
 }
 
+TEST_F(Editor, SaveAsAsksTwiceAboutAnExistingFile) {
+  const std::string file = Path("old.xfm");
+  std::ofstream(file, std::ios::binary) << "qzv5D\r\nold\r\n";
+  std::vector<std::string> asked;
+  auto yes = [&] {
+    asked.push_back(harness.messageBoxText());
+    harness.answerMessageBox(IDYES);
+  };
+  for (bool overwrite : {false, true}) {
+    asked.clear();
+    When("Math Transform", [&](HWND d) {
+      SetWindowText(Edit(), "new = 1");
+      harness.pressButton(d, IDC_SAVEAS);
+    });
+    harness.whenIdle([] { return DialogUp("Save Transform File"); },
+                     [&] { w16::testing::chooseFile(file); });
+    // The dialog's own question, then the save routine's.
+    harness.whenIdle(
+        [] {
+          HWND d = GetActiveWindow();
+          return TextOf(d) == "Save Transform File" && GetDlgItem(d, IDYES);
+        },
+        yes);
+    harness.whenIdle([] { return DialogUp("Transforms"); }, [&] {
+      asked.push_back(harness.messageBoxText());
+      harness.answerMessageBox(overwrite ? IDYES : IDNO);
+    });
+    When("Math Transform", [&](HWND d) { harness.pressButton(d, IDC_CLOSE); });
+    Open();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[1].find("Overwrite existing '"), std::string::npos) << asked[1];
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    EXPECT_EQ(s.str(), overwrite ? "qzv5D\r\nnew = 1\r\n" : "qzv5D\r\nold\r\n");
+    EXPECT_EQ(context->fileName[0] != 0, overwrite) << "the name is taken only by a save";
+  }
+  context->modified = 0;
+}
+
 TEST_F(Editor, TheOpenHookRefusesMissingAndForeignFiles) {
   {
     std::ofstream(Path("bad.xfm"), std::ios::binary) << "qzv6D\r\n";
