@@ -177,8 +177,16 @@ void Rasterizer::drawMask(int x, int y, int width, int height, const uint8_t* bi
     forSpans(row, box.left, box.right, [&](int a, int b) {
       if (surface_.bpp() == 8) {
         uint8_t* dst = surface_.row(row);
-        for (int px = a; px < b; ++px)
-          if (src[(px - x) >> 3] & (0x80 >> ((px - x) & 7))) dst[px] = uint8_t(v);
+        for (int px = a; px < b;) {
+          const uint8_t bits8 = src[(px - x) >> 3];
+          if (!bits8) {
+            // Eight clear mask bits (fewer at the span's start): on to the next byte.
+            px += 8 - ((px - x) & 7);
+            continue;
+          }
+          if (bits8 & (0x80 >> ((px - x) & 7))) dst[px] = uint8_t(v);
+          ++px;
+        }
         return;
       }
       for (int px = a; px < b; ++px)
