@@ -118,12 +118,6 @@ class Sort : public WorksheetTest {
   HDW ws = 0;
 };
 
-DWCell Missing() {
-  DWCell c;
-  DWBUILDMISSING(&c);
-  return c;
-}
-
 TEST_F(Sort, TextsComeFirstThenBlankAndMissingThenNumbers) {
   struct Case {
     WORD descending;

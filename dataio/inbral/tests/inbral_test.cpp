@@ -2,6 +2,7 @@
 // dialog, its boxes for files it cannot read, the probes, busy and bad
 // arguments, the page entries that are not there yet, OUTBRAL's save, and
 // both through TABRIO's Open and Save.
+#include <cell_values.h>
 #include <dwfilter.h>
 #include <kwb.h>
 #include <qz_real.h>
@@ -33,13 +34,6 @@ typedef WORD(WINAPI* FILEPROC)(LPDATAWORKSHEETFILEREQUEST);
 using dataio::testing::Caption;
 using dataio::testing::Item;
 
-DWCell Number(long double v) {
-  QZREAL r = QZRealFromLongDouble(v);
-  DWCell c;
-  DWBUILDNUMERIC(&c, &r);
-  return c;
-}
-
 class InbralTest : public dataio::testing::PluginTest {
  protected:
   void SetUp() override {
@@ -66,20 +60,13 @@ class InbralTest : public dataio::testing::PluginTest {
     DWCLEARWORKSHEET(s);
     for (WORD c = 0; c < columns; ++c)
       for (WORD r = 0; r < rows; ++r) {
-        DWCell cell = Number(100 * c + r);
+        DWCell cell = Num(100 * c + r);
         ASSERT_EQ(DWPUTN(s, &cell, c, r, 1), 0);
       }
     auto write = Entry<READDW>(outbral_, "KWBWRITEDWTOFILE");
     ASSERT_EQ(write(HINSTANCE(), frame_, source_, dos, nullptr, 0, 0, 0), 0);
   }
-  long double At(WORD column, WORD row) {
-    DWCell cell;
-    DWGETN(Sheet(ws_), &cell, column, row, 1);
-    if (cell.tag != 17) return -1;
-    long double v;
-    std::memcpy(&v, cell.value, 10);
-    return v;
-  }
+  long double At(WORD column, WORD row) { return NumberOr(CellAt(Sheet(ws_), column, row), -1); }
   WORD Import(const char* file, DWORD flags = 0) {
     auto import = Entry<DWIMPORTDATAPROC>(inbral_, "_IMPORTDATA");
     WORD r = import(HINSTANCE(WORD(0x99)), frame_, ws_, 0, 0, file, "C:\\PEXAL\\TELLURIX.INI", flags,
@@ -262,7 +249,7 @@ TEST_F(InbralTest, OpenAndSaveThroughTheWorksheetFileLibrary) {
 
 TEST_F(InbralTest, AFailedExportIsReportedAndNotTakenForSaved) {
   HDW s = Sheet(ws_);
-  DWCell cell = Number(4);
+  DWCell cell = Num(4);
   ASSERT_EQ(DWPUTN(s, &cell, 0, 0, 1), 0);
   auto exportData = Entry<DWEXPORTDATAPROC>(outbral_, "_EXPORTDATA");
   std::vector<std::string> seen;

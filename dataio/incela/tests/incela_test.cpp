@@ -2,6 +2,7 @@
 // range, OUTCELA's size rule and number forms, the boxes for what fails,
 // both round trips through the spreadsheet-file library, and both through
 // TABRIO's Open and Save.
+#include <cell_values.h>
 #include <dwfilter.h>
 #include <qz_real.h>
 #include <tabrin.h>
@@ -30,18 +31,6 @@ std::string Caption(HWND w) {
   char text[300] = "";
   if (w) GetWindowText(w, text, sizeof text);
   return text;
-}
-
-DWCell Number(long double v) {
-  QZREAL r = QZRealFromLongDouble(v);
-  DWCell c;
-  DWBUILDNUMERIC(&c, &r);
-  return c;
-}
-DWCell Text(const char* t) {
-  DWCell c;
-  DWBUILDTEXT(&c, t);
-  return c;
 }
 
 // Presses Cancel on the import's progress box once it is up.
@@ -102,7 +91,7 @@ class SpreadsheetTest : public w16::testing::KernelTest {
     DWCLEARWORKSHEET(s);
     for (WORD c = 0; c < columns; ++c)
       for (WORD r = 0; r < rows; ++r) {
-        DWCell cell = Number(100 * c + r + 0.25L);
+        DWCell cell = Num(100 * c + r + 0.25L);
         ASSERT_EQ(DWPUTN(s, &cell, c, r, 1), 0);
       }
   }
@@ -122,23 +111,11 @@ class SpreadsheetTest : public w16::testing::KernelTest {
     h.runUntilIdle();
     return r;
   }
-  DWCell Cell(HWND w, WORD column, WORD row) {
-    DWCell cell;
-    DWGETN(Sheet(w), &cell, column, row, 1);
-    return cell;
-  }
+  DWCell Cell(HWND w, WORD column, WORD row) { return CellAt(Sheet(w), column, row); }
   long double At(WORD column, WORD row, HWND w = HWND()) {
-    DWCell cell = Cell(w ? w : ws_, column, row);
-    QZREAL r;
-    if (!DWISNUMERIC(&cell) || !DWGETNUMERIC(&cell, &r)) return -1;
-    return QZRealToLongDouble(r);
+    return NumberOr(Cell(w ? w : ws_, column, row), -1);
   }
-  std::string TextAt(WORD column, WORD row) {
-    DWCell cell = Cell(ws_, column, row);
-    char text[32] = "";
-    if (!DWISTEXT(&cell) || !DWGETTEXT(&cell, text)) return "<none>";
-    return text;
-  }
+  std::string TextAt(WORD column, WORD row) { return TextOr(Cell(ws_, column, row), "<none>"); }
   void OnDialog(const std::string& caption, std::function<void(HWND)> act) {
     h.whenIdle([caption] { return Caption(activeDialog()).rfind(caption, 0) == 0; },
                [act] { act(activeDialog()); });
@@ -312,7 +289,7 @@ TEST_F(SpreadsheetTest, ExportsTooLargeOrToADatabaseAreRefusedBeforeAFileExists)
 
 TEST_F(SpreadsheetTest, NumbersGoOutAsShownForTextAndAsDoublesForWorkbooks) {
   HDW s = Sheet(source_);
-  DWCell cells[] = {Number(1.0L / 3), Text("label"), DWCell{}, Number(12)};
+  DWCell cells[] = {Num(1.0L / 3), Text("label"), DWCell{}, Num(12)};
   DWBUILDMISSING(&cells[2]);
   ASSERT_EQ(DWPUTN(s, cells, 0, 0, 4), 0);  // column 0, rows 0 to 3
   ASSERT_EQ(Export("C:\\DATA\\S.csv", "csv", 0, 3), 0);

@@ -1,6 +1,7 @@
 // INDIVA driven as its host drives it: the portion dialog, the cells a DIF
 // file puts, the boxes for files it cannot read, busy and bad arguments,
 // the page entry that is not there, and Open through TABRIO.
+#include <cell_values.h>
 #include <dwfilter.h>
 #include <qz_real.h>
 #include <tabrin.h>
@@ -81,23 +82,9 @@ class IndivaTest : public w16::testing::KernelTest {
   void Write(const char* name, const std::string& content) {
     w16::testing::WriteHostFile(cDrive() + "/DATA/" + name, content);
   }
-  DWCell Cell(WORD column, WORD row) {
-    DWCell cell;
-    DWGETN(Sheet(), &cell, column, row, 1);
-    return cell;
-  }
-  long double At(WORD column, WORD row) {
-    DWCell cell = Cell(column, row);
-    QZREAL r;
-    if (!DWISNUMERIC(&cell) || !DWGETNUMERIC(&cell, &r)) return -1;
-    return QZRealToLongDouble(r);
-  }
-  std::string TextAt(WORD column, WORD row) {
-    DWCell cell = Cell(column, row);
-    char text[32] = "";
-    if (!DWISTEXT(&cell) || !DWGETTEXT(&cell, text)) return "<none>";
-    return text;
-  }
+  DWCell Cell(WORD column, WORD row) { return CellAt(Sheet(), column, row); }
+  long double At(WORD column, WORD row) { return NumberOr(Cell(column, row), -1); }
+  std::string TextAt(WORD column, WORD row) { return TextOr(Cell(column, row), "<none>"); }
   WORD Import(const char* file, DWORD flags = 0, WORD column = 0, WORD row = 0) {
     auto import = Entry<DWIMPORTDATAPROC>("_IMPORTDATA");
     WORD r = import(HINSTANCE(WORD(0x99)), frame_, ws_, column, row, file,

@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include <cell_values.h>
 #include <qz_real.h>
 #include <qz_testing.h>
 
@@ -68,25 +69,13 @@ std::string InkovaTest::Write(const std::string& name, const rwfixture::File& f)
 }
 
 long double InkovaTest::At(WORD column, WORD row) const {
-  DWCell cell;
-  DWGETN(Sheet(), &cell, column, row, 1);
-  if (cell.tag != DWT_NUMBER) return -1;
-  long double v;
-  std::memcpy(&v, cell.value, 10);
-  return v;
+  return NumberOr(CellAt(Sheet(), column, row), -1);
 }
 
-BYTE InkovaTest::TagAt(WORD column, WORD row) const {
-  DWCell cell;
-  DWGETN(Sheet(), &cell, column, row, 1);
-  return cell.tag;
-}
+BYTE InkovaTest::TagAt(WORD column, WORD row) const { return CellAt(Sheet(), column, row).tag; }
 
 std::string InkovaTest::TextAt(WORD column, WORD row) const {
-  DWCell cell;
-  DWGETN(Sheet(), &cell, column, row, 1);
-  if (cell.tag < 1 || cell.tag > DWT_TEXTMAX) return "<no text>";
-  return std::string(reinterpret_cast<const char*>(cell.value), cell.tag);
+  return TextOr(CellAt(Sheet(), column, row), "<no text>");
 }
 
 std::string InkovaTest::Title(WORD column) const {
@@ -96,9 +85,7 @@ std::string InkovaTest::Title(WORD column) const {
 }
 
 void InkovaTest::Put(WORD column, WORD row, long double v) {
-  QZREAL r = QZRealFromLongDouble(v);
-  DWCell c;
-  DWBUILDNUMERIC(&c, &r);
+  const DWCell c = Num(v);
   ASSERT_EQ(DWPUTN(Sheet(), &c, column, row, 1), 0);
 }
 
