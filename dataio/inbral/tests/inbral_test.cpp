@@ -46,13 +46,10 @@ class InbralTest : public dataio::testing::PluginTest {
     outbral_ = Module(2);
     source_ = OpenWorksheetWindow("Source", 300);
     ASSERT_TRUE(source_);
+    boxCaption_ = "Analyzing KWB file";
     h.runUntilIdle();
   }
 
-  template <class F>
-  F Entry(HINSTANCE m, const char* name) {
-    return reinterpret_cast<F>(GetProcAddress(m, name));
-  }
   // A KWB file of rows × columns numbers (100 × column + row) written by
   // OUTBRAL's library from the source window.
   void MakeFile(const char* dos, WORD rows, WORD columns) {
@@ -67,30 +64,11 @@ class InbralTest : public dataio::testing::PluginTest {
     ASSERT_EQ(write(HINSTANCE(), frame_, source_, dos, nullptr, 0, 0, 0), 0);
   }
   long double At(WORD column, WORD row) { return NumberOr(CellAt(Sheet(ws_), column, row), -1); }
-  WORD Import(const char* file, DWORD flags = 0) {
-    auto import = Entry<DWIMPORTDATAPROC>(inbral_, "_IMPORTDATA");
-    WORD r = import(HINSTANCE(WORD(0x99)), frame_, ws_, 0, 0, file, "C:\\PEXAL\\TELLURIX.INI", flags,
-                    DWF_HELPTOPIC);
-    h.runUntilIdle();
-    return r;
-  }
-  // The next dialog of that caption: the step looks, then acts.
-  void OnDialog(const std::string& caption, std::function<void(HWND)> act) {
-    h.whenIdle([caption] { return Caption(activeDialog()).rfind(caption, 0) == 0; },
-               [act] { act(activeDialog()); });
-  }
-  void AnswerBox() {
-    h.whenIdle([] { return Caption(activeDialog()) == "Analyzing KWB file"; },
-               [this] {
-                 boxes_.push_back(h.messageBoxText());
-                 h.answerMessageBox(IDOK);
-               });
-  }
+  WORD Import(const char* file, DWORD flags = 0) { return ImportData(inbral_, file, flags, 0, 0); }
   std::string Field(HWND d, int id) { return Item(d, id); }
 
   HINSTANCE inbral_{}, outbral_{};
   HWND source_{};
-  std::vector<std::string> boxes_;
 };
 
 TEST_F(InbralTest, TheDialogShowsTheWholeFileAndWhereItLands) {

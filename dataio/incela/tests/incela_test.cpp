@@ -12,6 +12,7 @@
 #include <w16/testing/harness.h>
 
 #include <gtest/gtest.h>
+#include <plugin_fixture.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -27,11 +28,8 @@ using w16::testing::activeDialog;
 
 typedef WORD(WINAPI* FILEPROC)(LPDATAWORKSHEETFILEREQUEST);
 
-std::string Caption(HWND w) {
-  char text[300] = "";
-  if (w) GetWindowText(w, text, sizeof text);
-  return text;
-}
+using dataio::testing::Caption;
+using dataio::testing::Item;
 
 // Presses Cancel on the import's progress box once it is up.
 LRESULT CALLBACK CancelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -46,43 +44,24 @@ LRESULT CALLBACK CancelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-class SpreadsheetTest : public w16::testing::KernelTest {
+class SpreadsheetTest : public dataio::testing::PluginTest {
  protected:
   void SetUp() override {
     KernelTest::SetUp();
-    fs::create_directories(cDrive() + "/DATA");
-    fs::create_directories(cDrive() + "/PEXAL");
+    Start({"INCELA.DLL", "OUTCELA.DLL"});
     w16::testing::WriteHostFile(
         cDrive() + "/PEXAL/TELLURIX.INI",
         "[Quorel DW Import Filters]\r\nSpreadsheet=incela,*.XLSX;*.CSV;*.TAB\r\n"
         "[Quorel DW Export Filters]\r\nTab Separated Text=outcela,TAB,*.TAB\r\n"
         "Comma Separated Values=outcela,CSV,*.CSV\r\nText=outcela,TXT,*.TXT\r\n"
         "Spreadsheet Workbook=outcela,XLSX,*.XLSX\r\n");
-    for (const char* m : {"TABRIN.DLL", "INCELA.DLL", "OUTCELA.DLL"}) {
-      HINSTANCE h = LoadLibrary(m);
-      ASSERT_GE(WORD(h), 32) << m;
-      modules_.push_back(h);
-    }
-    incela_ = modules_[1];
-    outcela_ = modules_[2];
-    ASSERT_TRUE(INITDATAWS(HINSTANCE()));
-    frame_ = CreateWindow("STATIC", "Frame", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, HWND(), HMENU(),
-                          HINSTANCE(), nullptr);
-    ws_ = OPENDATAWSWINDOWEXTRA(HWND(), "Data", 0, 0, 300, 200, frame_, 0);
-    source_ = OPENDATAWSWINDOWEXTRA(HWND(), "Source", 300, 0, 300, 200, frame_, 0);
-    ASSERT_TRUE(ws_ && source_);
+    incela_ = Module(0);
+    outcela_ = Module(1);
+    source_ = OpenWorksheetWindow("Source", 300);
+    ASSERT_TRUE(source_);
     h.runUntilIdle();
-  }
-  void TearDown() override {
-    if (IsWindow(frame_)) DestroyWindow(frame_);
-    h.runUntilIdle();
-    while (SHUTDOWNDATAWS(HINSTANCE())) {
-    }
-    for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) FreeLibrary(*it);
-    KernelTest::TearDown();
   }
 
-  HDW Sheet(HWND w) { return HDW(SendMessage(w, DWM_DATAWS, DWM_MATRIXHANDLE, 0)); }
   std::string Host(const std::string& name) { return cDrive() + "/DATA/" + name; }
   // The source: rows × columns numbers 100 × column + row + 0.25, with a
   // text, a missing value and a blank in row 1.
@@ -105,39 +84,17 @@ class SpreadsheetTest : public w16::testing::KernelTest {
   }
   WORD Import(const char* file, DWORD flags = DWF_NOINTERACTION, WORD column = 0, WORD row = 0,
               HWND owner = HWND()) {
-    auto i = reinterpret_cast<DWIMPORTDATAPROC>(GetProcAddress(incela_, "_IMPORTDATA"));
-    WORD r = i(HINSTANCE(WORD(0x99)), owner ? owner : frame_, ws_, column, row, file,
-               "C:\\PEXAL\\TELLURIX.INI", flags, DWF_HELPTOPIC);
-    h.runUntilIdle();
-    return r;
+    return ImportData(incela_, file, flags, column, row, owner);
   }
   DWCell Cell(HWND w, WORD column, WORD row) { return CellAt(Sheet(w), column, row); }
   long double At(WORD column, WORD row, HWND w = HWND()) {
     return NumberOr(Cell(w ? w : ws_, column, row), -1);
   }
   std::string TextAt(WORD column, WORD row) { return TextOr(Cell(ws_, column, row), "<none>"); }
-  void OnDialog(const std::string& caption, std::function<void(HWND)> act) {
-    h.whenIdle([caption] { return Caption(activeDialog()).rfind(caption, 0) == 0; },
-               [act] { act(activeDialog()); });
-  }
-  void AnswerBox(const std::string& caption) {
-    h.whenIdle([caption] { return Caption(activeDialog()) == caption; },
-               [this] {
-                 boxes_.push_back(h.messageBoxText());
-                 h.answerMessageBox(IDOK);
-               });
-  }
-  std::string Field(HWND d, int id) {
-    char text[64] = "";
-    GetDlgItemText(d, id, text, sizeof text);
-    return text;
-  }
+  std::string Field(HWND d, int id) { return Item(d, id); }
 
-  w16::testing::Harness h;
-  std::vector<HINSTANCE> modules_;
   HINSTANCE incela_{}, outcela_{};
-  HWND frame_{}, ws_{}, source_{};
-  std::vector<std::string> boxes_;
+  HWND source_{};
 };
 
 TEST_F(SpreadsheetTest, TheDialogShowsTheUsedRangeAndTypingChoosesCells) {
