@@ -23,11 +23,7 @@ HINSTANCE g_instance;
 constexpr DWORD kMaxRow = 8192;
 constexpr DWORD kMaxColumn = 256;
 
-std::string Text(UINT id) {
-  char text[256] = "";
-  LoadString(g_instance, id, text, sizeof text);
-  return text;
-}
+std::string Text(UINT id) { return DWLoadText(g_instance, id); }
 
 // The library's calls: the twelve at fixed ordinals, four by name.
 struct Library {
@@ -178,8 +174,7 @@ BOOL InitDialog(HWND dlg) {
     EndDialog(dlg, IDCANCEL);
     return TRUE;
   }
-  OFSTRUCT of{};
-  if (OpenFile(g_job.file.c_str(), &of, OF_EXIST) == HFILE_ERROR) {
+  if (!DWFileExists(g_job.file.c_str())) {
     char text[400];
     wsprintf(text, Text(IDS_CANNOTOPEN).c_str(), g_job.file.c_str());
     Box(dlg, text);
@@ -327,10 +322,8 @@ extern "C" WORD WINAPI FSIMPORTSPREADSHEETDATADIALOG(HINSTANCE hHost, HWND hwndO
                                                      HWND hwndWorksheet, WORD wColumn, WORD wRow,
                                                      LPCSTR lpszFile, DWORD dwHelpTopic,
                                                      DWORD dwFlags) {
-  if (!hHost || !hwndOwner || !hwndWorksheet || !lpszFile || !*lpszFile) {
-    QZReportBadParameters("FSImportSpreadSheetDataDialog");
+  if (!DWImportArgsOk("FSImportSpreadSheetDataDialog", hHost, hwndOwner, hwndWorksheet, lpszFile, nullptr, FALSE))
     return DWF_REFUSED;
-  }
   const HDW hdw = HDW(SendMessage(hwndWorksheet, DWM_DATAWS, DWM_MATRIXHANDLE, 0));
   g_job = Job{hHost, hwndOwner, hwndWorksheet, wColumn, wRow, lpszFile, dwFlags, dwHelpTopic,
               hdw,   "",        ""};
@@ -350,10 +343,8 @@ extern "C" WORD WINAPI _ISIMPORTABLEPAGE(LPCSTR) { return 0; }
 extern "C" WORD WINAPI _IMPORTDATA(HINSTANCE hHost, HWND hwndOwner, HWND hwndWorksheet,
                                    WORD wColumn, WORD wRow, LPCSTR lpszFile, LPCSTR lpszProfile,
                                    DWORD dwFlags, DWORD dwHelpTopic) {
-  if (!hHost || !hwndOwner || !hwndWorksheet || !lpszFile || !*lpszFile) {
-    QZReportBadParameters("_ImportData");
+  if (!DWImportArgsOk("_ImportData", hHost, hwndOwner, hwndWorksheet, lpszFile, nullptr, FALSE))
     return DWF_REFUSED;
-  }
   DWBusyHold busy;
   if (!busy) {
     g_job.help = dwHelpTopic;
@@ -368,10 +359,7 @@ extern "C" WORD WINAPI _IMPORTDATA(HINSTANCE hHost, HWND hwndOwner, HWND hwndWor
 
 extern "C" WORD WINAPI _IMPORTPAGE(HINSTANCE, HWND hwndOwner, HWND hwndPage, HWND, WORD,
                                    LPCSTR lpszFile, LPCSTR, DWORD, DWORD dwHelpTopic) {
-  if (!hwndOwner || !hwndPage || !lpszFile) {
-    QZReportBadParameters("_ImportPage");
-    return DWF_REFUSED;
-  }
+  if (!DWPageArgsOk(hwndOwner, hwndPage, lpszFile)) return DWF_REFUSED;
   g_job.help = dwHelpTopic;
   if (DWIsBusy()) {
     Box(hwndOwner, Text(IDS_BUSY));
