@@ -57,6 +57,23 @@ void PluginTest::OnDialog(const std::string& caption, std::function<void(HWND)> 
              [act] { act(activeDialog()); });
 }
 
+DataWorksheetFileRequest PluginTest::FileRequest(HWND window, WORD showDialog) const {
+  DataWorksheetFileRequest r{};
+  r.startupDir = "C:\\PEXAL";
+  r.profileName = "TELLURIX.INI";
+  r.owner = frame_;
+  r.reportErrors = 1;
+  r.showDialog = showDialog;
+  r.worksheetWindow = window;
+  return r;
+}
+
+void PluginTest::ChooseInOpenDialog(const std::string& file) {
+  using w16::testing::activeDialog;
+  h.whenIdle([] { return Caption(activeDialog()) == "Open Data Worksheet"; },
+             [file] { w16::testing::chooseFile(file, 1); });
+}
+
 void PluginTest::AnswerBox(const std::string& caption) {
   using w16::testing::activeDialog;
   h.whenIdle([caption] { return Caption(activeDialog()) == caption; },

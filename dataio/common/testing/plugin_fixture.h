@@ -6,6 +6,7 @@
 #define DATAIO_PLUGIN_FIXTURE_H
 
 #include <tabrin.h>
+#include <tabrio.h>
 #include <w16/testing.h>
 #include <w16/testing/harness.h>
 
@@ -46,6 +47,13 @@ class PluginTest : public w16::testing::KernelTest {
   // boxCaption_) with OK, keeping its text in boxes_.
   void AnswerBox(const std::string& caption);
   void AnswerBox() { AnswerBox(boxCaption_); }
+
+  // A request to the worksheet file library as the program makes it: its
+  // start-up directory and profile, the frame for owner, errors reported,
+  // the file dialog shown or not, for that worksheet window.
+  DataWorksheetFileRequest FileRequest(HWND window, WORD showDialog) const;
+  // Chooses the file in the next "Open Data Worksheet" dialog.
+  void ChooseInOpenDialog(const std::string& file);
 
   w16::testing::Harness h;
   HWND frame_{}, ws_{};

@@ -189,15 +189,8 @@ TEST_F(InbralTest, OpenAndSaveThroughTheWorksheetFileLibrary) {
   auto open = reinterpret_cast<FILEPROC>(GetProcAddress(tabrio, MAKEINTRESOURCE(3)));
   auto save = reinterpret_cast<FILEPROC>(GetProcAddress(tabrio, MAKEINTRESOURCE(4)));
   MakeFile("C:\\DATA\\RUN1.PXW", 20, 3);
-  DataWorksheetFileRequest r{};
-  r.startupDir = "C:\\PEXAL";
-  r.profileName = "TELLURIX.INI";
-  r.owner = frame_;
-  r.reportErrors = 1;
-  r.showDialog = 1;
-  r.worksheetWindow = ws_;
-  h.whenIdle([] { return Caption(activeDialog()) == "Open Data Worksheet"; },
-             [] { w16::testing::chooseFile("C:\\DATA\\RUN1.PXW", 1); });
+  DataWorksheetFileRequest r = FileRequest(ws_, 1);
+  ChooseInOpenDialog("C:\\DATA\\RUN1.PXW");
   OnDialog("Import KWB", [&](HWND d) { h.pressButton(d, IDOK); });
   EXPECT_EQ(open(&r), TABRIO_SUCCESS);
   h.runUntilIdle();

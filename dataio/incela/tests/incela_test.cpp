@@ -298,12 +298,7 @@ TEST_F(SpreadsheetTest, OpenAndSaveThroughTheWorksheetFileLibrary) {
   auto save = reinterpret_cast<FILEPROC>(GetProcAddress(tabrio, MAKEINTRESOURCE(4)));
   Fill(5, 2);
   for (const char* type : {"TAB", "CSV", "TXT", "XLSX"}) {
-    DataWorksheetFileRequest r{};
-    r.startupDir = "C:\\PEXAL";
-    r.profileName = "TELLURIX.INI";
-    r.owner = frame_;
-    r.reportErrors = 1;
-    r.worksheetWindow = source_;
+    DataWorksheetFileRequest r = FileRequest(source_, 0);
     r.worksheet = Sheet(source_);
     r.lastColumn = 1;
     r.lastRow = 4;
@@ -313,17 +308,9 @@ TEST_F(SpreadsheetTest, OpenAndSaveThroughTheWorksheetFileLibrary) {
     EXPECT_EQ(save(&r), TABRIO_SUCCESS) << type;
     h.runUntilIdle();
 
-    DataWorksheetFileRequest o{};
-    o.startupDir = "C:\\PEXAL";
-    o.profileName = "TELLURIX.INI";
-    o.owner = frame_;
-    o.reportErrors = 1;
-    o.showDialog = 1;
-    o.worksheetWindow = ws_;
+    DataWorksheetFileRequest o = FileRequest(ws_, 1);
     DWCLEARWORKSHEET(Sheet(ws_));
-    const std::string name = std::string("C:\\DATA\\T.") + type;
-    h.whenIdle([] { return Caption(activeDialog()) == "Open Data Worksheet"; },
-               [name] { w16::testing::chooseFile(name.c_str(), 1); });
+    ChooseInOpenDialog(std::string("C:\\DATA\\T.") + type);
     OnDialog("Import Spreadsheet", [&](HWND d) { h.pressButton(d, IDOK); });
     EXPECT_EQ(open(&o), TABRIO_SUCCESS) << type;
     h.runUntilIdle();

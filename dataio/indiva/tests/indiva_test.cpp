@@ -231,15 +231,8 @@ TEST_F(IndivaTest, OpenThroughTheWorksheetFileLibrary) {
   ASSERT_GE(WORD(tabrio), 32);
   auto open = reinterpret_cast<FILEPROC>(GetProcAddress(tabrio, MAKEINTRESOURCE(3)));
   Write("RUN.DIF", Dif(20, 3));
-  DataWorksheetFileRequest r{};
-  r.startupDir = "C:\\PEXAL";
-  r.profileName = "TELLURIX.INI";
-  r.owner = frame_;
-  r.reportErrors = 1;
-  r.showDialog = 1;
-  r.worksheetWindow = ws_;
-  h.whenIdle([] { return Caption(activeDialog()) == "Open Data Worksheet"; },
-             [] { w16::testing::chooseFile("C:\\DATA\\RUN.DIF", 1); });
+  DataWorksheetFileRequest r = FileRequest(ws_, 1);
+  ChooseInOpenDialog("C:\\DATA\\RUN.DIF");
   OnDialog("Import DIF", [&](HWND d) { h.pressButton(d, IDOK); });
   EXPECT_EQ(open(&r), TABRIO_SUCCESS);
   h.runUntilIdle();
