@@ -66,24 +66,9 @@ WORD InkovaTest::Import(const std::string& file, DWORD flags, WORD column, WORD 
 
 rwfixture::File Numbers(WORD columns, WORD rows, rwfixture::Order order) {
   using namespace rwfixture;
-  File f;
-  f.order = order;
-  Section dw;
-  dw.itemSize = order == Order::Pc ? 8 : 10;
-  dw.second = rows;
-  Section sw;
-  for (WORD c = 0; c < columns; ++c) {
-    Record r;
-    r.number = c;
-    for (WORD row = 0; row < rows; ++row)
-      r.items.push_back(order == Order::Pc ? PcDouble(1000.0 * c + row)
-                                           : MacReal(1000.0L * c + row));
-    dw.list.push_back(r);
-    sw.list.push_back(SwRecord(c, "Column " + std::to_string(c)));
-  }
-  f.dw = dw;
-  f.sw = sw;
-  return f;
+  return ColumnsFile(order, columns, rows, [order](WORD c, WORD row) {
+    return order == Order::Pc ? PcDouble(1000.0 * c + row) : MacReal(1000.0L * c + row);
+  });
 }
 
 }  // namespace inkovatest
