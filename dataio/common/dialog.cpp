@@ -3,6 +3,8 @@
 #include <dwfilter.h>
 #include <qz_diag.h>
 
+#include <algorithm>
+
 #include "common_internal.h"
 
 std::string DWLoadText(HINSTANCE hInstance, UINT id) {
@@ -41,6 +43,18 @@ void DWShowWholePortion(HWND hDlg) {
   SetRowColDlgItemInt(hDlg, layout.idLastRow, layout.portion->lastRow, FALSE);
   SetRowColDlgItemInt(hDlg, layout.idFirstColumn, 1, FALSE);
   SetRowColDlgItemInt(hDlg, layout.idLastColumn, layout.portion->lastColumn, FALSE);
+}
+
+DWPORTIONFIELDS DWReadPortionFields(HWND hDlg) {
+  const DWPORTIONLAYOUT& layout = DWPortionLayout();
+  BOOL t = FALSE;
+  auto field = [&](int id) { return GetRowColDlgItemInt(hDlg, id, &t, FALSE); };
+  DWPORTIONFIELDS f;
+  f.firstRow = std::max(field(layout.idFirstRow), 1);
+  f.lastRow = field(layout.idLastRow);
+  f.firstColumn = std::max(field(layout.idFirstColumn), 1);
+  f.lastColumn = field(layout.idLastColumn);
+  return f;
 }
 
 BOOL DWPortionDialogMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam,

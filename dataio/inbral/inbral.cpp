@@ -79,12 +79,11 @@ BOOL InitDialog(HWND dlg) {
 }
 
 void Choose(HWND dlg) {
-  BOOL t = FALSE;
-  auto field = [&](int id) { return GetRowColDlgItemInt(dlg, id, &t, FALSE); };
-  const int firstRow = std::max(field(IDC_FIRSTROW), 1);
-  const int lastRow = std::min(field(IDC_LASTROW), int(g_portion.lastRow));
-  const int firstColumn = std::max(field(IDC_FIRSTCOLUMN), 1);
-  const int lastColumn = std::min(field(IDC_LASTCOLUMN), int(g_portion.lastColumn));
+  const DWPORTIONFIELDS f = DWReadPortionFields(dlg);
+  const int firstRow = f.firstRow;
+  const int lastRow = std::min(f.lastRow, int(g_portion.lastRow));
+  const int firstColumn = f.firstColumn;
+  const int lastColumn = std::min(f.lastColumn, int(g_portion.lastColumn));
   g_job.source = KWBRegion{"", WORD(firstColumn - 1), WORD(firstRow - 1),
                            WORD(lastColumn < 1 ? 0 : lastColumn - 1),
                            WORD(lastRow < 1 ? 0 : lastRow - 1)};
@@ -105,7 +104,8 @@ extern "C" BOOL CALLBACK FSIMPORTKWBDLGPROC(HWND dlg, UINT msg, WPARAM wParam, L
 extern "C" WORD WINAPI FSIMPORTKWBDATADIALOG(HINSTANCE hHost, HWND hwndOwner, HWND hwndWorksheet,
                                              WORD wColumn, WORD wRow, LPCSTR lpszFile,
                                              DWORD dwHelpTopic, DWORD dwFlags) {
-  if (!DWImportArgsOk("FSImportKWBDataDialog", hHost, hwndOwner, hwndWorksheet, lpszFile, nullptr, FALSE))
+  if (!DWImportArgsOk("FSImportKWBDataDialog", hHost, hwndOwner, hwndWorksheet, lpszFile, nullptr,
+                      FALSE))
     return DWF_REFUSED;
   g_job = Job{};
   g_job.Take(hHost, hwndOwner, hwndWorksheet, wColumn, wRow, lpszFile, dwFlags, dwHelpTopic);

@@ -85,13 +85,8 @@ struct Library {
   std::string pending() { return DlwbPendingText(errGet, errMsg); }
 };
 
-struct Job {
-  HINSTANCE host;
-  HWND owner, worksheet;
-  WORD column, row;
-  std::string file;
-  DWORD flags, help;
-  HDW hdw;
+struct Job : DWImportJob {
+  HDW hdw{};
   std::string first, last;  // the range edits as closed
 };
 Job g_job;
@@ -99,7 +94,7 @@ Library g_lib;
 
 void Box(HWND owner, const std::string& text) {
   QZMessageBox(owner, Text(IDS_CAPTION).c_str(), 255, MB_OK | MB_ICONEXCLAMATION,
-               g_job.help ? g_job.help : HELP_NULL, "%s", text.c_str());
+               g_job.helpTopic ? g_job.helpTopic : HELP_NULL, "%s", text.c_str());
 }
 
 // The error box: "Error importing spreadsheet file: " and the detail.
@@ -322,11 +317,13 @@ extern "C" WORD WINAPI FSIMPORTSPREADSHEETDATADIALOG(HINSTANCE hHost, HWND hwndO
                                                      HWND hwndWorksheet, WORD wColumn, WORD wRow,
                                                      LPCSTR lpszFile, DWORD dwHelpTopic,
                                                      DWORD dwFlags) {
-  if (!DWImportArgsOk("FSImportSpreadSheetDataDialog", hHost, hwndOwner, hwndWorksheet, lpszFile, nullptr, FALSE))
+  if (!DWImportArgsOk("FSImportSpreadSheetDataDialog", hHost, hwndOwner, hwndWorksheet, lpszFile,
+                      nullptr, FALSE))
     return DWF_REFUSED;
   const HDW hdw = HDW(SendMessage(hwndWorksheet, DWM_DATAWS, DWM_MATRIXHANDLE, 0));
-  g_job = Job{hHost, hwndOwner, hwndWorksheet, wColumn, wRow, lpszFile, dwFlags, dwHelpTopic,
-              hdw,   "",        ""};
+  g_job = Job{};
+  g_job.Take(hHost, hwndOwner, hwndWorksheet, wColumn, wRow, lpszFile, dwFlags, dwHelpTopic);
+  g_job.hdw = hdw;
   const int answer =
       QZDialogBox(g_instance, "FSINCELA", hwndOwner, DLGPROC(&FSIMPORTSPREADSHEETDLGPROC),
                   LPARAM(WORD(hwndWorksheet)), dwHelpTopic);
@@ -347,7 +344,7 @@ extern "C" WORD WINAPI _IMPORTDATA(HINSTANCE hHost, HWND hwndOwner, HWND hwndWor
     return DWF_REFUSED;
   DWBusyHold busy;
   if (!busy) {
-    g_job.help = dwHelpTopic;
+    g_job.helpTopic = dwHelpTopic;
     Box(hwndOwner, Text(IDS_BUSY));
     return DWF_REFUSED;
   }
@@ -360,7 +357,7 @@ extern "C" WORD WINAPI _IMPORTDATA(HINSTANCE hHost, HWND hwndOwner, HWND hwndWor
 extern "C" WORD WINAPI _IMPORTPAGE(HINSTANCE, HWND hwndOwner, HWND hwndPage, HWND, WORD,
                                    LPCSTR lpszFile, LPCSTR, DWORD, DWORD dwHelpTopic) {
   if (!DWPageArgsOk(hwndOwner, hwndPage, lpszFile)) return DWF_REFUSED;
-  g_job.help = dwHelpTopic;
+  g_job.helpTopic = dwHelpTopic;
   if (DWIsBusy()) {
     Box(hwndOwner, Text(IDS_BUSY));
     return DWF_REFUSED;

@@ -19,14 +19,8 @@ HINSTANCE g_instance;
 DWPORTION g_portion;
 
 // One dialog's job.
-struct Job {
-  HINSTANCE host;
-  HWND owner, worksheet;
-  WORD column, row;
-  std::string file;
-  DWORD flags;
-  DWORD helpTopic;
-  HDW hdw;
+struct Job : DWImportJob {
+  HDW hdw{};
   dif::Portion source;  // chosen on Import, 0-based
 };
 Job g_job;
@@ -121,12 +115,9 @@ BOOL InitDialog(HWND dlg) {
 }
 
 void Choose(HWND dlg) {
-  BOOL t = FALSE;
-  auto field = [&](int id) { return GetRowColDlgItemInt(dlg, id, &t, FALSE); };
-  const int firstRow = std::max(field(IDC_FIRSTROW), 1);
-  const int lastRow = field(IDC_LASTROW);
-  const int firstColumn = std::max(field(IDC_FIRSTCOLUMN), 1);
-  const int lastColumn = field(IDC_LASTCOLUMN);
+  const DWPORTIONFIELDS f = DWReadPortionFields(dlg);
+  const int firstRow = f.firstRow, lastRow = f.lastRow;
+  const int firstColumn = f.firstColumn, lastColumn = f.lastColumn;
   dif::Portion p;
   p.firstRow = std::uint32_t(firstRow - 1);
   p.firstColumn = std::uint32_t(firstColumn - 1);
@@ -211,11 +202,13 @@ extern "C" BOOL CALLBACK FSIMPORTDIFDLGPROC(HWND dlg, UINT msg, WPARAM wParam, L
 extern "C" WORD WINAPI FSIMPORTDIFDATADIALOG(HINSTANCE hHost, HWND hwndOwner, HWND hwndWorksheet,
                                              WORD wColumn, WORD wRow, LPCSTR lpszFile,
                                              DWORD dwHelpTopic, DWORD dwFlags) {
-  if (!DWImportArgsOk("FSImportDIFDataDialog", hHost, hwndOwner, hwndWorksheet, lpszFile, nullptr, FALSE))
+  if (!DWImportArgsOk("FSImportDIFDataDialog", hHost, hwndOwner, hwndWorksheet, lpszFile, nullptr,
+                      FALSE))
     return DWF_REFUSED;
   const HDW hdw = HDW(SendMessage(hwndWorksheet, DWM_DATAWS, DWM_MATRIXHANDLE, 0));
-  g_job = Job{hHost, hwndOwner, hwndWorksheet, wColumn, wRow, lpszFile, dwFlags, dwHelpTopic,
-              hdw,   {}};
+  g_job = Job{};
+  g_job.Take(hHost, hwndOwner, hwndWorksheet, wColumn, wRow, lpszFile, dwFlags, dwHelpTopic);
+  g_job.hdw = hdw;
   const int answer = QZDialogBox(g_instance, "FSIMPDIF", hwndOwner, DLGPROC(&FSIMPORTDIFDLGPROC),
                                  LPARAM(WORD(hwndWorksheet)), dwHelpTopic);
   if (answer == IDOK) Import();

@@ -99,6 +99,13 @@ BOOL DWPortionSpin(HWND hDlg, WPARAM wCode, LPARAM lParam);
 void DWSetLocationText(HWND hDlg, int idControl, HWND hwndWorksheet, WORD wColumn, WORD wRow,
                        UINT idInsert, UINT idOverwrite);
 
+// The four fields as GetRowColDlgItemInt reads them, a first row or column
+// at least 1; a last one may read 0.
+typedef struct tagDWPORTIONFIELDS {
+  int firstRow, lastRow, firstColumn, lastColumn;
+} DWPORTIONFIELDS;
+DWPORTIONFIELDS DWReadPortionFields(HWND hDlg);
+
 // Shows the whole of the layout's descriptor in the four fields: from row
 // and column 1 to its last row and column.
 void DWShowWholePortion(HWND hDlg);

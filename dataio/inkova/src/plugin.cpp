@@ -85,14 +85,11 @@ BOOL InitDialog(HWND dlg) {
 }
 
 void Import(HWND dlg) {
-  BOOL t = FALSE;
-  const long firstRow = std::max<long>(GetRowColDlgItemInt(dlg, IDC_FIRSTROW, &t, FALSE), 1);
-  const long lastRow = std::min<long>(GetRowColDlgItemInt(dlg, IDC_LASTROW, &t, FALSE),
-                                      g_portion.lastRow);
-  const long firstColumn =
-      std::max<long>(GetRowColDlgItemInt(dlg, IDC_FIRSTCOLUMN, &t, FALSE), 1);
-  const long lastColumn = std::min<long>(GetRowColDlgItemInt(dlg, IDC_LASTCOLUMN, &t, FALSE),
-                                         g_portion.lastColumn);
+  const DWPORTIONFIELDS f = DWReadPortionFields(dlg);
+  const long firstRow = f.firstRow;
+  const long lastRow = std::min<long>(f.lastRow, g_portion.lastRow);
+  const long firstColumn = f.firstColumn;
+  const long lastColumn = std::min<long>(f.lastColumn, g_portion.lastColumn);
   HWND box = CreateBox(dlg, "Importing");
   RWGPortion p{box,
                g_job.path,
