@@ -416,5 +416,6 @@ GPVALUE GPSetTypedAttributeSignExtended(HGLOBAL h, WORD type, WORD wAttr, GPVALU
 #include <gp_line.h>
 #include <gp_solid.h>
 #include <gp_symbol.h>
+#include <gp_text.h>
 
 #endif  // GP_MODEL_H

@@ -15,7 +15,7 @@ constexpr std::array<const GPTypeEntry*, GPOT_LAST + 1> kBuiltIn = {
     nullptr,  // Graph
     nullptr,  // Plot
     nullptr,  // Axis
-    nullptr,  // Text
+    &kGPTextType,
     &kGPLineType,
     &kGPSymbolType,
     &kGPSolidType,
