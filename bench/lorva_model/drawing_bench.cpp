@@ -114,4 +114,38 @@ void BM_SolidRender(benchmark::State& state) {
 }
 BENCHMARK(BM_SolidRender);
 
+// Texts: every Set copies and compares the whole record.
+void BM_TextNoOpSet(benchmark::State& state) {
+  HGLOBAL text = New(GPOT_TEXT);
+  GPVALUE size = GPGETOBJECTATTRIBUTEDIRECT(text, 0x503, nullptr);
+  for (auto _ : state) benchmark::DoNotOptimize(GPSETOBJECTATTRIBUTEDIRECT(text, 0x503, size));
+  GPDELETEOBJECTDIRECT(text);
+}
+BENCHMARK(BM_TextNoOpSet);
+
+void BM_TextPlain40(benchmark::State& state) {
+  HGLOBAL text = New(GPOT_TEXT);
+  static const char kForty[] = "The quick brown fox jumps over a lazy do";
+  for (auto _ : state)
+    benchmark::DoNotOptimize(GPSETOBJECTATTRIBUTEDIRECT(text, 0x500, GPVALUE(kForty)));
+  GPDELETEOBJECTDIRECT(text);
+}
+BENCHMARK(BM_TextPlain40);
+
+void BM_TextBold20Of200(benchmark::State& state) {
+  HGLOBAL text = New(GPOT_TEXT);
+  char plain[201];
+  for (int i = 0; i < 200; ++i) plain[i] = char('a' + i % 26);
+  plain[200] = 0;
+  GPSETOBJECTATTRIBUTEDIRECT(text, 0x500, GPVALUE(plain));
+  GPSETOBJECTATTRIBUTEDIRECT(text, 0x506, MAKELONG(90, 110));
+  GPVALUE on = 1;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(GPSETOBJECTATTRIBUTEDIRECT(text, 0x50D, on));
+    on ^= 1;
+  }
+  GPDELETEOBJECTDIRECT(text);
+}
+BENCHMARK(BM_TextBold20Of200);
+
 }  // namespace

@@ -511,3 +511,30 @@ TEST_F(TextTest, MemoryFailures) {
 }
 
 }  // namespace
+
+namespace {
+
+// Symbols make their labels as texts and write their characters into them.
+TEST_F(TextTest, SymbolLabelsAreTexts) {
+  lorva::testing::SetTypeEntry(GPOT_SYMBOL, &kGPSymbolType);
+  HGLOBAL symbol = Make(GPOT_SYMBOL, page_);
+  ASSERT_TRUE(symbol);
+  WORD label;
+  {
+    GPObjectLock rec(symbol);
+    label = rec.as<GPSymbolRecord>()->label;
+  }
+  ASSERT_EQ(GPGETOBJECTTYPE(GPHandle(label)), GPOT_TEXT);
+  GPSETOBJECTATTRIBUTEDIRECT(symbol, 0x702, 'x');
+  GPSETOBJECTATTRIBUTEDIRECT(symbol, SOA_NEXTCURVE, 0);
+  GPSETOBJECTATTRIBUTEDIRECT(symbol, SOA_NEXTCURVE, 0);
+  char text[512] = "";
+  EXPECT_EQ(GPGetTextAttributeDirect(GPHandle(label), 0x500, text), 1u);
+  EXPECT_STREQ(text, "1") << "successive curves, successive characters";
+  EXPECT_EQ(GPGETOBJECTATTRIBUTEDIRECT(symbol, 0x503, nullptr), 200u) << "label ids reach the text";
+  int before = LiveGlobalBlocks();
+  EXPECT_EQ(GPDELETEOBJECTDIRECT(symbol), 0u);
+  EXPECT_EQ(LiveGlobalBlocks(), before - 2) << "the symbol and its label";
+}
+
+}  // namespace
