@@ -1,11 +1,14 @@
 // The frame window: its creation with the MDI client, the shutdown, and the
 // messages outside modules send it.
 #include "analysis.h"
+#include "commands.h"
 #include "errors.h"
 #include "frame.h"
+#include "image_record.h"
 #include "image_windows.h"
 #include "settings.h"
 #include "state.h"
+#include "status.h"
 #include "tools.h"
 #include "worksheet_glue.h"
 
@@ -21,7 +24,7 @@ namespace {
 constexpr int kPopupMenus = 64;
 HMENU g_popupMenuTable[kPopupMenus];
 int g_charHeight, g_textIndent;
-BOOL g_helpUsed;
+BOOL g_paletteBroadcast;
 
 void MeasureSystemFont(HWND hwnd) {
   HDC dc = GetDC(hwnd);
@@ -84,7 +87,41 @@ LRESULT OnClose(HWND hwnd) {
   return DefFrameProc(hwnd, hWndMDIClient, WM_CLOSE, 0, 0);
 }
 
+BOOL StatusBarChecked() {
+  return (GetMenuState(hMainMenu, 1022, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+LRESULT OnSize(HWND hwnd) {
+  ShowWindow(hWndMDIClient, SW_HIDE);
+  const BOOL status = StatusBarChecked();
+  LayoutMDIClient(IsToolbarShown(), status);
+  if (status && hWndStatus) {
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    MoveWindow(hWndStatus, 0, rc.bottom - StatusBarHeight, rc.right, StatusBarHeight, TRUE);
+  }
+  LayoutToolbar();
+  ShowWindow(hWndMDIClient, SW_SHOW);
+  if (GetWordSetting(SettingWindowAutoTile)) SendMessage(hWndMDIClient, WM_MDITILE, 0, 0);
+  return 0;
+}
+
+LRESULT OnHelpMessage(HWND hwnd, LPARAM lParam) {
+  BeginWaitCursor();
+  WinHelp(hwnd, szHelpFile, HELP_CONTEXT, DWORD(lParam));
+  EndWaitCursor();
+  NoteHelpUsed();
+  return 0;
+}
+
 }  // namespace
+
+extern "C" int PopupMenuPosition(HMENU hPopup) {
+  if (!hPopup) return -1;
+  for (int i = 0; i < kPopupMenus && g_popupMenuTable[i]; ++i)
+    if (g_popupMenuTable[i] == hPopup) return i;
+  return -1;
+}
 
 extern "C" void LayoutMDIClient(BOOL fToolbar, BOOL fStatusBar) {
   if (!hWndFrame || !hWndMDIClient) return;
@@ -104,11 +141,55 @@ extern "C" LRESULT MAINWNDPROC(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lPara
     case WM_QUERYENDSESSION:
       if (SaveWorksheetIfChanged()) return 0;
       return QueryCloseAllImages();
+    case WM_SIZE:
+      if (!hWndMDIClient) break;
+      return OnSize(hwnd);
+    case WM_COMMAND:
+      if (FrameCommand(hwnd, uMsg, wParam, lParam) == 0) return 0;
+      break;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) {
+        ClipCursor(nullptr);
+        SendMessage(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+      }
+      break;
+    case WM_INITMENUPOPUP:
+      return EditMenuInit(hwnd, HMENU(WORD(wParam)), lParam);
+    case WM_MENUSELECT:
+      if (MenuSelectHelp(wParam, lParam)) return 0;
+      break;
+    case WM_PARENTNOTIFY:
+      if (wParam == WM_DESTROY && hWndStats && HWND(LOWORD(lParam)) == hWndStats) {
+        hWndStats = HWND();
+        CheckMenuItem(hMainMenu, 7001, MF_BYCOMMAND | MF_UNCHECKED);
+      }
+      break;
+    case WM_QUERYNEWPALETTE:
+      if (ActiveImageWindow && IsImageWindow(ActiveImageWindow))
+        return SendMessage(ActiveImageWindow, 1034, 0, 0);
+      return 0;
+    case WM_PALETTECHANGED:
+      if (!g_paletteBroadcast) {
+        g_paletteBroadcast = TRUE;
+        ForwardToImageChildren(hWndMDIClient, uMsg, wParam, lParam);
+        g_paletteBroadcast = FALSE;
+      }
+      break;
+    case 1024:
+    case 1025:
+    case 1026:
+    case 1027:
+    case 1028:
+      SessionCallback(hwnd, uMsg, wParam, lParam);
+      return 1;
+    case FRAME_HELP_MESSAGE:
+      return OnHelpMessage(hwnd, lParam);
     case WM_DESTROY:
       CloseAllChildWindows();
-      if (g_helpUsed) {
+      if (WasHelpUsed()) {
         WinHelp(hwnd, szHelpFile, HELP_QUIT, 0);
-        g_helpUsed = FALSE;
+        ClearHelpUsed();
       }
       QZReleaseHelpHook();
       PostQuitMessage(0);

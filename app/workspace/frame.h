@@ -15,6 +15,8 @@ extern "C" {
 extern short StatusBarHeight;
 
 LRESULT MAINWNDPROC(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+// The position of a menu-bar popup, -1 when it is not one of them.
+int PopupMenuPosition(HMENU hPopup);
 // The MDI client between the tool bar and the status bar.
 void LayoutMDIClient(BOOL fToolbar, BOOL fStatusBar);
 

@@ -1,6 +1,8 @@
 // Entries of workspace parts that are not built yet, so that the parts that
 // call them can. Each does nothing visible, answers neutrally and goes when
 // the part that owns it lands.
+#include "commands.h"
+#include "errors.h"
 #include "frame.h"
 #include "image_record.h"
 #include "image_windows.h"
@@ -11,17 +13,12 @@
 #include "status.h"
 #include "task_modes.h"
 #include "tools.h"
+#include "utilities.h"
 #include "worksheet_glue.h"
 
 #include <tabrin.h>
 
 #include <cstdarg>
-
-// --- Frame menus (replaced by the frame's menu code) ---
-
-extern "C" void UpdateImageMenus(void) {}
-extern "C" void UpdateDataMenus(void) {}
-extern "C" void EnableMenuBar(HWND, BOOL, BOOL, BOOL) {}
 
 // --- Status bar and keyboard mouse (replaced by the status bar code) ---
 
@@ -54,6 +51,22 @@ extern "C" LRESULT STATUSWNDPROC(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lPa
 
 extern "C" BOOL KEYMOUSEDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
+namespace {
+HCURSOR g_cursorBeforeWait;
+int g_waitDepth;
+}
+
+extern "C" void BeginWaitCursor(void) {
+  HCURSOR previous = SetCursor(LoadCursor(HINSTANCE(), IDC_WAIT));
+  if (g_waitDepth++ == 0) g_cursorBeforeWait = previous;
+}
+
+extern "C" void EndWaitCursor(void) {
+  if (g_waitDepth == 0 || --g_waitDepth > 0) return;
+  SetCursor(g_cursorBeforeWait);
+  g_cursorBeforeWait = HCURSOR();
+}
+
 // --- Task modes (replaced by the task-mode code) ---
 
 namespace {
@@ -70,6 +83,33 @@ extern "C" LRESULT ImageWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM l
 }
 
 extern "C" BOOL QueryCloseAllImages(void) { return TRUE; }
+
+extern "C" void ActivateLastImageWindow(void) {
+  if (ActiveImageWindow && !IsImageWindow(ActiveImageWindow)) ActiveImageWindow = HWND();
+}
+
+extern "C" WORD RestoreImage(HWND) { return 0; }
+
+// --- Opening images, clipboard and printing (replaced by that code) ---
+
+extern "C" BOOL OpenImageFile(LPCSTR, BOOL, BOOL, const RECT FAR*, double, DWORD) {
+  return FALSE;
+}
+extern "C" LRESULT EditMenuInit(HWND, HMENU, LPARAM) { return 0; }
+extern "C" LRESULT PasteCommand(HWND) { return 0; }
+extern "C" WORD PrintCommand(HWND) { return 0; }
+extern "C" WORD RebuildDisplayDib(HWND) { return 0; }
+
+// --- Image commands (replaced by the crop, duplicate and information code) ---
+
+extern "C" void CropImage(HWND) { SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0); }
+
+extern "C" WORD DuplicateImage(HWND) {
+  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
+  return IDS_GENERALERROR;
+}
+
+extern "C" void ShowImageInformation(HWND) { SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0); }
 
 extern "C" void CloseAllChildWindows(void) {
   if (!hWndMDIClient) return;
@@ -98,6 +138,20 @@ extern "C" void CloseDataWorksheetWindow(void) {
 
 extern "C" WORD SaveWorksheetIfChanged(void) { return 0; }
 extern "C" void CloseTransformContext(void) {}
+extern "C" WORD OpenWorksheetFile(LPCSTR, BOOL) { return 0; }
+extern "C" WORD SaveWorksheetFile(BOOL, LPCSTR, LPCSTR, LPCSTR) { return 0; }
+extern "C" WORD TransformsCommand(void) { return 0; }
+
+extern "C" void ShowDataWorksheet(BOOL fRestore) {
+  if (hWndDW && IsWindow(hWndDW)) ShowWindow(hWndDW, fRestore ? SW_RESTORE : SW_MINIMIZE);
+}
+
+extern "C" BOOL IsDataWorksheetRestored(void) {
+  return hWndDW && IsWindow(hWndDW) && !IsIconic(hWndDW);
+}
+
+extern "C" void ApplyWorksheetPreferences(HWND) {}
+extern "C" void WorksheetPreferencesCommand(void) {}
 
 // --- Selection (replaced by the selection code) ---
 
@@ -141,3 +195,30 @@ extern "C" void SetToolboxShown(BOOL) {}
 extern "C" BOOL IsToolbarShown(void) { return FALSE; }
 extern "C" BOOL IsToolboxShown(void) { return FALSE; }
 extern "C" void ShowAnnotationToolbox(BOOL) {}
+extern "C" void LayoutToolbar(void) {}
+extern "C" void EnableModeButtons(BOOL) {}
+
+// --- Sessions and preferences (replaced by the settings code) ---
+
+extern "C" LRESULT SessionCallback(HWND hwnd, UINT uMsg, WPARAM, LPARAM lParam) {
+  SessionImageRecord FAR* r = reinterpret_cast<SessionImageRecord FAR*>(lParam);
+  switch (uMsg) {
+    case 1024:
+      if (r) r->status = 19;
+      return 1;
+    case 1025:
+      return SendMessage(hwnd, WM_COMMAND, 11004, 0);
+    case 1026:
+      if (r) r->status = 0;
+      return 1;
+    case 1027:
+      if (r) r->status = 18;
+      return 1;
+  }
+  SHOW_ERROR(IDS_SESSIONFAILURE, HWND(), 0);
+  return 1;
+}
+
+extern "C" void PreferencesCommand(HWND hwnd, short nWhich) {
+  RunModalDialog(hInst, nWhich == 1 ? "MS_PREFERENCES" : "SY_PREFERENCES", hwnd, nullptr, 0);
+}

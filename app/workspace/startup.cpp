@@ -150,17 +150,19 @@ BOOL MenuChecked(UINT id) {
 
 int MessageLoop() {
   MSG msg;
-  while (GetMessage(&msg, HWND(), 0, 0)) {
-    if (hWndMDIClient && TranslateMDISysAccel(hWndMDIClient, &msg)) continue;
-    if (hAccelTable && TranslateAccelerator(hWndFrame, hAccelTable, &msg)) continue;
-    if (KeyMouseDialog && IsDialogMessage(KeyMouseDialog, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
+  while (GetMessage(&msg, HWND(), 0, 0)) ProgramDispatch(&msg);
   return int(msg.wParam);
 }
 
 }  // namespace
+
+extern "C" void ProgramDispatch(MSG* lpMsg) {
+  if (hWndMDIClient && TranslateMDISysAccel(hWndMDIClient, lpMsg)) return;
+  if (hAccelTable && TranslateAccelerator(hWndFrame, hAccelTable, lpMsg)) return;
+  if (KeyMouseDialog && IsDialogMessage(KeyMouseDialog, lpMsg)) return;
+  TranslateMessage(lpMsg);
+  DispatchMessage(lpMsg);
+}
 
 const DllVersionRow* StartupDllTable = nullptr;
 int StartupDllCount = 0;
@@ -345,8 +347,13 @@ extern "C" WORD StartupDocument(LPSTR lpszCmdLine) {
     }
   }
   CheckFreeMemory();
+  // Every frame command clears the status text; the path the command line
+  // chose stays on show.
+  char status[STATUS_TEXT_CHARS + 1];
+  lstrcpy(status, szStatusText);
   SendMessage(hWndFrame, WM_COMMAND, GetWordSetting(SettingCursorWindowShape) == 0 ? 6600 : 6601,
               0);
+  if (status[0]) SetStatusText("%s", static_cast<LPCSTR>(status));
   SetToolboxShown(GetWordSetting(SettingToolBoxPresent));
   LayoutMDIClient(GetWordSetting(SettingToolBarPresent), GetWordSetting(SettingStatusBarPresent));
   SetToolbarShown(GetWordSetting(SettingToolBarPresent));

@@ -24,6 +24,9 @@ WORD StartupDocument(LPSTR lpszCmdLine);
 // 1 when free global memory is low.
 WORD CheckFreeMemory(void);
 void ExitInstance(void);
+// One message of the main loop: the MDI and frame accelerators, the
+// keyboard-mouse dialog, then the window.
+void ProgramDispatch(MSG* lpMsg);
 
 }  // extern "C"
 

@@ -149,6 +149,10 @@ typedef struct DWSortRect {
 #define DWM_EXECUTESTRING 69
 #define DWM_SETCHANGED 70
 #define DWM_GETCHANGED 71
+#define DWM_CUT 100
+#define DWM_COPY 101
+#define DWM_PASTE 102
+#define DWM_CANPASTE 103
 #define DWM_CLEAR 104
 #define DWM_TITLEINDEX 112
 #define DWM_ISSINGLESELECTION 113
