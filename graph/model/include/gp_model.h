@@ -417,5 +417,6 @@ GPVALUE GPSetTypedAttributeSignExtended(HGLOBAL h, WORD type, WORD wAttr, GPVALU
 #include <gp_solid.h>
 #include <gp_symbol.h>
 #include <gp_text.h>
+#include <gp_function.h>
 
 #endif  // GP_MODEL_H

@@ -20,7 +20,7 @@ constexpr std::array<const GPTypeEntry*, GPOT_LAST + 1> kBuiltIn = {
     &kGPSymbolType,
     &kGPSolidType,
     nullptr,  // Tuple
-    nullptr,  // Function
+    &kGPFunctionType,
     &kGPExternalType,
     &kGPBagType,
 };

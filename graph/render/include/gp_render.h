@@ -105,4 +105,12 @@ WORD GPValidateText(LPGPOBJECT rec);
 short GPRenderTextObject(GPDrawContext FAR* context, HGLOBAL hText, LPVOID reference,
                          LPCSTR text, WORD alignment, LPVOID output);
 
+
+// Functions: the value at x of a locked function (the invalid real, all 80
+// bits set, for anything that is not a number), and one transform chain.
+long double GPEvaluateFunction(long double x, const GPFunctionRecord FAR* function);
+long double GPApplyTransformChain(long double x, WORD chain, long double parameter);
+long double GPInvalidReal(void);
+WORD GPValidateFunction(LPGPOBJECT rec);
+
 #endif  // GP_RENDER_H
