@@ -4,6 +4,7 @@
 // as the baseline.
 #include <gp_model.h>
 #include <gp_render.h>
+#include <qz_real.h>
 #include <tabrin.h>
 
 #include <benchmark/benchmark.h>
@@ -147,5 +148,67 @@ void BM_TextBold20Of200(benchmark::State& state) {
   GPDELETEOBJECTDIRECT(text);
 }
 BENCHMARK(BM_TextBold20Of200);
+
+// Functions: drawing evaluates each at segments + 1 points.
+HGLOBAL Order20Function() {
+  HGLOBAL f = New(GPOT_FUNCTION);
+  QZREAL c[21];
+  for (int i = 0; i < 21; ++i) c[i] = QZRealFromLongDouble(1.0L / (i + 1));
+  GPSETOBJECTATTRIBUTEDIRECT(f, 0xA02, 20);
+  GPSETOBJECTATTRIBUTEDIRECT(f, 0xA07, 20 << 8);
+  GPSETOBJECTATTRIBUTEDIRECT(f, 0xA08, GPVALUE(c));
+  GPSETOBJECTATTRIBUTEDIRECT(f, 0xA03, 0xFFFF0026);
+  GPSETOBJECTATTRIBUTEDIRECT(f, 0xA04, 0xFFFF0081);
+  return f;
+}
+
+void BM_EvaluateOrder20(benchmark::State& state) {
+  HGLOBAL f = Order20Function();
+  GPSETOBJECTATTRIBUTEDIRECT(f, SOA_VALIDATE, 0);
+  long double x = 0.5L;
+  {
+    GPObjectLock rec(f);
+    for (auto _ : state) benchmark::DoNotOptimize(GPEvaluateFunction(x, rec.as<GPFunctionRecord>()));
+  }
+  GPDELETEOBJECTDIRECT(f);
+}
+BENCHMARK(BM_EvaluateOrder20);
+
+void BM_BaselineHorner20(benchmark::State& state) {
+  long double c[21];
+  for (int i = 0; i < 21; ++i) c[i] = 1.0L / (i + 1);
+  volatile long double x = 0.5L;
+  for (auto _ : state) {
+    long double v = 0, xi = x;
+    for (int i = 20; i >= 0; --i) v = v * xi + c[i];
+    benchmark::DoNotOptimize(v);
+  }
+}
+BENCHMARK(BM_BaselineHorner20);
+
+void BM_EvaluateOrder20Linked(benchmark::State& state) {
+  HGLOBAL f = Order20Function();
+  HGLOBAL g = Order20Function();
+  GPSETOBJECTATTRIBUTEDIRECT(f, 0xA0E, GPWord(g));
+  long double x = 0.5L;
+  {
+    GPObjectLock rec(f);
+    for (auto _ : state) benchmark::DoNotOptimize(GPEvaluateFunction(x, rec.as<GPFunctionRecord>()));
+  }
+  GPDELETEOBJECTDIRECT(f);
+  GPDELETEOBJECTDIRECT(g);
+}
+BENCHMARK(BM_EvaluateOrder20Linked);
+
+void BM_GetFunctionValue(benchmark::State& state) {
+  HGLOBAL f = Order20Function();
+  QZREAL x = QZRealFromLongDouble(0.5L);
+  for (auto _ : state) {
+    QZREAL y = x;
+    benchmark::DoNotOptimize(GPGETOBJECTATTRIBUTEDIRECT(f, 0xA0F, &y));
+  }
+  GPDELETEOBJECTDIRECT(f);
+}
+BENCHMARK(BM_GetFunctionValue);
 
 }  // namespace

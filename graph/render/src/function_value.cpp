@@ -2,12 +2,26 @@
 // chain, the sign, and the linked function, in 80-bit reals.
 #include <gp_render.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-long double Real(const QZREAL& r) { return QZRealToLongDouble(r); }
+// The ten bytes are the 80-bit extended format itself where long double is
+// that format; elsewhere the support library converts.
+#if LDBL_MANT_DIG == 64 && defined(__x86_64__) && defined(__GNUC__)
+// Loaded in place: a copy through the stack stalls every load.
+typedef long double UnalignedExtended __attribute__((aligned(1), may_alias));
+#endif
+
+long double Real(const QZREAL& r) {
+#if LDBL_MANT_DIG == 64 && defined(__x86_64__) && defined(__GNUC__)
+  return *reinterpret_cast<const UnalignedExtended*>(r.bytes);
+#else
+  return QZRealToLongDouble(r);
+#endif
+}
 
 long double Evaluate(long double x, const GPFunctionRecord FAR* f, int links) {
   bool linked = false;
