@@ -31,7 +31,9 @@ endfunction()
 # Reads a .def file: LIBRARY <NAME> (NAME <NAME> for a program), optional
 # ALIASES <name>..., then EXPORTS lines "<NAME> [@ordinal] [keywords]". Sets
 # <prefix>_NAME, <prefix>_ALIASES, <prefix>_EXPORTS (names) and
-# <prefix>_ORDINALS (0 where none was given).
+# <prefix>_ORDINALS (0 where none was given). An export line "NAME=internal"
+# exports the function `internal` under NAME; its entry is kept as
+# "NAME=internal".
 function(_w16_parse_def def prefix)
   file(STRINGS ${def} lines)
   set(name "")
@@ -56,10 +58,14 @@ function(_w16_parse_def def prefix)
     elseif(line MATCHES "^(DESCRIPTION|EXETYPE|CODE|DATA|HEAPSIZE|STACKSIZE)([ \t]|$)")
       set(in_exports FALSE)
     elseif(in_exports)
-      if(line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)([ \t]+@([0-9]+))?")
-        list(APPEND exports ${CMAKE_MATCH_1})
+      if(line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)([ \t]*=[ \t]*([A-Za-z_][A-Za-z0-9_]*))?([ \t]+@([0-9]+))?")
         if(CMAKE_MATCH_3)
-          list(APPEND ordinals ${CMAKE_MATCH_3})
+          list(APPEND exports "${CMAKE_MATCH_1}=${CMAKE_MATCH_3}")
+        else()
+          list(APPEND exports ${CMAKE_MATCH_1})
+        endif()
+        if(CMAKE_MATCH_5)
+          list(APPEND ordinals ${CMAKE_MATCH_5})
         else()
           list(APPEND ordinals 0)
         endif()
@@ -88,13 +94,21 @@ function(_w16_generate_descriptor target kind name aliases exports ordinals out_
   if(count GREATER 0)
     math(EXPR last "${count} - 1")
     foreach(i RANGE ${last})
-      list(GET exports ${i} e)
+      list(GET exports ${i} entry)
       list(GET ordinals ${i} o)
+      # "NAME=internal": the function `internal` is exported as NAME.
+      if(entry MATCHES "^([^=]+)=(.+)$")
+        set(exported ${CMAKE_MATCH_1})
+        set(e ${CMAKE_MATCH_2})
+      else()
+        set(exported ${entry})
+        set(e ${entry})
+      endif()
       # The entry points are declared by <w16/module.h> with their own types.
       if(NOT e STREQUAL "WEP" AND NOT e STREQUAL "LibMain")
         string(APPEND decls "extern \"C\" void ${e}();\n")
       endif()
-      string(TOUPPER "${e}" upper)
+      string(TOUPPER "${exported}" upper)
       string(APPEND table "    {\"${upper}\", ${o}, reinterpret_cast<void (*)()>(&${e})},\n")
       string(APPEND map "    ${e};\n")
     endforeach()

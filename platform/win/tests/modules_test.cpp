@@ -69,6 +69,11 @@ TEST_F(ModulesTest, LookupByNameAndOrdinalWithUseCounts) {
   FARPROC noOrdinal = GetProcAddress(h, "AlphaNoOrdinal");
   ASSERT_NE(noOrdinal, nullptr);
   EXPECT_EQ(noOrdinal(), 7);
+  FARPROC renamed = GetProcAddress(h, "ALPHARENAMED");
+  ASSERT_NE(renamed, nullptr);
+  EXPECT_EQ(renamed(), 9);
+  EXPECT_EQ(GetProcAddress(h, "AlphaInternal"), nullptr)
+      << "a function exported under another name is found only by that name";
   EXPECT_EQ(GetProcAddress(h, MAKEINTRESOURCE(3)), nullptr);
   EXPECT_EQ(GetProcAddress(h, MAKEINTRESOURCE(0)), nullptr);
   EXPECT_EQ(GetProcAddress(h, "NOSUCHEXPORT"), nullptr);
