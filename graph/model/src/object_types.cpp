@@ -19,7 +19,7 @@ constexpr std::array<const GPTypeEntry*, GPOT_LAST + 1> kBuiltIn = {
     &kGPLineType,
     &kGPSymbolType,
     &kGPSolidType,
-    nullptr,  // Tuple
+    &kGPTupleType,
     &kGPFunctionType,
     &kGPExternalType,
     &kGPBagType,

@@ -113,4 +113,9 @@ long double GPApplyTransformChain(long double x, WORD chain, long double paramet
 long double GPInvalidReal(void);
 WORD GPValidateFunction(LPGPOBJECT rec);
 
+
+// Tuples: every region's owned block and value list freed; validation.
+void GPFreeRegionSet(GPRegionSet FAR* set);
+WORD GPValidateTuple(LPGPOBJECT rec);
+
 #endif  // GP_RENDER_H

@@ -363,6 +363,15 @@ WORD GPValidateFunction(LPGPOBJECT rec) {
   return rec ? GPCheckObject(rec) : 1;
 }
 
+// --- Tuples (data reading issue) ----------------------------------------------
+
+// Reading the regions and the regression are the drawing's; until then a
+// tuple keeps what its record holds.
+WORD GPValidateTuple(LPGPOBJECT rec) {
+  Record("GPValidateTuple", rec ? rec->hEgo : 0, 0, 0);
+  return rec ? GPCheckObject(rec) : 1;
+}
+
 // --- Column copies between worksheets (page joining issue) --------------------
 
 void GPImportColumns(GPColumnMap FAR*, WORD hdwSource, short first, short last) {
