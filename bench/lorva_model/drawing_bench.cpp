@@ -211,4 +211,15 @@ void BM_GetFunctionValue(benchmark::State& state) {
 }
 BENCHMARK(BM_GetFunctionValue);
 
+// A plot makes its tuple with five functions, each with a line and labels.
+void BM_TupleCreateDelete(benchmark::State& state) {
+  Setup();
+  for (auto _ : state) {
+    HGLOBAL t = GPCreateTypedObject(g_page, GPOT_TUPLE, HGLOBAL(), 0);
+    if (!t) std::abort();
+    GPDELETEOBJECTDIRECT(t);
+  }
+}
+BENCHMARK(BM_TupleCreateDelete);
+
 }  // namespace

@@ -94,6 +94,11 @@ TEST_F(TupleTest, NewTupleHasItsDefaultsAndItsLinkedFunctions) {
     EXPECT_EQ(Header(GPHandle(r.functions[i])).hOwner, GPWord(t_));
   }
   EXPECT_EQ(EnumeratedRows(t_), kGPGenericTableRows + 20);
+  int calls = 0;
+  GPENUMOBJECTATTRIBUTESDIRECT(
+      t_, [](HGLOBAL, WORD, WORD, DWORD, LONG_PTR n) -> WORD { return ++*reinterpret_cast<int*>(n), 0; },
+      0x00010000, LONG_PTR(&calls));
+  EXPECT_EQ(calls, 60) << "the group of ten rows once per coordinate";
   EXPECT_TRUE(AllUnlocked({t_, plot_}));
 }
 
