@@ -5,6 +5,9 @@
 # and mutate their corpora in the sanitizer build only.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
+# The fuzz targets' seed: the commit's, so each commit fuzzes new inputs.
+head=$(git rev-parse HEAD 2>/dev/null) || head=00000001
+export W16_FUZZ_SEED="${W16_FUZZ_SEED:-$((16#${head:0:8}))}"
 tools/install-deps.sh
 for preset in asan default; do
   cmake --preset "$preset"

@@ -420,7 +420,7 @@ function(w16_add_fuzz_target name)
   else()
     target_link_libraries(${name} PRIVATE w16fuzzdriver)
     _w16_folder_label(label)
-    add_test(NAME ${name} COMMAND ${name} --iterations=${F_ITERATIONS} --seed=1 ${corpus})
+    add_test(NAME ${name} COMMAND ${name} --iterations=${F_ITERATIONS} ${corpus})
     set_tests_properties(${name} PROPERTIES LABELS "fuzz;${label}"
                          ENVIRONMENT "PEXAL_MODULE_PATH=${W16_BIN_DIR}")
   endif()

@@ -1,4 +1,5 @@
 // The library's entry points and its version export.
+#include <gp_model.h>
 #include <qz_list.h>
 #include <qz_version.h>
 #include <w16/module.h>
@@ -22,6 +23,7 @@ extern "C" int LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
 }
 
 extern "C" int WEP(int) {
+  GPFreeAttributeNameLists();
   ListShutdown(g_instance);
   return 1;
 }

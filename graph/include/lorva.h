@@ -341,6 +341,59 @@ HGLOBAL GPDEFAULTSPAGEHANDLE(HGLOBAL hDefaults);
 // The destroy callback of the stock externals: frees their picture.
 WORD SHUTDOWNSTOCKEXTERNAL(HGLOBAL hExternal);
 
+// A value as text in a unit (buffer of 48 bytes); a text (or a window's
+// text) as a value, with the default unit for a number without a suffix.
+LPSTR GPBUILDUNITSTRING(WORD wUnused, short value, LPSTR lpszBuffer, WORD wUnused2, WORD unit);
+short GPPARSEUNITSTRING(WORD wUnused, LPCSTR lpszText, WORD defaultUnit);
+
+// Graph values in texts, worksheet cells (tag 21) and worksheet positions:
+// readers answer 1 when they found a value of their kind, writers 1 when the
+// value was stored.
+struct DWCell;
+BOOL GPCOLORINSTRING(LPCSTR lpszText, DWORD FAR* colour);
+BOOL GPCOLORINCELL(const struct DWCell FAR* cell, DWORD FAR* colour);
+BOOL GPCOLORINWORKSHEET(WORD hdw, WORD column, WORD row, DWORD FAR* colour);
+BOOL GPPUTCOLORINSTRING(LPSTR dest, short maximum, DWORD colour);
+BOOL GPPUTCOLORINCELL(struct DWCell FAR* cell, DWORD colour);
+BOOL GPPUTCOLORINWORKSHEET(WORD hdw, WORD column, WORD row, DWORD colour);
+BOOL GPSYMBOLINSTRING(LPCSTR lpszText, WORD FAR* shape, DWORD FAR* fillBits);
+BOOL GPSYMBOLINCELL(const struct DWCell FAR* cell, WORD FAR* shape, DWORD FAR* fillBits);
+BOOL GPSYMBOLINWORKSHEET(WORD hdw, WORD column, WORD row, WORD FAR* shape, DWORD FAR* fillBits);
+BOOL GPPUTSYMBOLINSTRING(LPSTR dest, short maximum, WORD shape, DWORD fillBits);
+BOOL GPPUTSYMBOLINCELL(struct DWCell FAR* cell, WORD shape, DWORD fillBits);
+BOOL GPPUTSYMBOLINWORKSHEET(WORD hdw, WORD column, WORD row, WORD shape, DWORD fillBits);
+BOOL GPPATTERNINSTRING(LPCSTR lpszText, WORD FAR* pattern, WORD FAR* density);
+BOOL GPPATTERNINCELL(const struct DWCell FAR* cell, WORD FAR* pattern, WORD FAR* density);
+BOOL GPPATTERNINWORKSHEET(WORD hdw, WORD column, WORD row, WORD FAR* pattern, WORD FAR* density);
+BOOL GPPUTPATTERNINSTRING(LPSTR dest, short maximum, WORD pattern, WORD density);
+BOOL GPPUTPATTERNINCELL(struct DWCell FAR* cell, WORD pattern, WORD density);
+BOOL GPPUTPATTERNINWORKSHEET(WORD hdw, WORD column, WORD row, WORD pattern, WORD density);
+BOOL GPLINEINSTRING(LPCSTR lpszText, WORD FAR* style);
+BOOL GPLINEINCELL(const struct DWCell FAR* cell, WORD FAR* style);
+BOOL GPLINEINWORKSHEET(WORD hdw, WORD column, WORD row, WORD FAR* style);
+BOOL GPPUTLINEINSTRING(LPSTR dest, short maximum, WORD style);
+BOOL GPPUTLINEINCELL(struct DWCell FAR* cell, WORD style);
+BOOL GPPUTLINEINWORKSHEET(WORD hdw, WORD column, WORD row, WORD style);
+BOOL GPDIRECTIONINCELL(const struct DWCell FAR* cell, DWORD FAR* direction);
+
+// The shared "Gallery" page: made by the first user, deleted when the last
+// one leaves; its page handle is the gallery handle itself.
+HGLOBAL GPCREATEGALLERY(WORD wUnused);
+WORD GPDESTROYGALLERY(WORD wUnused);
+HGLOBAL GPGALLERYPAGEHANDLE(HGLOBAL hGallery);
+
+// The picture of an attribute value (a monochrome bitmap the caller
+// deletes) in the low word, 0 when there is none.
+DWORD GPATTRIBUTEBITMAP(WORD wAttr, WORD selector, WORD value);
+
+// Worksheet window callbacks for graph values in owner cells: column
+// footers, "@" texts of cells, cells from "@" texts, and cell drawing.
+WORD CALLBACK GPDATAWSFOOTERFUNC(HWND ws, WORD column, LPSTR buffer, WORD size);
+WORD CALLBACK GPDATAWSFORMATFUNC(HWND ws, struct DWCell FAR* cell, LPSTR buffer, WORD size);
+WORD CALLBACK GPDATAWSPARSEFUNC(HWND ws, struct DWCell FAR* cell, LPCSTR text);
+WORD CALLBACK GPDATAWSRENDERFUNC(HWND matrix, struct DWCell FAR* cell, HDC dc, RECT FAR* rect,
+                                 DWORD extra);
+
 // TRUE for a window of the graph page window classes.
 BOOL ISHANDLEPAGEWINDOW(HWND hwnd);
 

@@ -5,6 +5,8 @@
 // read once, permuted, and only the rows a swap touched are written back.
 #include "tabrin_internal.h"
 
+#include <vorta.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -63,28 +65,6 @@ bool RealOrder(const BYTE* bytes, Order& out) {
   return true;
 }
 
-bool RealOrder(long double value, Order& out) {
-  BYTE bytes[16];
-  std::memcpy(bytes, &value, sizeof bytes);
-  return RealOrder(bytes, out);
-}
-
-// The real an order stands for (a zero comes back positive).
-long double OrderReal(Order order) {
-  const Order middle = Order{1} << 80;
-  const bool negative = order < middle;
-  const Order magnitude = negative ? middle - order : order - middle;
-  BYTE bytes[16] = {};
-  const uint64_t mantissa = static_cast<uint64_t>(magnitude);
-  const WORD top = static_cast<WORD>(static_cast<WORD>(magnitude >> 64) | (negative ? 0x8000 : 0));
-  std::memcpy(bytes, &mantissa, sizeof mantissa);
-  bytes[8] = static_cast<BYTE>(top & 0xFF);
-  bytes[9] = static_cast<BYTE>(top >> 8);
-  long double value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
-
 Key MakeKey(const DWCell& cell, DWORD row, bool descending, const Folding& fold,
             long double* value) {
   Key k{};
@@ -120,8 +100,7 @@ Key MakeKey(const DWCell& cell, DWORD row, bool descending, const Folding& fold,
 // The comparisons of general keys.
 struct GeneralKeys {
   using Element = Key;
-  long double* values;  // by row, for numbers compared by value; the last place holds a pivot
-  DWORD pivotRow;
+  const long double* values;  // by row, for numbers compared by value
   bool descending;
 
   int Compare(const Key& a, const Key& b) const {
@@ -142,30 +121,15 @@ struct GeneralKeys {
   auto Above(const Key& p) const {
     return [this, p](const Key& k) { return Compare(k, p) > 0; };
   }
-  long double Value(const Key& k) const {
-    if (k.byValue) return values[k.row];
-    return OrderReal(descending ? ~k.order : k.order);
-  }
-  Key Pivot(long double value) const {
-    values[pivotRow] = value;
-    Key p{};
-    p.row = pivotRow;
-    p.group = kNumberGroup;
-    p.byValue = !RealOrder(value, p.order);
-    if (descending) p.order = ~p.order;
-    return p;
-  }
   static DWORD Row(const Key& k) { return k.row; }
 };
 
 // Keys that are all finite numbers ordered by their bits, the commonest
 // case, packed as the order over the row so that sorting moves 16 bytes.
-// A mean of such numbers is finite or infinite, never unordered.
 struct NumberKeys {
   using Element = Order;
   static constexpr int kRowBits = 17;
   static constexpr Order kOrderMask = (Order{1} << 81) - 1;
-  bool descending;
 
   static Order Pack(Order order, DWORD row) { return (order << kRowBits) | row; }
   static int Compare(Order a, Order b) {
@@ -184,15 +148,6 @@ struct NumberKeys {
   static auto Above(Order p) {
     const Order high = p | kRowMask;
     return [high](Order k) { return k > high; };
-  }
-  long double Value(Order k) const {
-    Order order = k >> kRowBits;
-    return OrderReal(descending ? ~order & kOrderMask : order);
-  }
-  Order Pivot(long double value) const {
-    Order order = 0;
-    RealOrder(value, order);
-    return Pack(descending ? ~order & kOrderMask : order, 0);
   }
   static DWORD Row(Order k) { return static_cast<DWORD>(k & kRowMask); }
 };
@@ -213,25 +168,23 @@ struct Sorter {
     touched[i] = touched[j] = 1;
   }
 
+  // The median of three keys by comparison alone: any arithmetic on the
+  // keys (a mean) can overflow near the top of the range and give a pivot
+  // above every key, which ends the partition with the range unsorted.
+  Element Median(const Element& a, const Element& p, const Element& b) const {
+    const bool reversed = Less(p, a);
+    const Element& low = reversed ? p : a;
+    const Element& high = reversed ? a : p;
+    if (!Less(b, high)) return high;
+    return Less(low, b) ? b : low;
+  }
+
   // One partition of [lo, hi]: the scans stay inside the range, so an
   // unordered key cannot carry them out of it.
   void Partition(int lo, int hi, int& iOut, int& jOut) {
     Element p = keys[(static_cast<long>(lo) + hi) / 2];
-    if (hi - lo > 1) {
-      const Element& a = keys[lo];
-      const Element& b = keys[hi];
-      if (Keys::IsNumber(a) && Keys::IsNumber(b) && Keys::IsNumber(p)) {
-        const long double va = ops.Value(a), vb = ops.Value(b), vp = ops.Value(p);
-        if (hi - lo > 2) {
-          p = ops.Pivot((va + vb + vp) / 3);
-        } else {
-          long double low = va, mid = vp;
-          if (low > mid) std::swap(low, mid);
-          if (vb < mid) mid = std::max(low, vb);
-          p = ops.Pivot(mid);
-        }
-      }
-    }
+    if (hi - lo > 1 && Keys::IsNumber(keys[lo]) && Keys::IsNumber(keys[hi]) && Keys::IsNumber(p))
+      p = Median(keys[lo], p, keys[hi]);
     const auto below = ops.Below(p);
     const auto above = ops.Above(p);
     int i = lo, j = hi;
@@ -342,6 +295,35 @@ DWORD WrittenRows(WORD matrix, WORD column, DWORD first, const DWORD* rows, DWOR
   return limit;
 }
 
+// What the sort writes to one column: its first `limit` sorted rows; and
+// the column's length before, to give back when another column cannot be
+// lengthened. Rows and lengths fit 16 bits: the store holds fewer rows.
+struct ColumnPlan {
+  WORD limit;
+  WORD length;
+  BYTE travels;
+};
+
+ColumnPlan Plan(WORD matrix, WORD column, DWORD first, const DWORD* rows, DWORD n) {
+  return {static_cast<WORD>(WrittenRows(matrix, column, first, rows, n)),
+          ColumnLength(matrix, column), 1};
+}
+
+// A column whose cells move past its end is lengthened before any cell is
+// written: a put inside a column's length needs no memory, so once every
+// column is long enough the writes cannot run out of it half way, and a
+// refused lengthening leaves the rows as they were.
+WORD Lengthen(const Sheet& s, WORD column, DWORD first, const ColumnPlan& plan) {
+  const DWORD needed = first + plan.limit;
+  if (plan.limit == 0 || needed <= plan.length) return 0;
+  return VORTASETCOLUMNLENGTH(s.matrix, column, static_cast<WORD>(needed), s.owner);
+}
+
+void Unlengthen(const Sheet& s, WORD column, DWORD first, const ColumnPlan& plan) {
+  if (plan.limit && first + plan.limit > plan.length)
+    VORTASETCOLUMNLENGTH(s.matrix, column, plan.length, s.owner);
+}
+
 WORD Run(HDW hdw, const Sheet& s, WORD key, bool descending, const DWSortRect* rects,
          WORD rectCount, WORD top, WORD bottom) {
   const DWORD n = DWORD{bottom} - top + 1;
@@ -351,11 +333,11 @@ WORD Run(HDW hdw, const Sheet& s, WORD key, bool descending, const DWSortRect* r
   // Everything is allocated before the first cell is read or written.
   GlobalBuffer<DWCell> keyCells(n, GMEM_MOVEABLE), old(n, GMEM_MOVEABLE), out(n, GMEM_MOVEABLE);
   GlobalBuffer<Key> keys(n, GMEM_MOVEABLE);
-  GlobalBuffer<long double> values(n + 1, GMEM_MOVEABLE);
+  GlobalBuffer<long double> values(n, GMEM_MOVEABLE);
   GlobalBuffer<BYTE> touched(n);
-  GlobalBuffer<BYTE> travels(0x10000);
+  GlobalBuffer<ColumnPlan> plans(State().columnLimit);
   if (!keyCells.data || !old.data || !out.data || !keys.data || !values.data || !touched.data ||
-      !travels.data)
+      !plans.data)
     return DWERR_NOMEMORY;
 
   if (WORD e =
@@ -378,15 +360,14 @@ WORD Run(HDW hdw, const Sheet& s, WORD key, bool descending, const DWSortRect* r
   DWORD* rows = reinterpret_cast<DWORD*>(values.data);
   const int maxDepth = MaxDepth(n);
   if (allPlainNumbers) {
-    Sorter<NumberKeys> sorter{hdw, {descending}, packed, touched.data, maxDepth};
+    Sorter<NumberKeys> sorter{hdw, {}, packed, touched.data, maxDepth};
     sorter.Sort(0, static_cast<int>(n - 1), 0);
     for (DWORD k = 0; k < n; ++k) rows[k] = NumberKeys::Row(packed[k]);
   } else {
     Folding fold;
     for (DWORD k = 0; k < n; ++k)
       keys.data[k] = MakeKey(keyCells.data[k], k, descending, fold, &values.data[k]);
-    Sorter<GeneralKeys> sorter{
-        hdw, {values.data, n, descending}, keys.data, touched.data, maxDepth};
+    Sorter<GeneralKeys> sorter{hdw, {values.data, descending}, keys.data, touched.data, maxDepth};
     sorter.Sort(0, static_cast<int>(n - 1), 0);
     for (DWORD k = 0; k < n; ++k) rows[k] = keys.data[k].row;
   }
@@ -403,27 +384,41 @@ WORD Run(HDW hdw, const Sheet& s, WORD key, bool descending, const DWSortRect* r
         WORD e = DWGETABSOLUTEN(hdw, &probe, static_cast<WORD>(c), static_cast<WORD>(first), 1);
         return e ? e : DWERR_BADCOLUMN;
       }
-      travels.data[c] ^= 1;
+      plans.data[c].travels ^= 1;
     }
   }
   bool any = false;
   for (DWORD k = 0; k < n && !any; ++k) any = touched.data[k];
   if (!any) return 0;
 
+  const ColumnPlan keyPlan = Plan(s.matrix, key, first, rows, n);
+  for (DWORD c = 0; c < State().columnLimit; ++c)
+    if (plans.data[c].travels) plans.data[c] = Plan(s.matrix, static_cast<WORD>(c), first, rows, n);
+  if (WORD e = Lengthen(s, key, first, keyPlan)) return e;
+  for (DWORD c = 0; c < State().columnLimit; ++c) {
+    if (!plans.data[c].travels) continue;
+    if (WORD e = Lengthen(s, static_cast<WORD>(c), first, plans.data[c])) {
+      Unlengthen(s, key, first, keyPlan);
+      for (DWORD done = 0; done < c; ++done)
+        if (plans.data[done].travels)
+          Unlengthen(s, static_cast<WORD>(done), first, plans.data[done]);
+      return e;
+    }
+  }
+
   // The rows move without saving: saved blocks would name wrong cells.
   DWDiscardUndo(hdw);
-  if (WORD e = WriteRuns(hdw, key, first, keyCells.data, out.data, rows, touched.data,
-                         WrittenRows(s.matrix, key, first, rows, n)))
+  if (WORD e =
+          WriteRuns(hdw, key, first, keyCells.data, out.data, rows, touched.data, keyPlan.limit))
     return e;
   for (DWORD c = 0; c < State().columnLimit; ++c) {
-    if (!travels.data[c]) continue;
-    const DWORD limit = WrittenRows(s.matrix, static_cast<WORD>(c), first, rows, n);
-    if (limit == 0) continue;
+    const ColumnPlan& plan = plans.data[c];
+    if (!plan.travels || plan.limit == 0) continue;
     if (WORD e = DWGETABSOLUTEN(hdw, old.data, static_cast<WORD>(c), static_cast<WORD>(first),
                                 static_cast<WORD>(n)))
       return e;
     if (WORD e = WriteRuns(hdw, static_cast<WORD>(c), first, old.data, out.data, rows, touched.data,
-                           limit))
+                           plan.limit))
       return e;
   }
   return 0;

@@ -1,6 +1,7 @@
 #include "worksheet_fixture.h"
 
 #include <tabrin_internal.h>
+#include <vorta.h>
 #include <w16/testing/memory_faults.h>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,8 @@ TEST_F(OutOfMemory, EveryFailedAllocationRefusesCleanlyOrChangesNothingElse) {
        }},
       {"delete cells", [](HDW h) { return DWDELN(h, 2, 1, 2); }},
       {"sort", [](HDW h) { return DWSORTRECT(h, 0, 0, 0, 1, 4, 0); }},
+      // Column 0's cells move down past its end, which lengthens it.
+      {"sort lengthening a column", [](HDW h) { return DWSORTRECT(h, 1, 0, 0, 1, 5, 1); }},
       {"undo",
        [](HDW h) {
          DWCell c[2] = {Num(9), Num(6)};
@@ -80,31 +83,36 @@ TEST_F(OutOfMemory, EveryFailedAllocationRefusesCleanlyOrChangesNothingElse) {
        },
        true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Prepare();
-    const std::vector<std::string> before = Snapshot(c.trim);
-    ASSERT_EQ(c.run(ws), 0);
-    const std::vector<std::string> after = Snapshot(c.trim);
-    for (unsigned n = 1;; ++n) {
+  // The kernel's heaps, then the matrix store's own memory: the store then
+  // refuses a put or a length in the middle of the operation.
+  for (FaultHeap heap : {FaultHeap::Both, FaultHeap::Store}) {
+    SCOPED_TRACE(heap == FaultHeap::Store ? "store" : "kernel heaps");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
       Prepare();
-      WORD answer;
-      unsigned failed;
-      {
-        MemoryFaults faults;
-        faults.FailNth(n);
-        answer = c.run(ws);
-        failed = faults.failed();
+      const std::vector<std::string> before = Snapshot(c.trim);
+      ASSERT_EQ(c.run(ws), 0);
+      const std::vector<std::string> after = Snapshot(c.trim);
+      for (unsigned n = 1;; ++n) {
+        Prepare();
+        WORD answer;
+        unsigned failed;
+        {
+          MemoryFaults faults;
+          faults.FailNth(n, heap);
+          answer = c.run(ws);
+          failed = faults.failed();
+        }
+        if (failed == 0) break;
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        if (answer != 0) {
+          EXPECT_EQ(answer, heap == FaultHeap::Store ? WORD(VORTA_ERR_FULL) : WORD(DWERR_NOMEMORY));
+          EXPECT_EQ(Snapshot(c.trim), before);
+        } else {
+          EXPECT_EQ(Snapshot(c.trim), after);
+        }
+        ASSERT_LT(n, 50u);
       }
-      if (failed == 0) break;
-      SCOPED_TRACE("allocation " + std::to_string(n));
-      if (answer == DWERR_NOMEMORY) {
-        EXPECT_EQ(Snapshot(c.trim), before);
-      } else {
-        EXPECT_EQ(answer, 0);
-        EXPECT_EQ(Snapshot(c.trim), after);
-      }
-      ASSERT_LT(n, 50u);
     }
   }
 }

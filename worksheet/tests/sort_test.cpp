@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -15,6 +17,27 @@
 namespace {
 
 using Strings = std::vector<std::string>;
+
+// The key order: texts, then blank and missing cells, then numbers; texts
+// and numbers among themselves reversed when descending.
+int KeyOrder(const DWCell& a, const DWCell& b, bool descending) {
+  auto rank = [](const DWCell& c) {
+    return c.tag == DWT_NUMBER ? 0xFFFF : c.tag == DWT_BLANK ? 255 : c.tag;
+  };
+  int r;
+  if (DWISNUMERIC(&a) && DWISNUMERIC(&b)) {
+    long double x = ValueOf(a), y = ValueOf(b);
+    r = x < y ? -1 : x > y ? 1 : 0;
+  } else if (DWISTEXT(&a) && DWISTEXT(&b)) {
+    char x[16], y[16];
+    DWGETTEXT(&a, x);
+    DWGETTEXT(&b, y);
+    r = QZStrNICmp(x, y, 15);
+  } else {
+    return rank(a) < rank(b) ? -1 : rank(a) > rank(b) ? 1 : 0;
+  }
+  return descending ? -r : r;
+}
 
 // The sort as it runs cell by cell in the store, for comparing results: a
 // recursive quicksort that reads every key it compares and swaps rows by
@@ -32,14 +55,9 @@ class StoreSort {
     if (hi - lo > 1) {
       DWCell a = Get(key_, lo), b = Get(key_, hi);
       if (DWISNUMERIC(&a) && DWISNUMERIC(&b) && DWISNUMERIC(&p)) {
-        long double va = ValueOf(a), vb = ValueOf(b), vp = ValueOf(p);
-        if (hi - lo > 2) {
-          vp = (va + vb + vp) / 3;
-        } else {
-          if (va > vp) std::swap(va, vp);
-          if (vb < vp) vp = va > vb ? va : vb;
-        }
-        p = Num(vp);
+        // The median of the three.
+        if (Compare(p, a) < 0) std::swap(a, p);
+        if (Compare(b, p) < 0) p = Compare(a, b) < 0 ? b : a;
       }
     }
     long i = lo, j = hi;
@@ -79,24 +97,7 @@ class StoreSort {
       for (WORD c = r.left; c <= r.right; ++c)
         if (c != key_) Exchange(c, i, j);
   }
-  static int Rank(const DWCell& c) {
-    return c.tag == DWT_NUMBER ? 0xFFFF : c.tag == DWT_BLANK ? 255 : c.tag;
-  }
-  int Compare(const DWCell& a, const DWCell& b) {
-    int r;
-    if (DWISNUMERIC(&a) && DWISNUMERIC(&b)) {
-      long double x = ValueOf(a), y = ValueOf(b);
-      r = x < y ? -1 : x > y ? 1 : 0;
-    } else if (DWISTEXT(&a) && DWISTEXT(&b)) {
-      char x[16], y[16];
-      DWGETTEXT(&a, x);
-      DWGETTEXT(&b, y);
-      r = QZStrNICmp(x, y, 15);
-    } else {
-      return Rank(a) < Rank(b) ? -1 : Rank(a) > Rank(b) ? 1 : 0;
-    }
-    return descending_ ? -r : r;
-  }
+  int Compare(const DWCell& a, const DWCell& b) { return KeyOrder(a, b, descending_); }
 
   HDW hdw_;
   WORD key_;
@@ -255,6 +256,84 @@ TEST_F(Sort, UnorderedKeysEndTheScansSafely) {
   PutCells(ws, 0, cells);
   EXPECT_EQ(DWSORTRECT(ws, 0, 0, 0, 0, 199, 0), 0);
   EXPECT_EQ(DWGETCOLUMNSIZE(ws, 0), 200);
+}
+
+std::string Describe(const DWCell& cell) {
+  if (!DWISNUMERIC(&cell)) return Show(cell);
+  char text[40];
+  std::snprintf(text, sizeof text, "%Lg", ValueOf(cell));
+  return text;
+}
+
+// Keys near the ends of the 80-bit range, where any sum of keys overflows:
+// every row comes back in key order, with its travelling cell, in both
+// directions. The kinds mix in (infinities, missing and blank cells, texts)
+// on the general path; numbers alone take the packed one.
+TEST_F(Sort, KeysAnywhereInTheRangeSortInOrder) {
+  const WORD rows = 2000;
+  struct Case {
+    const char* name;
+    DWCell (*key)(int k, std::mt19937& random);
+  };
+  const Case cases[] = {
+      {"between 2.5e4931 and 5e4931",
+       [](int, std::mt19937& random) {
+         return Num(2.5e4931L + 2.5e4931L * (random() / 4294967296.0L));
+       }},
+      {"negative and positive near the largest",
+       [](int k, std::mt19937& random) {
+         long double v = LDBL_MAX * (1 - (random() % 1000) * 1e-6L);
+         return Num(k % 2 ? v : -v);
+       }},
+      {"largest, smallest and denormals",
+       [](int k, std::mt19937& random) {
+         const long double ends[] = {LDBL_MAX, -LDBL_MAX, LDBL_TRUE_MIN, -LDBL_TRUE_MIN,
+                                     0.0L,     3e4931L,   -3e4931L,      LDBL_MIN};
+         return Num(ends[(k + random()) % 8]);
+       }},
+      {"huge keys among infinities, missing, blank and texts",
+       [](int k, std::mt19937& random) {
+         switch (k % 10) {
+           case 0:
+             return Num(__builtin_infl());
+           case 1:
+             return Num(-__builtin_infl());
+           case 2:
+             return Missing();
+           case 3:
+             return Blank();
+           case 4:
+             return Text(("t" + std::to_string(random() % 500)).c_str());
+           default:
+             return Num((1e4932L + 1.5e4931L * (random() / 4294967296.0L)) * (k % 2 ? 1 : -1));
+         }
+       }},
+  };
+  std::mt19937 random(11);
+  for (const Case& c : cases) {
+    for (WORD descending : {0, 1}) {
+      SCOPED_TRACE(std::string(c.name) + (descending ? ", descending" : ", ascending"));
+      std::vector<DWCell> keys(rows), tags(rows);
+      for (int k = 0; k < rows; ++k) {
+        keys[k] = c.key(k, random);
+        tags[k] = Num(k);
+      }
+      ASSERT_EQ(DWPUTN(ws, keys.data(), 0, 0, rows), 0);
+      ASSERT_EQ(DWPUTN(ws, tags.data(), 1, 0, rows), 0);
+      ASSERT_EQ(DWSORTRECT(ws, 0, 0, 0, 1, rows - 1, descending), 0);
+      std::vector<DWCell> k(rows), t(rows);
+      ASSERT_EQ(DWGETN(ws, k.data(), 0, 0, rows), 0);
+      ASSERT_EQ(DWGETN(ws, t.data(), 1, 0, rows), 0);
+      for (int r = 0; r < rows; ++r) {
+        if (r) {
+          ASSERT_LE(KeyOrder(k[r - 1], k[r], descending), 0)
+              << "row " << r << ": " << Describe(k[r - 1]) << " before " << Describe(k[r]);
+        }
+        ASSERT_EQ(std::memcmp(&k[r], &keys[static_cast<int>(ValueOf(t[r]))], sizeof(DWCell)), 0)
+            << "row " << r << " lost its key";
+      }
+    }
+  }
 }
 
 // The in-memory sort gives what the cell-by-cell sort gives: the same order

@@ -5,6 +5,7 @@
 #define GP_MODEL_H
 
 #include <lorva.h>
+#include <qz_real.h>
 #include <qz_list.h>
 
 // The common head of every object record. Handles are kept as 16-bit words,
@@ -376,6 +377,125 @@ void GPCloseWorksheetSession(HINSTANCE hInstance);
 WORD GPScratchWorksheet(void);
 
 // ---------------------------------------------------------------------------
+// Attribute values as texts with a unit. Units: 1 in, 2 mm, 3 pt (lengths in
+// thousandths of an inch), 4 degrees, 5 percent (tenths), 6 an unsigned
+// plain number, 0 and others a signed plain number.
+
+// The module whose string table holds the library's words.
+HINSTANCE GPLibraryInstance(void);
+// A text argument: below 0x10000 a window whose text is read (none when it
+// is no window), else a pointer; at most maxChars characters.
+BOOL GPReadTextArgument(LPCSTR text, LPSTR buffer, int maxChars);
+// Copies or appends the text to a buffer of 256 bytes, or to a window's
+// text (dest below 0x10000): the length stored, 0 when dest is no window.
+DWORD GPStoreStringResult(LPSTR dest, LPCSTR text, BOOL append);
+// The value in the unit, or the special word (string idWord, 0 for none)
+// when it equals the special value: the length stored.
+DWORD GPFormatUnitValue(short value, LPSTR dest, WORD unit, short special, UINT idWord,
+                        BOOL append);
+DWORD GPFormatUnitReal(QZREAL value, LPSTR dest, WORD unit, short special, UINT idWord,
+                       BOOL append);
+// The unit the text names (its default without a suffix), or -1 when it
+// holds neither a number nor the special word (nothing written).
+int GPParseUnitReal(LPCSTR text, WORD defaultUnit, short special, UINT idWord, LPQZREAL out);
+int GPParseUnitValue(LPCSTR text, WORD defaultUnit, short special, UINT idWord,
+                     short FAR* out);
+// A text value in a unit as the stored integer: clamped to 16 bits, unit 6
+// its low 16 bits.
+short GPStoredFromTextValue(long double value, int unit);
+// The page window's first unit: 1 (inches), or 2 (millimetres) in a metric
+// locale.
+WORD GPDefaultUnit(void);
+
+// The names of enumerated values (graph type 0x201, plot type 0x301, data
+// format 0x340, axis scale type 0x401) copied to a destination: the length,
+// 0 for a value without a name (an unknown id also shows a box).
+DWORD GPAttributeText(WORD wAttr, WORD value, LPSTR dest);
+// Frees the value-name list loaded last.
+void GPFreeValueNameList(void);
+
+// The text forms of attributes for the page window: a get stores the
+// attribute as text (the length stored), a set parses the text into it (the
+// Set's answer); unit is the window's. Page, graph, plot and axis forms take
+// only their type (0x8D02 otherwise); the object forms take any type; the
+// current forms work on the page's current object of the type (0x8D02 when
+// there is none). Unhandled ids show a box and answer 0.
+GPVALUE GetPageAttributeStr(HGLOBAL h, WORD id, LPSTR dest, WORD unit, BOOL append);
+GPVALUE SetPageAttributeStr(HGLOBAL h, WORD id, LPCSTR text, WORD unit);
+GPVALUE GetGraphAttributeStr(HGLOBAL h, WORD id, LPSTR dest, WORD unit, BOOL append);
+GPVALUE SetGraphAttributeStr(HGLOBAL h, WORD id, LPCSTR text, WORD unit);
+GPVALUE GetPlotAttributeStr(HGLOBAL h, WORD id, LPSTR dest, WORD unit, BOOL append);
+GPVALUE SetPlotAttributeStr(HGLOBAL h, WORD id, LPCSTR text, WORD unit);
+GPVALUE GetAxisAttributeStr(HGLOBAL h, WORD id, LPSTR dest, WORD unit, BOOL append);
+GPVALUE SetAxisAttributeStr(HGLOBAL h, WORD id, LPCSTR text, WORD unit);
+GPVALUE GetObjectAttributeStr(HGLOBAL h, WORD id, LPSTR dest, WORD unit, BOOL append);
+GPVALUE SetObjectAttributeStrDirect(HGLOBAL h, WORD id, LPCSTR text, WORD unit);
+GPVALUE GetCurrentGraphAttributeStr(HGLOBAL page, WORD id, LPSTR dest, WORD unit, BOOL append);
+GPVALUE SetCurrentGraphAttributeStr(HGLOBAL page, WORD id, LPCSTR text, WORD unit);
+GPVALUE GetCurrentPlotAttributeStr(HGLOBAL page, WORD id, LPSTR dest, WORD unit, BOOL append);
+GPVALUE SetCurrentPlotAttributeStr(HGLOBAL page, WORD id, LPCSTR text, WORD unit);
+GPVALUE GetCurrentAxisAttributeStr(HGLOBAL page, WORD id, LPSTR dest, WORD unit, BOOL append);
+GPVALUE SetCurrentAxisAttributeStr(HGLOBAL page, WORD id, LPCSTR text, WORD unit);
+GPVALUE GetCurrentObjectAttributeStr(HGLOBAL page, WORD id, LPSTR dest, WORD unit, BOOL append);
+GPVALUE SetCurrentObjectAttributeStr(HGLOBAL page, WORD id, LPCSTR text, WORD unit);
+// SetObjectAttributeStrDirect on every selected child, quietly: the last
+// answer.
+GPVALUE GPSetStrOnSelectionByHandle(HGLOBAL page, WORD id, LPCSTR text, WORD unit);
+// "Bottom"/"Left" (0x414) or "Top"/"Right" (0x415) by the current axis's
+// orientation: the length; another orientation or id answers itself.
+GPVALUE GPAxisSideName(HGLOBAL page, WORD id, LPSTR dest, BOOL append);
+
+// ---------------------------------------------------------------------------
+// Graph attribute values in texts and worksheet cells.
+
+// The name lists, loaded in three groups (colours; symbol shapes and fills;
+// patterns and densities) from the library's string table.
+enum GPNameList {
+  GPNL_COLOURS,
+  GPNL_SHAPES,
+  GPNL_SHAPECODES,
+  GPNL_FILLS,
+  GPNL_FILLCODES,
+  GPNL_PATTERNS,
+  GPNL_PATTERNCODES,
+  GPNL_DENSITIES,
+  GPNL_DENSITYCODES,
+  GPNL_COUNT
+};
+enum GPNameGroup { GPNG_COLOURS, GPNG_SYMBOLS, GPNG_PATTERNS };
+// Loads the group's missing lists: FALSE while any of them cannot be had.
+BOOL GPEnsureNameGroup(GPNameGroup group);
+LPSTR const* GPNameListSlots(GPNameList list, int FAR* slotCount);
+// The string split at "|" in place in a new local block: the items stored,
+// 0 (and no block) when the string is missing or empty or no block is had.
+int GPLoadNameList(UINT id, LPSTR FAR* block, LPSTR* slots, int slotCount);
+// The first slot equal to the text regardless of case, -1 for none.
+int GPFindNameInList(LPCSTR text, LPSTR const* slots, int slotCount);
+// The fill bit of fill name k: 0x200 solid, 0x400 dotted, 0x800
+// crosshaired, none for hollow.
+DWORD GPSymbolFillBit(int position);
+// Frees every loaded list (library shutdown); a later use loads again.
+void GPFreeAttributeNameLists(void);
+
+// Byte 14 of an owner cell (tag 21) tells the kind of value it holds.
+#define GP_CELLKIND 14
+enum : BYTE { GP_CELLCOLOUR = 1, GP_CELLPATTERN = 2, GP_CELLLINE = 3, GP_CELLSYMBOL = 4 };
+
+// The row of a point index in a column: index mod the column's size, row 0
+// for an empty column.
+WORD GPWorksheetCycleRow(WORD hdw, WORD column, DWORD index);
+// A symbol cell; a text cell that is no symbol description gives its text
+// to the buffer (emptied first) and the answer 0.
+BOOL GPSymbolInCellEx(const struct DWCell FAR* cell, WORD FAR* shape, DWORD FAR* fillBits, LPSTR text,
+                      short maximum);
+BOOL GPSymbolInWorksheetEx(WORD hdw, WORD column, WORD row, WORD FAR* shape, DWORD FAR* fillBits,
+                           LPSTR text, short maximum);
+// A number cell as a length: the number times 1000 truncated, its low 16
+// bits; 0 for a number beyond 64 bits.
+BOOL GPSizeInCell(const struct DWCell FAR* cell, short FAR* size);
+BOOL GPSizeInWorksheet(WORD hdw, WORD column, WORD row, short FAR* size);
+
+// ---------------------------------------------------------------------------
 // Calls into parts of the model that have not landed yet (placeholders.cpp).
 
 // Ready-made graphs: 0x8D04 for a plot type the family does not take, else 0.
@@ -390,23 +510,6 @@ WORD GPMakePieGraph(HGLOBAL hPage, LPCRECT16 rect, WORD plotType);
 #define SOA_FREEDRAWOBJECTS 162  // delete the ones 161 made
 #define SOA_SETCURVE 186         // curve index = value, effective values recomputed
 #define SOA_NEXTCURVE 187        // curve index += value (1 for 0), recomputed
-
-// Attribute values in worksheet cells (placeholders.cpp until their issue
-// lands): the row of a point index in a column
-// (index mod the column's size, 0 for an empty column) and the readers at a
-// worksheet position, 1 when the cell held a value of the kind.
-WORD GPWorksheetCycleRow(WORD hdw, WORD column, DWORD index);
-extern "C" {
-BOOL GPCOLORINWORKSHEET(WORD hdw, WORD column, WORD row, DWORD FAR* colour);
-BOOL GPPATTERNINWORKSHEET(WORD hdw, WORD column, WORD row, WORD FAR* pattern, WORD FAR* density);
-BOOL GPLINEINWORKSHEET(WORD hdw, WORD column, WORD row, WORD FAR* style);
-}
-// A symbol cell; the text of a text cell that is no symbol description
-// goes to the buffer (emptied first) and the answer is 0.
-BOOL GPSymbolInWorksheetEx(WORD hdw, WORD column, WORD row, WORD FAR* shape, DWORD FAR* fillBits,
-                           LPSTR text, short maximum);
-// A number cell as a length: the number times 1000, truncated.
-BOOL GPSizeInWorksheet(WORD hdw, WORD column, WORD row, short FAR* size);
 
 // A typed Set whose wrong-type answer is 0x8D02 sign-extended to 32 bits,
 // as the callers of symbols and solids compare it.

@@ -20,6 +20,11 @@ void ResetPageDefaults();
 // (part of ResetLibraryState; nothing is freed).
 void ResetLibraryPages();
 HGLOBAL ClipboardPage();
+// GPDefaultUnit reads WIN.INI again on its next call.
+void ResetDefaultUnit();
+// No gallery page and no user (nothing is freed); the use count.
+void ResetGallery();
+WORD GalleryUsers();
 // Records locked through GPLockObject since the start.
 unsigned ObjectLocks();
 

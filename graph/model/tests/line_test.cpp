@@ -237,7 +237,7 @@ TEST_F(LineTest, EffectiveStyleAndColourWithoutAWorksheet) {
 TEST_F(LineTest, EffectiveStyleAndColourFromWorksheetRows) {
   // Style column 2 has three rows, colour column 5 four.
   Put(2, 0, AttributeCell(3, 7, 0));
-  Put(2, 1, TextCell("dotted"));  // names need the cells' own lists: no value
+  Put(2, 1, TextCell("dotted"));  // a style's name
   Put(2, 2, AttributeCell(3, 4, 0));
   Put(5, 0, AttributeCell(1, 0x3412, 0x0056));
   Put(5, 1, AttributeCell(3, 4, 0));  // a line cell is no colour
@@ -253,7 +253,7 @@ TEST_F(LineTest, EffectiveStyleAndColourFromWorksheetRows) {
     WORD style;
     DWORD colour;
   } cases[] = {
-      {0, 7, 0x00563412}, {1, 2, 0}, {2, 4, 0}, {3, 7, 0}, {4, 2, 0x00563412},
+      {0, 7, 0x00563412}, {1, 6, 0}, {2, 4, 0}, {3, 7, 0}, {4, 6, 0x00563412},
       {5, 4, 0},  // row 5 mod 3 = 2
   };
   for (const Case& c : cases) {

@@ -20,6 +20,18 @@ void LorvaTest::TearDown() {
   KernelTest::TearDown();
 }
 
+void LorvaLibraryTest::SetUp() {
+  LorvaTest::SetUp();
+  lorva_ = LoadLibrary("lorva.dll");
+  ASSERT_GE(WORD(lorva_), 32);
+}
+
+void LorvaLibraryTest::TearDown() {
+  GPFreeAttributeNameLists();
+  if (lorva_) FreeLibrary(lorva_);
+  LorvaTest::TearDown();
+}
+
 HGLOBAL LorvaTest::MakePage() {
   HGLOBAL page = testtypes::MakePage();
   made_.push_back(page);

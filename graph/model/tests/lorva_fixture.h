@@ -38,6 +38,15 @@ class LorvaTest : public w16::testing::KernelTest {
   std::vector<HGLOBAL> made_;
 };
 
+// With the library module loaded, for its string table and pictures; the
+// name lists it loads are freed after each test.
+class LorvaLibraryTest : public LorvaTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  HINSTANCE lorva_{};
+};
+
 // Lock counts of the handles that still name blocks.
 ::testing::AssertionResult AllUnlocked(const std::vector<HGLOBAL>& handles);
 // A point-list block.

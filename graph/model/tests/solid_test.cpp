@@ -109,7 +109,7 @@ TEST_F(SolidTest, PatternFillAndFrameByMode) {
 TEST_F(SolidTest, WorksheetRowsGivePatternDensityAndColours) {
   Put(1, 0, AttributeCell(2, 5, 101));
   Put(1, 1, BlankCell());
-  Put(1, 2, TextCell("Solid"));  // needs the name lists: no value
+  Put(1, 2, TextCell("Solid"));  // the library module is not loaded: no name lists, no value
   Put(2, 0, AttributeCell(1, 0x00FF, 0x0000));
   Put(2, 1, NumberCell(3));
   Put(3, 0, AttributeCell(1, 0xFF00, 0x0000));

@@ -1,5 +1,8 @@
 #include "test_types.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <cstring>
 
 #include "../src/testing_seams.h"
@@ -260,4 +263,22 @@ HGLOBAL EightBitDib(LONG w, LONG h, const std::vector<COLORREF>& colours,
     for (LONG x = 0; x < w; ++x) rows[(h - 1 - y) * row + x] = topDownPixels[y * w + x];
   GlobalUnlock(dib);
   return dib;
+}
+
+namespace {
+const unsigned char* g_fuzzInput;
+size_t g_fuzzSize;
+}  // namespace
+
+void FuzzStart(const unsigned char* data, size_t size) {
+  g_fuzzInput = data;
+  g_fuzzSize = size;
+}
+
+void FuzzCheck(bool ok, int line) {
+  if (ok) return;
+  std::fprintf(stderr, "check failed at line %d, input:", line);
+  for (size_t i = 0; i < g_fuzzSize; ++i) std::fprintf(stderr, " %02x", g_fuzzInput[i]);
+  std::fprintf(stderr, "\n");
+  std::abort();
 }

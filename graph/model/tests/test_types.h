@@ -90,4 +90,9 @@ class FuzzInput {
   const unsigned char* end_;
 };
 
+// The fuzz targets' checks: a failure names its line and the input given
+// to FuzzStart, then stops the run.
+void FuzzStart(const unsigned char* data, size_t size);
+void FuzzCheck(bool ok, int line = __builtin_LINE());
+
 #endif  // LORVA_TEST_TYPES_H

@@ -1,15 +1,22 @@
 // Runs a libFuzzer-style target without libFuzzer: every corpus file first,
 // then a bounded number of seeded mutations of them, so that CI fuzzes the
-// readers of outside input deterministically with any compiler.
+// readers of outside input with any compiler, and any run can be repeated.
 //
 //   <target> [--iterations=N] [--seed=S] [--max-len=L] [--max-input-ms=T]
 //            <file-or-folder>...
+//
+// The seed is --seed, else W16_FUZZ_SEED (decimal, or hex with 0x), else 1;
+// it is printed first, so a failing run says how to repeat it. When
+// W16_FUZZ_KEEP names a file, every input is written there before it runs:
+// a crash leaves the input that caused it behind; a run that ends well
+// removes the file.
 //
 // An input that takes more than T ms of processor time fails the run: a
 // reader of outside input must never hang on it. The default is 2000 ms, three
 // times that in a sanitizer build, which runs the same code about that much
 // slower; processor time keeps a busy machine from failing a sound input.
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <cstdint>
 #include <cstdio>
@@ -91,8 +98,34 @@ long gMaxInputMs = 6000;
 long gMaxInputMs = 2000;
 #endif
 
+// Where each input is written before it runs; empty when nowhere.
+std::string gKeep;
+
+void Keep(const Bytes& b) {
+  if (gKeep.empty()) return;
+  std::ofstream out(gKeep, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "fuzz driver: cannot write the input to '%s'\n", gKeep.c_str());
+    std::exit(2);
+  }
+}
+
+// A seed as W16_FUZZ_SEED or --seed gives it: a whole number of at most 32
+// bits, decimal or hex with 0x.
+bool ParseSeed(const char* text, unsigned& seed) {
+  char* end = nullptr;
+  errno = 0;
+  unsigned long long v = std::strtoull(text, &end, 0);
+  if (errno || end == text || *end || *text == '-' || v > 0xFFFFFFFFull) return false;
+  seed = unsigned(v);
+  return true;
+}
+
 // Runs one input; false when it took too long.
 bool RunOne(const Bytes& b, const char* what, long index) {
+  Keep(b);
   std::clock_t start = std::clock();
   LLVMFuzzerTestOneInput(b.data(), b.size());
   long long ms = static_cast<long long>(std::clock() - start) * 1000 / CLOCKS_PER_SEC;
@@ -107,9 +140,33 @@ bool RunOne(const Bytes& b, const char* what, long index) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  unsigned seed = 1;
+  const char* seedFrom = "default";
+  if (const char* env = std::getenv("W16_FUZZ_SEED"); env && *env) {
+    if (!ParseSeed(env, seed)) {
+      std::fprintf(stderr, "fuzz driver: W16_FUZZ_SEED '%s' is not a 32-bit number\n", env);
+      return 2;
+    }
+    seedFrom = "W16_FUZZ_SEED";
+  }
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--seed=", 7) != 0) continue;
+    if (!ParseSeed(argv[i] + 7, seed)) {
+      std::fprintf(stderr, "fuzz driver: seed '%s' is not a 32-bit number\n", argv[i] + 7);
+      return 2;
+    }
+    seedFrom = "--seed";
+  }
+  std::printf("fuzz driver: seed %u (from %s); W16_FUZZ_SEED=%u repeats this run\n", seed, seedFrom,
+              seed);
+  if (const char* keep = std::getenv("W16_FUZZ_KEEP"); keep && *keep) {
+    gKeep = keep;
+    std::printf("fuzz driver: each input is written to '%s' before it runs\n", keep);
+  }
+  std::fflush(stdout);
+
   if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
   long iterations = 1000;
-  unsigned seed = 1;
   size_t maxLen = 4096;
   std::vector<Bytes> corpus;
   for (int i = 1; i < argc; ++i) {
@@ -117,7 +174,7 @@ int main(int argc, char** argv) {
     if (a.rfind("--iterations=", 0) == 0) {
       iterations = std::strtol(a.c_str() + 13, nullptr, 10);
     } else if (a.rfind("--seed=", 0) == 0) {
-      seed = unsigned(std::strtoul(a.c_str() + 7, nullptr, 10));
+      // Read above, before anything runs.
     } else if (a.rfind("--max-input-ms=", 0) == 0) {
       gMaxInputMs = std::strtol(a.c_str() + 15, nullptr, 10);
     } else if (a.rfind("--max-len=", 0) == 0) {
@@ -144,6 +201,8 @@ int main(int argc, char** argv) {
     Mutate(b, corpus, rng, maxLen);
     if (!RunOne(b, "mutation", i)) return 1;
   }
-  std::printf("fuzz: %zu corpus inputs and %ld mutations ran\n", corpus.size(), iterations);
+  if (!gKeep.empty()) std::remove(gKeep.c_str());
+  std::printf("fuzz: %zu corpus inputs and %ld mutations ran (seed %u)\n", corpus.size(),
+              iterations, seed);
   return 0;
 }

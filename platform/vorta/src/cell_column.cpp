@@ -1,5 +1,7 @@
 #include "cell_column.h"
 
+#include "store_memory.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -16,6 +18,7 @@ bool CellColumn::Reserve(size_t n) noexcept {
   if (n <= capacity_) return true;
   size_t grown = std::max({n, capacity_ * 2, kFirstCapacity});
   grown = std::min<size_t>(grown, std::max<size_t>(n, VORTA_ROW_CAPACITY));
+  if (AllocationRefused(grown * sizeof(Cell))) return false;
   std::unique_ptr<Cell[]> cells(new (std::nothrow) Cell[grown]);
   if (!cells) return false;
   if (length_) std::memcpy(cells.get(), cells_.get(), length_ * sizeof(Cell));

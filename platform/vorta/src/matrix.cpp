@@ -1,5 +1,7 @@
 #include "matrix.h"
 
+#include "store_memory.h"
+
 #include <algorithm>
 #include <new>
 
@@ -53,13 +55,7 @@ WORD Matrix::Put(unsigned column, size_t row, size_t count, const Cell* in,
   size_t before = ColumnLength(column);
   size_t after = std::max(before, row + count);
   if (!budget.CanTake(after - before)) return VORTA_ERR_FULL;
-  if (column >= columns_.size()) {
-    try {
-      columns_.resize(column + 1);
-    } catch (const std::bad_alloc&) {
-      return VORTA_ERR_FULL;
-    }
-  }
+  if (column >= columns_.size() && !ResizeColumns(column + 1)) return VORTA_ERR_FULL;
   CellColumn& c = columns_[column];
   if (!c.Reserve(after)) {
     TrimColumns();
@@ -86,13 +82,7 @@ WORD Matrix::SetLength(unsigned column, size_t length, CellBudgetCounter& budget
     return VORTA_OK;
   }
   if (!budget.CanTake(length - before)) return VORTA_ERR_FULL;
-  if (column >= columns_.size()) {
-    try {
-      columns_.resize(column + 1);
-    } catch (const std::bad_alloc&) {
-      return VORTA_ERR_FULL;
-    }
-  }
+  if (column >= columns_.size() && !ResizeColumns(column + 1)) return VORTA_ERR_FULL;
   if (!columns_[column].Reserve(length)) {
     TrimColumns();
     return VORTA_ERR_FULL;
@@ -119,11 +109,7 @@ WORD Matrix::InsertColumns(unsigned first, unsigned count) {
   if (auto last = used_.Last(); last && *last >= first && *last + count >= UsedColumns::kColumns)
     return VORTA_ERR_COLUMN;
   size_t oldSize = columns_.size();
-  try {
-    columns_.resize(oldSize + count);
-  } catch (const std::bad_alloc&) {
-    return VORTA_ERR_FULL;
-  }
+  if (!ResizeColumns(oldSize + count)) return VORTA_ERR_FULL;
   std::move_backward(columns_.begin() + first, columns_.begin() + oldSize, columns_.end());
   for (unsigned c = first; c < first + count; ++c) columns_[c] = CellColumn();
   used_.InsertGap(first, count);
@@ -141,6 +127,16 @@ void Matrix::DeleteColumns(unsigned first, unsigned count, CellBudgetCounter& bu
   budget.Give(removed);
   cells_ -= removed;
   if (removed) longestStale_ = true;
+}
+
+bool Matrix::ResizeColumns(size_t n) {
+  if (n > columns_.capacity() && AllocationRefused(n * sizeof(CellColumn))) return false;
+  try {
+    columns_.resize(n);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 void Matrix::TrimColumns() {

@@ -50,6 +50,9 @@ class Matrix {
   void DeleteColumns(unsigned first, unsigned count, CellBudgetCounter& budget);
 
  private:
+  // Lengthens the column table to n entries; false, with nothing changed,
+  // when no memory is left.
+  bool ResizeColumns(size_t n);
   // Drops empty entries at the end of the column table.
   void TrimColumns();
   void LengthChanged(size_t before, size_t after);

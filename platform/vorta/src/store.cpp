@@ -1,8 +1,11 @@
 #include "store.h"
 
+#include "store_memory.h"
+
 #include <kernel/dos_chars.h>
 
 #include <cstring>
+#include <new>
 #include <string_view>
 
 namespace vorta {
@@ -101,8 +104,12 @@ WORD Store::Open(LPCSTR name, WORD* matrix, WORD elementSize) {
     return VORTA_INFO_EXISTING;
   }
   WORD handle = IssueHandle();
-  if (!handle) return VORTA_ERR_FULL;
-  matrices_.emplace(handle, std::make_unique<Matrix>(name));
+  if (!handle || AllocationRefused(sizeof(Matrix))) return VORTA_ERR_FULL;
+  try {
+    matrices_.emplace(handle, std::make_unique<Matrix>(name));
+  } catch (const std::bad_alloc&) {
+    return VORTA_ERR_FULL;
+  }
   *matrix = handle;
   return VORTA_OK;
 }
@@ -206,7 +213,12 @@ WORD Store::SetName(WORD matrix, LPCSTR name) {
   if (!ValidName(name)) return VORTA_ERR_ARGUMENT;
   Matrix* holder = FindByName(name);
   if (holder && holder != m) return VORTA_ERR_NAMEINUSE;
-  m->Rename(name);
+  if (AllocationRefused(std::strlen(name) + 1)) return VORTA_ERR_FULL;
+  try {
+    m->Rename(name);
+  } catch (const std::bad_alloc&) {
+    return VORTA_ERR_FULL;
+  }
   return VORTA_OK;
 }
 

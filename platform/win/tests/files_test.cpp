@@ -12,8 +12,10 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -140,6 +142,74 @@ TEST_F(FilesTest, FilesOpenAtExitAreSaved) {
       ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(ReadHostFile(root_ + "/Data/old.txt"), "saved at exit");
   EXPECT_EQ(Names(root_ + "/Data"), std::vector<std::string>{"old.txt"});
+}
+
+// A process starts a save of old.txt and is killed in the middle of a large
+// write: old.txt stays as it was and the temporary file stays behind, until
+// the next save in that folder removes it. Temporaries of a live process, of
+// another folder, and names that only look like ours are left alone.
+TEST_F(FilesTest, KilledSavesTemporaryGoesAtTheNextSaveInItsFolder) {
+  const std::string data = root_ + "/Data";
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    close(ready[0]);
+    HFILE h = _lcreat("old.txt", 0);
+    if (h == HFILE_ERROR) _exit(1);
+    const std::string chunk(1 << 16, 'w');
+    for (int k = 0;; ++k) {
+      if (_lwrite(h, chunk.data(), UINT(chunk.size())) != chunk.size()) _exit(2);
+      if (k == 16 && write(ready[1], "w", 1) != 1) _exit(3);
+      if (k == 1 << 14) pause();  // 1 GB written and still not killed
+    }
+  }
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the writer never got going";
+  close(ready[0]);
+  ASSERT_EQ(kill(writer, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  // Another process that stays alive while its temporary lies there.
+  const pid_t live = fork();
+  ASSERT_GE(live, 0);
+  if (live == 0) {
+    pause();
+    _exit(0);
+  }
+  const std::string writers = ".~w16-" + std::to_string(writer) + "-";
+  std::vector<std::string> left;
+  for (const std::string& name : Names(data))
+    if (name.starts_with(writers)) left.push_back(name);
+  ASSERT_EQ(left.size(), 1u) << "the killed save's temporary";
+  EXPECT_GT(fs::file_size(data + "/" + left[0]), size_t(1) << 20);
+  EXPECT_EQ(ReadHostFile(data + "/old.txt"), "old content");
+
+  const std::string liveTemp = ".~w16-" + std::to_string(live) + "-1.tmp";
+  const std::string dead = std::to_string(writer);
+  const std::vector<std::string> kept = {
+      liveTemp, ".~w16-" + dead + "-x.tmp", ".~w16-" + dead + "-2.tmp.bak",
+      "~w16-" + dead + "-3.tmp", ".~w16--4.tmp"};
+  for (const std::string& name : kept) WriteHostFile(data + "/" + name, "kept");
+  WriteHostFile(root_ + "/Other/.~w16-" + dead + "-5.tmp", "another folder");
+  fs::create_directory(data + "/.~w16-" + dead + "-6.tmp");
+
+  HFILE h = _lcreat("new.txt", 0);
+  ASSERT_NE(h, HFILE_ERROR);
+  EXPECT_EQ(_lclose(h), 0);
+  kill(live, SIGKILL);
+  waitpid(live, &status, 0);
+
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {".~w16-" + dead + "-6.tmp", "new.txt", "old.txt"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(data), expected);
+  EXPECT_EQ(ReadHostFile(data + "/old.txt"), "old content");
+  EXPECT_TRUE(fs::exists(root_ + "/Other/.~w16-" + dead + "-5.tmp"));
 }
 
 TEST_F(FilesTest, SaveKeepsOrSetsTheFileRights) {

@@ -9,8 +9,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstring>
 #include <set>
+#include <span>
 #include <vector>
 
 namespace w16::gdi {
@@ -28,6 +30,25 @@ HMETAFILE Adopt(HGLOBAL h) {
   Metafiles().insert(WORD(h));
   return HMETAFILE(HANDLE(WORD(h)));
 }
+
+// A DIB as a record holds it, at a 2-byte boundary only: the DIB calls take
+// a BITMAPINFO, so a DIB that is not aligned for one is read from a copy.
+class AlignedDib {
+ public:
+  explicit AlignedDib(std::span<const uint8_t> dib) : at_(dib.data()) {
+    if (reinterpret_cast<uintptr_t>(at_) % alignof(BITMAPINFOHEADER) != 0) {
+      copy_.assign(dib.begin(), dib.end());
+      at_ = copy_.data();
+    }
+  }
+  const BITMAPINFO* info() const { return reinterpret_cast<const BITMAPINFO*>(at_); }
+  const BITMAPINFOHEADER* header() const { return reinterpret_cast<const BITMAPINFOHEADER*>(at_); }
+  const uint8_t* bits(const DibHeader& h) const { return at_ + h.HeaderAndTableBytes(); }
+
+ private:
+  const uint8_t* at_;
+  std::vector<uint8_t> copy_;  // operator new's memory suits any header
+};
 
 // Locks a block for a scope.
 struct Locked {
@@ -233,8 +254,9 @@ class Player {
         PatBlt(hdc_, d.xd, d.yd, d.wd, d.hd, d.rop);
       return;
     }
-    auto* info = reinterpret_cast<const BITMAPINFO*>(d.dib.data());
-    const uint8_t* bits = d.dib.data() + d.header->HeaderAndTableBytes();
+    const AlignedDib dib(d.dib);
+    const BITMAPINFO* info = dib.info();
+    const uint8_t* bits = dib.bits(*d.header);
     switch (f) {
       case META_DIBBITBLT:
         StretchDIBits(hdc_, d.xd, d.yd, d.wd, d.hd, d.xs, d.ys, d.wd, d.hd, bits, info,
@@ -283,9 +305,9 @@ class Player {
   }
   void Call(WORD, const MetaCreatePatternBrush& b) {
     // The brush keeps its own copy of the pattern, so the bitmap goes.
-    auto* info = reinterpret_cast<const BITMAPINFO*>(b.dib.data());
-    const uint8_t* bits = b.dib.data() + b.header.HeaderAndTableBytes();
-    HBITMAP bm = CreateDIBitmap(hdc_, &info->bmiHeader, CBM_INIT, bits, info, b.usage);
+    const AlignedDib dib(b.dib);
+    HBITMAP bm =
+        CreateDIBitmap(hdc_, dib.header(), CBM_INIT, dib.bits(b.header), dib.info(), b.usage);
     HBRUSH brush = bm ? CreatePatternBrush(bm) : HBRUSH();
     if (bm) DeleteObject(bm);
     Keep(b.slot, brush);

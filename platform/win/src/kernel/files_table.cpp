@@ -5,13 +5,17 @@
 #include <w16/diag.h>
 #include <w16/dos.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
 
 namespace w16 {
 
@@ -104,6 +108,64 @@ int OpenHostFile(const std::string& host, int accessMode, HFILE* handle) {
   return FileTable::Get().Add(std::move(f), handle);
 }
 
+namespace {
+
+// A save's temporary file: ".~w16-<pid>-<serial>.tmp" in the target's
+// folder. A short name of our own, so that a long target name still leaves
+// room; the leading dot keeps it out of listings.
+constexpr std::string_view kTempPrefix = ".~w16-";
+constexpr std::string_view kTempSuffix = ".tmp";
+
+std::string TemporaryPath(const std::string& folder, unsigned serial) {
+  return (folder == "/" ? "" : folder) + "/" + std::string(kTempPrefix) +
+         std::to_string(::getpid()) + "-" + std::to_string(serial) + std::string(kTempSuffix);
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && s.size() <= 10 &&
+         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process a name of the temporary pattern belongs to; 0 for any other
+// name.
+pid_t TemporaryOwner(std::string_view name) {
+  if (!name.starts_with(kTempPrefix) || !name.ends_with(kTempSuffix)) return 0;
+  name.remove_prefix(kTempPrefix.size());
+  name.remove_suffix(kTempSuffix.size());
+  const size_t dash = name.find('-');
+  if (dash == std::string_view::npos || !AllDigits(name.substr(0, dash)) ||
+      !AllDigits(name.substr(dash + 1)))
+    return 0;
+  const unsigned long long pid = std::stoull(std::string(name.substr(0, dash)));
+  return pid > 0 && pid <= 0x7FFFFFFF ? pid_t(pid) : 0;
+}
+
+// A save killed before its close leaves its temporary file behind, full
+// size, and nothing else would ever remove it. The temporaries of processes
+// that no longer exist are removed when the next save starts in the folder;
+// a live process's (ours included) are its own business.
+void RemoveDeadSavesTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const pid_t self = ::getpid();
+  while (const dirent* e = ::readdir(dir)) {
+    const pid_t owner = TemporaryOwner(e->d_name);
+    if (owner == 0 || owner == self) continue;
+    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    // Only a plain file of our own user: never a link, a folder or another
+    // user's file that merely looks like one.
+    struct stat st;
+    if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+      continue;
+    if (::unlinkat(::dirfd(dir), e->d_name, 0) == 0)
+      Log("removed %s/%s, left by a save that never finished", folder.c_str(), e->d_name);
+  }
+  ::closedir(dir);
+}
+
+}  // namespace
+
 int CreateHostFile(const std::string& host, bool readOnly, HFILE* handle) {
   struct stat old;
   bool exists = ::stat(host.c_str(), &old) == 0;
@@ -114,13 +176,11 @@ int CreateHostFile(const std::string& host, bool readOnly, HFILE* handle) {
     return dos::kErrAccessDenied;
   std::string folder = host.substr(0, host.rfind('/'));
   if (folder.empty()) folder = "/";
-  // A short name of our own, so that a long target name still leaves room;
-  // the leading dot keeps it out of listings.
+  RemoveDeadSavesTemporaries(folder);
   int fd = -1;
   std::string temp;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = (folder == "/" ? "" : folder) + "/.~w16-" + std::to_string(::getpid()) + "-" +
-           std::to_string(FileTable::Get().NextSerial()) + ".tmp";
+    temp = TemporaryPath(folder, FileTable::Get().NextSerial());
     fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }

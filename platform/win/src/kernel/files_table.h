@@ -1,7 +1,9 @@
 // The open DOS files of the process. A file opened for a save writes to a
 // temporary file in the target's folder; closing it renames the temporary
 // file over the target, unless a write failed, in which case the temporary
-// file is dropped and the old file stays as it was.
+// file is dropped and the old file stays as it was. A save's temporary file
+// left by a process that was killed goes when the next save starts in its
+// folder.
 #ifndef W16_KERNEL_FILES_TABLE_H
 #define W16_KERNEL_FILES_TABLE_H
 

@@ -15,8 +15,7 @@ KernelMemory& KernelMemory::Instance() {
 }
 
 bool KernelMemory::ShouldFail(MemoryKind kind, size_t size) const {
-  if (!faultHook_) return false;
-  return faultHook_(kind == MemoryKind::Global ? Heap::Global : Heap::Local, size);
+  return FaultFor(kind == MemoryKind::Global ? Heap::Global : Heap::Local, size);
 }
 
 WORD KernelMemory::Allocate(MemoryKind kind, size_t size, bool moveable, bool zero) {
@@ -131,6 +130,10 @@ DWORD KernelMemory::FreeSpace() const {
 
 void SetAllocationFaultHook(AllocationFaultHook hook) {
   KernelMemory::Instance().SetFaultHook(hook);
+}
+
+bool AllocationFaultFor(Heap heap, size_t bytes) {
+  return KernelMemory::Instance().FaultFor(heap, bytes);
 }
 
 void SetFreeSpaceOverride(std::optional<DWORD> bytes) {

@@ -66,6 +66,7 @@ class KernelMemory {
   DWORD FreeSpace() const;
 
   void SetFaultHook(AllocationFaultHook hook) { faultHook_ = hook; }
+  bool FaultFor(Heap heap, size_t size) const { return faultHook_ && faultHook_(heap, size); }
   void SetFreeSpaceOverride(std::optional<DWORD> bytes) { freeSpace_ = bytes; }
 
  private:

@@ -1,5 +1,6 @@
-// Failing global and local allocations on purpose, and setting the free space
-// that GetFreeSpace reports.
+// Failing allocations on purpose (the kernel's global and local heaps and the
+// matrix store's own memory), and setting the free space that GetFreeSpace
+// reports.
 #ifndef W16_TESTING_MEMORY_FAULTS_H
 #define W16_TESTING_MEMORY_FAULTS_H
 
@@ -9,12 +10,14 @@
 
 namespace w16::testing {
 
-enum class FaultHeap { Global = 1, Local = 2, Both = 3 };
+// Both is the kernel's two heaps; the store is chosen on its own or with All.
+enum class FaultHeap { Global = 1, Local = 2, Both = 3, Store = 4, All = 7 };
 
 // While the object lives, allocations of the chosen heap fail by the rule
 // last set. Allocations (GlobalAlloc, LocalAlloc and every reallocation that
-// grows a block, also those made inside the platform) are counted from 1
-// after each setting, only those of the chosen heap. One object at a time.
+// grows a block, also those made inside the platform; the matrix store's
+// cell storage, column tables and matrices) are counted from 1 after each
+// setting, only those of the chosen heap. One object at a time.
 class MemoryFaults {
  public:
   MemoryFaults();
