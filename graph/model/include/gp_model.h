@@ -143,6 +143,8 @@ HGLOBAL GPCreateTypedObject(HGLOBAL hPage, WORD type, HGLOBAL hTemplate, LONG_PT
 // The creation protocol: allocate zero-filled, lock, initialise (defaults
 // or a template copy), unlock; the block freed and 0 when that fails.
 HGLOBAL GPCreateRecord(const GPTypeEntry* entry, HGLOBAL hPage, HGLOBAL hTemplate);
+// Frees a record whose creation failed after GPCreateRecord made it.
+void GPFreeUnfinishedRecord(HGLOBAL h);
 // Deletion of an object expected to be of a type: the per-type exports.
 WORD GPDeleteTypedObject(HGLOBAL h, WORD expectedType);
 

@@ -332,13 +332,7 @@ HGLOBAL CreateFunction(HGLOBAL hPage, HGLOBAL hTemplate) {
     made[i] = GPCreateTypedObject(hPage, types[i], GPHandle(templ[i]), 0);
     if (!made[i]) {
       for (int j = 0; j < i; ++j) GPDELETEOBJECTDIRECT(made[j]);
-      {
-        GPObjectLock rec(h);
-        if (rec->hPolygon) GlobalFree(GPHandle(rec->hPolygon));
-        rec->hPolygon = 0;
-        rec->type = GPOT_DELETED;
-      }
-      GlobalFree(h);
+      GPFreeUnfinishedRecord(h);
       return HGLOBAL();
     }
     {

@@ -476,16 +476,6 @@ WORD GPDuplicateRegionSet(GPRegionSet FAR* copy, const GPRegionSet FAR* templ) {
 
 namespace {
 
-void FreeTupleBlock(HGLOBAL h) {
-  {
-    GPObjectLock rec(h);
-    if (rec->hPolygon) GlobalFree(GPHandle(rec->hPolygon));
-    rec->hPolygon = 0;
-    rec->type = GPOT_DELETED;
-  }
-  GlobalFree(h);
-}
-
 // The record, its region data (with a template), then its five functions,
 // functions 2 to 5 linked to function 1. Anything that cannot be made
 // undoes the creation and leaves the template's parts alone.
@@ -521,7 +511,7 @@ HGLOBAL CreateTuple(HGLOBAL hPage, HGLOBAL hTemplate) {
   }
   if (!ok) {
     GPReportError(0, 0, GPERR_NOMEMORY, GPOP_CREATE | GPOT_TUPLE);
-    FreeTupleBlock(h);
+    GPFreeUnfinishedRecord(h);
     return HGLOBAL();
   }
   HGLOBAL made[5] = {};
@@ -534,7 +524,7 @@ HGLOBAL CreateTuple(HGLOBAL hPage, HGLOBAL hTemplate) {
         std::memset(rec.as<GPTupleRecord>()->functions, 0, sizeof(WORD) * 5);
         for (GPRegionSet& set : rec.as<GPTupleRecord>()->sets) GPFreeRegionSet(&set);
       }
-      FreeTupleBlock(h);
+      GPFreeUnfinishedRecord(h);
       return HGLOBAL();
     }
     {
