@@ -563,6 +563,7 @@ WORD GPDuplicateRegionSet(GPRegionSet FAR* copy, const GPRegionSet FAR* templ);
 #include <gp_solid.h>
 #include <gp_symbol.h>
 #include <gp_text.h>
+#include <gp_axis.h>
 #include <gp_function.h>
 #include <gp_tuple.h>
 

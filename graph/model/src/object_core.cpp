@@ -250,5 +250,6 @@ void ResetLibraryState() {
   RestoreTypeEntries();
   ResetPageDefaults();
   ResetLibraryPages();
+  ResetAxisWalk();
 }
 }  // namespace lorva::testing

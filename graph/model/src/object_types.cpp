@@ -14,7 +14,7 @@ constexpr std::array<const GPTypeEntry*, GPOT_LAST + 1> kBuiltIn = {
     &kGPPageType,
     nullptr,  // Graph
     nullptr,  // Plot
-    nullptr,  // Axis
+    &kGPAxisType,
     &kGPTextType,
     &kGPLineType,
     &kGPSymbolType,

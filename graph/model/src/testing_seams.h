@@ -25,6 +25,8 @@ void ResetDefaultUnit();
 // No gallery page and no user (nothing is freed); the use count.
 void ResetGallery();
 WORD GalleryUsers();
+// No axis walk running (part of ResetLibraryState).
+void ResetAxisWalk();
 // Records locked through GPLockObject since the start.
 unsigned ObjectLocks();
 

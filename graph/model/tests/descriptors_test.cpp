@@ -112,7 +112,7 @@ TEST_F(Descriptors, BagsExternalsAndInvalidHandlesEnumerateNothing) {
   // The per-type walks take any handle and only pass it on.
   Recorder r;
   GPENUMAXISATTRIBUTESDIRECT(HGLOBAL(WORD(0x7777)), RecordRow, 0, LONG_PTR(&r));
-  EXPECT_EQ(r.visits.size(), 18u);
+  EXPECT_EQ(r.visits.size(), 18u + 57u) << "the generic rows and the axis's";
   EXPECT_EQ(r.handle, HGLOBAL(WORD(0x7777)));
 }
 

@@ -36,7 +36,7 @@ TEST_F(Lifecycle, NewObjectsCarryTheSharedHeader) {
 
   // Pages come from their own creator; types without an entry cannot be made.
   int before = LiveGlobalBlocks();
-  for (WORD type : {0, 1, 4, 13, 0xFFFF}) EXPECT_FALSE(GPCREATEOBJECT(page, type)) << type;
+  for (WORD type : {0, 1, 13, 0xFFFF}) EXPECT_FALSE(GPCREATEOBJECT(page, type)) << type;
   EXPECT_EQ(LiveGlobalBlocks(), before);
   EXPECT_TRUE(boxes().empty());
 }
@@ -263,10 +263,11 @@ TEST_F(Lifecycle, TypedDeletionsCheckTheirHandle) {
   HGLOBAL leaf = Make(GPOT_LINE, page);
   EXPECT_EQ(GPDELETEGRAPHDIRECT(HGLOBAL()), GPERR_BADTYPE);
   EXPECT_EQ(GPDELETEGRAPHDIRECT(leaf), GPERR_CORRUPT);
-  EXPECT_EQ(GPDELETEAXISDIRECT(leaf), GPERR_CORRUPT) << "no axis type: silent";
-  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(GPDELETEAXISDIRECT(leaf), GPERR_CORRUPT);
+  ASSERT_EQ(boxes().size(), 3u);
   EXPECT_EQ(boxes()[0].caption, "Window Manager: Destroy Graph");
   EXPECT_EQ(boxes()[1].caption, "Destroy Graph");
+  EXPECT_EQ(boxes()[2].caption, "Destroy Axis");
   EXPECT_EQ(GPGETOBJECTTYPE(leaf), GPOT_LINE) << "not deleted as another type";
   EXPECT_EQ(GPDELETEPLOTDIRECT(Make(GPOT_PLOT, page)), 0);
   EXPECT_TRUE(AllUnlocked({leaf}));

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "../src/testing_seams.h"
 #include "lorva_fixture.h"
 
 namespace {
@@ -29,6 +30,7 @@ TEST_F(ObjectCore, HandlesThatAreNoObjectAreAnsweredQuietly) {
   GlobalFree(freed);
   HGLOBAL marked = Make(GPOT_SYMBOL);
   SetField(marked, [](TestRecord& r) { r.header.type = GPOT_DELETED; });
+  lorva::testing::SetTypeEntry(GPOT_AXIS, nullptr);
   struct Case {
     const char* what;
     HGLOBAL h;

@@ -118,4 +118,12 @@ WORD GPValidateFunction(LPGPOBJECT rec);
 void GPFreeRegionSet(GPRegionSet FAR* set);
 WORD GPValidateTuple(LPGPOBJECT rec);
 
+// Axes: validation; a value mapped onto the axis (coordinate in the low
+// word, range code in the high word); the prefix (0) and suffix (1) of a
+// label template.
+WORD GPValidateAxis(LPGPOBJECT rec);
+DWORD GPMapValueToAxis(const GPAxisRecord FAR* axis, const QZREAL& value);
+void GPGetNumberRegionTexts(HGLOBAL hText, WORD which, LPSTR buffer);
+void GPSetNumberRegionTexts(HGLOBAL hText, WORD which, LPCSTR text);
+
 #endif  // GP_RENDER_H

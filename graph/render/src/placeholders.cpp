@@ -372,6 +372,34 @@ WORD GPValidateTuple(LPGPOBJECT rec) {
   return rec ? GPCheckObject(rec) : 1;
 }
 
+// --- Axes (axis drawing issue) -------------------------------------------------
+
+// Tick arithmetic, segments and extents are the drawing's; until then an
+// axis keeps what its record holds.
+WORD GPValidateAxis(LPGPOBJECT rec) {
+  Record("GPValidateAxis", rec ? rec->hEgo : 0, 0, 0);
+  return rec ? GPCheckObject(rec) : 1;
+}
+
+// Range code 0 (missing value) and no coordinate until the scales exist.
+DWORD GPMapValueToAxis(const GPAxisRecord FAR* axis, const QZREAL& value) {
+  (void)value;
+  Record("GPMapValueToAxis", axis ? axis->header.hEgo : 0, 0, 0);
+  return 0;
+}
+
+// Where a label template keeps its prefix (0) and suffix (1) is the
+// drawing's; until then they read empty and are not kept.
+void GPGetNumberRegionTexts(HGLOBAL hText, WORD which, LPSTR buffer) {
+  Record("GPGetNumberRegionTexts", GPWord(hText), which, 0);
+  if (buffer) buffer[0] = 0;
+}
+
+void GPSetNumberRegionTexts(HGLOBAL hText, WORD which, LPCSTR text) {
+  (void)text;
+  Record("GPSetNumberRegionTexts", GPWord(hText), which, 0);
+}
+
 // --- Column copies between worksheets (page joining issue) --------------------
 
 void GPImportColumns(GPColumnMap FAR*, WORD hdwSource, short first, short last) {

@@ -1,0 +1,103 @@
+// Axes: one scaled dimension of a graph with its range, ticks, labels, grid,
+// break and two sides, drawn by eight owned Lines and four owned Texts.
+#ifndef GP_AXIS_H
+#define GP_AXIS_H
+
+#include <gp_model.h>
+#include <qz_real.h>
+
+// Working state of the render half (segments, break in effect, tick
+// iteration); it fills this and frees what it adds.
+typedef struct GPAxisWork {
+  BYTE reserved;
+} GPAxisWork;
+
+typedef struct GPTickSetWork {
+  BYTE reserved;
+} GPTickSetWork;
+
+typedef struct GPTickSet {
+  WORD isMajor;
+  WORD tickLength;  // 1..8000
+  WORD labelDistance;
+  WORD labelPlacement;
+  WORD labelStyle;  // 1..7
+  QZREAL labelDivisor;
+  short labelDecimals;  // negative: automatic
+  short labelValue425;
+  short labelValue426;
+  WORD labelText;
+  WORD tickLine;
+  WORD gridLine;
+  short labelColumn;  // -1 none
+  WORD labelBits;     // 0x1 alternative form, 0x2 labels from labelColumn
+  void (*formatter)(void);
+  GPTickSetWork work;
+  WORD gridLine2;
+} GPTickSet;
+
+// A side reads as a selectable shape: it begins with the object header.
+typedef struct GPAxisSide {
+  GPObjectHeader header;
+  DWORD sideFlags;
+  short offset;
+  short relativeOffset;  // -9999..9999, 10000 none
+  WORD title;
+  RECT16 sideExtent;
+} GPAxisSide;
+
+typedef struct GPAxisRecord {
+  GPObjectHeader header;
+  DWORD flags;
+  WORD scaleType;    // 1..6
+  WORD orientation;  // 0 horizontal, 1 vertical, 2 depth
+  QZREAL minimum;
+  QZREAL maximum;
+  WORD majorFromColumn;
+  WORD flag433;
+  short majorColumn;
+  short column432;
+  WORD worksheet;
+  QZREAL majorInterval;
+  QZREAL tickOrigin;
+  WORD minorPerMajor;
+  WORD logMinorMask;
+  WORD probabilityDensity;
+  GPTickSet minorTicks;
+  GPTickSet majorTicks;
+  WORD flag455;
+  WORD breakOn;
+  WORD breakPosition;  // 0..999
+  WORD breakStyle;     // 1..4
+  WORD breakGap;
+  WORD breakMarkSize;
+  QZREAL breakFrom;
+  QZREAL breakTo;
+  QZREAL majorIntervalAfterBreak;
+  QZREAL tickOriginAfterBreak;
+  WORD lineSelector;  // 1..8
+  WORD axisLine;
+  WORD breakLine;
+  GPAxisSide sides[2];
+  QZREAL autoInterval;
+  GPAxisWork work;
+  WORD pendingPart;  // 0 axis, 1 side 0, 2 side 1, 3 title 0, 4 title 1
+  WORD currentPart;
+  RECT16 fullExtent;
+} GPAxisRecord, FAR* LPGPAXIS;
+
+#define GPAF_AUTOINTERVAL 0x08
+#define GPAF_SIDE0SHOWN 0x100
+#define GPAF_SIDE1SHOWN 0x200
+#define GPAF_3D 0x40000
+#define GPSF_SHOWN 0x04
+#define GPSF_TITLESHOWN 0x10000
+
+extern const GPTypeEntry kGPAxisType;
+
+// The handle slot of the line the selector 1..8 names, or null.
+WORD FAR* GPAxisSelectedLine(LPGPAXIS axis, WORD selector);
+// Stores a line handle in the selector's slot; the previous handle.
+WORD GPSetAxisSelectedLine(LPGPAXIS axis, WORD selector, WORD line);
+
+#endif  // GP_AXIS_H
