@@ -222,4 +222,53 @@ void BM_TupleCreateDelete(benchmark::State& state) {
 }
 BENCHMARK(BM_TupleCreateDelete);
 
+// Axes: renders set and read tick and range attributes by the dozen, and
+// every plot makes its axes.
+HGLOBAL BenchAxis() {
+  Setup();
+  HGLOBAL a = GPCreateTypedObject(g_page, GPOT_AXIS, HGLOBAL(), 0);
+  if (!a) std::abort();
+  return a;
+}
+
+void BM_AxisSetTickLength(benchmark::State& state) {
+  HGLOBAL a = BenchAxis();
+  GPSETAXISATTRIBUTEDIRECT(a, 0x40A, 2);
+  WORD n = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(GPSETAXISATTRIBUTEDIRECT(a, 0x42E, 100 + (n++ & 63)));
+  GPDELETEOBJECTDIRECT(a);
+}
+BENCHMARK(BM_AxisSetTickLength);
+
+void BM_AxisGetMinimum(benchmark::State& state) {
+  HGLOBAL a = BenchAxis();
+  GPSETAXISATTRIBUTEDIRECT(a, SOA_VALIDATE, 0);
+  QZREAL r;
+  for (auto _ : state) benchmark::DoNotOptimize(GPGETAXISATTRIBUTEDIRECT(a, 0x406, &r));
+  GPDELETEOBJECTDIRECT(a);
+}
+BENCHMARK(BM_AxisGetMinimum);
+
+void BM_AxisEnumerateGroups(benchmark::State& state) {
+  HGLOBAL a = BenchAxis();
+  int calls = 0;
+  for (auto _ : state)
+    GPENUMOBJECTATTRIBUTESDIRECT(
+        a, [](HGLOBAL, WORD, WORD, DWORD, LONG_PTR n) -> WORD { return ++*reinterpret_cast<int*>(n), 0; },
+        0x00010000, LONG_PTR(&calls));
+  benchmark::DoNotOptimize(calls);
+  GPDELETEOBJECTDIRECT(a);
+}
+BENCHMARK(BM_AxisEnumerateGroups);
+
+void BM_AxisCreateDelete(benchmark::State& state) {
+  Setup();
+  for (auto _ : state) {
+    HGLOBAL a = GPCreateTypedObject(g_page, GPOT_AXIS, HGLOBAL(), 0);
+    if (!a) std::abort();
+    GPDELETEOBJECTDIRECT(a);
+  }
+}
+BENCHMARK(BM_AxisCreateDelete);
+
 }  // namespace
