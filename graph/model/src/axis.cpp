@@ -195,6 +195,48 @@ GPVALUE WalkPlots(LPGPOBJECT rec, GPCHILDLISTPROC callback, bool notifyScale) {
   return result;
 }
 
+// --- Parts ----------------------------------------------------------------------
+
+// Whether a point (12) lies on the side's shape, or the side's extent lies
+// wholly inside a rectangle (18).
+bool SideHit(const GPAxisSide& side, WORD wAttr, LPCVOID lpArg) {
+  if (!lpArg) return false;
+  RECT16 shape = side.header.rcExtent;
+  if (wAttr == SOA_HITTEST) {
+    POINT16 pt = *static_cast<const POINT16 FAR*>(lpArg);
+    if (!GPPtInRectNormalized(&shape, pt)) return false;
+    if (side.header.wShape == GPSHAPE_POLYGON || side.header.wShape == GPSHAPE_POLYGONFILLED)
+      return GPPtInConvexPolygon(pt, GPHandle(side.header.hPolygon));
+    return true;
+  }
+  RECT16 outer = *static_cast<const RECT16 FAR*>(lpArg);
+  GPNormalizeRect(&shape);
+  GPNormalizeRect(&outer);
+  return shape.left >= outer.left && shape.right <= outer.right && shape.top >= outer.top &&
+         shape.bottom <= outer.bottom;
+}
+
+// Hit tests (12 by point, 18 by rectangle): shown sides, side 0 first, a
+// shown title before its side.
+GPVALUE HitParts(LPGPOBJECT rec, WORD wAttr, LPVOID lpArg) {
+  LPGPAXIS a = Axis(rec);
+  a->pendingPart = 0;
+  for (int s = 0; s < 2 && !a->pendingPart; ++s) {
+    const GPAxisSide& side = a->sides[s];
+    if (!(side.sideFlags & GPSF_SHOWN)) continue;
+    if ((side.sideFlags & GPSF_TITLESHOWN) && side.title &&
+        GPGETOBJECTATTRIBUTEDIRECT(GPHandle(side.title), wAttr, lpArg)) {
+      a->pendingPart = WORD(3 + s);
+    } else if (SideHit(side, wAttr, lpArg)) {
+      a->pendingPart = WORD(1 + s);
+    }
+  }
+  return a->pendingPart ? Number(rec->hEgo) : 0;
+}
+
+// The title of part 3 or 4, else 0.
+WORD PartTitle(LPGPAXIS a, WORD part) { return part == 3 || part == 4 ? a->sides[part - 3].title : 0; }
+
 // --- Setting ------------------------------------------------------------------
 
 // The side's shown bit follows the axis's mirror bit, or the other way.
@@ -483,6 +525,61 @@ BOOL SetOwn(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result, WORD
     case SOA_REMOVECHILD:
       *request = 0;
       return TRUE;
+    case SOA_DRAG: {
+      auto d = reinterpret_cast<const POINT16 FAR*>(value);
+      if (!d) {
+        *result = GPERR_BADVALUE;
+        return TRUE;
+      }
+      WORD part = a->currentPart;
+      if (WORD title = PartTitle(a, part)) {
+        *result = GPSETOBJECTATTRIBUTEDIRECT(GPHandle(title), wAttr, value);
+      } else if (part == 1 || part == 2) {
+        // A side moves across the axis only, and not on a 3D graph.
+        if (!rec->wGrab || (a->flags & GPAF_3D)) return TRUE;
+        GPAxisSide& side = a->sides[part - 1];
+        bool vertical = a->orientation == 1;
+        short delta = vertical ? d->x : d->y;
+        RECT16& r = side.header.rcExtent;
+        if (vertical) r.left += delta, r.right += delta;
+        else r.top += delta, r.bottom += delta;
+        GPVALUE ignored;
+        SetOwn(rec, WORD(0x414 + part - 1), Number(WORD(side.offset + delta)), &ignored, request);
+      } else {
+        *result = GPSetGenericAttribute(rec, wAttr, value, request);
+      }
+      return TRUE;
+    }
+    case SOA_ADDTOEXTENT:
+      GPValidateAxis(rec);
+      if (value) GPSETOBJECTATTRIBUTEDIRECT(GPHandle(LOWORD(value)), SOA_GROWRECT,
+                                            reinterpret_cast<GPVALUE>(&a->fullExtent));
+      *request = 0;
+      return TRUE;
+    case SOA_GRABHANDLE:
+      *result = GPSetGenericAttribute(rec, wAttr, value, request);
+      for (GPAxisSide& side : a->sides)
+        if (side.title) GPSETOBJECTATTRIBUTEDIRECT(GPHandle(side.title), wAttr, value);
+      *request = 0;
+      return TRUE;
+    case SOA_NOTIFY:
+      if (WORD title = PartTitle(a, a->currentPart))
+        *result = GPSETOBJECTATTRIBUTEDIRECT(GPHandle(title), wAttr, value);
+      else
+        *result = GPSetGenericAttribute(rec, wAttr, value, request);
+      return TRUE;
+    case SOA_ADOPTCOLUMNS: {
+      auto* map = reinterpret_cast<GPColumnMap FAR*>(value);
+      *request = 0;
+      if (!map) return TRUE;
+      for (short* column : {&a->majorColumn, &a->column432, &a->majorTicks.labelColumn,
+                            &a->minorTicks.labelColumn}) {
+        if (*column == -1) continue;
+        GPImportColumns(map, a->worksheet, *column, *column);
+        *column = GPRemapColumn(map, a->worksheet, *column);
+      }
+      return TRUE;
+    }
     case SOA_DELETABLE: {
       static const struct {
         WORD id;
@@ -640,6 +737,47 @@ BOOL AxisGet(LPGPOBJECT rec, WORD wAttr, LPVOID lpArg, GPVALUE FAR* result) {
       return TRUE;
     }
     case 0x421: *result = SelectedText(a); return TRUE;
+    case SOA_HITTEST:
+    case SOA_INRECT:
+      *result = HitParts(rec, wAttr, lpArg);
+      return TRUE;
+    case SOA_AREA:
+    case SOA_SELECTEDHANDLE: {
+      WORD part = a->pendingPart;
+      if (WORD title = PartTitle(a, part)) {
+        *result = GPGETOBJECTATTRIBUTEDIRECT(GPHandle(title), wAttr, lpArg);
+      } else if (part == 1 || part == 2) {
+        const RECT16& r = a->sides[part - 1].sideExtent;
+        *result = wAttr == SOA_AREA ? Number(DWORD(std::abs(LONG(r.right - r.left)) *
+                                                   std::abs(LONG(r.bottom - r.top))))
+                                    : Number(rec->hEgo);
+      }
+      return TRUE;
+    }
+    case SOA_HITEXTENT: {
+      WORD part = a->currentPart;
+      if (WORD title = PartTitle(a, part)) {
+        *result = GPGETOBJECTATTRIBUTEDIRECT(GPHandle(title), wAttr, lpArg);
+      } else if (lpArg) {
+        *static_cast<RECT16 FAR*>(lpArg) =
+            part == 1 || part == 2 ? a->sides[part - 1].sideExtent : a->fullExtent;
+      }
+      return TRUE;
+    }
+    case SOA_HANDLEAT: {
+      WORD part = a->currentPart;
+      if (WORD title = PartTitle(a, part)) {
+        *result = GPGETOBJECTATTRIBUTEDIRECT(GPHandle(title), wAttr, lpArg);
+      } else if (part == 1 || part == 2) {
+        bool on = false;
+        if (auto words = static_cast<const short FAR*>(lpArg)) {
+          POINT16 pt = {words[1], words[2]};
+          on = SideHit(a->sides[part - 1], SOA_HITTEST, &pt);
+        }
+        *result = !on ? GPVALUE(DWORD(-1)) : a->orientation == 1 ? 3 : 1;
+      }
+      return TRUE;
+    }
     case 197: *result = a->currentPart; return TRUE;
     case 198: *result = a->pendingPart; return TRUE;
   }

@@ -481,4 +481,73 @@ TEST_F(AxisTest, CopiesAndFailedCreations) {
   EXPECT_TRUE(AllUnlocked({a_, copy}));
 }
 
+TEST_F(AxisTest, HitsPartsHandlesAndSideDrags) {
+  {
+    GPObjectLock rec(a_);
+    auto* a = rec.as<GPAxisRecord>();
+    a->sides[0].header.rcExtent = {0, 0, 1000, 100};
+    a->sides[1].header.rcExtent = {0, 900, 1000, 1000};
+    a->sides[0].sideExtent = {0, 0, 1000, 100};
+    a->sides[1].sideFlags |= GPSF_SHOWN;
+  }
+  GPAxisRecord r = Rec();
+  {
+    GPObjectLock title(r.sides[0].title);
+    title->rcExtent = {0, 0, 1000, 1000};
+    title->wFlags &= WORD(~GPF_DIRTY);
+  }
+  struct Case {
+    POINT16 pt;
+    DWORD side0Flags;
+    WORD part;
+  } cases[] = {
+      {{500, 50}, 0x0001545C, 3},  // the shown title before its side
+      {{500, 50}, 0x0000545C, 1},  // title hidden: the side
+      {{500, 950}, 0x0000545C, 2},
+      {{500, 950}, 0x00005458, 2},  // side 0 hidden: never hit
+      {{500, 50}, 0x00005458, 0},
+      {{500, 500}, 0x0000545C, 0},
+  };
+  for (const Case& c : cases) {
+    {
+      GPObjectLock rec(a_);
+      rec.as<GPAxisRecord>()->sides[0].sideFlags = c.side0Flags;
+    }
+    POINT16 pt = c.pt;
+    EXPECT_EQ(Get(SOA_HITTEST, &pt), c.part ? GPWord(a_) : 0u) << c.pt.x << "," << c.pt.y;
+    EXPECT_EQ(Get(198), c.part);
+  }
+  // Selecting side 0: its handle test, area and extent.
+  {
+    GPObjectLock rec(a_);
+    rec.as<GPAxisRecord>()->sides[0].sideFlags = 0x0000545C;
+  }
+  POINT16 pt = {500, 50};
+  Get(SOA_HITTEST, &pt);
+  EXPECT_EQ(Get(SOA_AREA), 100000u);
+  EXPECT_EQ(Get(SOA_SELECTEDHANDLE), GPWord(a_));
+  Set(SOA_SELECTED, 1);
+  short on[3] = {8, 500, 50}, off[3] = {8, 500, 500};
+  EXPECT_EQ(Get(SOA_HANDLEAT, on), 1u) << "horizontal";
+  EXPECT_EQ(Get(SOA_HANDLEAT, off), GPVALUE(DWORD(-1)));
+  RECT16 extent{};
+  Get(SOA_HITEXTENT, &extent);
+  EXPECT_EQ(extent.right, 1000);
+
+  // A side moves across the axis only while a handle is grabbed.
+  POINT16 d = {30, 40};
+  EXPECT_EQ(Set(SOA_DRAG, 0), GPERR_BADVALUE);
+  Set(SOA_DRAG, reinterpret_cast<GPVALUE>(&d));
+  EXPECT_EQ(Get(0x414), 0u);
+  {
+    GPObjectLock rec(a_);
+    rec->wGrab = 1;
+  }
+  Set(SOA_DRAG, reinterpret_cast<GPVALUE>(&d));
+  EXPECT_EQ(Get(0x414), 40u);
+  EXPECT_EQ(Rec().sides[0].header.rcExtent.top, 40);
+  EXPECT_EQ(Rec().sides[0].header.rcExtent.left, 0);
+  EXPECT_TRUE(AllUnlocked({a_}));
+}
+
 }  // namespace
