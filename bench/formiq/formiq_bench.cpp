@@ -4,6 +4,7 @@
 #include <formiq.h>
 
 #include <ranges.h>
+#include <statements.h>
 
 #include <benchmark/benchmark.h>
 
@@ -117,6 +118,25 @@ void BM_StatisticsMillion(benchmark::State& state) {
            {"m", "s", "lo", "hi"});
 }
 BENCHMARK(BM_StatisticsMillion)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A loop of ten thousand passes, its body analysed and evaluated again in
+// each pass.
+void BM_LoopTenThousand(benchmark::State& state) {
+  Sheet sheet;
+  for (auto _ : state) {
+    EVSETUPFORDW(16299, 65499, sheet.hdw());
+    std::string text = "for i = 1 to 10000 do y = i * 2 + 1 end for";
+    LPSTR* lines = nullptr;
+    void* block = nullptr;
+    formiq::CreateStrList(text.data(), &lines, &block);
+    WORD e = formiq::RunTransformText(lines);
+    formiq::DestroyStrList(text.data(), static_cast<int>(text.size()), block);
+    EVCLEANUP();
+    if (e) state.SkipWithError("the transform failed");
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_LoopTenThousand)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 LRESULT OwnerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w, m, wp, lp); }
 WORD Subscriber(HWND, HWND, WORD, WORD, LPARAM) { return 0; }

@@ -4,6 +4,7 @@
 // as the baseline.
 #include <gp_model.h>
 #include <gp_render.h>
+#include <qz_real.h>
 #include <tabrin.h>
 
 #include <benchmark/benchmark.h>
@@ -113,5 +114,112 @@ void BM_SolidRender(benchmark::State& state) {
   GPDELETEOBJECTDIRECT(solid);
 }
 BENCHMARK(BM_SolidRender);
+
+// Texts: every Set copies and compares the whole record.
+void BM_TextNoOpSet(benchmark::State& state) {
+  HGLOBAL text = New(GPOT_TEXT);
+  GPVALUE size = GPGETOBJECTATTRIBUTEDIRECT(text, 0x503, nullptr);
+  for (auto _ : state) benchmark::DoNotOptimize(GPSETOBJECTATTRIBUTEDIRECT(text, 0x503, size));
+  GPDELETEOBJECTDIRECT(text);
+}
+BENCHMARK(BM_TextNoOpSet);
+
+void BM_TextPlain40(benchmark::State& state) {
+  HGLOBAL text = New(GPOT_TEXT);
+  static const char kForty[] = "The quick brown fox jumps over a lazy do";
+  for (auto _ : state)
+    benchmark::DoNotOptimize(GPSETOBJECTATTRIBUTEDIRECT(text, 0x500, GPVALUE(kForty)));
+  GPDELETEOBJECTDIRECT(text);
+}
+BENCHMARK(BM_TextPlain40);
+
+void BM_TextBold20Of200(benchmark::State& state) {
+  HGLOBAL text = New(GPOT_TEXT);
+  char plain[201];
+  for (int i = 0; i < 200; ++i) plain[i] = char('a' + i % 26);
+  plain[200] = 0;
+  GPSETOBJECTATTRIBUTEDIRECT(text, 0x500, GPVALUE(plain));
+  GPSETOBJECTATTRIBUTEDIRECT(text, 0x506, MAKELONG(90, 110));
+  GPVALUE on = 1;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(GPSETOBJECTATTRIBUTEDIRECT(text, 0x50D, on));
+    on ^= 1;
+  }
+  GPDELETEOBJECTDIRECT(text);
+}
+BENCHMARK(BM_TextBold20Of200);
+
+// Functions: drawing evaluates each at segments + 1 points.
+HGLOBAL Order20Function() {
+  HGLOBAL f = New(GPOT_FUNCTION);
+  QZREAL c[21];
+  for (int i = 0; i < 21; ++i) c[i] = QZRealFromLongDouble(1.0L / (i + 1));
+  GPSETOBJECTATTRIBUTEDIRECT(f, 0xA02, 20);
+  GPSETOBJECTATTRIBUTEDIRECT(f, 0xA07, 20 << 8);
+  GPSETOBJECTATTRIBUTEDIRECT(f, 0xA08, GPVALUE(c));
+  GPSETOBJECTATTRIBUTEDIRECT(f, 0xA03, 0xFFFF0026);
+  GPSETOBJECTATTRIBUTEDIRECT(f, 0xA04, 0xFFFF0081);
+  return f;
+}
+
+void BM_EvaluateOrder20(benchmark::State& state) {
+  HGLOBAL f = Order20Function();
+  GPSETOBJECTATTRIBUTEDIRECT(f, SOA_VALIDATE, 0);
+  long double x = 0.5L;
+  {
+    GPObjectLock rec(f);
+    for (auto _ : state) benchmark::DoNotOptimize(GPEvaluateFunction(x, rec.as<GPFunctionRecord>()));
+  }
+  GPDELETEOBJECTDIRECT(f);
+}
+BENCHMARK(BM_EvaluateOrder20);
+
+void BM_BaselineHorner20(benchmark::State& state) {
+  long double c[21];
+  for (int i = 0; i < 21; ++i) c[i] = 1.0L / (i + 1);
+  volatile long double x = 0.5L;
+  for (auto _ : state) {
+    long double v = 0, xi = x;
+    for (int i = 20; i >= 0; --i) v = v * xi + c[i];
+    benchmark::DoNotOptimize(v);
+  }
+}
+BENCHMARK(BM_BaselineHorner20);
+
+void BM_EvaluateOrder20Linked(benchmark::State& state) {
+  HGLOBAL f = Order20Function();
+  HGLOBAL g = Order20Function();
+  GPSETOBJECTATTRIBUTEDIRECT(f, 0xA0E, GPWord(g));
+  long double x = 0.5L;
+  {
+    GPObjectLock rec(f);
+    for (auto _ : state) benchmark::DoNotOptimize(GPEvaluateFunction(x, rec.as<GPFunctionRecord>()));
+  }
+  GPDELETEOBJECTDIRECT(f);
+  GPDELETEOBJECTDIRECT(g);
+}
+BENCHMARK(BM_EvaluateOrder20Linked);
+
+void BM_GetFunctionValue(benchmark::State& state) {
+  HGLOBAL f = Order20Function();
+  QZREAL x = QZRealFromLongDouble(0.5L);
+  for (auto _ : state) {
+    QZREAL y = x;
+    benchmark::DoNotOptimize(GPGETOBJECTATTRIBUTEDIRECT(f, 0xA0F, &y));
+  }
+  GPDELETEOBJECTDIRECT(f);
+}
+BENCHMARK(BM_GetFunctionValue);
+
+// A plot makes its tuple with five functions, each with a line and labels.
+void BM_TupleCreateDelete(benchmark::State& state) {
+  Setup();
+  for (auto _ : state) {
+    HGLOBAL t = GPCreateTypedObject(g_page, GPOT_TUPLE, HGLOBAL(), 0);
+    if (!t) std::abort();
+    GPDELETEOBJECTDIRECT(t);
+  }
+}
+BENCHMARK(BM_TupleCreateDelete);
 
 }  // namespace

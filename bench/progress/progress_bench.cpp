@@ -1,6 +1,7 @@
 // The progress box's update in a work loop on the headless screen: one that
-// changes nothing (the common case of inner loops) and one that repaints the
-// bar, both with the message pump and an empty queue.
+// changes nothing (the common case of inner loops), one that repaints the
+// bar and one that shows a new text each time, all with the message pump and
+// an empty queue.
 #include <percio.h>
 #include <windows.h>
 
@@ -69,5 +70,23 @@ void BM_UpdateThatRepaintsTheBar(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UpdateThatRepaintsTheBar)->Unit(benchmark::kMicrosecond);
+
+// The import and export filters' pattern: a new "Row r, Column c" text on
+// every update, the bar moving one step in a hundred.
+void BM_UpdateThatChangesTheText(benchmark::State& state) {
+  BoxOnScreen s;
+  if (!s.box) {
+    state.SkipWithError("no box");
+    return;
+  }
+  int n = 0;
+  for (auto _ : state) {
+    char line[64];
+    wsprintf(line, "Row %4d, Column %3d", n / 5, n % 5 + 1);
+    benchmark::DoNotOptimize(UPDATEPROGRESSBOX(s.box, short(n / 100 % 100), 100, line, nullptr));
+    ++n;
+  }
+}
+BENCHMARK(BM_UpdateThatChangesTheText)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

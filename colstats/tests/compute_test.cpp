@@ -113,9 +113,7 @@ TEST_F(ColStatTest, ColumnsWithoutEnoughNumbers) {
   ASSERT_TRUE(stats);
   ASSERT_EQ(ASSIGNCOLSTAT(stats, CS_SUMSQRS, 12, "Sum.Sqrs"), 0);
   ASSERT_EQ(ASSIGNCOLSTAT(stats, CS_NUMERIC, 13, "Numeric"), 0);
-  DWCell blank;
-  DWBUILDBLANK(&blank);
-  Put(0, {Text("a"), Missing(), blank, Text("bc"), Missing()});
+  Put(0, {Text("a"), Missing(), Blank(), Text("bc"), Missing()});
   PutNumbers(1, {7});
   PutNumbers(2, {-3, -1, -2});
   Settle();

@@ -10,25 +10,6 @@ LRESULT FrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w
 
 }  // namespace
 
-DWCell Num(long double value) {
-  QZREAL real = QZRealFromLongDouble(value);
-  DWCell cell;
-  DWBUILDNUMERIC(&cell, &real);
-  return cell;
-}
-
-DWCell Text(const char* text) {
-  DWCell cell;
-  DWBUILDTEXT(&cell, text);
-  return cell;
-}
-
-DWCell Missing() {
-  DWCell cell;
-  DWBUILDMISSING(&cell);
-  return cell;
-}
-
 void ColStatTest::SetUp() {
   KernelTest::SetUp();
   ASSERT_TRUE(INITDATAWS(HINSTANCE()));

@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-DWCell Num(long double value);
-DWCell Text(const char* text);
-DWCell Missing();
+#include <cell_values.h>
 
 class ColStatTest : public w16::testing::KernelTest {
  protected:

@@ -60,6 +60,8 @@ HINSTANCE DWTextInstance(HWND hDlg) {
   return hDlg ? HINSTANCE(GetWindowWord(hDlg, GWW_HINSTANCE)) : HINSTANCE();
 }
 
+const DWPORTIONLAYOUT& DWPortionLayout() { return g_layout; }
+
 void DWSetPortionLayout(const DWPORTIONLAYOUT FAR* lpLayout) {
   g_layout = lpLayout ? *lpLayout : DWPORTIONLAYOUT{};
 }

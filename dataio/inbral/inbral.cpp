@@ -22,11 +22,7 @@ struct Job : DWImportJob {
 };
 Job g_job;
 
-std::string Text(UINT id) {
-  char text[256] = "";
-  LoadString(g_instance, id, text, sizeof text);
-  return text;
-}
+std::string Text(UINT id) { return DWLoadText(g_instance, id); }
 
 // A box titled "Analyzing KWB file" with one of the plug-in's texts, its
 // "%s" filled with the argument.
@@ -50,13 +46,8 @@ void ReportReadError(HWND owner, WORD code) {
     Box(owner, IDS_READERROR);
 }
 
-bool FileExists(const std::string& file) {
-  OFSTRUCT of{};
-  return OpenFile(file.c_str(), &of, OF_EXIST) != HFILE_ERROR;
-}
-
 BOOL InitDialog(HWND dlg) {
-  if (!FileExists(g_job.file)) {
+  if (!DWFileExists(g_job.file.c_str())) {
     Box(dlg, IDS_CANNOTOPEN, g_job.file.c_str());
     EndDialog(dlg, IDCANCEL);
     return TRUE;
@@ -80,10 +71,7 @@ BOOL InitDialog(HWND dlg) {
     g_portion.lastRow = WORD(r.source.lastRow + 1);
     g_portion.lastColumn = WORD(r.source.lastColumn + 1);
   }
-  SetRowColDlgItemInt(dlg, IDC_FIRSTROW, 1, FALSE);
-  SetRowColDlgItemInt(dlg, IDC_LASTROW, g_portion.lastRow, FALSE);
-  SetRowColDlgItemInt(dlg, IDC_FIRSTCOLUMN, 1, FALSE);
-  SetRowColDlgItemInt(dlg, IDC_LASTCOLUMN, g_portion.lastColumn, FALSE);
+  DWShowWholePortion(dlg);
   DWSetLocationText(dlg, IDC_LOCATION, g_job.worksheet, g_job.column, g_job.row, IDS_INSERTAT,
                     IDS_OVERWRITEAT);
   if (g_job.flags & DWF_NOINTERACTION) PostMessage(dlg, WM_COMMAND, IDOK, 0);
@@ -91,12 +79,11 @@ BOOL InitDialog(HWND dlg) {
 }
 
 void Choose(HWND dlg) {
-  BOOL t = FALSE;
-  auto field = [&](int id) { return GetRowColDlgItemInt(dlg, id, &t, FALSE); };
-  const int firstRow = std::max(field(IDC_FIRSTROW), 1);
-  const int lastRow = std::min(field(IDC_LASTROW), int(g_portion.lastRow));
-  const int firstColumn = std::max(field(IDC_FIRSTCOLUMN), 1);
-  const int lastColumn = std::min(field(IDC_LASTCOLUMN), int(g_portion.lastColumn));
+  const DWPORTIONFIELDS f = DWReadPortionFields(dlg);
+  const int firstRow = f.firstRow;
+  const int lastRow = std::min(f.lastRow, int(g_portion.lastRow));
+  const int firstColumn = f.firstColumn;
+  const int lastColumn = std::min(f.lastColumn, int(g_portion.lastColumn));
   g_job.source = KWBRegion{"", WORD(firstColumn - 1), WORD(firstRow - 1),
                            WORD(lastColumn < 1 ? 0 : lastColumn - 1),
                            WORD(lastRow < 1 ? 0 : lastRow - 1)};
@@ -111,33 +98,15 @@ void Choose(HWND dlg) {
 }  // namespace
 
 extern "C" BOOL CALLBACK FSIMPORTKWBDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      return InitDialog(dlg);
-    case WM_VSCROLL:
-      return DWPortionSpin(dlg, wParam, lParam);
-    case WM_COMMAND:
-      if (wParam == IDOK) {
-        Choose(dlg);
-        return TRUE;
-      }
-      if (wParam == IDCANCEL) {
-        EndDialog(dlg, IDCANCEL);
-        return TRUE;
-      }
-      return FALSE;
-    default:
-      return FALSE;
-  }
+  return DWPortionDialogMessage(dlg, msg, wParam, lParam, &InitDialog, &Choose);
 }
 
 extern "C" WORD WINAPI FSIMPORTKWBDATADIALOG(HINSTANCE hHost, HWND hwndOwner, HWND hwndWorksheet,
                                              WORD wColumn, WORD wRow, LPCSTR lpszFile,
                                              DWORD dwHelpTopic, DWORD dwFlags) {
-  if (!hHost || !hwndOwner || !hwndWorksheet || !lpszFile || !*lpszFile) {
-    QZReportBadParameters("FSImportKWBDataDialog");
+  if (!DWImportArgsOk("FSImportKWBDataDialog", hHost, hwndOwner, hwndWorksheet, lpszFile, nullptr,
+                      FALSE))
     return DWF_REFUSED;
-  }
   g_job = Job{};
   g_job.Take(hHost, hwndOwner, hwndWorksheet, wColumn, wRow, lpszFile, dwFlags, dwHelpTopic);
   const int answer = QZDialogBox(g_instance, "FSIMPKWB", hwndOwner, DLGPROC(&FSIMPORTKWBDLGPROC),
@@ -174,11 +143,8 @@ extern "C" WORD WINAPI _ISIMPORTABLEPAGE(LPCSTR lpszFile) {
 extern "C" WORD WINAPI _IMPORTDATA(HINSTANCE hHost, HWND hwndOwner, HWND hwndWorksheet,
                                    WORD wColumn, WORD wRow, LPCSTR lpszFile, LPCSTR lpszProfile,
                                    DWORD dwFlags, DWORD dwHelpTopic) {
-  if (!hHost || !hwndOwner || !hwndWorksheet || !lpszFile || !*lpszFile || !lpszProfile ||
-      !*lpszProfile) {
-    QZReportBadParameters("_ImportData");
+  if (!DWImportArgsOk("_ImportData", hHost, hwndOwner, hwndWorksheet, lpszFile, lpszProfile, TRUE))
     return DWF_REFUSED;
-  }
   DWBusyHold busy;
   if (!busy) {
     Box(hwndOwner, IDS_BUSY);
@@ -192,10 +158,7 @@ extern "C" WORD WINAPI _IMPORTDATA(HINSTANCE hHost, HWND hwndOwner, HWND hwndWor
 
 extern "C" WORD WINAPI _IMPORTPAGE(HINSTANCE hHost, HWND hwndOwner, HWND hwndPage, HWND, WORD,
                                    LPCSTR lpszFile, LPCSTR, DWORD dwFlags, DWORD) {
-  if (!hwndOwner || !hwndPage || !lpszFile) {
-    QZReportBadParameters("_ImportPage");
-    return DWF_REFUSED;
-  }
+  if (!DWPageArgsOk(hwndOwner, hwndPage, lpszFile)) return DWF_REFUSED;
   DWBusyHold busy;
   if (!busy) {
     Box(hwndOwner, IDS_BUSY);

@@ -23,11 +23,7 @@ HINSTANCE g_instance;
 constexpr DWORD kMaxRow = 8192;
 constexpr DWORD kMaxColumn = 256;
 
-std::string Text(UINT id) {
-  char text[256] = "";
-  LoadString(g_instance, id, text, sizeof text);
-  return text;
-}
+std::string Text(UINT id) { return DWLoadText(g_instance, id); }
 
 // The library's calls: the twelve at fixed ordinals, four by name.
 struct Library {
@@ -89,13 +85,8 @@ struct Library {
   std::string pending() { return DlwbPendingText(errGet, errMsg); }
 };
 
-struct Job {
-  HINSTANCE host;
-  HWND owner, worksheet;
-  WORD column, row;
-  std::string file;
-  DWORD flags, help;
-  HDW hdw;
+struct Job : DWImportJob {
+  HDW hdw{};
   std::string first, last;  // the range edits as closed
 };
 Job g_job;
@@ -103,7 +94,7 @@ Library g_lib;
 
 void Box(HWND owner, const std::string& text) {
   QZMessageBox(owner, Text(IDS_CAPTION).c_str(), 255, MB_OK | MB_ICONEXCLAMATION,
-               g_job.help ? g_job.help : HELP_NULL, "%s", text.c_str());
+               g_job.helpTopic ? g_job.helpTopic : HELP_NULL, "%s", text.c_str());
 }
 
 // The error box: "Error importing spreadsheet file: " and the detail.
@@ -178,8 +169,7 @@ BOOL InitDialog(HWND dlg) {
     EndDialog(dlg, IDCANCEL);
     return TRUE;
   }
-  OFSTRUCT of{};
-  if (OpenFile(g_job.file.c_str(), &of, OF_EXIST) == HFILE_ERROR) {
+  if (!DWFileExists(g_job.file.c_str())) {
     char text[400];
     wsprintf(text, Text(IDS_CANNOTOPEN).c_str(), g_job.file.c_str());
     Box(dlg, text);
@@ -327,13 +317,13 @@ extern "C" WORD WINAPI FSIMPORTSPREADSHEETDATADIALOG(HINSTANCE hHost, HWND hwndO
                                                      HWND hwndWorksheet, WORD wColumn, WORD wRow,
                                                      LPCSTR lpszFile, DWORD dwHelpTopic,
                                                      DWORD dwFlags) {
-  if (!hHost || !hwndOwner || !hwndWorksheet || !lpszFile || !*lpszFile) {
-    QZReportBadParameters("FSImportSpreadSheetDataDialog");
+  if (!DWImportArgsOk("FSImportSpreadSheetDataDialog", hHost, hwndOwner, hwndWorksheet, lpszFile,
+                      nullptr, FALSE))
     return DWF_REFUSED;
-  }
   const HDW hdw = HDW(SendMessage(hwndWorksheet, DWM_DATAWS, DWM_MATRIXHANDLE, 0));
-  g_job = Job{hHost, hwndOwner, hwndWorksheet, wColumn, wRow, lpszFile, dwFlags, dwHelpTopic,
-              hdw,   "",        ""};
+  g_job = Job{};
+  g_job.Take(hHost, hwndOwner, hwndWorksheet, wColumn, wRow, lpszFile, dwFlags, dwHelpTopic);
+  g_job.hdw = hdw;
   const int answer =
       QZDialogBox(g_instance, "FSINCELA", hwndOwner, DLGPROC(&FSIMPORTSPREADSHEETDLGPROC),
                   LPARAM(WORD(hwndWorksheet)), dwHelpTopic);
@@ -350,13 +340,11 @@ extern "C" WORD WINAPI _ISIMPORTABLEPAGE(LPCSTR) { return 0; }
 extern "C" WORD WINAPI _IMPORTDATA(HINSTANCE hHost, HWND hwndOwner, HWND hwndWorksheet,
                                    WORD wColumn, WORD wRow, LPCSTR lpszFile, LPCSTR lpszProfile,
                                    DWORD dwFlags, DWORD dwHelpTopic) {
-  if (!hHost || !hwndOwner || !hwndWorksheet || !lpszFile || !*lpszFile) {
-    QZReportBadParameters("_ImportData");
+  if (!DWImportArgsOk("_ImportData", hHost, hwndOwner, hwndWorksheet, lpszFile, nullptr, FALSE))
     return DWF_REFUSED;
-  }
   DWBusyHold busy;
   if (!busy) {
-    g_job.help = dwHelpTopic;
+    g_job.helpTopic = dwHelpTopic;
     Box(hwndOwner, Text(IDS_BUSY));
     return DWF_REFUSED;
   }
@@ -368,11 +356,8 @@ extern "C" WORD WINAPI _IMPORTDATA(HINSTANCE hHost, HWND hwndOwner, HWND hwndWor
 
 extern "C" WORD WINAPI _IMPORTPAGE(HINSTANCE, HWND hwndOwner, HWND hwndPage, HWND, WORD,
                                    LPCSTR lpszFile, LPCSTR, DWORD, DWORD dwHelpTopic) {
-  if (!hwndOwner || !hwndPage || !lpszFile) {
-    QZReportBadParameters("_ImportPage");
-    return DWF_REFUSED;
-  }
-  g_job.help = dwHelpTopic;
+  if (!DWPageArgsOk(hwndOwner, hwndPage, lpszFile)) return DWF_REFUSED;
+  g_job.helpTopic = dwHelpTopic;
   if (DWIsBusy()) {
     Box(hwndOwner, Text(IDS_BUSY));
     return DWF_REFUSED;

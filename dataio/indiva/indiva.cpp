@@ -19,14 +19,8 @@ HINSTANCE g_instance;
 DWPORTION g_portion;
 
 // One dialog's job.
-struct Job {
-  HINSTANCE host;
-  HWND owner, worksheet;
-  WORD column, row;
-  std::string file;
-  DWORD flags;
-  DWORD helpTopic;
-  HDW hdw;
+struct Job : DWImportJob {
+  HDW hdw{};
   dif::Portion source;  // chosen on Import, 0-based
 };
 Job g_job;
@@ -34,11 +28,7 @@ Job g_job;
 // A portion count as the dialog's 16-bit descriptor holds it.
 constexpr std::uint32_t kMaxCount = 65535;
 
-std::string Text(UINT id) {
-  char text[256] = "";
-  LoadString(g_instance, id, text, sizeof text);
-  return text;
-}
+std::string Text(UINT id) { return DWLoadText(g_instance, id); }
 
 // A box titled "Analyzing DIF file" with one of the plug-in's texts, its
 // "%s" filled with the argument.
@@ -80,11 +70,6 @@ class File {
   HFILE h_;
 };
 
-bool FileExists(const std::string& file) {
-  OFSTRUCT of{};
-  return OpenFile(file.c_str(), &of, OF_EXIST) != HFILE_ERROR;
-}
-
 // Reads the header into the descriptor and the fields; false, after its
 // box, when the file cannot be used.
 BOOL AnalyzeRequestedDIFFile(HWND dlg, const std::string& file, DWPORTION& portion) {
@@ -108,15 +93,12 @@ BOOL AnalyzeRequestedDIFFile(HWND dlg, const std::string& file, DWPORTION& porti
   // A count the header leaves out, or one past 16 bits, reads to the end.
   portion = DWPORTION{1, 1, WORD(std::min(header.rows, kMaxCount)),
                       WORD(std::min(header.columns, kMaxCount))};
-  SetRowColDlgItemInt(dlg, IDC_FIRSTROW, 1, FALSE);
-  SetRowColDlgItemInt(dlg, IDC_LASTROW, portion.lastRow, FALSE);
-  SetRowColDlgItemInt(dlg, IDC_FIRSTCOLUMN, 1, FALSE);
-  SetRowColDlgItemInt(dlg, IDC_LASTCOLUMN, portion.lastColumn, FALSE);
+  DWShowWholePortion(dlg);
   return TRUE;
 }
 
 BOOL InitDialog(HWND dlg) {
-  if (!FileExists(g_job.file)) {
+  if (!DWFileExists(g_job.file.c_str())) {
     Box(dlg, IDS_CANNOTOPEN, g_job.file.c_str());
     EndDialog(dlg, IDCANCEL);
     return TRUE;
@@ -133,12 +115,9 @@ BOOL InitDialog(HWND dlg) {
 }
 
 void Choose(HWND dlg) {
-  BOOL t = FALSE;
-  auto field = [&](int id) { return GetRowColDlgItemInt(dlg, id, &t, FALSE); };
-  const int firstRow = std::max(field(IDC_FIRSTROW), 1);
-  const int lastRow = field(IDC_LASTROW);
-  const int firstColumn = std::max(field(IDC_FIRSTCOLUMN), 1);
-  const int lastColumn = field(IDC_LASTCOLUMN);
+  const DWPORTIONFIELDS f = DWReadPortionFields(dlg);
+  const int firstRow = f.firstRow, lastRow = f.lastRow;
+  const int firstColumn = f.firstColumn, lastColumn = f.lastColumn;
   dif::Portion p;
   p.firstRow = std::uint32_t(firstRow - 1);
   p.firstColumn = std::uint32_t(firstColumn - 1);
@@ -217,36 +196,19 @@ extern "C" BOOL CALLBACK FSIMPORTDIFDLGPROC(HWND dlg, UINT msg, WPARAM wParam, L
     if (dlg && msg == WM_INITDIALOG) EndDialog(dlg, IDCANCEL);
     return FALSE;
   }
-  switch (msg) {
-    case WM_INITDIALOG:
-      return InitDialog(dlg);
-    case WM_VSCROLL:
-      return DWPortionSpin(dlg, wParam, lParam);
-    case WM_COMMAND:
-      if (wParam == IDOK) {
-        Choose(dlg);
-        return TRUE;
-      }
-      if (wParam == IDCANCEL) {
-        EndDialog(dlg, IDCANCEL);
-        return TRUE;
-      }
-      return FALSE;
-    default:
-      return FALSE;
-  }
+  return DWPortionDialogMessage(dlg, msg, wParam, lParam, &InitDialog, &Choose);
 }
 
 extern "C" WORD WINAPI FSIMPORTDIFDATADIALOG(HINSTANCE hHost, HWND hwndOwner, HWND hwndWorksheet,
                                              WORD wColumn, WORD wRow, LPCSTR lpszFile,
                                              DWORD dwHelpTopic, DWORD dwFlags) {
-  if (!hHost || !hwndOwner || !hwndWorksheet || !lpszFile || !*lpszFile) {
-    QZReportBadParameters("FSImportDIFDataDialog");
+  if (!DWImportArgsOk("FSImportDIFDataDialog", hHost, hwndOwner, hwndWorksheet, lpszFile, nullptr,
+                      FALSE))
     return DWF_REFUSED;
-  }
   const HDW hdw = HDW(SendMessage(hwndWorksheet, DWM_DATAWS, DWM_MATRIXHANDLE, 0));
-  g_job = Job{hHost, hwndOwner, hwndWorksheet, wColumn, wRow, lpszFile, dwFlags, dwHelpTopic,
-              hdw,   {}};
+  g_job = Job{};
+  g_job.Take(hHost, hwndOwner, hwndWorksheet, wColumn, wRow, lpszFile, dwFlags, dwHelpTopic);
+  g_job.hdw = hdw;
   const int answer = QZDialogBox(g_instance, "FSIMPDIF", hwndOwner, DLGPROC(&FSIMPORTDIFDLGPROC),
                                  LPARAM(WORD(hwndWorksheet)), dwHelpTopic);
   if (answer == IDOK) Import();
@@ -260,11 +222,8 @@ extern "C" WORD WINAPI _ISIMPORTABLEPAGE(LPCSTR) { return 0; }
 extern "C" WORD WINAPI _IMPORTDATA(HINSTANCE hHost, HWND hwndOwner, HWND hwndWorksheet,
                                    WORD wColumn, WORD wRow, LPCSTR lpszFile, LPCSTR lpszProfile,
                                    DWORD dwFlags, DWORD dwHelpTopic) {
-  if (!hHost || !hwndOwner || !hwndWorksheet || !lpszFile || !*lpszFile || !lpszProfile ||
-      !*lpszProfile) {
-    QZReportBadParameters("_ImportData");
+  if (!DWImportArgsOk("_ImportData", hHost, hwndOwner, hwndWorksheet, lpszFile, lpszProfile, TRUE))
     return DWF_REFUSED;
-  }
   DWBusyHold busy;
   if (!busy) {
     Box(hwndOwner, IDS_BUSY, "", dwHelpTopic);
@@ -278,10 +237,7 @@ extern "C" WORD WINAPI _IMPORTDATA(HINSTANCE hHost, HWND hwndOwner, HWND hwndWor
 
 extern "C" WORD WINAPI _IMPORTPAGE(HINSTANCE, HWND hwndOwner, HWND hwndPage, HWND, WORD,
                                    LPCSTR lpszFile, LPCSTR, DWORD, DWORD dwHelpTopic) {
-  if (!hwndOwner || !hwndPage || !lpszFile) {
-    QZReportBadParameters("_ImportPage");
-    return DWF_REFUSED;
-  }
+  if (!DWPageArgsOk(hwndOwner, hwndPage, lpszFile)) return DWF_REFUSED;
   if (DWIsBusy()) {
     Box(hwndOwner, IDS_BUSY, "", dwHelpTopic);
     return DWF_REFUSED;

@@ -35,11 +35,7 @@ enum : UINT {
 constexpr DWORD kMaxRows = 32000;
 constexpr DWORD kMaxColumns = 255;
 
-std::string Text(UINT id) {
-  char text[256] = "";
-  LoadString(g_instance, id, text, sizeof text);
-  return text;
-}
+std::string Text(UINT id) { return DWLoadText(g_instance, id); }
 
 // The error box: "Error exporting spreadsheet file: " and the detail.
 void ErrorBox(HWND owner, const std::string& detail, DWORD help) {

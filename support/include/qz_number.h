@@ -58,6 +58,13 @@ BOOL QZSnapRealToInteger(LPQZREAL real);
 
 }  // extern "C"
 
+namespace qz {
+// The common case of a cell text in one pass: true, with the value, when the
+// whole text is a number that QZIsNumberString accepts and that QZStrToReal
+// converts to the same bits; false when those two must be asked.
+bool ReadWholeNumber(LPCSTR text, QZREAL* out);
+}  // namespace qz
+
 #ifdef QZ_TESTING
 namespace qz::testing {
 // Forgets the cached international characters, so that the next use reads

@@ -80,21 +80,25 @@ bool ReadSimple(const char* text, BYTE decimal, long double* out, int* used) {
   const bool negative = text[i] == '-';
   if (text[i] == '+' || text[i] == '-') ++i;
   unsigned long long mantissa = 0;
-  int significant = 0, scale = 0, digits = 0;
-  bool point = false;
-  for (;; ++i) {
-    const char c = text[i];
-    if (!point && static_cast<BYTE>(c) == decimal && c) {
-      point = true;
-      continue;
-    }
-    if (!IsDigit(c)) break;
-    ++digits;
-    if (significant || c != '0') {
+  int significant = 0, scale = 0;
+  // Digits before the decimal character (which is tested first, as it may
+  // be any byte), then after it; zeros count once a digit other than 0 came.
+  const int first = i;
+  for (; IsDigit(text[i]) && static_cast<BYTE>(text[i]) != decimal; ++i)
+    if (significant || text[i] != '0') {
       if (++significant > 19) return false;
-      mantissa = mantissa * 10 + unsigned(c - '0');
+      mantissa = mantissa * 10 + unsigned(text[i] - '0');
     }
-    if (point) --scale;
+  int digits = i - first;
+  if (static_cast<BYTE>(text[i]) == decimal && text[i]) {
+    const int fraction = ++i;
+    for (; IsDigit(text[i]); ++i)
+      if (significant || text[i] != '0') {
+        if (++significant > 19) return false;
+        mantissa = mantissa * 10 + unsigned(text[i] - '0');
+      }
+    scale = fraction - i;
+    digits += i - fraction;
   }
   if (!digits) return false;
   const char letter = text[i];
@@ -124,6 +128,23 @@ bool ReadSimple(const char* text, BYTE decimal, long double* out, int* used) {
 }
 
 }  // namespace
+
+namespace qz {
+
+bool ReadWholeNumber(LPCSTR text, QZREAL* out) {
+  if (!text || IsBlank(text[0])) return false;
+  // With these decimal characters every text the exact reading takes whole
+  // is one the number test accepts; any other leaves both to decide.
+  const BYTE decimal = DecimalByte();
+  if (decimal != '.' && decimal != ',') return false;
+  long double value;
+  int used = 0;
+  if (!ReadSimple(text, decimal, &value, &used)) return false;
+  *out = QZRealFromLongDouble(value);
+  return true;
+}
+
+}  // namespace qz
 
 extern "C" {
 

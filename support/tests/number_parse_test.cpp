@@ -197,3 +197,55 @@ TEST_F(NumberParse, EveryTextConvertsToTheBitsOfTheGeneralRoutine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The one-pass reading of a cell text claims only what the number test and
+// the conversion would say together, and takes the common numbers.
+TEST_F(NumberParse, AWholeNumberReadsAsTheTestAndTheConversionSay) {
+  struct Case {
+    const char* text;
+    bool taken;  // plain numbers the one pass must not leave to the others
+  };
+  const Case cases[] = {
+      {"12", true},         {"-1.5", true},   {"+.5", true},         {"5.", true},
+      {"2D4", true},        {"1E+05", true},  {"0.000123", true},    {"1.234567e-3", true},
+      {"1f5", false},       {" 1", false},    {"\t1", false},        {"1 ", false},
+      {"", false},          {".", false},     {"-", false},          {"1e", false},
+      {"1.2.3", false},     {"inf", false},   {"1e28", false},       {"99999999999999999999", false},
+      {"1,5", false},       {"0x10", false},  {"1e5e5", false},      {"12345678901234567890123", false},
+  };
+  for (const Case& c : cases) {
+    QZREAL got{};
+    EXPECT_EQ(qz::ReadWholeNumber(c.text, &got), c.taken) << '"' << c.text << '"';
+  }
+  EXPECT_FALSE(qz::ReadWholeNumber(nullptr, nullptr));
+
+  std::vector<std::string> texts;
+  for (const Case& c : cases) texts.push_back(c.text);
+  std::mt19937_64 rng(11);
+  const char alphabet[] = "0123456789.,eEdDf+- ";
+  for (int i = 0; i < 100000; ++i) {
+    std::string t;
+    const int n = 1 + int(rng() % 12);
+    for (int k = 0; k < n; ++k) t += alphabet[rng() % (sizeof alphabet - 1)];
+    texts.push_back(t);
+  }
+  for (const char* decimal : {".", ",", "e", "5", "-"}) {
+    UseDecimal(decimal);
+    int taken = 0;
+    for (const std::string& t : texts) {
+      QZREAL got{};
+      if (!qz::ReadWholeNumber(t.c_str(), &got)) continue;
+      ++taken;
+      ASSERT_TRUE(QZIsNumberString(t.c_str())) << '"' << t << "\" with " << decimal;
+      const QZREAL want = QZStrToReal(t.c_str(), nullptr);
+      ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << '"' << t << "\" with " << decimal;
+    }
+    if (*decimal == '.' || *decimal == ',') {
+      EXPECT_GT(taken, 1000) << decimal;
+    }
+  }
+}
+
+}  // namespace

@@ -165,6 +165,9 @@ short EVPARSEMANYSTRINGS(const EVSpan FAR* span);
 DWORD EVPARSE(LPSTR FAR* lines, WORD count);
 WORD EVGETPARSEOFFSET(void);
 WORD EVSETPARSEOFFSET(WORD bias);
+// Parses a text of one or more lines (CR, or CR LF, between them) as
+// definitions, running nothing; the text comes back unchanged.
+short EVPARSEMULTILINESTRING(LPSTR text);
 // The last error location; 1 when the error is a parse failure.
 WORD EVPARSEERRORLOC(WORD FAR* line, WORD FAR* offset);
 

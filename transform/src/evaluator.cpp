@@ -327,6 +327,20 @@ WORD EvaluateNamedVariable(LPCSTR name) {
 
 }  // namespace
 
+WORD EvaluateStatementVariable(EVSymbol* s) {
+  EVContext& c = Ctx();
+  c.abort = 0;
+  c.depth = 0;
+  c.fpError = 0;
+  EVFLAGERROR(0, 0, nullptr);
+  g_nesting = 0;
+  DropAllReads();
+  if (WORD e = ClearTree(s->definition)) return e;
+  if (WORD e = ClearTree(s->second)) return e;
+  if (WORD e = AnalyseSymbol(c, s)) return e;
+  return EvaluateNamedVariable(s->name);
+}
+
 }  // namespace formiq
 
 using namespace formiq;

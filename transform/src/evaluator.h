@@ -12,6 +12,10 @@ WORD EvaluateNode(EVNode* node);
 // The same under the floating-point capture.
 WORD GuardedEvaluate(EVNode* node);
 WORD EvalRelational(EVNode* node);
+// One variable of a statement, again: its cached values cleared, analysed,
+// evaluated and written to its destination. The temporary columns already
+// handed out stay, so values of earlier statements are kept.
+WORD EvaluateStatementVariable(EVSymbol* symbol);
 
 // ---- Built-in conventions ----
 // The n-th argument's expression (1-based), null past the last.

@@ -133,6 +133,8 @@ EVSymbol* AppendSymbol(LPSTR name, WORD kind, WORD category);
 // none.
 WORD RemoveSymbol(LPCSTR name, WORD kind);
 void ReleaseSymbol(EVSymbol* symbol);
+// Analyses one symbol's trees: 0, or the code flagged.
+WORD AnalyseSymbol(EVContext& context, EVSymbol* symbol);
 // The hidden name "_" and the next count; null with 33794 flagged.
 LPSTR NewHiddenName();
 
@@ -145,6 +147,8 @@ void ReleaseRuns(EVNode* node);
 // Returns -1 (after the bad-parameter box) for a null array.
 int EVSetParseBuff(LPSTR* lines);
 LPSTR* ParseLines();
+// Puts back a line array saved from ParseLines (null too), without checks.
+void RestoreParseLines(LPSTR* lines);
 void EVGetCurrentLineAndOffset(int* line, int* offset);
 int EVSetCurrentLineAndOffset(int line, int offset);
 void EVGetParseStringLoc(EVSpan* span);

@@ -112,6 +112,12 @@ int EVSetParseBuff(LPSTR* lines) {
 
 LPSTR* ParseLines() { return g_buffer.lines; }
 
+void RestoreParseLines(LPSTR* lines) {
+  g_buffer.lines = lines;
+  g_buffer.count = lines ? CountLines(lines) : 0;
+  g_buffer.lengthLine = -1;
+}
+
 void EVGetCurrentLineAndOffset(int* line, int* offset) {
   if (line) *line = g_buffer.line;
   if (offset) *offset = g_buffer.offset;

@@ -206,6 +206,8 @@ WORD Analyser::Walk(EVNode* n, int depth) {
   }
 }
 
+}  // namespace
+
 WORD AnalyseSymbol(EVContext& c, EVSymbol* s) {
   c.analysedSymbol = s;
   WORD error = 0;
@@ -248,8 +250,6 @@ WORD AnalyseSymbol(EVContext& c, EVSymbol* s) {
   c.analysedSymbol = nullptr;
   return error;
 }
-
-}  // namespace
 
 }  // namespace formiq
 

@@ -208,12 +208,8 @@ TEST_F(FormiqTest, EntriesWithoutASelectedContextAnswerThatNoneIsFound) {
   EXPECT_EQ(EVQUERYSAVE(1), EVERR_NOCONTEXT);
 }
 
-TEST_F(FormiqTest, TheEditorIsNotYetThereAndSaysSo) {
+TEST_F(FormiqTest, TheEditorOnAnUnknownContextSaysSo) {
   WORD id = OpenSelected();
-  short other = 0;
-  ASSERT_EQ(EVOPENTFCONTEXT(&other, 1, 0), 0);
-  EXPECT_EQ(ShowsBox([&] { EXPECT_EQ(EVTFEDITDIALOG(other, HWND(), HWND(), 51255, 0, 0), 0); }),
-            (SeenBox{"Transforms", "This feature has not yet been implemented."}));
   EXPECT_EQ(ShowsBox([] {
               EXPECT_EQ(EVTFEDITDIALOG(9, HWND(), HWND(), 51255, 0, 0), EVERR_NOCONTEXT);
             }),

@@ -50,3 +50,14 @@ SeenBox FormiqTest::ShowsBox(const std::function<void()>& call, const std::strin
 
 // fontconfig keeps its configuration for the life of the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+TempFolder::TempFolder() {
+  char name[] = "/tmp/formiq_testXXXXXX";
+  folder_ = mkdtemp(name) ? name : "/tmp";
+}
+
+TempFolder::~TempFolder() {
+  if (folder_ == "/tmp") return;
+  std::string command = "rm -rf '" + folder_ + "'";
+  (void)std::system(command.c_str());
+}

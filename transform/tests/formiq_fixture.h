@@ -19,6 +19,19 @@ struct SeenBox {
   bool operator==(const SeenBox&) const = default;
 };
 
+// A fresh folder under /tmp, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  std::string Path(const char* name) const { return folder_ + "/" + name; }
+
+ private:
+  std::string folder_;
+};
+
 class FormiqTest : public w16::testing::KernelTest {
  protected:
   void SetUp() override;

@@ -46,6 +46,14 @@ WORD DWBUILDNUMERIC(LPDWCELL cell, LPCQZREAL real) {
   QZREAL value{};  // +0.0 for a null real
   // Copy first: the real may lie inside the cell itself.
   if (real) std::memcpy(value.bytes, real->bytes, sizeof value.bytes);
+  // The missing values and both infinities have every exponent bit set; a
+  // number without them is none of those.
+  if (value.bytes[8] != 0xFF || (value.bytes[9] & 0x7F) != 0x7F) {
+    std::memcpy(cell->value, value.bytes, sizeof value.bytes);
+    cell->value[14] = 0;
+    cell->tag = DWT_NUMBER;
+    return DWT_NUMBER;
+  }
   if (QZIsRealMissing(value)) return DWBUILDMISSING(cell);
   std::memcpy(cell->value, value.bytes, sizeof value.bytes);
   // Bytes 10..13 are not part of the value and are left as they were.
@@ -163,8 +171,11 @@ WORD DWPARSESTRING(LPDWCELL cell, LPCSTR text) {
     QZREAL inf = Infinity(text[0] == '-');
     return DWBUILDNUMERIC(cell, &inf);
   }
+  QZREAL value;
+  // Most cells of a file are plain numbers: tested and converted at once.
+  if (qz::ReadWholeNumber(text, &value)) return DWBUILDNUMERIC(cell, &value);
   if (QZIsNumberString(text)) {
-    QZREAL value = QZStrToReal(text, nullptr);
+    value = QZStrToReal(text, nullptr);
     return DWBUILDNUMERIC(cell, &value);
   }
   return DWBUILDTEXT(cell, text);

@@ -119,12 +119,6 @@ class Sort : public WorksheetTest {
   HDW ws = 0;
 };
 
-DWCell Missing() {
-  DWCell c;
-  DWBUILDMISSING(&c);
-  return c;
-}
-
 TEST_F(Sort, TextsComeFirstThenBlankAndMissingThenNumbers) {
   struct Case {
     WORD descending;

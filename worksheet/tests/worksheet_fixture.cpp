@@ -31,31 +31,6 @@ void AnswerNextBox(w16::testing::Harness& harness, std::vector<SeenBox>& seen) {
   });
 }
 
-DWCell Num(long double value) {
-  QZREAL real = QZRealFromLongDouble(value);
-  DWCell cell;
-  DWBUILDNUMERIC(&cell, &real);
-  return cell;
-}
-
-DWCell Text(const char* text) {
-  DWCell cell;
-  DWBUILDTEXT(&cell, text);
-  return cell;
-}
-
-DWCell Blank() {
-  DWCell cell;
-  DWBUILDBLANK(&cell);
-  return cell;
-}
-
-long double ValueOf(const DWCell& cell) {
-  QZREAL real;
-  DWGETNUMERIC(&cell, &real);
-  return QZRealToLongDouble(real);
-}
-
 std::string Show(const DWCell& cell) {
   if (DWISNUMERIC(&cell)) return std::to_string(static_cast<long long>(ValueOf(cell)));
   char text[16];

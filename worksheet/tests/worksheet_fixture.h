@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "cell_values.h"
+
 struct Broadcast {
   HDW hdw;
   WORD code;
@@ -31,10 +33,6 @@ struct SeenBox {
 // noting what it showed.
 void AnswerNextBox(w16::testing::Harness& harness, std::vector<SeenBox>& seen);
 
-DWCell Num(long double value);
-DWCell Text(const char* text);
-DWCell Blank();
-long double ValueOf(const DWCell& cell);
 // "5", "abc", "" (blank), "--" (missing), "??" (anything else).
 std::string Show(const DWCell& cell);
 

@@ -99,6 +99,34 @@ BOOL DWPortionSpin(HWND hDlg, WPARAM wCode, LPARAM lParam);
 void DWSetLocationText(HWND hDlg, int idControl, HWND hwndWorksheet, WORD wColumn, WORD wRow,
                        UINT idInsert, UINT idOverwrite);
 
+// The four fields as GetRowColDlgItemInt reads them, a first row or column
+// at least 1; a last one may read 0.
+typedef struct tagDWPORTIONFIELDS {
+  int firstRow, lastRow, firstColumn, lastColumn;
+} DWPORTIONFIELDS;
+DWPORTIONFIELDS DWReadPortionFields(HWND hDlg);
+
+// Shows the whole of the layout's descriptor in the four fields: from row
+// and column 1 to its last row and column.
+void DWShowWholePortion(HWND hDlg);
+
+// The portion dialog's messages: WM_INITDIALOG goes to the plug-in's
+// onInit, a spin steps its field, OK goes to onOk (which ends the dialog)
+// and Cancel ends it with IDCANCEL. FALSE for any other message.
+BOOL DWPortionDialogMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam,
+                            BOOL (*onInit)(HWND), void (*onOk)(HWND));
+
+// TRUE when the file is there.
+BOOL DWFileExists(LPCSTR lpszFile);
+
+// TRUE when a data import names its host, owner, worksheet window and a
+// file (and, with fNeedProfile, a profile); otherwise the bad parameters
+// are reported under the entry's name, and FALSE.
+BOOL DWImportArgsOk(LPCSTR lpszEntry, HINSTANCE hHost, HWND hwndOwner, HWND hwndWorksheet,
+                    LPCSTR lpszFile, LPCSTR lpszProfile, BOOL fNeedProfile);
+// The same for a page import: an owner, a page window and a file.
+BOOL DWPageArgsOk(HWND hwndOwner, HWND hwndPage, LPCSTR lpszFile);
+
 // The plug-in's one job at a time.
 BOOL DWTakeBusy(void);
 void DWReleaseBusy(void);
@@ -112,6 +140,9 @@ BOOL DWUpdateProgress(HWND hwndBox, DWORD dwDone, DWORD dwTotal, LPCSTR lpszText
 WORD DWPercent(DWORD dwDone, DWORD dwTotal);
 
 }  // extern "C"
+
+// One of the plug-in's texts ("" when it does not load).
+std::string DWLoadText(HINSTANCE hInstance, UINT id);
 
 // What an import plug-in keeps of its host's call for the duration of one
 // job; its dialog procedure reads it.

@@ -1,5 +1,8 @@
 #include "plugin_fixture.h"
 
+#include <dwfilter.h>
+#include <w16/testing/common_dialogs.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,7 +21,7 @@ std::string Item(HWND dialog, int id) {
   return text;
 }
 
-void PluginTest::Start(std::vector<const char*> modules) {
+void PluginTest::Start(std::vector<const char*> modules, short width, short height) {
   std::filesystem::create_directories(cDrive() + "/DATA");
   std::filesystem::create_directories(cDrive() + "/PEXAL");
   modules.insert(modules.begin(), "TABRIN.DLL");
@@ -30,13 +33,54 @@ void PluginTest::Start(std::vector<const char*> modules) {
   ASSERT_TRUE(INITDATAWS(HINSTANCE()));
   frame_ = CreateWindow("STATIC", "Frame", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, HWND(), HMENU(),
                         HINSTANCE(), nullptr);
-  ws_ = OpenWorksheetWindow("Data", 0);
+  ws_ = OpenWorksheetWindow("Data", 0, width, height);
   ASSERT_TRUE(ws_);
   h.runUntilIdle();
 }
 
-HWND PluginTest::OpenWorksheetWindow(const char* title, short x) {
-  return OPENDATAWSWINDOWEXTRA(HWND(), title, x, 0, 300, 200, frame_, 0);
+HWND PluginTest::OpenWorksheetWindow(const char* title, short x, short width, short height) {
+  return OPENDATAWSWINDOWEXTRA(HWND(), title, x, 0, width, height, frame_, 0);
+}
+
+WORD PluginTest::ImportData(HINSTANCE module, const char* file, DWORD flags, WORD column, WORD row,
+                            HWND owner) {
+  auto import = Entry<DWIMPORTDATAPROC>(module, "_IMPORTDATA");
+  const WORD r = import(HINSTANCE(WORD(0x99)), owner ? owner : frame_, ws_, column, row, file,
+                        "C:\\PEXAL\\TELLURIX.INI", flags, DWF_HELPTOPIC);
+  h.runUntilIdle();
+  return r;
+}
+
+void PluginTest::OnDialog(const std::string& caption, std::function<void(HWND)> act) {
+  using w16::testing::activeDialog;
+  h.whenIdle([caption] { return Caption(activeDialog()).rfind(caption, 0) == 0; },
+             [act] { act(activeDialog()); });
+}
+
+DataWorksheetFileRequest PluginTest::FileRequest(HWND window, WORD showDialog) const {
+  DataWorksheetFileRequest r{};
+  r.startupDir = "C:\\PEXAL";
+  r.profileName = "TELLURIX.INI";
+  r.owner = frame_;
+  r.reportErrors = 1;
+  r.showDialog = showDialog;
+  r.worksheetWindow = window;
+  return r;
+}
+
+void PluginTest::ChooseInOpenDialog(const std::string& file) {
+  using w16::testing::activeDialog;
+  h.whenIdle([] { return Caption(activeDialog()) == "Open Data Worksheet"; },
+             [file] { w16::testing::chooseFile(file, 1); });
+}
+
+void PluginTest::AnswerBox(const std::string& caption) {
+  using w16::testing::activeDialog;
+  h.whenIdle([caption] { return Caption(activeDialog()) == caption; },
+             [this] {
+               boxes_.push_back(h.messageBoxText());
+               h.answerMessageBox(IDOK);
+             });
 }
 
 void PluginTest::TearDown() {

@@ -3,6 +3,7 @@
 // with its arguments, its answers mapped, the range check of a save, the
 // common dialogs' errors, the result texts and the profile path that does
 // not fit.
+#include <cell_values.h>
 #include <commdlg.h>
 #include <dlgs.h>
 #include <dwfilter.h>
@@ -125,9 +126,7 @@ class TabrioTest : public w16::testing::KernelTest {
 
   // Puts one number into the worksheet, so that a clearing shows.
   void PutCell(WORD column, WORD row) {
-    DWCell cell;
-    QZREAL value = QZRealFromLongDouble(7);
-    DWBUILDNUMERIC(&cell, &value);
+    const DWCell cell = Num(7);
     ASSERT_EQ(DWPUTN(hdw_, &cell, column, row, 1), 0);
   }
   DWORD Used() { return DWORD(SendMessage(ws_, DWM_DATAWS, DWM_MAXUSEDCOLROW, 0)); }

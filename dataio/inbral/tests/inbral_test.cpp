@@ -2,6 +2,7 @@
 // dialog, its boxes for files it cannot read, the probes, busy and bad
 // arguments, the page entries that are not there yet, OUTBRAL's save, and
 // both through TABRIO's Open and Save.
+#include <cell_values.h>
 #include <dwfilter.h>
 #include <kwb.h>
 #include <qz_real.h>
@@ -33,13 +34,6 @@ typedef WORD(WINAPI* FILEPROC)(LPDATAWORKSHEETFILEREQUEST);
 using dataio::testing::Caption;
 using dataio::testing::Item;
 
-DWCell Number(long double v) {
-  QZREAL r = QZRealFromLongDouble(v);
-  DWCell c;
-  DWBUILDNUMERIC(&c, &r);
-  return c;
-}
-
 class InbralTest : public dataio::testing::PluginTest {
  protected:
   void SetUp() override {
@@ -52,13 +46,10 @@ class InbralTest : public dataio::testing::PluginTest {
     outbral_ = Module(2);
     source_ = OpenWorksheetWindow("Source", 300);
     ASSERT_TRUE(source_);
+    boxCaption_ = "Analyzing KWB file";
     h.runUntilIdle();
   }
 
-  template <class F>
-  F Entry(HINSTANCE m, const char* name) {
-    return reinterpret_cast<F>(GetProcAddress(m, name));
-  }
   // A KWB file of rows × columns numbers (100 × column + row) written by
   // OUTBRAL's library from the source window.
   void MakeFile(const char* dos, WORD rows, WORD columns) {
@@ -66,44 +57,18 @@ class InbralTest : public dataio::testing::PluginTest {
     DWCLEARWORKSHEET(s);
     for (WORD c = 0; c < columns; ++c)
       for (WORD r = 0; r < rows; ++r) {
-        DWCell cell = Number(100 * c + r);
+        DWCell cell = Num(100 * c + r);
         ASSERT_EQ(DWPUTN(s, &cell, c, r, 1), 0);
       }
     auto write = Entry<READDW>(outbral_, "KWBWRITEDWTOFILE");
     ASSERT_EQ(write(HINSTANCE(), frame_, source_, dos, nullptr, 0, 0, 0), 0);
   }
-  long double At(WORD column, WORD row) {
-    DWCell cell;
-    DWGETN(Sheet(ws_), &cell, column, row, 1);
-    if (cell.tag != 17) return -1;
-    long double v;
-    std::memcpy(&v, cell.value, 10);
-    return v;
-  }
-  WORD Import(const char* file, DWORD flags = 0) {
-    auto import = Entry<DWIMPORTDATAPROC>(inbral_, "_IMPORTDATA");
-    WORD r = import(HINSTANCE(WORD(0x99)), frame_, ws_, 0, 0, file, "C:\\PEXAL\\TELLURIX.INI", flags,
-                    DWF_HELPTOPIC);
-    h.runUntilIdle();
-    return r;
-  }
-  // The next dialog of that caption: the step looks, then acts.
-  void OnDialog(const std::string& caption, std::function<void(HWND)> act) {
-    h.whenIdle([caption] { return Caption(activeDialog()).rfind(caption, 0) == 0; },
-               [act] { act(activeDialog()); });
-  }
-  void AnswerBox() {
-    h.whenIdle([] { return Caption(activeDialog()) == "Analyzing KWB file"; },
-               [this] {
-                 boxes_.push_back(h.messageBoxText());
-                 h.answerMessageBox(IDOK);
-               });
-  }
+  long double At(WORD column, WORD row) { return NumberOr(CellAt(Sheet(ws_), column, row), -1); }
+  WORD Import(const char* file, DWORD flags = 0) { return ImportData(inbral_, file, flags, 0, 0); }
   std::string Field(HWND d, int id) { return Item(d, id); }
 
   HINSTANCE inbral_{}, outbral_{};
   HWND source_{};
-  std::vector<std::string> boxes_;
 };
 
 TEST_F(InbralTest, TheDialogShowsTheWholeFileAndWhereItLands) {
@@ -224,15 +189,8 @@ TEST_F(InbralTest, OpenAndSaveThroughTheWorksheetFileLibrary) {
   auto open = reinterpret_cast<FILEPROC>(GetProcAddress(tabrio, MAKEINTRESOURCE(3)));
   auto save = reinterpret_cast<FILEPROC>(GetProcAddress(tabrio, MAKEINTRESOURCE(4)));
   MakeFile("C:\\DATA\\RUN1.PXW", 20, 3);
-  DataWorksheetFileRequest r{};
-  r.startupDir = "C:\\PEXAL";
-  r.profileName = "TELLURIX.INI";
-  r.owner = frame_;
-  r.reportErrors = 1;
-  r.showDialog = 1;
-  r.worksheetWindow = ws_;
-  h.whenIdle([] { return Caption(activeDialog()) == "Open Data Worksheet"; },
-             [] { w16::testing::chooseFile("C:\\DATA\\RUN1.PXW", 1); });
+  DataWorksheetFileRequest r = FileRequest(ws_, 1);
+  ChooseInOpenDialog("C:\\DATA\\RUN1.PXW");
   OnDialog("Import KWB", [&](HWND d) { h.pressButton(d, IDOK); });
   EXPECT_EQ(open(&r), TABRIO_SUCCESS);
   h.runUntilIdle();
@@ -262,7 +220,7 @@ TEST_F(InbralTest, OpenAndSaveThroughTheWorksheetFileLibrary) {
 
 TEST_F(InbralTest, AFailedExportIsReportedAndNotTakenForSaved) {
   HDW s = Sheet(ws_);
-  DWCell cell = Number(4);
+  DWCell cell = Num(4);
   ASSERT_EQ(DWPUTN(s, &cell, 0, 0, 1), 0);
   auto exportData = Entry<DWEXPORTDATAPROC>(outbral_, "_EXPORTDATA");
   std::vector<std::string> seen;

@@ -2,6 +2,7 @@
 // range, OUTCELA's size rule and number forms, the boxes for what fails,
 // both round trips through the spreadsheet-file library, and both through
 // TABRIO's Open and Save.
+#include <cell_values.h>
 #include <dwfilter.h>
 #include <qz_real.h>
 #include <tabrin.h>
@@ -11,6 +12,7 @@
 #include <w16/testing/harness.h>
 
 #include <gtest/gtest.h>
+#include <plugin_fixture.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -26,23 +28,8 @@ using w16::testing::activeDialog;
 
 typedef WORD(WINAPI* FILEPROC)(LPDATAWORKSHEETFILEREQUEST);
 
-std::string Caption(HWND w) {
-  char text[300] = "";
-  if (w) GetWindowText(w, text, sizeof text);
-  return text;
-}
-
-DWCell Number(long double v) {
-  QZREAL r = QZRealFromLongDouble(v);
-  DWCell c;
-  DWBUILDNUMERIC(&c, &r);
-  return c;
-}
-DWCell Text(const char* t) {
-  DWCell c;
-  DWBUILDTEXT(&c, t);
-  return c;
-}
+using dataio::testing::Caption;
+using dataio::testing::Item;
 
 // Presses Cancel on the import's progress box once it is up.
 LRESULT CALLBACK CancelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -57,43 +44,24 @@ LRESULT CALLBACK CancelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-class SpreadsheetTest : public w16::testing::KernelTest {
+class SpreadsheetTest : public dataio::testing::PluginTest {
  protected:
   void SetUp() override {
     KernelTest::SetUp();
-    fs::create_directories(cDrive() + "/DATA");
-    fs::create_directories(cDrive() + "/PEXAL");
+    Start({"INCELA.DLL", "OUTCELA.DLL"});
     w16::testing::WriteHostFile(
         cDrive() + "/PEXAL/TELLURIX.INI",
         "[Quorel DW Import Filters]\r\nSpreadsheet=incela,*.XLSX;*.CSV;*.TAB\r\n"
         "[Quorel DW Export Filters]\r\nTab Separated Text=outcela,TAB,*.TAB\r\n"
         "Comma Separated Values=outcela,CSV,*.CSV\r\nText=outcela,TXT,*.TXT\r\n"
         "Spreadsheet Workbook=outcela,XLSX,*.XLSX\r\n");
-    for (const char* m : {"TABRIN.DLL", "INCELA.DLL", "OUTCELA.DLL"}) {
-      HINSTANCE h = LoadLibrary(m);
-      ASSERT_GE(WORD(h), 32) << m;
-      modules_.push_back(h);
-    }
-    incela_ = modules_[1];
-    outcela_ = modules_[2];
-    ASSERT_TRUE(INITDATAWS(HINSTANCE()));
-    frame_ = CreateWindow("STATIC", "Frame", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, HWND(), HMENU(),
-                          HINSTANCE(), nullptr);
-    ws_ = OPENDATAWSWINDOWEXTRA(HWND(), "Data", 0, 0, 300, 200, frame_, 0);
-    source_ = OPENDATAWSWINDOWEXTRA(HWND(), "Source", 300, 0, 300, 200, frame_, 0);
-    ASSERT_TRUE(ws_ && source_);
+    incela_ = Module(0);
+    outcela_ = Module(1);
+    source_ = OpenWorksheetWindow("Source", 300);
+    ASSERT_TRUE(source_);
     h.runUntilIdle();
-  }
-  void TearDown() override {
-    if (IsWindow(frame_)) DestroyWindow(frame_);
-    h.runUntilIdle();
-    while (SHUTDOWNDATAWS(HINSTANCE())) {
-    }
-    for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) FreeLibrary(*it);
-    KernelTest::TearDown();
   }
 
-  HDW Sheet(HWND w) { return HDW(SendMessage(w, DWM_DATAWS, DWM_MATRIXHANDLE, 0)); }
   std::string Host(const std::string& name) { return cDrive() + "/DATA/" + name; }
   // The source: rows × columns numbers 100 × column + row + 0.25, with a
   // text, a missing value and a blank in row 1.
@@ -102,7 +70,7 @@ class SpreadsheetTest : public w16::testing::KernelTest {
     DWCLEARWORKSHEET(s);
     for (WORD c = 0; c < columns; ++c)
       for (WORD r = 0; r < rows; ++r) {
-        DWCell cell = Number(100 * c + r + 0.25L);
+        DWCell cell = Num(100 * c + r + 0.25L);
         ASSERT_EQ(DWPUTN(s, &cell, c, r, 1), 0);
       }
   }
@@ -116,51 +84,17 @@ class SpreadsheetTest : public w16::testing::KernelTest {
   }
   WORD Import(const char* file, DWORD flags = DWF_NOINTERACTION, WORD column = 0, WORD row = 0,
               HWND owner = HWND()) {
-    auto i = reinterpret_cast<DWIMPORTDATAPROC>(GetProcAddress(incela_, "_IMPORTDATA"));
-    WORD r = i(HINSTANCE(WORD(0x99)), owner ? owner : frame_, ws_, column, row, file,
-               "C:\\PEXAL\\TELLURIX.INI", flags, DWF_HELPTOPIC);
-    h.runUntilIdle();
-    return r;
+    return ImportData(incela_, file, flags, column, row, owner);
   }
-  DWCell Cell(HWND w, WORD column, WORD row) {
-    DWCell cell;
-    DWGETN(Sheet(w), &cell, column, row, 1);
-    return cell;
-  }
+  DWCell Cell(HWND w, WORD column, WORD row) { return CellAt(Sheet(w), column, row); }
   long double At(WORD column, WORD row, HWND w = HWND()) {
-    DWCell cell = Cell(w ? w : ws_, column, row);
-    QZREAL r;
-    if (!DWISNUMERIC(&cell) || !DWGETNUMERIC(&cell, &r)) return -1;
-    return QZRealToLongDouble(r);
+    return NumberOr(Cell(w ? w : ws_, column, row), -1);
   }
-  std::string TextAt(WORD column, WORD row) {
-    DWCell cell = Cell(ws_, column, row);
-    char text[32] = "";
-    if (!DWISTEXT(&cell) || !DWGETTEXT(&cell, text)) return "<none>";
-    return text;
-  }
-  void OnDialog(const std::string& caption, std::function<void(HWND)> act) {
-    h.whenIdle([caption] { return Caption(activeDialog()).rfind(caption, 0) == 0; },
-               [act] { act(activeDialog()); });
-  }
-  void AnswerBox(const std::string& caption) {
-    h.whenIdle([caption] { return Caption(activeDialog()) == caption; },
-               [this] {
-                 boxes_.push_back(h.messageBoxText());
-                 h.answerMessageBox(IDOK);
-               });
-  }
-  std::string Field(HWND d, int id) {
-    char text[64] = "";
-    GetDlgItemText(d, id, text, sizeof text);
-    return text;
-  }
+  std::string TextAt(WORD column, WORD row) { return TextOr(Cell(ws_, column, row), "<none>"); }
+  std::string Field(HWND d, int id) { return Item(d, id); }
 
-  w16::testing::Harness h;
-  std::vector<HINSTANCE> modules_;
   HINSTANCE incela_{}, outcela_{};
-  HWND frame_{}, ws_{}, source_{};
-  std::vector<std::string> boxes_;
+  HWND source_{};
 };
 
 TEST_F(SpreadsheetTest, TheDialogShowsTheUsedRangeAndTypingChoosesCells) {
@@ -312,7 +246,7 @@ TEST_F(SpreadsheetTest, ExportsTooLargeOrToADatabaseAreRefusedBeforeAFileExists)
 
 TEST_F(SpreadsheetTest, NumbersGoOutAsShownForTextAndAsDoublesForWorkbooks) {
   HDW s = Sheet(source_);
-  DWCell cells[] = {Number(1.0L / 3), Text("label"), DWCell{}, Number(12)};
+  DWCell cells[] = {Num(1.0L / 3), Text("label"), DWCell{}, Num(12)};
   DWBUILDMISSING(&cells[2]);
   ASSERT_EQ(DWPUTN(s, cells, 0, 0, 4), 0);  // column 0, rows 0 to 3
   ASSERT_EQ(Export("C:\\DATA\\S.csv", "csv", 0, 3), 0);
@@ -364,12 +298,7 @@ TEST_F(SpreadsheetTest, OpenAndSaveThroughTheWorksheetFileLibrary) {
   auto save = reinterpret_cast<FILEPROC>(GetProcAddress(tabrio, MAKEINTRESOURCE(4)));
   Fill(5, 2);
   for (const char* type : {"TAB", "CSV", "TXT", "XLSX"}) {
-    DataWorksheetFileRequest r{};
-    r.startupDir = "C:\\PEXAL";
-    r.profileName = "TELLURIX.INI";
-    r.owner = frame_;
-    r.reportErrors = 1;
-    r.worksheetWindow = source_;
+    DataWorksheetFileRequest r = FileRequest(source_, 0);
     r.worksheet = Sheet(source_);
     r.lastColumn = 1;
     r.lastRow = 4;
@@ -379,17 +308,9 @@ TEST_F(SpreadsheetTest, OpenAndSaveThroughTheWorksheetFileLibrary) {
     EXPECT_EQ(save(&r), TABRIO_SUCCESS) << type;
     h.runUntilIdle();
 
-    DataWorksheetFileRequest o{};
-    o.startupDir = "C:\\PEXAL";
-    o.profileName = "TELLURIX.INI";
-    o.owner = frame_;
-    o.reportErrors = 1;
-    o.showDialog = 1;
-    o.worksheetWindow = ws_;
+    DataWorksheetFileRequest o = FileRequest(ws_, 1);
     DWCLEARWORKSHEET(Sheet(ws_));
-    const std::string name = std::string("C:\\DATA\\T.") + type;
-    h.whenIdle([] { return Caption(activeDialog()) == "Open Data Worksheet"; },
-               [name] { w16::testing::chooseFile(name.c_str(), 1); });
+    ChooseInOpenDialog(std::string("C:\\DATA\\T.") + type);
     OnDialog("Import Spreadsheet", [&](HWND d) { h.pressButton(d, IDOK); });
     EXPECT_EQ(open(&o), TABRIO_SUCCESS) << type;
     h.runUntilIdle();

@@ -1,6 +1,7 @@
 // INDIVA driven as its host drives it: the portion dialog, the cells a DIF
 // file puts, the boxes for files it cannot read, busy and bad arguments,
 // the page entry that is not there, and Open through TABRIO.
+#include <cell_values.h>
 #include <dwfilter.h>
 #include <qz_real.h>
 #include <tabrin.h>
@@ -10,6 +11,7 @@
 #include <w16/testing/harness.h>
 
 #include <gtest/gtest.h>
+#include <plugin_fixture.h>
 
 #include <cstring>
 #include <filesystem>
@@ -24,11 +26,8 @@ using w16::testing::activeDialog;
 
 typedef WORD(WINAPI* FILEPROC)(LPDATAWORKSHEETFILEREQUEST);
 
-std::string Caption(HWND w) {
-  char text[300] = "";
-  if (w) GetWindowText(w, text, sizeof text);
-  return text;
-}
+using dataio::testing::Caption;
+using dataio::testing::Item;
 
 // A DIF file of rows × columns: numbers 100 × column + row; its TUPLES
 // count may say otherwise.
@@ -43,90 +42,34 @@ std::string Dif(int rows, int columns, const std::string& tuples = "") {
   return s + "-1,0\r\nEOD\r\n";
 }
 
-class IndivaTest : public w16::testing::KernelTest {
+class IndivaTest : public dataio::testing::PluginTest {
  protected:
   void SetUp() override {
     KernelTest::SetUp();
-    fs::create_directories(cDrive() + "/DATA");
-    fs::create_directories(cDrive() + "/PEXAL");
+    Start({"MUSCROLL.DLL", "INDIVA.DLL"});
     w16::testing::WriteHostFile(cDrive() + "/PEXAL/TELLURIX.INI",
                                 "[Quorel DW Import Filters]\r\nDIF=indiva,*.DIF\r\n");
-    for (const char* m : {"TABRIN.DLL", "MUSCROLL.DLL", "INDIVA.DLL"}) {
-      HINSTANCE h = LoadLibrary(m);
-      ASSERT_GE(WORD(h), 32) << m;
-      modules_.push_back(h);
-    }
-    indiva_ = modules_[2];
-    ASSERT_TRUE(INITDATAWS(HINSTANCE()));
-    frame_ = CreateWindow("STATIC", "Frame", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, HWND(), HMENU(),
-                          HINSTANCE(), nullptr);
-    ws_ = OPENDATAWSWINDOWEXTRA(HWND(), "Data", 0, 0, 300, 200, frame_, 0);
-    ASSERT_TRUE(ws_);
-    h.runUntilIdle();
-  }
-  void TearDown() override {
-    if (IsWindow(frame_)) DestroyWindow(frame_);
-    h.runUntilIdle();
-    while (SHUTDOWNDATAWS(HINSTANCE())) {
-    }
-    for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) FreeLibrary(*it);
-    KernelTest::TearDown();
+    indiva_ = Module(1);
+    boxCaption_ = "Analyzing DIF file";
   }
 
   template <class F>
   F Entry(const char* name) {
-    return reinterpret_cast<F>(GetProcAddress(indiva_, name));
+    return PluginTest::Entry<F>(indiva_, name);
   }
-  HDW Sheet() { return HDW(SendMessage(ws_, DWM_DATAWS, DWM_MATRIXHANDLE, 0)); }
+  HDW Sheet() { return PluginTest::Sheet(ws_); }
   void Write(const char* name, const std::string& content) {
     w16::testing::WriteHostFile(cDrive() + "/DATA/" + name, content);
   }
-  DWCell Cell(WORD column, WORD row) {
-    DWCell cell;
-    DWGETN(Sheet(), &cell, column, row, 1);
-    return cell;
-  }
-  long double At(WORD column, WORD row) {
-    DWCell cell = Cell(column, row);
-    QZREAL r;
-    if (!DWISNUMERIC(&cell) || !DWGETNUMERIC(&cell, &r)) return -1;
-    return QZRealToLongDouble(r);
-  }
-  std::string TextAt(WORD column, WORD row) {
-    DWCell cell = Cell(column, row);
-    char text[32] = "";
-    if (!DWISTEXT(&cell) || !DWGETTEXT(&cell, text)) return "<none>";
-    return text;
-  }
+  DWCell Cell(WORD column, WORD row) { return CellAt(Sheet(), column, row); }
+  long double At(WORD column, WORD row) { return NumberOr(Cell(column, row), -1); }
+  std::string TextAt(WORD column, WORD row) { return TextOr(Cell(column, row), "<none>"); }
   WORD Import(const char* file, DWORD flags = 0, WORD column = 0, WORD row = 0) {
-    auto import = Entry<DWIMPORTDATAPROC>("_IMPORTDATA");
-    WORD r = import(HINSTANCE(WORD(0x99)), frame_, ws_, column, row, file,
-                    "C:\\PEXAL\\TELLURIX.INI", flags, DWF_HELPTOPIC);
-    h.runUntilIdle();
-    return r;
+    return ImportData(indiva_, file, flags, column, row);
   }
-  void OnDialog(const std::string& caption, std::function<void(HWND)> act) {
-    h.whenIdle([caption] { return Caption(activeDialog()).rfind(caption, 0) == 0; },
-               [act] { act(activeDialog()); });
-  }
-  void AnswerBox(const std::string& caption = "Analyzing DIF file") {
-    h.whenIdle([caption] { return Caption(activeDialog()) == caption; },
-               [this] {
-                 boxes_.push_back(h.messageBoxText());
-                 h.answerMessageBox(IDOK);
-               });
-  }
-  std::string Field(HWND d, int id) {
-    char text[64] = "";
-    GetDlgItemText(d, id, text, sizeof text);
-    return text;
-  }
+  std::string Field(HWND d, int id) { return Item(d, id); }
 
-  w16::testing::Harness h;
-  std::vector<HINSTANCE> modules_;
   HINSTANCE indiva_{};
-  HWND frame_{}, ws_{};
-  std::vector<std::string> boxes_;
 };
 
 TEST_F(IndivaTest, TheDialogShowsTheWholeTableAndWhereItLands) {
@@ -288,15 +231,8 @@ TEST_F(IndivaTest, OpenThroughTheWorksheetFileLibrary) {
   ASSERT_GE(WORD(tabrio), 32);
   auto open = reinterpret_cast<FILEPROC>(GetProcAddress(tabrio, MAKEINTRESOURCE(3)));
   Write("RUN.DIF", Dif(20, 3));
-  DataWorksheetFileRequest r{};
-  r.startupDir = "C:\\PEXAL";
-  r.profileName = "TELLURIX.INI";
-  r.owner = frame_;
-  r.reportErrors = 1;
-  r.showDialog = 1;
-  r.worksheetWindow = ws_;
-  h.whenIdle([] { return Caption(activeDialog()) == "Open Data Worksheet"; },
-             [] { w16::testing::chooseFile("C:\\DATA\\RUN.DIF", 1); });
+  DataWorksheetFileRequest r = FileRequest(ws_, 1);
+  ChooseInOpenDialog("C:\\DATA\\RUN.DIF");
   OnDialog("Import DIF", [&](HWND d) { h.pressButton(d, IDOK); });
   EXPECT_EQ(open(&r), TABRIO_SUCCESS);
   h.runUntilIdle();

@@ -30,11 +30,6 @@ HDW SheetOf(HWND worksheet) {
   return HDW(SendMessage(worksheet, DWM_DATAWS, DWM_MATRIXHANDLE, 0));
 }
 
-bool FileExists(LPCSTR path) {
-  OFSTRUCT of{};
-  return OpenFile(path, &of, OF_EXIST) != HFILE_ERROR;
-}
-
 // A literal box under the plug-in's caption.
 void Box(HWND owner, UINT style, DWORD help, LPCSTR text) {
   LPSTR caption = QZLoadString(g_inkovaInstance, IDS_CAPTION, 81);
@@ -67,17 +62,14 @@ WORD AnalyzeRequestedRWGFile(HWND dlg, LPCSTR path) {
   // A section without rows or without columns holds nothing to import.
   if (!rows || !columns) return DWF_ERR_FORMAT;
   g_portion = DWPORTION{1, 1, rows, columns};
-  SetRowColDlgItemInt(dlg, IDC_FIRSTROW, 1, FALSE);
-  SetRowColDlgItemInt(dlg, IDC_LASTROW, rows, FALSE);
-  SetRowColDlgItemInt(dlg, IDC_FIRSTCOLUMN, 1, FALSE);
-  SetRowColDlgItemInt(dlg, IDC_LASTCOLUMN, columns, FALSE);
+  DWShowWholePortion(dlg);
   DWSetLocationText(dlg, IDC_LOCATION, g_job.worksheet, g_job.column, g_job.row, IDS_INSERTAT,
                     IDS_OVERWRITEAT);
   return 0;
 }
 
 BOOL InitDialog(HWND dlg) {
-  if (!FileExists(g_job.path)) {
+  if (!DWFileExists(g_job.path)) {
     ReportRWGError(dlg, DWF_ERR_FILE, nullptr);
     PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
     return TRUE;
@@ -93,14 +85,11 @@ BOOL InitDialog(HWND dlg) {
 }
 
 void Import(HWND dlg) {
-  BOOL t = FALSE;
-  const long firstRow = std::max<long>(GetRowColDlgItemInt(dlg, IDC_FIRSTROW, &t, FALSE), 1);
-  const long lastRow = std::min<long>(GetRowColDlgItemInt(dlg, IDC_LASTROW, &t, FALSE),
-                                      g_portion.lastRow);
-  const long firstColumn =
-      std::max<long>(GetRowColDlgItemInt(dlg, IDC_FIRSTCOLUMN, &t, FALSE), 1);
-  const long lastColumn = std::min<long>(GetRowColDlgItemInt(dlg, IDC_LASTCOLUMN, &t, FALSE),
-                                         g_portion.lastColumn);
+  const DWPORTIONFIELDS f = DWReadPortionFields(dlg);
+  const long firstRow = f.firstRow;
+  const long lastRow = std::min<long>(f.lastRow, g_portion.lastRow);
+  const long firstColumn = f.firstColumn;
+  const long lastColumn = std::min<long>(f.lastColumn, g_portion.lastColumn);
   HWND box = CreateBox(dlg, "Importing");
   RWGPortion p{box,
                g_job.path,
@@ -122,10 +111,8 @@ void Import(HWND dlg) {
 
 WORD ImportDialog(HINSTANCE host, HWND owner, HWND worksheet, WORD column, WORD row, LPCSTR path,
                   DWORD help) {
-  if (!host || !owner || !worksheet || !path || !*path) {
-    QZReportBadParameters("FSImportRWGDataDialog");
+  if (!DWImportArgsOk("FSImportRWGDataDialog", host, owner, worksheet, path, nullptr, FALSE))
     return DWF_ERR_BADPARAMS;
-  }
   if (std::strlen(path) > kPathMax) {
     // Reported, then taken as a dialog that never opened.
     ReportRWGError(owner, DWF_ERR_FILE, nullptr);
@@ -158,7 +145,7 @@ WORD ImportDirect(HWND owner, HWND worksheet, LPCSTR path) {
 }
 
 bool Probe(LPCSTR path) {
-  if (!path || !*path || !FileExists(path)) return false;
+  if (!path || !*path || !DWFileExists(path)) return false;
   RWFileHandle* h = nullptr;
   if (RWOpen(&h, path, nullptr, 0)) return false;
   RWClose(h);
@@ -172,24 +159,7 @@ extern "C" BOOL CALLBACK FSIMPORTRWGDLGPROC(HWND dlg, UINT msg, WPARAM wParam, L
     QZReportBadParameters("FSImportRWGDlgProc");
     return BOOL(-1);
   }
-  switch (msg) {
-    case WM_INITDIALOG:
-      return InitDialog(dlg);
-    case WM_VSCROLL:
-      return DWPortionSpin(dlg, wParam, lParam);
-    case WM_COMMAND:
-      if (wParam == IDOK) {
-        Import(dlg);
-        return TRUE;
-      }
-      if (wParam == IDCANCEL) {
-        EndDialog(dlg, IDCANCEL);
-        return TRUE;
-      }
-      return FALSE;
-    default:
-      return FALSE;
-  }
+  return DWPortionDialogMessage(dlg, msg, wParam, lParam, &InitDialog, &Import);
 }
 
 extern "C" WORD WINAPI _ISIMPORTABLEDATA(LPCSTR lpszFile) { return Probe(lpszFile) ? 1 : 0; }
@@ -199,11 +169,8 @@ extern "C" WORD WINAPI _ISIMPORTABLEPAGE(LPCSTR lpszFile) { return Probe(lpszFil
 extern "C" WORD WINAPI _IMPORTDATA(HINSTANCE hHost, HWND hwndOwner, HWND hwndWorksheet,
                                    WORD wColumn, WORD wRow, LPCSTR lpszFile, LPCSTR lpszProfile,
                                    DWORD dwFlags, DWORD dwHelpTopic) {
-  if (!hHost || !hwndOwner || !hwndWorksheet || !lpszFile || !*lpszFile || !lpszProfile ||
-      !*lpszProfile) {
-    QZReportBadParameters("_ImportData");
+  if (!DWImportArgsOk("_ImportData", hHost, hwndOwner, hwndWorksheet, lpszFile, lpszProfile, TRUE))
     return DWF_ERR_BADPARAMS;
-  }
   if (DWIsBusy()) return ReportRWGError(hwndOwner, DWF_ERR_BUSY, nullptr);
   if (!g_muscroll) {
     HINSTANCE m = LoadLibrary("MUSCROLL.DLL");

@@ -4,6 +4,7 @@
 #define INKOVA_TEST_FIXTURE_H
 
 #include <dwfilter.h>
+#include <plugin_fixture.h>
 #include <rw_builder.h>
 #include <tabrin.h>
 #include <w16/testing.h>
@@ -15,12 +16,11 @@
 
 namespace inkovatest {
 
-std::string Caption(HWND w);
+using dataio::testing::Caption;
 
-class InkovaTest : public w16::testing::KernelTest {
+class InkovaTest : public dataio::testing::PluginTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   HDW Sheet() const;
   // Writes the file as C:\DATA\<name>; returns its DOS path.
@@ -36,18 +36,11 @@ class InkovaTest : public w16::testing::KernelTest {
 
   template <class F>
   F Entry(const char* name) {
-    return reinterpret_cast<F>(GetProcAddress(inkova_, name));
+    return PluginTest::Entry<F>(inkova_, name);
   }
   WORD Import(const std::string& file, DWORD flags = 0, WORD column = 0, WORD row = 0);
-  // Answers the next box of that caption, keeping its text.
-  void AnswerBox(const std::string& caption = "Importing RWG file");
-  void OnDialog(const std::string& caption, std::function<void(HWND)> act);
 
-  w16::testing::Harness h;
-  std::vector<HINSTANCE> modules_;
   HINSTANCE inkova_{};
-  HWND frame_{}, ws_{};
-  std::vector<std::string> boxes_;
 };
 
 // A PC file of columns x rows numbers (1000 x column + row) with titles

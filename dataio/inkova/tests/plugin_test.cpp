@@ -257,17 +257,9 @@ TEST_F(PluginTest, OpenDataWorksheetThroughTheFileLibrary) {
                {bad, 0, 12, true}};
   for (const Case& c : cases) {
     DWCLEARWORKSHEET(Sheet());
-    DataWorksheetFileRequest r{};
-    r.startupDir = "C:\\PEXAL";
-    r.profileName = "TELLURIX.INI";
-    r.owner = frame_;
-    r.reportErrors = 1;
-    r.showDialog = 1;
-    r.worksheetWindow = ws_;
+    DataWorksheetFileRequest r = FileRequest(ws_, 1);
     boxes_.clear();
-    const std::string chosen = c.file;
-    h.whenIdle([] { return Caption(activeDialog()) == "Open Data Worksheet"; },
-               [chosen] { w16::testing::chooseFile(chosen, 1); });
+    ChooseInOpenDialog(c.file);
     if (c.box)
       AnswerBox();
     else

@@ -4,28 +4,6 @@
 
 #include <cstring>
 
-DWCell NumberCell(long double v) {
-  QZREAL r = QZRealFromLongDouble(v);
-  DWCell c;
-  DWBUILDNUMERIC(&c, &r);
-  return c;
-}
-DWCell TextCell(const char* text) {
-  DWCell c;
-  DWBUILDTEXT(&c, text);
-  return c;
-}
-DWCell BlankCell() {
-  DWCell c;
-  DWBUILDBLANK(&c);
-  return c;
-}
-DWCell MissingCell() {
-  DWCell c;
-  DWBUILDMISSING(&c);
-  return c;
-}
-
 void KwbTest::SetUp() {
   KernelTest::SetUp();
   qz::testing::ResetModuleState();

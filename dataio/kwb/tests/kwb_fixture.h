@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <cell_values.h>
+
 using Bytes = std::vector<uint8_t>;
 
 // Little-endian bytes put together by hand from the format's tables.
@@ -49,11 +51,6 @@ struct Builder {
   }
   size_t size() const { return b.size(); }
 };
-
-DWCell NumberCell(long double v);
-DWCell TextCell(const char* text);
-DWCell BlankCell();
-DWCell MissingCell();
 
 class KwbTest : public w16::testing::KernelTest {
  protected:

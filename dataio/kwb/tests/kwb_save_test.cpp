@@ -43,7 +43,7 @@ class KwbSaveTest : public KwbTest {
     fs::create_directories(HostPath("DATA.V2"));
     sheet_ = NewSheet();
     for (WORD c = 0; c < 3; ++c)
-      for (WORD r = 0; r < 10; ++r) Put(sheet_, c, r, NumberCell(c * 100 + r));
+      for (WORD r = 0; r < 10; ++r) Put(sheet_, c, r, Num(c * 100 + r));
   }
   WORD Save(HDW hdw, const char* file) {
     KWBRequest r{};
@@ -127,7 +127,7 @@ TEST_F(KwbSaveTest, AnExistingFilesOtherObjectsAreCarriedOverUnchanged) {
   ASSERT_EQ(Load(back, "C:\\DATA.V2\\RUN1.KWB"), 0);
   EXPECT_EQ(ColumnCells(back, 0).size(), 10u);
   // Saved again, the new worksheet replaces the old one and the page stays.
-  Put(sheet_, 0, 10, NumberCell(5));
+  Put(sheet_, 0, 10, Num(5));
   ASSERT_EQ(Save(sheet_, "C:\\DATA.V2\\RUN1.KWB"), 0);
   EXPECT_EQ(ObjectBytes(host, "QZGraphicPage"), page);
   HDW again = NewSheet();

@@ -68,7 +68,7 @@ class KwbSheetTest : public KwbTest {};
 
 TEST_F(KwbSheetTest, AWrittenWorksheetEqualsTheFileAssembledFromTheTables) {
   HDW hdw = NewSheet();
-  const DWCell one = NumberCell(1), ab = TextCell("ab"), two = NumberCell(2);
+  const DWCell one = Num(1), ab = Text("ab"), two = Num(2);
   Put(hdw, 0, 0, one);
   Put(hdw, 0, 1, ab);
   Put(hdw, 2, 0, two);
@@ -105,13 +105,13 @@ TEST_F(KwbSheetTest, AWrittenWorksheetEqualsTheFileAssembledFromTheTables) {
 
 TEST_F(KwbSheetTest, RoundTripKeepsEveryKindOfCellAndTheTitles) {
   HDW hdw = NewSheet();
-  std::vector<DWCell> column0 = {NumberCell(1.5L), NumberCell(-2e300L),
-                                 NumberCell(std::numeric_limits<long double>::infinity()),
-                                 NumberCell(-std::numeric_limits<long double>::infinity()),
-                                 MissingCell(), BlankCell(), TextCell("a"),
-                                 TextCell("fifteen chars!!")};
+  std::vector<DWCell> column0 = {Num(1.5L), Num(-2e300L),
+                                 Num(std::numeric_limits<long double>::infinity()),
+                                 Num(-std::numeric_limits<long double>::infinity()),
+                                 Missing(), Blank(), Text("a"),
+                                 Text("fifteen chars!!")};
   for (WORD r = 0; r < column0.size(); ++r) Put(hdw, 0, r, column0[r]);
-  Put(hdw, 3, 9, NumberCell(3));  // a short column far down; columns 1-2 empty
+  Put(hdw, 3, 9, Num(3));  // a short column far down; columns 1-2 empty
   ASSERT_EQ(DWSETCOLUMNTITLE(hdw, 0, "Length"), 0);
   ASSERT_EQ(DWSETCOLUMNTITLE(hdw, 3, "Area"), 0);
   Bytes file = WriteToMemory(hdw);
@@ -128,8 +128,8 @@ TEST_F(KwbSheetTest, RoundTripKeepsEveryKindOfCellAndTheTitles) {
 
 TEST_F(KwbSheetTest, EmptyColumnsAreNotWrittenAndTheExtentCoversTheUsedOnes) {
   HDW hdw = NewSheet();
-  Put(hdw, 0, 0, NumberCell(1));
-  Put(hdw, 5, 3, NumberCell(2));
+  Put(hdw, 0, 0, Num(1));
+  Put(hdw, 5, 3, Num(2));
   Bytes file = WriteToMemory(hdw);
   std::map<WORD, int> columns;
   for (size_t i = kHeaderSize; i + 8 <= file.size(); ++i)
@@ -147,7 +147,7 @@ TEST_F(KwbSheetTest, EmptyColumnsAreNotWrittenAndTheExtentCoversTheUsedOnes) {
 TEST_F(KwbSheetTest, APortionLandsAtTheTargetWithItsTitle) {
   HDW hdw = NewSheet();
   for (WORD c = 0; c < 5; ++c)
-    for (WORD r = 0; r < 6; ++r) Put(hdw, c, r, NumberCell(c * 10 + r));
+    for (WORD r = 0; r < 6; ++r) Put(hdw, c, r, Num(c * 10 + r));
   ASSERT_EQ(DWSETCOLUMNTITLE(hdw, 2, "Two"), 0);
   ASSERT_EQ(DWSETCOLUMNTITLE(hdw, 4, "Four"), 0);
   Bytes file = WriteToMemory(hdw);
@@ -164,7 +164,7 @@ TEST_F(KwbSheetTest, APortionLandsAtTheTargetWithItsTitle) {
     std::vector<DWCell> got = ColumnCells(back, WORD(c + 8));
     ASSERT_EQ(got.size(), 23u) << c;
     for (WORD row = 1; row <= 3; ++row) {
-      DWCell want = NumberCell(c * 10 + row);
+      DWCell want = Num(c * 10 + row);
       EXPECT_EQ(std::memcmp(&got[19 + row], &want, 16), 0) << c << " " << row;
     }
   }
@@ -188,7 +188,7 @@ Bytes CellsBeforeNumber(const DWCell& a, const DWCell& b) {
 }
 
 TEST_F(KwbSheetTest, CellsBeforeTheirColumnNumberAreReadOnTheSecondPass) {
-  const DWCell a = NumberCell(7), b = TextCell("x");
+  const DWCell a = Num(7), b = Text("x");
   HDW back = ReadBack(CellsBeforeNumber(a, b));
   std::vector<DWCell> got = ColumnCells(back, 1);
   ASSERT_EQ(got.size(), 2u);
@@ -198,7 +198,7 @@ TEST_F(KwbSheetTest, CellsBeforeTheirColumnNumberAreReadOnTheSecondPass) {
 
 TEST_F(KwbSheetTest, ARequestedNameMatchesAsAPrefixOfItsOwnLength) {
   HDW hdw = NewSheet();
-  Put(hdw, 0, 0, NumberCell(1));
+  Put(hdw, 0, 0, Num(1));
   Bytes file = WriteToMemory(hdw);  // named "QZDataWorksheet"
   for (auto [name, read] : {std::pair{"QZData", true}, std::pair{"QZDataWorksheet", true},
                             std::pair{"QZDataWorksheeX", false}, std::pair{"Other", false}}) {
@@ -234,7 +234,7 @@ TEST_F(KwbSheetTest, AFileWithoutAValidMagicTagIsRefused) {
 
 TEST_F(KwbSheetTest, ProbesAnswerForTheObjectsTheFileHolds) {
   HDW hdw = NewSheet();
-  Put(hdw, 0, 0, NumberCell(1));
+  Put(hdw, 0, 0, Num(1));
   Bytes sheet = WriteToMemory(hdw);
   Bytes page = Builder().header().tag(0x8200, 5, 0, 8).tag(0x7002, 0, 0x05, 0).b;
   for (auto [file, dw, gp] : {std::tuple{sheet, KWB_PROBEYES, 0}, std::tuple{page, 0, KWB_PROBEYES}}) {
@@ -247,7 +247,7 @@ TEST_F(KwbSheetTest, ProbesAnswerForTheObjectsTheFileHolds) {
 }
 
 TEST_F(KwbSheetTest, LengthsFromTheFileAreCheckedBeforeUse) {
-  const DWCell a = NumberCell(1);
+  const DWCell a = Num(1);
   auto sheet = [&](uint32_t cellsLength, uint32_t columnLength, uint32_t sheetLength) {
     Builder f;
     f.header();
@@ -319,7 +319,7 @@ Bytes Swapped(const Bytes& in) {
 TEST_F(KwbSheetTest, AByteSwappedFileReadsLikeItsTwin) {
   HDW hdw = NewSheet();
   for (WORD c = 0; c < 3; ++c)
-    for (WORD r = 0; r < 4; ++r) Put(hdw, c, r, NumberCell(c + r / 4.0L));
+    for (WORD r = 0; r < 4; ++r) Put(hdw, c, r, Num(c + r / 4.0L));
   ASSERT_EQ(DWSETCOLUMNTITLE(hdw, 1, "One"), 0);
   Bytes twin = Swapped(WriteToMemory(hdw));
   HDW back = ReadBack(twin);
@@ -333,7 +333,7 @@ TEST_F(KwbSheetTest, TheChunkBufferShrinksWhenItCannotBeHad) {
   HDW hdw = NewSheet();
   // Past 32,767 rows, where a count's top bit is set.
   std::vector<DWCell> cells(40000);
-  for (WORD r = 0; r < cells.size(); ++r) cells[r] = NumberCell(r);
+  for (WORD r = 0; r < cells.size(); ++r) cells[r] = Num(r);
   ASSERT_EQ(DWPUTN(hdw, cells.data(), 0, 0, WORD(cells.size())), 0);
   auto save = [&](const char* file) {
     KWBRequest r{};
@@ -428,7 +428,7 @@ TEST_F(KwbSheetTest, TheEnumeratorRescansOnAskingAndStopsAtFound) {
 namespace {
 
 TEST_F(KwbSheetTest, UnknownTagsRaiseOneBoxPerRead) {
-  const DWCell a = NumberCell(1);
+  const DWCell a = Num(1);
   Builder f;
   f.header();
   const uint32_t column = 8 + 8 + 8 + 8 + 8 + 16;

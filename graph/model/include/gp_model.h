@@ -143,6 +143,8 @@ HGLOBAL GPCreateTypedObject(HGLOBAL hPage, WORD type, HGLOBAL hTemplate, LONG_PT
 // The creation protocol: allocate zero-filled, lock, initialise (defaults
 // or a template copy), unlock; the block freed and 0 when that fails.
 HGLOBAL GPCreateRecord(const GPTypeEntry* entry, HGLOBAL hPage, HGLOBAL hTemplate);
+// Frees a record whose creation failed after GPCreateRecord made it.
+void GPFreeUnfinishedRecord(HGLOBAL h);
 // Deletion of an object expected to be of a type: the per-type exports.
 WORD GPDeleteTypedObject(HGLOBAL h, WORD expectedType);
 
@@ -516,8 +518,52 @@ WORD GPMakePieGraph(HGLOBAL hPage, LPCRECT16 rect, WORD plotType);
 GPVALUE GPSetTypedAttributeSignExtended(HGLOBAL h, WORD type, WORD wAttr, GPVALUE value,
                                         GPOwnSetProc own, BOOL invalidate);
 
+// ---------------------------------------------------------------------------
+// Number regions: the source of the values of one coordinate. Tuples hold
+// six sets of them, plots one.
+
+#include <qz_real.h>
+
+typedef struct GPNumberRegion {
+  WORD kind;      // 2 rows, 3 columns, 4/5 block indices, 7 constant, 8 cells, 10 fixed
+  WORD dataMode;  // 0 none, 1 worksheet cells, 2 an owned block of 16-byte cells
+  WORD fixedIndex;
+  WORD regionValue917;
+  WORD dataHandle;  // the worksheet (mode 1) or the owned block (mode 2)
+  DWORD regionFlags;
+  short firstColumn;  // -1 none
+  short lastColumn;
+  WORD columnCount;
+  short columnStep;
+  WORD firstRow;
+  WORD lastRow;  // 0x7FFF to the end of the column
+  WORD rowCount;
+  short rowStep;
+  DWORD valueCount;
+  QZREAL statistics[4];
+  union {
+    QZREAL constant;
+    WORD valueList;  // with constantIsList: a count and that many reals
+  };
+  WORD constantIsList;
+} GPNumberRegion;
+
+typedef struct GPRegionSet {
+  WORD setType;
+  GPNumberRegion regions[4];
+  DWORD pointCount;
+} GPRegionSet;
+
+// A template's set copied into copy, which holds the template's fields:
+// owned blocks and value lists become the copy's own. 0, or 0x8D05 with
+// nothing of its own left and no field naming the template's blocks.
+WORD GPDuplicateRegionSet(GPRegionSet FAR* copy, const GPRegionSet FAR* templ);
+
 #include <gp_line.h>
 #include <gp_solid.h>
 #include <gp_symbol.h>
+#include <gp_text.h>
+#include <gp_function.h>
+#include <gp_tuple.h>
 
 #endif  // GP_MODEL_H

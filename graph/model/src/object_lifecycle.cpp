@@ -191,3 +191,16 @@ WORD GPDeleteTypedObject(HGLOBAL h, WORD expectedType) {
 extern "C" WORD GPDELETEGRAPHDIRECT(HGLOBAL hGraph) { return GPDeleteTypedObject(hGraph, GPOT_GRAPH); }
 extern "C" WORD GPDELETEPLOTDIRECT(HGLOBAL hPlot) { return GPDeleteTypedObject(hPlot, GPOT_PLOT); }
 extern "C" WORD GPDELETEAXISDIRECT(HGLOBAL hAxis) { return GPDeleteTypedObject(hAxis, GPOT_AXIS); }
+
+// A record whose creation could not be finished: its polygon and block
+// freed, its parts already undone by the caller.
+void GPFreeUnfinishedRecord(HGLOBAL h) {
+  {
+    GPObjectLock rec(h);
+    if (rec) {
+      FreePolygon(rec.get());
+      rec->type = GPOT_DELETED;
+    }
+  }
+  GlobalFree(h);
+}

@@ -15,12 +15,12 @@ constexpr std::array<const GPTypeEntry*, GPOT_LAST + 1> kBuiltIn = {
     nullptr,  // Graph
     nullptr,  // Plot
     nullptr,  // Axis
-    nullptr,  // Text
+    &kGPTextType,
     &kGPLineType,
     &kGPSymbolType,
     &kGPSolidType,
-    nullptr,  // Tuple
-    nullptr,  // Function
+    &kGPTupleType,
+    &kGPFunctionType,
     &kGPExternalType,
     &kGPBagType,
 };

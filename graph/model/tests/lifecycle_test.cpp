@@ -36,7 +36,7 @@ TEST_F(Lifecycle, NewObjectsCarryTheSharedHeader) {
 
   // Pages come from their own creator; types without an entry cannot be made.
   int before = LiveGlobalBlocks();
-  for (WORD type : {0, 1, 4, 5, 9, 13, 0xFFFF}) EXPECT_FALSE(GPCREATEOBJECT(page, type)) << type;
+  for (WORD type : {0, 1, 4, 13, 0xFFFF}) EXPECT_FALSE(GPCREATEOBJECT(page, type)) << type;
   EXPECT_EQ(LiveGlobalBlocks(), before);
   EXPECT_TRUE(boxes().empty());
 }

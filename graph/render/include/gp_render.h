@@ -90,4 +90,32 @@ WORD GPValidateSymbol(LPGPOBJECT rec);
 WORD GPValidateSolid(LPGPOBJECT rec);
 void GPDrawSolidShape(GPDrawContext FAR* context, LPGPOBJECT rec, HPEN pen, HBRUSH brush);
 
+
+// Texts: the base formatting as a rich text state (its table pointers
+// point into the record), the absolute and relative tack point and
+// orientation. 0x8D04 for a null point.
+short GPNormalizeAngle(short angle);
+void GPLoadRichTextState(RTFTextState* ts, GPTextRecord FAR* text);
+WORD GPGetTextAnchor(const GPTextRecord FAR* text, POINT16 FAR* out);
+WORD GPGetTextAnchorOffset(const GPTextRecord FAR* text, POINT16 FAR* out);
+short GPGetTextOrientation(const GPTextRecord FAR* text);
+short GPGetTextRelativeOrientation(const GPTextRecord FAR* text);
+WORD GPValidateText(LPGPOBJECT rec);
+// Draws the text into the context; the rich text library's result.
+short GPRenderTextObject(GPDrawContext FAR* context, HGLOBAL hText, LPVOID reference,
+                         LPCSTR text, WORD alignment, LPVOID output);
+
+
+// Functions: the value at x of a locked function (the invalid real, all 80
+// bits set, for anything that is not a number), and one transform chain.
+long double GPEvaluateFunction(long double x, const GPFunctionRecord FAR* function);
+long double GPApplyTransformChain(long double x, WORD chain, long double parameter);
+long double GPInvalidReal(void);
+WORD GPValidateFunction(LPGPOBJECT rec);
+
+
+// Tuples: every region's owned block and value list freed; validation.
+void GPFreeRegionSet(GPRegionSet FAR* set);
+WORD GPValidateTuple(LPGPOBJECT rec);
+
 #endif  // GP_RENDER_H

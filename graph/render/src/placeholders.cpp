@@ -340,6 +340,38 @@ void GPDrawSolidShape(GPDrawContext FAR* context, LPGPOBJECT rec, HPEN pen, HBRU
   (void)context;
 }
 
+// --- Texts (text layout and drawing issue) ------------------------------------
+
+// The layout is the drawing's; until then a text keeps its extent.
+WORD GPValidateText(LPGPOBJECT rec) {
+  Record("GPValidateText", rec ? rec->hEgo : 0, 0, 0);
+  return rec ? GPCheckObject(rec) : 1;
+}
+
+short GPRenderTextObject(GPDrawContext FAR* context, HGLOBAL hText, LPVOID, LPCSTR, WORD,
+                         LPVOID) {
+  Record("GPRenderTextObject", GPWord(hText), 0, reinterpret_cast<GPVALUE>(context));
+  return 0;
+}
+
+// --- Functions (function drawing issue) ---------------------------------------
+
+// Sampling and label placement are the drawing's; until then a function
+// keeps what its record holds.
+WORD GPValidateFunction(LPGPOBJECT rec) {
+  Record("GPValidateFunction", rec ? rec->hEgo : 0, 0, 0);
+  return rec ? GPCheckObject(rec) : 1;
+}
+
+// --- Tuples (data reading issue) ----------------------------------------------
+
+// Reading the regions and the regression are the drawing's; until then a
+// tuple keeps what its record holds.
+WORD GPValidateTuple(LPGPOBJECT rec) {
+  Record("GPValidateTuple", rec ? rec->hEgo : 0, 0, 0);
+  return rec ? GPCheckObject(rec) : 1;
+}
+
 // --- Column copies between worksheets (page joining issue) --------------------
 
 void GPImportColumns(GPColumnMap FAR*, WORD hdwSource, short first, short last) {

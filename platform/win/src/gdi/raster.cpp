@@ -175,14 +175,22 @@ void Rasterizer::drawMask(int x, int y, int width, int height, const uint8_t* bi
   for (int row = box.top; row < box.bottom; ++row) {
     const uint8_t* src = bits + size_t(row - y) * size_t(pitch);
     forSpans(row, box.left, box.right, [&](int a, int b) {
-      if (surface_.bpp() == 8) {
-        uint8_t* dst = surface_.row(row);
-        for (int px = a; px < b; ++px)
-          if (src[(px - x) >> 3] & (0x80 >> ((px - x) & 7))) dst[px] = uint8_t(v);
-        return;
+      uint8_t* bytes = surface_.bpp() == 8 ? surface_.row(row) : nullptr;
+      for (int px = a; px < b;) {
+        const uint8_t bits8 = src[(px - x) >> 3];
+        if (!bits8) {
+          // Eight clear mask bits (fewer at the span's start): on to the next byte.
+          px += 8 - ((px - x) & 7);
+          continue;
+        }
+        if (bits8 & (0x80 >> ((px - x) & 7))) {
+          if (bytes)
+            bytes[px] = uint8_t(v);
+          else
+            surface_.setPixel(px, row, v);
+        }
+        ++px;
       }
-      for (int px = a; px < b; ++px)
-        if (src[(px - x) >> 3] & (0x80 >> ((px - x) & 7))) surface_.setPixel(px, row, v);
     });
   }
 }

@@ -113,7 +113,9 @@ void Wrap(const Line& para, int width, const Measure& m, std::vector<Line>& out)
       if (u >= from && u < to) l.underlined.push_back(u - from);
     out.push_back(std::move(l));
   };
-  if (t.empty()) {
+  // A paragraph that fits the width is one line: the pen only moves on, so
+  // every shorter start of it fits too.
+  if (t.empty() || m.Width(t) <= width) {
     out.push_back(para);
     return;
   }

@@ -84,12 +84,12 @@ void DrawPushFace(HDC dc, RECT r, bool pushed, bool thick, HBRUSH corners) {
   VLine(dc, r.right - 2, r.top + 2, r.bottom, COLOR_BTNSHADOW);
 }
 
-RECT DrawLabel(HDC dc, const std::string& text, RECT r, UINT format, bool enabled) {
+RECT DrawLabel(HDC dc, const std::string& text, RECT r, UINT format, bool enabled, bool measure) {
   int mode = SetBkMode(dc, TRANSPARENT);
   COLORREF old = 0;
   if (!enabled) old = SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   RECT box = r;
-  DrawText(dc, text.c_str(), int(text.size()), &box, format | DT_CALCRECT);
+  if (measure) DrawText(dc, text.c_str(), int(text.size()), &box, format | DT_CALCRECT);
   // DT_CALCRECT keeps the left and top: place the box as the format says.
   int bw = box.right - box.left, bh = box.bottom - box.top;
   if (format & DT_CENTER)

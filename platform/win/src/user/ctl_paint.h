@@ -67,8 +67,11 @@ void VLine(HDC dc, int x, int y0, int y1, int color);
 // rounds off take the parent's brush.
 void DrawPushFace(HDC dc, RECT r, bool pushed, bool thick, HBRUSH corners);
 // Text with "&" prefixes (unless noPrefix), grey when disabled, inside the
-// rectangle with DrawText's format; returns the rectangle the text took.
-RECT DrawLabel(HDC dc, const std::string& text, RECT r, UINT format, bool enabled);
+// rectangle with DrawText's format; returns the rectangle the text took, or
+// the given one when measure is false (a caller that does not use it saves
+// laying the text out twice).
+RECT DrawLabel(HDC dc, const std::string& text, RECT r, UINT format, bool enabled,
+               bool measure = true);
 
 // The button faces and marks of the Windows 3.1 look, drawn at (x, y).
 constexpr int kCheckSize = 13;

@@ -77,7 +77,7 @@ void Paint(HWND h, const StaticState& s) {
       FillRect(dc, &r, bg);
       FontIn font(dc, s.font);
       std::string text = w ? w->text : std::string();
-      DrawLabel(dc, text, r, TextFormat(style), IsWindowEnabled(h) != FALSE);
+      DrawLabel(dc, text, r, TextFormat(style), IsWindowEnabled(h) != FALSE, false);
       break;
     }
   }
