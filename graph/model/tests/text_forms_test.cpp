@@ -1,6 +1,6 @@
 // The text forms of attributes on the real page, on value-keeping stand-ins
 // for graphs, plots, axes and other objects, and on the library's own
-// lines, symbols and solids.
+// texts, lines, symbols and solids.
 #include <lorva.h>
 #include <qz_real.h>
 
@@ -10,6 +10,7 @@
 #include <gp_line.h>
 #include <gp_solid.h>
 #include <gp_symbol.h>
+#include <gp_text.h>
 
 #include "../src/testing_seams.h"
 #include "lorva_fixture.h"
@@ -325,8 +326,8 @@ TEST_F(TextForms, CurrentFormsAndTheSelection) {
 
 namespace {
 
-// The rows of other objects on the library's own lines, symbols and solids:
-// their ranges and defaults show through the text forms.
+// The rows of other objects on the library's own texts, lines, symbols and
+// solids: their ranges and defaults show through the text forms.
 class TextFormsOnDrawings : public TextForms {
  protected:
   void SetUp() override {
@@ -334,6 +335,7 @@ class TextFormsOnDrawings : public TextForms {
     lorva::testing::SetTypeEntry(GPOT_LINE, &kGPLineType);
     lorva::testing::SetTypeEntry(GPOT_SYMBOL, &kGPSymbolType);
     lorva::testing::SetTypeEntry(GPOT_SOLID, &kGPSolidType);
+    lorva::testing::SetTypeEntry(GPOT_TEXT, &kGPTextType);
   }
   void TearDown() override {
     for (HGLOBAL h : drawings_) GPDELETEOBJECTDIRECT(h);
@@ -352,6 +354,7 @@ TEST_F(TextFormsOnDrawings, RowsReadAndWriteTheRealTypes) {
   HGLOBAL line = Drawing(GPOT_LINE);
   HGLOBAL symbol = Drawing(GPOT_SYMBOL);
   HGLOBAL solid = Drawing(GPOT_SOLID);
+  HGLOBAL text = Drawing(GPOT_TEXT);
   // What a new object shows.
   EXPECT_EQ(Get(GetObjectAttributeStr, line, 0x601), "0in");
   EXPECT_EQ(Get(GetObjectAttributeStr, line, 0x609), "30.0\xB0");
@@ -381,6 +384,8 @@ TEST_F(TextFormsOnDrawings, RowsReadAndWriteTheRealTypes) {
       {symbol, 0x701, "18pt", 3, 0x701, "18.0pt"},
       {solid, 0x80E, "0.05in", 1, 0x80E, "0.05in"},
       {solid, 0x80E, "-0.02in", 1, 0x80E, "-0.02in"},
+      {text, 0x504, "45", 1, 0x504, "45.0\xB0"},
+      {text, 0x504, "-90", 1, 0x504, "-90.0\xB0"},
   };
   for (const Case& c : cases) {
     SetObjectAttributeStrDirect(c.h, c.id, c.typed, c.unit);
