@@ -1,7 +1,15 @@
-// The image window class as other modules reach it.
+// Image windows: the exported procedure, creation from DIBs, titles,
+// painting through the image palette, scrolling, zoom and closing.
 #include "pexal_fixture.h"
 
+#include <w16/testing/harness.h>
+
+#include <cmath>
+#include <random>
+
 namespace {
+
+using w16::testing::Harness;
 
 TEST(ImageWindowExport, TheProcedureIsExportedAsWndproc) {
   HMODULE program = GetModuleHandle("PEXAL");
@@ -10,6 +18,361 @@ TEST(ImageWindowExport, TheProcedureIsExportedAsWndproc) {
             reinterpret_cast<void*>(&ImageWindowProc));
   EXPECT_EQ(GetProcAddress(program, "ImageWindowProc"), nullptr)
       << "known to other modules only by its export name";
+}
+
+std::string Title(HWND w) {
+  char text[200] = "";
+  GetWindowText(w, text, sizeof text);
+  return text;
+}
+
+WORD LockCount(HGLOBAL h) { return WORD(GlobalFlags(h) & GMEM_LOCKCOUNT); }
+
+// The 64 x 48 test pattern: 16 colours in bands with a diagonal of colour 15.
+int Pattern(int x, int y) { return x == y ? 15 : (x / 4 + y / 12) % 15; }
+
+HWND Open(HGLOBAL dib, const char* path = "C:\\IMAGES\\cells.tif", WORD flags = 0,
+          double zoom = 1.0) {
+  HWND w = HWND();
+  if (!CreateImageWindowFromDib(dib, flags, zoom, nullptr, path, &w)) return HWND();
+  return w;
+}
+
+void Pump() {
+  MSG m;
+  while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(int(m.wParam));
+      return;
+    }
+    ProgramDispatch(&m);
+  }
+}
+
+// The window's client area from its image: (x, y) in client coordinates.
+COLORREF ClientPixel(HWND w, const std::vector<uint8_t>& image, int x, int y) {
+  RECT wr;
+  GetWindowRect(w, &wr);
+  POINT origin{0, 0};
+  ClientToScreen(w, &origin);
+  return Harness::pixel(image, x + origin.x - wr.left, y + origin.y - wr.top);
+}
+
+class ImageWindowTest : public PexalTest {};
+
+TEST_F(ImageWindowTest, DibsOfOneFourAndEightBitsOpenAndCountedWindowsFollowThem) {
+  struct Case {
+    int bits;
+    WORD flags;
+  };
+  const Case cases[] = {{1, 0}, {4, 0}, {8, 0}, {8, IMAGE_OPEN_ICONIC}};
+  std::vector<std::string> titles;
+  std::vector<int> iconic, usage, locks, counts;
+  int countAfter = -1;
+  HWND activeAfter = HWND(1);
+  UINT greyed = 0;
+  ASSERT_EQ(Run("", [&] {
+              std::vector<HWND> windows;
+              for (const Case& c : cases) {
+                HWND w = Open(NewTestDib(16, 8, c.bits, 1 << (c.bits < 4 ? c.bits : 4)),
+                              "C:\\IMAGES\\cells.tif", c.flags);
+                ASSERT_TRUE(w);
+                windows.push_back(w);
+                titles.push_back(Title(w));
+                iconic.push_back(IsIconic(w) ? 1 : 0);
+                counts.push_back(ImageWindowCount);
+                EXPECT_EQ(ActiveImageWindow, w);
+                LPIMAGEPRIVDATA p = LockImageRecord(w);
+                usage.push_back(p->colorUsage);
+                EXPECT_TRUE(p->hpal && p->hdib && p->hbi && p->paintable);
+                EXPECT_EQ(p->width, 16);
+                EXPECT_EQ(p->height, 8);
+                UnlockImageRecord(w);
+                locks.push_back(LockCount(HGLOBAL(GetWindowWord(w, 0))));
+              }
+              for (HWND w : windows) SendMessage(hWndMDIClient, WM_MDIDESTROY, WPARAM(WORD(w)), 0);
+              countAfter = ImageWindowCount;
+              activeAfter = ActiveImageWindow;
+              greyed = GetMenuState(hMainMenu, 3006, MF_BYCOMMAND);
+            }),
+            0);
+  ASSERT_TRUE(ran);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(titles[i], "cells.tif (1x)") << "an untitled image shows its name as it is";
+    EXPECT_EQ(iconic[i], cases[i].flags ? 1 : 0);
+    EXPECT_EQ(usage[i], 1) << "the display DIB holds palette indices";
+    EXPECT_EQ(locks[i], 0);
+    EXPECT_EQ(counts[i], int(i) + 1);
+  }
+  EXPECT_EQ(countAfter, 0);
+  EXPECT_EQ(activeAfter, HWND());
+  EXPECT_TRUE(greyed & MF_GRAYED) << "the image items are greyed with the last window gone";
+}
+
+TEST_F(ImageWindowTest, NullAndDeepDibsAreRefused) {
+  BOOL nullDib = TRUE, deepDib = TRUE;
+  int count = -1;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = HWND();
+              nullDib = CreateImageWindowFromDib(HGLOBAL(), 0, 1.0, nullptr, "a.tif", &w);
+              HGLOBAL deep = NewTestDib(4, 4, 8, 0);
+              auto* bi = static_cast<LPBITMAPINFOHEADER>(GlobalLock(deep));
+              bi->biBitCount = 24;
+              GlobalUnlock(deep);
+              deepDib = CreateImageWindowFromDib(deep, 0, 1.0, nullptr, "a.tif", &w);
+              GlobalFree(deep);
+              count = ImageWindowCount;
+            }),
+            0);
+  EXPECT_FALSE(nullDib);
+  EXPECT_FALSE(deepDib);
+  EXPECT_EQ(count, 0);
+  ASSERT_GE(boxes.size(), 2u);
+  const std::string unspecified = "An unspecified internal error";
+  EXPECT_EQ(boxes[boxes.size() - 2].text.rfind(unspecified, 0), 0u);
+  EXPECT_EQ(boxes.back().text.rfind(unspecified, 0), 0u);
+}
+
+TEST_F(ImageWindowTest, TitlesShowTheZoomAndUpperCaseOnlyTheShownName) {
+  const double zooms[] = {16, 1, 0.5, 0.0625};
+  const char* const wanted[] = {"CELLS.TIF (16x)", "CELLS.TIF (1x)", "CELLS.TIF (.50x)",
+                                "CELLS.TIF (.06x)"};
+  std::vector<std::string> titles;
+  std::string path;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(NewTestDib(8, 8, 8, 16));
+              ASSERT_TRUE(w);
+              SetImageWindowInfo(w, 1, IWI_TITLED);
+              for (double z : zooms) {
+                LPIMAGEPRIVDATA p = LockImageRecord(w);
+                p->zoom = z;
+                UnlockImageRecord(w);
+                UpdateImageWindowTitle(w);
+                titles.push_back(Title(w));
+              }
+              LPIMAGEPRIVDATA p = LockImageRecord(w);
+              path = p->path;
+              UnlockImageRecord(w);
+            }),
+            0);
+  for (size_t i = 0; i < std::size(zooms); ++i) EXPECT_EQ(titles[i], wanted[i]);
+  EXPECT_EQ(path, "C:\\IMAGES\\cells.tif") << "the record's path keeps its case";
+}
+
+TEST_F(ImageWindowTest, ThePictureIsDrawnThroughTheImagePalette) {
+  std::vector<uint8_t> image;
+  HWND w = HWND();
+  std::string why;
+  int wrong = 0;
+  ASSERT_EQ(Run("", [&] {
+              w = Open(NewTestDib(64, 48, 4, 16, &Pattern));
+              ASSERT_TRUE(w);
+              UpdateWindow(w);
+              image = harness.windowImage(w);
+              for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x)
+                  if (ClientPixel(w, image, x, y) != TestDibColour(Pattern(x, y))) ++wrong;
+            }),
+            0);
+  EXPECT_EQ(wrong, 0) << "pixels not in the image's colour";
+}
+
+TEST_F(ImageWindowTest, ScrollingAtZoomFourShowsTheShiftedImage) {
+  int wrong = 0, h = -1, v = -1, hMax = 0;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(NewTestDib(64, 48, 4, 16, &Pattern), "C:\\IMAGES\\cells.tif", 0, 4.0);
+              ASSERT_TRUE(w);
+              MoveWindow(w, 0, 0, 200, 150, TRUE);
+              SendMessage(w, WM_HSCROLL, SB_THUMBPOSITION, 8);
+              SendMessage(w, WM_VSCROLL, SB_THUMBPOSITION, 9);  // truncated to the step: 8
+              UpdateWindow(w);
+              h = GetScrollPos(w, SB_HORZ);
+              v = GetScrollPos(w, SB_VERT);
+              int lo;
+              GetScrollRange(w, SB_HORZ, &lo, &hMax);
+              std::vector<uint8_t> image = harness.windowImage(w);
+              RECT rc;
+              GetClientRect(w, &rc);
+              for (int y = 0; y < rc.bottom && (y + v) / 4 < 48; y += 3)
+                for (int x = 0; x < rc.right && (x + h) / 4 < 64; x += 3) {
+                  const int px = (x + h) / 4, py = 47 - (y + v) / 4;
+                  // The pattern's y runs from the top: row py from the bottom.
+                  if (ClientPixel(w, image, x, y) != TestDibColour(Pattern(px, 47 - py))) ++wrong;
+                }
+              // The range is never left.
+              for (int i = 0; i < 100; ++i) SendMessage(w, WM_HSCROLL, SB_PAGEDOWN, 0);
+              EXPECT_EQ(GetScrollPos(w, SB_HORZ), hMax);
+              SendMessage(w, WM_HSCROLL, SB_THUMBTRACK, LPARAM(short(-50)));
+              EXPECT_EQ(GetScrollPos(w, SB_HORZ), 0);
+            }),
+            0);
+  EXPECT_EQ(h, 8);
+  EXPECT_EQ(v, 8);
+  EXPECT_GT(hMax, 0);
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(ImageWindowTest, BlitRectanglesStayInsideTheImage) {
+  int outside = 0, cases = 0;
+  RECT widened{};
+  ASSERT_EQ(Run("", [&] {
+              std::mt19937 rng(31);
+              const double zooms[] = {0.0625, 0.125, 0.25, 0.5, 1, 2, 4, 8, 16};
+              for (int round = 0; round < 40; ++round) {
+                const int W = 1 + int(rng() % 4096), H = 1 + int(rng() % 4096);
+                HWND w = Open(NewTestDib(W, H, 1, 2));
+                ASSERT_TRUE(w) << W << "x" << H;
+                for (double z : zooms) {
+                  LPIMAGEPRIVDATA p = LockImageRecord(w);
+                  p->zoom = z;
+                  UnlockImageRecord(w);
+                  UpdateScrollRanges(w);
+                  int hlo, hhi, vlo, vhi;
+                  GetScrollRange(w, SB_HORZ, &hlo, &hhi);
+                  GetScrollRange(w, SB_VERT, &vlo, &vhi);
+                  for (int k = 0; k < 10; ++k) {
+                    SetScrollPos(w, SB_HORZ, hhi ? int(rng() % (hhi + 1)) : 0, FALSE);
+                    SetScrollPos(w, SB_VERT, vhi ? int(rng() % (vhi + 1)) : 0, FALSE);
+                    RECT r;
+                    r.left = int(rng() % 2000);
+                    r.top = int(rng() % 2000);
+                    r.right = r.left + int(rng() % 2000);
+                    r.bottom = r.top + int(rng() % 2000);
+                    int x, y, dx, dy, sx, sy, sdx, sdy;
+                    const WORD result =
+                        ComputeImageBlitRects(w, &r, &x, &y, &dx, &dy, &sx, &sy, &sdx, &sdy);
+                    ++cases;
+                    if (result || dx < 0 || dy < 0 || sdx < 0 || sdy < 0 || sx < 0 || sy < 0 ||
+                        sx + sdx > W || sy + sdy > H) {
+                      ++outside;
+                      ADD_FAILURE() << W << "x" << H << " z " << z << " h " << GetScrollPos(w, SB_HORZ)
+                                    << " v " << GetScrollPos(w, SB_VERT) << " r " << r.left << ","
+                                    << r.top << "," << r.right << "," << r.bottom << " -> " << result
+                                    << " " << x << "," << y << "," << dx << "," << dy << " src " << sx
+                                    << "," << sy << "," << sdx << "," << sdy;
+                    }
+                  }
+                }
+                SendMessage(hWndMDIClient, WM_MDIDESTROY, WPARAM(WORD(w)), 0);
+              }
+              // At zoom 4 an update rectangle is widened to whole zoomed pixels.
+              HWND w = Open(NewTestDib(64, 48, 8, 16), "C:\\IMAGES\\cells.tif", 0, 4.0);
+              RECT r{5, 5, 10, 10};
+              int x, y, dx, dy, sx, sy, sdx, sdy;
+              ComputeImageBlitRects(w, &r, &x, &y, &dx, &dy, &sx, &sy, &sdx, &sdy);
+              widened = RECT{x, y, x + dx, y + dy};
+            }),
+            0);
+  EXPECT_EQ(outside, 0) << "of " << cases;
+  EXPECT_EQ(widened.left, 4);
+  EXPECT_EQ(widened.top, 4);
+  EXPECT_EQ(widened.right, 12);
+  EXPECT_EQ(widened.bottom, 12);
+}
+
+TEST_F(ImageWindowTest, CoordinatesCountRowsFromTheBottom) {
+  POINT top{}, bottom{};
+  BOOL inTop = FALSE, inBottom = FALSE;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(NewTestDib(50, 100, 8, 16), "C:\\IMAGES\\cells.tif", 0, 2.0);
+              MoveWindow(w, 0, 0, 150, 260, TRUE);
+              SetScrollPos(w, SB_VERT, 0, FALSE);
+              inTop = ClientToImagePixel(w, POINT{0, 0}, &top);
+              inBottom = ClientToImagePixel(w, POINT{0, 199}, &bottom);
+            }),
+            0);
+  EXPECT_TRUE(inTop);
+  EXPECT_TRUE(inBottom);
+  EXPECT_EQ(top.y, 99);
+  EXPECT_EQ(bottom.y, 0);
+}
+
+TEST_F(ImageWindowTest, ZoomStopsAtItsLimits) {
+  std::vector<std::string> titles;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(NewTestDib(32, 32, 8, 16));
+              for (int i = 0; i < 6; ++i) SendMessage(w, WM_COMMAND, 3007, 0);
+              titles.push_back(Title(w));
+              for (int i = 0; i < 10; ++i) SendMessage(w, WM_COMMAND, 3006, 0);
+              titles.push_back(Title(w));
+            }),
+            0);
+  ASSERT_EQ(titles.size(), 2u);
+  EXPECT_EQ(titles[0], "cells.tif (.06x)");
+  EXPECT_EQ(titles[1], "cells.tif (16x)");
+}
+
+TEST_F(ImageWindowTest, ClosingAModifiedImageAsksAndAFailedSaveKeepsIt) {
+  bool keptOnCancel = false, keptOnFailedSave = false, goneOnNo = false, unlocked = false;
+  size_t before = 0;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(NewTestDib(8, 8, 8, 16));
+              SetImageWindowInfo(w, 1, IWI_MODIFIED);
+              before = boxes.size();
+              answers = {IDCANCEL, IDYES, IDOK, IDNO};
+              SendMessage(w, WM_CLOSE, 0, 0);
+              Pump();
+              keptOnCancel = IsWindow(w);
+              SendMessage(w, WM_CLOSE, 0, 0);
+              Pump();
+              keptOnFailedSave = IsWindow(w);
+              unlocked = LockCount(HGLOBAL(GetWindowWord(w, 0))) == 0;
+              SendMessage(w, WM_CLOSE, 0, 0);
+              Pump();
+              goneOnNo = !IsWindow(w);
+            }),
+            0);
+  EXPECT_TRUE(keptOnCancel);
+  EXPECT_TRUE(keptOnFailedSave) << "the image is not lost when it was not saved";
+  EXPECT_TRUE(unlocked);
+  EXPECT_TRUE(goneOnNo);
+  ASSERT_EQ(boxes.size(), before + 4) << "three questions and the save's own message";
+  EXPECT_EQ(boxes[before].text,
+            "The image 'C:\\IMAGES\\cells.tif' or its calibration information has changed or has "
+            "never been saved.  Do you wish to save it?");
+}
+
+TEST_F(ImageWindowTest, OnlyOverlaysOneToFourAskToBeSaved) {
+  bool fifthClosed = false;
+  std::string asked;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(NewTestDib(8, 8, 8, 16));
+              LPIMAGEPRIVDATA p = LockImageRecord(w);
+              p->Ovl[4].modified = 1;
+              UnlockImageRecord(w);
+              const size_t before = boxes.size();
+              SendMessage(w, WM_CLOSE, 0, 0);
+              fifthClosed = !IsWindow(w) && boxes.size() == before;
+              w = Open(NewTestDib(8, 8, 8, 16));
+              p = LockImageRecord(w);
+              p->Ovl[3].modified = 1;
+              UnlockImageRecord(w);
+              answers = {IDNO};
+              SendMessage(w, WM_CLOSE, 0, 0);
+              Pump();
+              if (boxes.size() > before) asked = boxes.back().text;
+            }),
+            0);
+  EXPECT_TRUE(fifthClosed);
+  EXPECT_EQ(asked,
+            "One or more overlays for the image 'C:\\IMAGES\\cells.tif' have changed.  Do you "
+            "wish to save this image?");
+}
+
+TEST_F(ImageWindowTest, CancelAtTheFramesCloseKeepsTheProgramRunning) {
+  bool stillRunning = false;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(NewTestDib(8, 8, 8, 16));
+              SetImageWindowInfo(w, 1, IWI_MODIFIED);
+              answers = {IDCANCEL};
+              SendMessage(hWndFrame, WM_CLOSE, 0, 0);
+              Pump();
+              stillRunning = IsWindow(hWndFrame) && IsWindow(w);
+              SetImageWindowInfo(w, 0, IWI_MODIFIED);
+            }),
+            0);
+  EXPECT_TRUE(stillRunning);
 }
 
 }  // namespace
