@@ -2,7 +2,11 @@
 // painting through the image palette, scrolling, zoom and closing.
 #include "pexal_fixture.h"
 
+#include <w16/testing/common_dialogs.h>
 #include <w16/testing/harness.h>
+
+#include <pictal.h>
+#include <pixor.h>
 
 #include <cmath>
 #include <random>
@@ -48,6 +52,8 @@ void Pump() {
     ProgramDispatch(&m);
   }
 }
+
+bool IsDialogUp() { return w16::testing::activeDialog() != HWND(); }
 
 // The window's client area from its image: (x, y) in client coordinates.
 COLORREF ClientPixel(HWND w, const std::vector<uint8_t>& image, int x, int y) {
@@ -310,7 +316,9 @@ TEST_F(ImageWindowTest, ClosingAModifiedImageAsksAndAFailedSaveKeepsIt) {
               HWND w = Open(NewTestDib(8, 8, 8, 16));
               SetImageWindowInfo(w, 1, IWI_MODIFIED);
               before = boxes.size();
-              answers = {IDCANCEL, IDYES, IDOK, IDNO};
+              // Yes runs Save As for the untitled image: cancelled here.
+              answers = {IDCANCEL, IDYES, IDNO};
+              harness.whenIdle(&IsDialogUp, [] { w16::testing::cancelDialog(); });
               SendMessage(w, WM_CLOSE, 0, 0);
               Pump();
               keptOnCancel = IsWindow(w);
@@ -327,7 +335,7 @@ TEST_F(ImageWindowTest, ClosingAModifiedImageAsksAndAFailedSaveKeepsIt) {
   EXPECT_TRUE(keptOnFailedSave) << "the image is not lost when it was not saved";
   EXPECT_TRUE(unlocked);
   EXPECT_TRUE(goneOnNo);
-  ASSERT_EQ(boxes.size(), before + 4) << "three questions and the save's own message";
+  ASSERT_EQ(boxes.size(), before + 3);
   EXPECT_EQ(boxes[before].text,
             "The image 'C:\\IMAGES\\cells.tif' or its calibration information has changed or has "
             "never been saved.  Do you wish to save it?");
@@ -373,6 +381,99 @@ TEST_F(ImageWindowTest, CancelAtTheFramesCloseKeepsTheProgramRunning) {
             }),
             0);
   EXPECT_TRUE(stillRunning);
+}
+
+// The pixel values of a DIB, row by row from the top.
+std::vector<int> Pixels(HGLOBAL dib) {
+  std::vector<int> v;
+  BITMAPINFOHEADER bi{};
+  DIBINFO(dib, &bi);
+  for (int y = int(bi.biHeight) - 1; y >= 0; --y)
+    for (int x = 0; x < int(bi.biWidth); ++x) v.push_back(int(GETDIBPIXEL(dib, x, y)));
+  return v;
+}
+
+// The colours the pixels show, row by row from the top.
+std::vector<COLORREF> Colours(HGLOBAL dib) {
+  std::vector<COLORREF> v;
+  BITMAPINFOHEADER bi{};
+  DIBINFO(dib, &bi);
+  auto* bytes = static_cast<BYTE*>(GlobalLock(dib));
+  auto* table = reinterpret_cast<RGBQUAD*>(bytes + bi.biSize);
+  for (int i : Pixels(dib)) v.push_back(RGB(table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue));
+  GlobalUnlock(dib);
+  return v;
+}
+
+TEST_F(ImageWindowTest, SaveWritesTheFileAndSaveAsAsksForTheName) {
+  std::vector<COLORREF> shown, titledBack, asBack;
+  WORD titled = 1, as = 1, cancelled = 0;
+  int modified = -1, locks = -1, modifiedAfterCancel = -1;
+  std::string title, pathAfterCancel;
+  ASSERT_EQ(Run("", [&] {
+              HGLOBAL dib = NewTestDib(64, 48, 8, 16, &Pattern);
+              shown = Colours(dib);
+              HWND w = Open(dib, "C:\\PATTERN.BMP");
+              SetImageWindowInfo(w, 1, IWI_TITLED);
+              SetImageWindowInfo(w, 1, IWI_MODIFIED);
+              titled = WORD(SendMessage(w, WM_COMMAND, 1003, 0));
+              modified = short(GetImageWindowInfo(w, IWI_MODIFIED));
+              char name[256] = "C:\\PATTERN.BMP";
+              WORD message = 0;
+              if (HGLOBAL back = LOADFILEBITMAP(name, nullptr, &message, 0)) {
+                titledBack = Colours(back);
+                GlobalFree(back);
+              }
+              harness.whenIdle(&IsDialogUp, [] { w16::testing::chooseFile("C:\\COPY.BMP"); });
+              as = WORD(SendMessage(w, WM_COMMAND, 1004, 0));
+              title = Title(w);
+              char copy[256] = "C:\\COPY.BMP";
+              if (HGLOBAL back = LOADFILEBITMAP(copy, nullptr, &message, 0)) {
+                asBack = Colours(back);
+                GlobalFree(back);
+              }
+              SetImageWindowInfo(w, 1, IWI_MODIFIED);
+              harness.whenIdle(&IsDialogUp, [] { w16::testing::cancelDialog(); });
+              cancelled = WORD(SendMessage(w, WM_COMMAND, 1004, 0));
+              LPIMAGEPRIVDATA p = LockImageRecord(w);
+              pathAfterCancel = p->path;
+              modifiedAfterCancel = p->modified;
+              UnlockImageRecord(w);
+              locks = LockCount(HGLOBAL(GetWindowWord(w, 0)));
+              SetImageWindowInfo(w, 0, IWI_MODIFIED);
+            }),
+            0);
+  EXPECT_EQ(titled, 0);
+  EXPECT_EQ(modified, 0);
+  EXPECT_EQ(titledBack, shown) << "the file shows the image's colours";
+  EXPECT_EQ(as, 0);
+  EXPECT_EQ(asBack, shown);
+  EXPECT_EQ(title, "COPY.BMP (1x)");
+  EXPECT_NE(cancelled, 0);
+  EXPECT_EQ(pathAfterCancel, "c:\\copy.bmp") << "the name as the file dialog gave it";
+  EXPECT_EQ(modifiedAfterCancel, 1);
+  EXPECT_EQ(locks, 0);
+}
+
+TEST_F(ImageWindowTest, YesThenCancelInTheSaveDialogKeepsTheWindow) {
+  bool kept = false;
+  int locks = -1;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(NewTestDib(8, 8, 8, 16));
+              SetImageWindowInfo(w, 1, IWI_MODIFIED);
+              answers = {IDYES};
+              harness.whenIdle(&IsDialogUp, [] { w16::testing::cancelDialog(); });
+              SendMessage(w, WM_CLOSE, 0, 0);
+              Pump();
+              kept = IsWindow(w) != FALSE;
+              if (kept) {
+                locks = LockCount(HGLOBAL(GetWindowWord(w, 0)));
+                SetImageWindowInfo(w, 0, IWI_MODIFIED);
+              }
+            }),
+            0);
+  EXPECT_TRUE(kept) << "an untitled image is not lost when its Save As is cancelled";
+  EXPECT_EQ(locks, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tools.h"
 
 #include <palette.h>
+#include <pictal.h>
 #include <pixor.h>
 
 #include <cstring>
@@ -226,7 +227,144 @@ bool OnKey(HWND hwnd, WPARAM vk, bool down) {
 
 }  // namespace
 
-extern "C" WORD SaveImageCommand(HWND, BOOL) { return SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0); }
+namespace {
+
+// What burning the overlays in changes, kept until the file is written so
+// that a cancelled or failed save loses nothing.
+struct BurnBackup {
+  HGLOBAL hdib = HGLOBAL(), hbi = HGLOBAL();
+  HGLOBAL planes[4] = {};
+  OverlaySlot slots[4] = {};
+  bool kept = false;
+};
+
+bool KeepForBurn(LPIMAGEPRIVDATA p, BurnBackup* b) {
+  b->hdib = DuplicateGlobalBlock(p->hdib);
+  b->hbi = DuplicateGlobalBlock(p->hbi);
+  bool ok = b->hdib && b->hbi;
+  for (int i = 0; i < 4 && ok; ++i) {
+    b->slots[i] = p->Ovl[i];
+    if (p->Ovl[i].plane && p->Ovl[i].visible) {
+      b->planes[i] = DuplicateGlobalBlock(p->Ovl[i].plane);
+      ok = b->planes[i] != HGLOBAL();
+    }
+  }
+  b->kept = ok;
+  return ok;
+}
+
+void FreeBackup(BurnBackup* b) {
+  if (b->hdib) GlobalFree(b->hdib);
+  if (b->hbi) GlobalFree(b->hbi);
+  for (HGLOBAL& h : b->planes)
+    if (h) GlobalFree(h);
+  *b = BurnBackup();
+}
+
+// Puts the image and its planes back as they were before the merge.
+void RestoreBackup(LPIMAGEPRIVDATA p, BurnBackup* b) {
+  if (p->hdib) GlobalFree(p->hdib);
+  if (p->hbi) GlobalFree(p->hbi);
+  p->hdib = b->hdib;
+  p->hbi = b->hbi;
+  for (int i = 0; i < 4; ++i) {
+    if (!b->planes[i]) continue;
+    // A cleared plane left its slot empty; the merge itself keeps planes.
+    if (p->Ovl[i].plane) GlobalFree(p->Ovl[i].plane);
+    p->Ovl[i] = b->slots[i];
+    p->Ovl[i].plane = b->planes[i];
+  }
+  *b = BurnBackup();
+}
+
+}  // namespace
+
+extern "C" WORD SaveImageCommand(HWND hwnd, BOOL fSaveAs) {
+  LPIMAGEPRIVDATA p = LockImageRecord(hwnd);
+  if (!p) {
+    SHOW_ERROR_TEXT(IDS_INTERNALERROR, "Unable to access image window data", HWND(), 0);
+    return IDS_INTERNALERROR;
+  }
+  const BOOL dialog = fSaveAs || !p->titled;
+  short separately = 1;
+  short flags[4];
+  for (int i = 0; i < 4; ++i) flags[i] = p->Ovl[i].plane ? 1 : 0;
+  if (dialog && SaveOptionsDialog(hwnd, &separately, flags) == IDS_CANCELED) {
+    UnlockImageRecord(hwnd);
+    return IDS_CANCELED;
+  }
+  BurnBackup backup;
+  if (!separately) {
+    if (!KeepForBurn(p, &backup)) {
+      FreeBackup(&backup);
+      UnlockImageRecord(hwnd);
+      return IDS_NOMEMORY;
+    }
+    UnlockImageRecord(hwnd);
+    const WORD merged = MergeOverlaysIntoImage(hwnd);
+    p = LockImageRecord(hwnd);
+    if (merged || !p) {
+      if (p) RestoreBackup(p, &backup);
+      else FreeBackup(&backup);
+      if (p) UnlockImageRecord(hwnd);
+      return merged ? merged : IDS_NOLOCKIMAGE;
+    }
+    for (short i = 0; i < 4; ++i) {
+      flags[i] = 0;
+      if (p->Ovl[i].plane && p->Ovl[i].visible) ClearOverlayPlane(i);
+    }
+    InvalidateRect(hwnd, nullptr, FALSE);
+  }
+  WORD result = IDS_GENERALERROR;
+  HGLOBAL copy = DuplicateGlobalBlock(p->hdib);
+  if (copy && PALTORGBCOLORS(copy, p->hpal) == 0) {
+    char name[256];
+    lstrcpyn(name, p->path, sizeof name);
+    char work[256] = "";
+    ImageFileRequest request{};
+    request.hwndOwner = hwnd;
+    request.hPicture = copy;
+    request.lpszFileName = name;
+    request.fShowDialog = WORD(dialog);
+    request.fReportErrors = 1;
+    lstrcpy(request.szExtension, "BMP");
+    request.wSaveType = 0;
+    request.dwReserved = DWORD(reinterpret_cast<uintptr_t>(work));
+    EnableToolWindows(FALSE);
+    result = SAVEIMAGEFILE(&request);
+    EnableToolWindows(TRUE);
+    if (result == 0) {
+      lstrcpyn(p->path, name, IMAGE_PATH_CHARS);
+      p->titled = 1;
+      UnlockImageRecord(hwnd);
+      UpdateImageWindowTitle(hwnd);
+      DeleteOverlayFiles(name);
+      if (separately) SaveOverlayFiles(hwnd, flags[0], flags[1], flags[2], flags[3]);
+      SaveCalibrationFile(hwnd);
+      p = LockImageRecord(hwnd);
+      if (p) {
+        p->modified = 0;
+        for (OverlaySlot& slot : p->Ovl) slot.modified = 0;
+      }
+    }
+  }
+  if (copy) GlobalFree(copy);
+  if (p) {
+    if (backup.kept) {
+      if (result == 0) FreeBackup(&backup);
+      else {
+        RestoreBackup(p, &backup);
+        InvalidateRect(hwnd, nullptr, FALSE);
+      }
+    }
+    UnlockImageRecord(hwnd);
+  } else {
+    FreeBackup(&backup);
+  }
+  UpdateImageMenus();
+  UpdateDataMenus();
+  return result;
+}
 
 extern "C" WORD BuildDisplayDib(HWND hwnd) {
   LPIMAGEPRIVDATA p = LockImageRecord(hwnd);
