@@ -476,4 +476,125 @@ TEST_F(ImageWindowTest, YesThenCancelInTheSaveDialogKeepsTheWindow) {
   EXPECT_EQ(locks, 0);
 }
 
+TEST_F(ImageWindowTest, KeysScrollByTheZoomStepAndPageByHalfTheClient) {
+  struct Step {
+    WORD vk;
+    int bar;
+  };
+  int afterPage = -1, afterDown = -1, afterRight = -1, afterHome = -1, clientHeight = 0;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(NewTestDib(64, 48, 8, 16), "C:\\IMAGES\\cells.tif", 0, 4.0);
+              MoveWindow(w, 0, 0, 150, 120, TRUE);
+              RECT rc;
+              GetClientRect(w, &rc);
+              clientHeight = rc.bottom;
+              SendMessage(w, WM_KEYDOWN, VK_NEXT, 0);
+              Pump();
+              afterPage = GetScrollPos(w, SB_VERT);
+              SendMessage(w, WM_KEYDOWN, VK_DOWN, 0);
+              SendMessage(w, WM_KEYUP, VK_DOWN, 0);
+              Pump();
+              afterDown = GetScrollPos(w, SB_VERT);
+              SendMessage(w, WM_KEYDOWN, VK_RIGHT, 0);
+              SendMessage(w, WM_KEYDOWN, VK_RIGHT, 0);
+              Pump();
+              afterRight = GetScrollPos(w, SB_HORZ);
+              SendMessage(w, WM_KEYDOWN, VK_HOME, 0);
+              Pump();
+              afterHome = GetScrollPos(w, SB_HORZ);
+              EXPECT_EQ(SendMessage(w, WM_KEYDOWN, 'A', 0), 0) << "other keys are swallowed";
+            }),
+            0);
+  EXPECT_EQ(afterPage, (clientHeight / 2 + 1) / 4 * 4);
+  EXPECT_EQ(afterDown, afterPage + 4);
+  EXPECT_EQ(afterRight, 8);
+  EXPECT_EQ(afterHome, 0);
+}
+
+TEST_F(ImageWindowTest, AReplacedWindowKeepsItsPlaceAndTheOldOneGoesQuietly) {
+  bool oldGone = false;
+  int modified = -1, titled = -1, count = -1;
+  RECT before{}, after{};
+  std::string title;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(NewTestDib(32, 32, 8, 16), "C:\\IMAGES\\cells.tif", 0, 2.0);
+              SetImageWindowInfo(w, 1, IWI_TITLED);
+              SetImageWindowInfo(w, 1, IWI_MODIFIED);
+              MoveWindow(w, 20, 10, 120, 100, TRUE);
+              GetWindowRect(w, &before);
+              const size_t boxesBefore = boxes.size();
+              EXPECT_EQ(ReplaceImageWindow(w, NewTestDib(16, 16, 8, 16)), 0);
+              oldGone = !IsWindow(w) && boxes.size() == boxesBefore;
+              HWND fresh = ActiveImageWindow;
+              GetWindowRect(fresh, &after);
+              modified = short(GetImageWindowInfo(fresh, IWI_MODIFIED));
+              titled = short(GetImageWindowInfo(fresh, IWI_TITLED));
+              title = Title(fresh);
+              count = ImageWindowCount;
+              SetImageWindowInfo(fresh, 0, IWI_MODIFIED);
+            }),
+            0);
+  EXPECT_TRUE(oldGone);
+  EXPECT_EQ(modified, 1);
+  EXPECT_EQ(titled, 1);
+  EXPECT_EQ(title, "CELLS.TIF (2x)");
+  EXPECT_EQ(count, 1);
+  EXPECT_TRUE(EqualRect(&before, &after));
+}
+
+TEST_F(ImageWindowTest, ColourImagesAskBeforeGreyOperationsWhenWarningsAreOn) {
+  BOOL off = FALSE, grey = FALSE, yes = FALSE, no = TRUE;
+  ASSERT_EQ(Run("", [&] {
+              HWND colour = Open(NewTestDib(8, 8, 8, 16));
+              SetWordSetting(SettingNoviceWarnings, 0);
+              off = ConfirmColorImageOperation(colour);
+              SetWordSetting(SettingNoviceWarnings, 1);
+              answers = {IDYES, IDNO};
+              yes = ConfirmColorImageOperation(colour);
+              no = ConfirmColorImageOperation(colour);
+              HWND mono = Open(NewTestDib(8, 8, 1, 2, [](int x, int) { return x & 1; }));
+              auto* bytes = static_cast<BYTE*>(GlobalLock(HGLOBAL(WORD(GetImageWindowInfo(mono, IWI_HBI)))));
+              auto* table = reinterpret_cast<RGBQUAD*>(bytes + sizeof(BITMAPINFOHEADER));
+              table[0] = RGBQUAD{0, 0, 0, 0};
+              table[1] = RGBQUAD{255, 255, 255, 0};
+              GlobalUnlock(HGLOBAL(WORD(GetImageWindowInfo(mono, IWI_HBI))));
+              grey = ConfirmColorImageOperation(mono);
+            }),
+            0);
+  EXPECT_TRUE(off);
+  EXPECT_TRUE(yes);
+  EXPECT_FALSE(no);
+  EXPECT_TRUE(grey) << "a grey image is not asked about";
+}
+
+TEST_F(ImageWindowTest, ScreenshotsMatchTheReviewedReferences) {
+  std::string zoom1, zoom4, icon;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(NewTestDib(64, 48, 4, 16, &Pattern));
+              UpdateWindow(w);
+              zoom1 = Harness::compareWithPng(harness.windowImage(w),
+                                              PEXAL_TEST_DATA "/image_zoom1.png");
+              LPIMAGEPRIVDATA p = LockImageRecord(w);
+              p->zoom = 4.0;
+              UnlockImageRecord(w);
+              UpdateImageWindowTitle(w);
+              MoveWindow(w, 0, 0, 200, 150, TRUE);
+              SendMessage(w, WM_HSCROLL, SB_THUMBPOSITION, 8);
+              SendMessage(w, WM_VSCROLL, SB_THUMBPOSITION, 8);
+              InvalidateRect(w, nullptr, TRUE);
+              UpdateWindow(w);
+              zoom4 = Harness::compareWithPng(harness.windowImage(w),
+                                              PEXAL_TEST_DATA "/image_zoom4_scrolled.png");
+              ShowWindow(w, SW_MINIMIZE);
+              Pump();
+              UpdateWindow(w);
+              icon = Harness::compareWithPng(harness.windowImage(w),
+                                             PEXAL_TEST_DATA "/image_icon.png");
+            }),
+            0);
+  EXPECT_EQ(zoom1, "");
+  EXPECT_EQ(zoom4, "");
+  EXPECT_EQ(icon, "");
+}
+
 }  // namespace

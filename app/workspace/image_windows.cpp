@@ -493,6 +493,80 @@ extern "C" BOOL CreateImageWindowFromDib(HGLOBAL hDib, WORD wFlags, double zoom,
   return TRUE;
 }
 
+extern "C" WORD ReplaceImageWindow(HWND hwnd, HGLOBAL hDib) {
+  RECT rc;
+  GetWindowRect(hwnd, &rc);
+  POINT tl{rc.left, rc.top}, br{rc.right, rc.bottom};
+  ScreenToClient(hWndMDIClient, &tl);
+  ScreenToClient(hWndMDIClient, &br);
+  const RECT place{tl.x, tl.y, br.x, br.y};
+  LPIMAGEPRIVDATA p = LockImageRecord(hwnd);
+  if (!p) {
+    SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(IDS_NOLOCKIMAGE), HWND(), 0);
+    return IDS_NOLOCKIMAGE;
+  }
+  HWND fresh = HWND();
+  if (!CreateImageWindowFromDib(hDib, 0, p->zoom, &place, p->path, &fresh)) {
+    UnlockImageRecord(hwnd);
+    return IDS_NOTCOMPLETED;
+  }
+  SetImageWindowInfo(fresh, 1, IWI_MODIFIED);
+  SetImageWindowInfo(fresh, DWORD(p->titled), IWI_TITLED);
+  UpdateImageWindowTitle(fresh);
+  // The change lives on in the new window: the old one goes quietly.
+  p->modified = 0;
+  for (int i = 0; i < 4; ++i) p->Ovl[i].modified = 0;
+  UnlockImageRecord(hwnd);
+  SendMessage(hwnd, WM_CLOSE, 0, 0);
+  return 0;
+}
+
+extern "C" BOOL ReplaceActiveImageDib(HGLOBAL hDib) {
+  HWND hwnd = ActiveImageWindow;
+  BITMAPINFOHEADER bi{};
+  if (!hDib || !IsImageWindow(hwnd) || !GetWindowWord(hwnd, CBHPRIVDATA) || DibBitCount(hDib) > 8) {
+    SHOW_ERROR(IDS_UNSPECIFIED, HWND(), 0);
+    return FALSE;
+  }
+  if (!DIBINFO(hDib, &bi)) return FALSE;
+  HGLOBAL hRecord = GlobalAlloc(GHND, sizeof(ImagePrivData));
+  if (!hRecord) {
+    SHOW_ERROR(IDS_NOMEMORY, HWND(), 0);
+    return FALSE;
+  }
+  auto* q = static_cast<LPIMAGEPRIVDATA>(GlobalLock(hRecord));
+  if (!q) {
+    GlobalFree(hRecord);
+    SHOW_ERROR(IDS_CANTLOCK, HWND(), 0);
+    return FALSE;
+  }
+  InitImageRecord(q);
+  if (LPIMAGEPRIVDATA p = LockImageRecord(hwnd)) {
+    lstrcpyn(q->path, p->path, IMAGE_PATH_CHARS);
+    q->zoom = p->zoom;
+    UnlockImageRecord(hwnd);
+  }
+  DestroyImageRecord(hwnd);
+  q->hbi = hDib;
+  q->paintable = 1;
+  q->modified = 0;
+  q->width = short(bi.biWidth);
+  q->height = short(bi.biHeight);
+  GlobalUnlock(hRecord);
+  SetWindowWord(hwnd, CBHPRIVDATA, WORD(hRecord));
+  if (BuildDisplayDib(hwnd)) return FALSE;
+  InvalidateRect(hwnd, nullptr, TRUE);
+  return TRUE;
+}
+
+extern "C" BOOL ConfirmColorImageOperation(HWND hwnd) {
+  if (!GetWordSetting(SettingNoviceWarnings)) return TRUE;
+  const HGLOBAL hbi = HGLOBAL(WORD(GetImageWindowInfo(hwnd, IWI_HBI)));
+  if (!hbi || ISDIBMONO(hbi)) return TRUE;
+  return MessageBox(ActiveImageWindow, LoadStringRotating(IDS_COLORWARNING), szCaption,
+                    MB_YESNO | MB_ICONQUESTION) != IDNO;
+}
+
 extern "C" BOOL CloseImageWindow(HWND hwnd, BOOL fDestroy) {
   LPIMAGEPRIVDATA p = LockImageRecord(hwnd);
   if (!p) {

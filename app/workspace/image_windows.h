@@ -25,6 +25,13 @@ WORD BuildDisplayDib(HWND hwnd);
 WORD UpdateImageWindowTitle(HWND hwnd);
 // 0 when handled, 1 when DefMDIChildProc must see the command too.
 LRESULT ImageWindowCommand(HWND hwnd, WPARAM wCommand, LPARAM lParam);
+// A new window at the old one's place, zoom and path holds the DIB and is
+// marked modified; the old one closes without a question. 0 or an id.
+WORD ReplaceImageWindow(HWND hwnd, HGLOBAL hDib);
+// The active image window keeps its place with a new record for the DIB.
+BOOL ReplaceActiveImageDib(HGLOBAL hDib);
+// FALSE when the user declines an operation meant for grey images.
+BOOL ConfirmColorImageOperation(HWND hwnd);
 // Save (1003) and Save As: 0 once the image is in its file, else the id of
 // what stopped it (16735 when cancelled).
 WORD SaveImageCommand(HWND hwnd, BOOL fSaveAs);
