@@ -7,6 +7,7 @@
 
 #include <pictal.h>
 #include <pixor.h>
+#include <analysis.h>
 
 #include <cmath>
 #include <random>
@@ -595,6 +596,67 @@ TEST_F(ImageWindowTest, ScreenshotsMatchTheReviewedReferences) {
   EXPECT_EQ(zoom1, "");
   EXPECT_EQ(zoom4, "");
   EXPECT_EQ(icon, "");
+}
+
+TEST_F(ImageWindowTest, TheBorderScrollsOnlyWhileMeasuringAndAnnotating) {
+  struct Case {
+    int hit;
+    bool counters;
+    int dh, dv;  // steps expected
+  };
+  // The pointer rests on the window's vertical bar, outside the client area.
+  const Case cases[] = {
+      {HTVSCROLL, true, 1, 0}, {HTHSCROLL, true, 0, -1}, {HTCAPTION, true, 0, 1},
+      {HTGROWBOX, true, 1, 1},  {HTCLIENT, true, 0, 0},   {HTVSCROLL, false, 0, 0},
+      {HTLEFT, true, 1, 0},    {HTMENU, true, 0, 0},
+  };
+  std::vector<std::pair<int, int>> moved;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(NewTestDib(200, 200, 8, 16));
+              MoveWindow(w, 0, 0, 120, 110, TRUE);
+              RECT rc;
+              GetClientRect(w, &rc);
+              POINT bar{rc.right + 2, rc.bottom / 2};
+              ClientToScreen(w, &bar);
+              for (const Case& c : cases) {
+                MeasurementPointCount = AnnotationDrawingCount = c.counters ? 1 : 0;
+                SetCursorPos(bar.x, bar.y);
+                PostMessage(w, WM_NULL, 0, 0);
+                Pump();
+                SetScrollPos(w, SB_HORZ, 4, FALSE);
+                SetScrollPos(w, SB_VERT, 4, FALSE);
+                SendMessage(w, WM_SETCURSOR, WPARAM(WORD(w)), MAKELPARAM(c.hit, WM_MOUSEMOVE));
+                moved.push_back({GetScrollPos(w, SB_HORZ) - 4, GetScrollPos(w, SB_VERT) - 4});
+              }
+              MeasurementPointCount = AnnotationDrawingCount = 0;
+            }),
+            0);
+  ASSERT_EQ(moved.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].hit);
+    EXPECT_EQ(moved[i].first, cases[i].dh);
+    EXPECT_EQ(moved[i].second, cases[i].dv);
+  }
+}
+
+TEST_F(ImageWindowTest, OptimizeWindowSizeFitsTheWindowToTheZoomedImage) {
+  UINT beforeMaximize = 0;
+  RECT client{};
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(NewTestDib(100, 60, 8, 16), "C:\\IMAGES\\cells.tif", 0, 2.0);
+              MoveWindow(w, 10, 10, 90, 80, TRUE);
+              HMENU sys = GetSystemMenu(w, FALSE);
+              for (int i = 0; i < GetMenuItemCount(sys); ++i)
+                if (GetMenuItemID(sys, i) == SC_MAXIMIZE && i > 0)
+                  beforeMaximize = GetMenuItemID(sys, i - 1);
+              SendMessage(w, WM_SYSCOMMAND, IDM_OPTIMIZESIZE, 0);
+              Pump();
+              GetClientRect(w, &client);
+            }),
+            0);
+  EXPECT_EQ(beforeMaximize, UINT(IDM_OPTIMIZESIZE));
+  EXPECT_EQ(client.right, 200);
+  EXPECT_EQ(client.bottom, 120);
 }
 
 }  // namespace

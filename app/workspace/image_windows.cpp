@@ -11,6 +11,8 @@
 #include "status.h"
 #include "tools.h"
 
+#include <analysis.h>
+
 #include <palette.h>
 #include <pictal.h>
 #include <pixor.h>
@@ -223,6 +225,45 @@ bool OnKey(HWND hwnd, WPARAM vk, bool down) {
       return true;
     }
   return false;
+}
+
+// Scrolls while the pointer rests on the window's border during measurement
+// and annotation; TRUE when it did.
+BOOL AutoScroll(HWND hwnd, HWND hwndUnder, int hitTest) {
+  CursorImageWindow = hwnd;
+  if (!IsImageWindow(hwndUnder)) {
+    TrackPixelBox(hwnd, nullptr);
+    return FALSE;
+  }
+  if (!MeasurementPointCount || !AnnotationDrawingCount || hitTest == HTCLIENT) return FALSE;
+  const DWORD pos = GetMessagePos();
+  POINT pt{short(LOWORD(pos)), short(HIWORD(pos))};
+  RECT client;
+  GetClientRect(hwnd, &client);
+  POINT c = pt;
+  ScreenToClient(hwnd, &c);
+  if (PtInRect(&client, c)) return FALSE;
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  int code = hitTest;
+  if (!PtInRect(&wr, pt)) {
+    const bool left = pt.x < wr.left, right = pt.x >= wr.right;
+    const bool above = pt.y < wr.top, below = pt.y >= wr.bottom;
+    if (left) code = above ? 13 : below ? 16 : 10;
+    else if (right) code = above ? 14 : below ? 17 : 11;
+    else code = above ? 12 : 15;
+  }
+  switch (code) {
+    case 2: case 12: SendMessage(hwnd, WM_VSCROLL, 1, 0); break;
+    case 15: case 6: SendMessage(hwnd, WM_VSCROLL, 0, 0); break;
+    case 10: case 11: case 7: SendMessage(hwnd, WM_HSCROLL, 1, 0); break;
+    case 13: SendMessage(hwnd, WM_VSCROLL, 1, 0); SendMessage(hwnd, WM_HSCROLL, 0, 0); break;
+    case 14: case 4: SendMessage(hwnd, WM_VSCROLL, 1, 0); SendMessage(hwnd, WM_HSCROLL, 1, 0); break;
+    case 16: SendMessage(hwnd, WM_VSCROLL, 0, 0); SendMessage(hwnd, WM_HSCROLL, 0, 0); break;
+    case 17: SendMessage(hwnd, WM_VSCROLL, 0, 0); SendMessage(hwnd, WM_HSCROLL, 1, 0); break;
+    default: return FALSE;
+  }
+  return TRUE;
 }
 
 }  // namespace
@@ -670,6 +711,9 @@ extern "C" LRESULT ImageWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM l
       return 1;
     case WM_MOUSEACTIVATE:
       return MA_ACTIVATE;
+    case WM_SETCURSOR:
+      if (AutoScroll(hwnd, HWND(WORD(wParam)), short(LOWORD(lParam)))) return 1;
+      break;
     case WM_KEYDOWN:
     case WM_KEYUP:
       OnKey(hwnd, wParam, uMsg == WM_KEYDOWN);
