@@ -71,17 +71,6 @@ WNDPROC Subclass(HWND hwnd, WNDPROC proc) {
       SetWindowLong(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
 }
 
-// The queue, as the program's own loop takes it.
-void Pump() {
-  MSG m;
-  while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE)) {
-    if (m.message == WM_QUIT) {
-      PostQuitMessage(int(m.wParam));
-      return;
-    }
-    ProgramDispatch(&m);
-  }
-}
 
 void Press(const std::vector<WORD>& modifiers, WORD vk) {
   auto& input = w16::user::System().input;

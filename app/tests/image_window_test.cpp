@@ -43,16 +43,6 @@ HWND Open(HGLOBAL dib, const char* path = "C:\\IMAGES\\cells.tif", WORD flags = 
   return w;
 }
 
-void Pump() {
-  MSG m;
-  while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE)) {
-    if (m.message == WM_QUIT) {
-      PostQuitMessage(int(m.wParam));
-      return;
-    }
-    ProgramDispatch(&m);
-  }
-}
 
 bool IsDialogUp() { return w16::testing::activeDialog() != HWND(); }
 

@@ -127,3 +127,14 @@ HGLOBAL NewTestDib(int width, int height, int bits, int colours, std::function<i
   GlobalUnlock(h);
   return h;
 }
+
+void Pump() {
+  MSG m;
+  while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(int(m.wParam));
+      return;
+    }
+    ProgramDispatch(&m);
+  }
+}

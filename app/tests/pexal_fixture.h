@@ -20,6 +20,9 @@ HGLOBAL NewTestDib(int width, int height, int bits, int colours,
 // The colour of entry i of such a DIB.
 COLORREF TestDibColour(int i);
 
+// Runs the queue as the program's own loop takes it.
+void Pump();
+
 struct ShownBox {
   std::string caption;
   std::string text;

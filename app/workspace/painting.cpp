@@ -314,20 +314,25 @@ bool ReadView(HWND hwnd, View* view) {
 
 }  // namespace
 
-extern "C" BOOL ClientToImagePixel(HWND hwnd, POINT pt, POINT FAR* lpPixel) {
+namespace {
+
+BOOL ClientToPixel(HWND hwnd, POINT pt, bool fromBottom, POINT FAR* lpPixel) {
   View s;
   if (!ReadView(hwnd, &s)) return FALSE;
   lpPixel->x = int((pt.x + s.h) / s.z);
-  lpPixel->y = s.H - 1 - int((pt.y + s.v) / s.z);
+  const int row = int((pt.y + s.v) / s.z);
+  lpPixel->y = fromBottom ? s.H - 1 - row : row;
   return lpPixel->x >= 0 && lpPixel->x < s.W && lpPixel->y >= 0 && lpPixel->y < s.H;
 }
 
+}  // namespace
+
+extern "C" BOOL ClientToImagePixel(HWND hwnd, POINT pt, POINT FAR* lpPixel) {
+  return ClientToPixel(hwnd, pt, true, lpPixel);
+}
+
 extern "C" BOOL ClientToImagePixelTopDown(HWND hwnd, POINT pt, POINT FAR* lpPixel) {
-  View s;
-  if (!ReadView(hwnd, &s)) return FALSE;
-  lpPixel->x = int((pt.x + s.h) / s.z);
-  lpPixel->y = int((pt.y + s.v) / s.z);
-  return lpPixel->x >= 0 && lpPixel->x < s.W && lpPixel->y >= 0 && lpPixel->y < s.H;
+  return ClientToPixel(hwnd, pt, false, lpPixel);
 }
 
 extern "C" BOOL ImagePixelToClient(HWND hwnd, POINT pixel, POINT FAR* lpPoint) {
