@@ -10,6 +10,7 @@
 #include <analysis.h>
 
 #include <cmath>
+#include <fstream>
 #include <random>
 
 namespace {
@@ -647,6 +648,44 @@ TEST_F(ImageWindowTest, OptimizeWindowSizeFitsTheWindowToTheZoomedImage) {
   EXPECT_EQ(beforeMaximize, UINT(IDM_OPTIMIZESIZE));
   EXPECT_EQ(client.right, 200);
   EXPECT_EQ(client.bottom, 120);
+}
+
+TEST_F(ImageWindowTest, RestoreExplainsWhyItCannotAndKeepsTheImageOnNo) {
+  struct Case {
+    short modified, titled;
+    const char* path;
+    WORD result;
+  };
+  std::vector<WORD> results;
+  bool keptOnNo = false;
+  WORD noResult = 0;
+  ASSERT_EQ(Run("", [&] {
+              std::ofstream(cDrive() + "/SAVED.BMP") << "x";
+              const Case cases[] = {{0, 1, "C:\\SAVED.BMP", 22676},
+                                    {1, 0, "C:\\SAVED.BMP", 22742},
+                                    {1, 1, "C:\\MISSING.BMP", 22678}};
+              for (const Case& c : cases) {
+                HWND w = Open(NewTestDib(8, 8, 8, 16), c.path);
+                SetImageWindowInfo(w, DWORD(c.modified), IWI_MODIFIED);
+                SetImageWindowInfo(w, DWORD(c.titled), IWI_TITLED);
+                results.push_back(RestoreImage(w));
+                EXPECT_EQ(results.back(), c.result);
+                SetImageWindowInfo(w, 0, IWI_MODIFIED);
+                SendMessage(hWndMDIClient, WM_MDIDESTROY, WPARAM(WORD(w)), 0);
+              }
+              HWND w = Open(NewTestDib(8, 8, 8, 16), "C:\\SAVED.BMP");
+              SetImageWindowInfo(w, 1, IWI_MODIFIED);
+              SetImageWindowInfo(w, 1, IWI_TITLED);
+              SetWordSetting(SettingConfirmModifications, 1);
+              answers = {IDNO};
+              noResult = RestoreImage(w);
+              keptOnNo = IsWindow(w) && GetImageWindowInfo(w, IWI_MODIFIED) == 1;
+              SetImageWindowInfo(w, 0, IWI_MODIFIED);
+            }),
+            0);
+  EXPECT_EQ(results.size(), 3u);
+  EXPECT_EQ(noResult, 16735);
+  EXPECT_TRUE(keptOnNo);
 }
 
 }  // namespace

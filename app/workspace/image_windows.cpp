@@ -600,6 +600,40 @@ extern "C" BOOL ReplaceActiveImageDib(HGLOBAL hDib) {
   return TRUE;
 }
 
+extern "C" WORD RestoreImage(HWND hwnd) {
+  LPIMAGEPRIVDATA p = LockImageRecord(hwnd);
+  if (!p) return SHOW_ERROR(IDS_NOLOCKIMAGE, HWND(), 0);
+  UINT why = 0;
+  if (!AnyChange(p)) why = IDS_NOTMODIFIED;
+  else if (!p->titled) why = IDS_NEVERSAVED;
+  else if (!FileExists(p->path)) why = IDS_NOIMAGEFILE;
+  if (why) {
+    UnlockImageRecord(hwnd);
+    MessageBox(ActiveImageWindow, LoadStringRotating(why), szCaption, MB_OK | MB_ICONINFORMATION);
+    return WORD(why);
+  }
+  if (GetWordSetting(SettingConfirmModifications) &&
+      MessageBox(ActiveImageWindow, LoadStringRotating(IDS_CONFIRMRESTORE), szCaption,
+                 MB_YESNO | MB_ICONQUESTION) == IDNO) {
+    UnlockImageRecord(hwnd);
+    return IDS_CANCELED;
+  }
+  char path[IMAGE_PATH_CHARS];
+  lstrcpyn(path, p->path, sizeof path);
+  const double zoom = p->zoom;
+  UnlockImageRecord(hwnd);
+  RECT rc;
+  GetWindowRect(hwnd, &rc);
+  POINT tl{rc.left, rc.top}, br{rc.right, rc.bottom};
+  ScreenToClient(hWndMDIClient, &tl);
+  ScreenToClient(hWndMDIClient, &br);
+  const RECT place{tl.x, tl.y, br.x, br.y};
+  SendMessage(hWndMDIClient, WM_MDIDESTROY, WPARAM(WORD(hwnd)), 0);
+  if (!OpenImageFile(path, FALSE, TRUE, &place, zoom, 0)) return IDS_GENERALERROR;
+  if (ActiveImageWindow) SendMessage(ActiveImageWindow, WM_SYSCOMMAND, IDM_OPTIMIZESIZE, 0);
+  return 0;
+}
+
 extern "C" BOOL ConfirmColorImageOperation(HWND hwnd) {
   if (!GetWordSetting(SettingNoviceWarnings)) return TRUE;
   const HGLOBAL hbi = HGLOBAL(WORD(GetImageWindowInfo(hwnd, IWI_HBI)));

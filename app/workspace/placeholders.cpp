@@ -78,7 +78,6 @@ extern "C" short GetTaskMode(void) { return g_taskMode; }
 
 // --- Image windows (replaced by the image window code) ---
 
-extern "C" WORD RestoreImage(HWND) { return 0; }
 
 // --- Opening images, clipboard and printing (replaced by that code) ---
 
