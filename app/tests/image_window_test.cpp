@@ -688,4 +688,38 @@ TEST_F(ImageWindowTest, RestoreExplainsWhyItCannotAndKeepsTheImageOnNo) {
   EXPECT_TRUE(keptOnNo);
 }
 
+TEST_F(ImageWindowTest, TheDrawingOptionsSwitchAndExcludeEachOther) {
+  struct State {
+    short update, erase, direct, keep, mode;
+  };
+  std::vector<State> seen;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(NewTestDib(8, 8, 8, 16));
+              LPIMAGEPRIVDATA q = LockImageRecord(w);
+              seen.push_back({q->updateColorsNow, q->eraseAndRedraw, q->renderDirectly,
+                              q->keepInMemory, q->backgroundMode});
+              UnlockImageRecord(w);
+              for (WPARAM id : {13004, 13006, 13004, 13005, 13014, 13016, 13016}) {
+                SendMessage(w, WM_COMMAND, id, 0);
+                LPIMAGEPRIVDATA p = LockImageRecord(w);
+                seen.push_back({p->updateColorsNow, p->eraseAndRedraw, p->renderDirectly,
+                                p->keepInMemory, p->backgroundMode});
+                UnlockImageRecord(w);
+              }
+            }),
+            0);
+  ASSERT_EQ(seen.size(), 8u);
+  const State start = seen.front();
+  seen.erase(seen.begin());
+  EXPECT_EQ(seen[0].update, 1);
+  EXPECT_EQ(seen[1].erase, 1);
+  EXPECT_EQ(seen[1].update, 0) << "erase-and-redraw clears update-colours";
+  EXPECT_EQ(seen[2].update, 1);
+  EXPECT_EQ(seen[2].erase, 0) << "and the other way round";
+  EXPECT_EQ(seen[3].direct, !start.direct);
+  EXPECT_EQ(seen[4].keep, !start.keep);
+  EXPECT_NE(seen[5].mode, start.mode);
+  EXPECT_EQ(seen[6].mode, start.mode);
+}
+
 }  // namespace

@@ -713,8 +713,55 @@ extern "C" void ActivateLastImageWindow(void) {
   ActiveImageWindow = target;
 }
 
+namespace {
+
+void Check(UINT id, bool on) {
+  CheckMenuItem(hMainMenu, id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+}
+
+// The drawing options 13004 to 13016, kept in the record.
+void DrawingOption(HWND hwnd, WPARAM wCommand) {
+  LPIMAGEPRIVDATA p = LockImageRecord(hwnd);
+  if (!p) return;
+  switch (wCommand) {
+    case 13004:
+      p->updateColorsNow = !p->updateColorsNow;
+      if (p->updateColorsNow) p->eraseAndRedraw = 0;
+      break;
+    case 13005:
+      p->renderDirectly = !p->renderDirectly;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      break;
+    case 13006:
+      p->eraseAndRedraw = !p->eraseAndRedraw;
+      if (p->eraseAndRedraw) p->updateColorsNow = 0;
+      break;
+    case 13014:
+      p->keepInMemory = !p->keepInMemory;
+      break;
+    case 13016:
+      p->backgroundMode = short(p->backgroundMode == TRANSPARENT ? OPAQUE : TRANSPARENT);
+      break;
+  }
+  Check(13004, p->updateColorsNow);
+  Check(13005, p->renderDirectly);
+  Check(13006, p->eraseAndRedraw);
+  Check(13014, p->keepInMemory);
+  Check(13016, p->backgroundMode == TRANSPARENT);
+  UnlockImageRecord(hwnd);
+}
+
+}  // namespace
+
 extern "C" LRESULT ImageWindowCommand(HWND hwnd, WPARAM wCommand, LPARAM lParam) {
   switch (wCommand) {
+    case 13004:
+    case 13005:
+    case 13006:
+    case 13014:
+    case 13016:
+      DrawingOption(hwnd, wCommand);
+      return 0;
     case 3006:
     case 3007:
       ZoomImage(hwnd, wCommand == 3006, HIWORD(lParam) == 1);
