@@ -77,7 +77,12 @@ int PexalTest::Run(const std::string& cmdLine, std::function<void()> running, HI
       GetDlgItemText(box, kBoxTextId, text, sizeof text);
       b.text = text;
       boxes.push_back(b);
-      PostMessage(box, WM_COMMAND, IDOK, 0);
+      int answer = IDOK;
+      if (!answers.empty()) {
+        answer = answers.front();
+        answers.erase(answers.begin());
+      }
+      PostMessage(box, WM_COMMAND, WPARAM(answer), 0);
     });
   harness.whenIdle(
       [] { return hWndFrame && IsWindowVisible(hWndFrame) && hWndDW && !BoxUp(); },
@@ -88,4 +93,48 @@ int PexalTest::Run(const std::string& cmdLine, std::function<void()> running, HI
       });
   std::string line = cmdLine;
   return WinMain(GetModuleHandle("PEXAL"), prev, line.data(), SW_SHOWNORMAL);
+}
+
+COLORREF TestDibColour(int i) { return RGB((16 * i) & 255, (255 - 16 * i) & 255, (8 * i) & 255); }
+
+HGLOBAL NewTestDib(int width, int height, int bits, int colours, std::function<int(int, int)> pixel) {
+  const DWORD stride = DWORD((width * bits + 31) / 32 * 4);
+  const DWORD header = sizeof(BITMAPINFOHEADER) + DWORD(colours) * sizeof(RGBQUAD);
+  HGLOBAL h = GlobalAlloc(GHND, header + stride * DWORD(height));
+  auto* bytes = static_cast<BYTE*>(GlobalLock(h));
+  auto* bi = reinterpret_cast<BITMAPINFOHEADER*>(bytes);
+  bi->biSize = sizeof(BITMAPINFOHEADER);
+  bi->biWidth = width;
+  bi->biHeight = height;
+  bi->biPlanes = 1;
+  bi->biBitCount = WORD(bits);
+  bi->biSizeImage = stride * DWORD(height);
+  bi->biClrUsed = DWORD(colours);
+  auto* table = reinterpret_cast<RGBQUAD*>(bytes + sizeof(BITMAPINFOHEADER));
+  for (int i = 0; i < colours; ++i) {
+    const COLORREF c = TestDibColour(i);
+    table[i] = RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0};
+  }
+  BYTE* rows = bytes + header;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int v = pixel ? pixel(x, y) : 0;
+      BYTE* row = rows + stride * DWORD(height - 1 - y);
+      const int bit = x * bits;
+      const int shift = 8 - bits - bit % 8;
+      row[bit / 8] = BYTE(row[bit / 8] | ((v & ((1 << bits) - 1)) << shift));
+    }
+  GlobalUnlock(h);
+  return h;
+}
+
+void Pump() {
+  MSG m;
+  while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(int(m.wParam));
+      return;
+    }
+    ProgramDispatch(&m);
+  }
 }

@@ -12,6 +12,17 @@
 #include <string>
 #include <vector>
 
+// A packed bottom-up DIB of 1, 4 or 8 bits whose colour table holds
+// `colours` entries, entry i = RGB(16 * i, 255 - 16 * i, 8 * i) (i < 16 for
+// the distinct ones), each pixel the index `pixel`(x, y) (y from the top).
+HGLOBAL NewTestDib(int width, int height, int bits, int colours,
+                   std::function<int(int, int)> pixel = {});
+// The colour of entry i of such a DIB.
+COLORREF TestDibColour(int i);
+
+// Runs the queue as the program's own loop takes it.
+void Pump();
+
 struct ShownBox {
   std::string caption;
   std::string text;
@@ -33,6 +44,8 @@ class PexalTest : public w16::testing::KernelTest {
 
   w16::testing::Harness harness;
   std::vector<ShownBox> boxes;
+  // The buttons the next boxes are answered with, in turn; OK once empty.
+  std::vector<int> answers;
   bool ran = false;  // start-up reached the message loop
 };
 

@@ -78,17 +78,6 @@ extern "C" short GetTaskMode(void) { return g_taskMode; }
 
 // --- Image windows (replaced by the image window code) ---
 
-extern "C" LRESULT ImageWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  return DefMDIChildProc(hwnd, uMsg, wParam, lParam);
-}
-
-extern "C" BOOL QueryCloseAllImages(void) { return TRUE; }
-
-extern "C" void ActivateLastImageWindow(void) {
-  if (ActiveImageWindow && !IsImageWindow(ActiveImageWindow)) ActiveImageWindow = HWND();
-}
-
-extern "C" WORD RestoreImage(HWND) { return 0; }
 
 // --- Opening images, clipboard and printing (replaced by that code) ---
 
@@ -99,6 +88,8 @@ extern "C" LRESULT EditMenuInit(HWND, HMENU, LPARAM) { return 0; }
 extern "C" LRESULT PasteCommand(HWND) { return 0; }
 extern "C" WORD PrintCommand(HWND) { return 0; }
 extern "C" WORD RebuildDisplayDib(HWND) { return 0; }
+// As the dialog does for an image without overlay planes.
+extern "C" WORD SaveOptionsDialog(HWND, short FAR*, short FAR*) { return 0; }
 
 // --- Image commands (replaced by the crop, duplicate and information code) ---
 
@@ -110,17 +101,6 @@ extern "C" WORD DuplicateImage(HWND) {
 }
 
 extern "C" void ShowImageInformation(HWND) { SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0); }
-
-extern "C" void CloseAllChildWindows(void) {
-  if (!hWndMDIClient) return;
-  // Collected first: each destruction changes the list of children.
-  HWND children[256];
-  int n = 0;
-  for (HWND c = GetWindow(hWndMDIClient, GW_CHILD); c && n < 256; c = GetWindow(c, GW_HWNDNEXT))
-    if (!GetWindow(c, GW_OWNER) && c != hWndDW) children[n++] = c;
-  for (int i = 0; i < n; ++i)
-    if (IsWindow(children[i])) SendMessage(hWndMDIClient, WM_MDIDESTROY, WPARAM(WORD(children[i])), 0);
-}
 
 // --- Worksheet glue (replaced by the worksheet glue) ---
 

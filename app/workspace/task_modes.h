@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#define TASK_ANNOTATION 4
 #define TASK_SELECTION 5
 
 extern "C" {

@@ -39,6 +39,7 @@ short ReadControlWord(RTFReadState* rs, RTFOutputState* out, RTFTextState* ts, i
   char name[kMaxNameLetters + 1];
   int letters = 0;
   LONG param = 1;
+  bool numbered = false;
   bool symbol = false;
   unsigned char c = TakeChar(rs);
   if (!IsLetter(c)) {
@@ -53,7 +54,8 @@ short ReadControlWord(RTFReadState* rs, RTFOutputState* out, RTFTextState* ts, i
       c = TakeChar(rs);
     } while (IsLetter(c));
     name[letters] = 0;
-    if (IsDigit(c) || c == '-') c = ReadNumber(rs, c, &param);
+    numbered = IsDigit(c) || c == '-';
+    if (numbered) c = ReadNumber(rs, c, &param);
     // One white-space character ends the word and belongs to it; anything
     // else is the reader's again. At the terminator nothing was taken.
     if (c && !IsWhite(c)) --rs->pos;
@@ -62,7 +64,9 @@ short ReadControlWord(RTFReadState* rs, RTFOutputState* out, RTFTextState* ts, i
   short code;
   if (const RTFControlWord* row = FindControlWord(rs->table, name)) {
     code = row->code;
-    if (param == 1) param = row->defaultParam;
+    // A 1 stands for the word's default (\fs1 is 24), except a written \f1:
+    // that is the font in slot 1, which would otherwise be unreachable.
+    if (param == 1 && !(numbered && code == RTFE_FONT)) param = row->defaultParam;
   } else if (symbol) {
     // \\, \{, \} and the other symbols stand for their character.
     code = RTFE_CHAR;

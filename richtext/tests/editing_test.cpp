@@ -134,6 +134,25 @@ TEST_F(Editing, InsertionAtEachPosition) {
   EXPECT_STREQ(empty, "X");
 }
 
+// A selection set in the font of slot 1 keeps that font through later edits
+// and is measured in it.
+TEST_F(Editing, TheFontInSlotOneSurvivesEditsAndIsMeasured) {
+  StateWithTables s;
+  RTFSETTEXTSTATEFONT(&s.state, 32, "Arial");
+  ASSERT_EQ(RTFADDFONT(&s.fonts, 48, "Courier New"), 1);
+  char text[512] = "abc";
+  ASSERT_EQ(RTFSELECTIVEINSERTREWRITE(text, 511, 1, 2, RTFE_FONT, 1, 0), 0);
+  EXPECT_STREQ(text, "a{\\f1 b}c");
+  ASSERT_EQ(RTFSELECTIVEINSERTREWRITE(text, 511, 0, 1, RTFE_BOLD, 1, 0), 0);
+  EXPECT_STREQ(text, "{\\b a}{\\f1 b}c");
+  char part[512];
+  RTFSUBSTR(part, text, 1, 2);
+  RTFTextStyles st;
+  ASSERT_EQ(RTFGETTEXTSTYLES(part, &s.state, 0, &st), 0);
+  EXPECT_STREQ(st.face, "Courier New") << part;
+  EXPECT_EQ(+st.pitchAndFamily, 48);
+}
+
 TEST_F(Editing, AFragmentsFontsAndColorsAreMappedByTheirMergeIndexes) {
   StateWithTables s;
   RTFADDFONTTOBEMERGED(&s.fonts, 32, "Arial", 3);

@@ -33,6 +33,8 @@ TEST_F(Reader, TextsGiveTheirEventsAndResults) {
       {"\\fs-x", "<fs 0>x$", 0},
       {"\\up\\dn2 \\i\\ul0 ", "<up 6><dn 2><i 1><ul 0>$", 0},
       {"\\cf3\\cb\\f2\\par\\ansi\\red9", "<cf 3><cb 0><f 2><par 0><ansi 0><red 9>$", 0},
+      // A written \f1 is the font in slot 1; \f alone is slot 0.
+      {"\\f1 a\\f b\\f01 c\\F1", "<f 1>a<f 0>b<f 1>c<f 1>$", 0},
       // One blank ends a word and belongs to it; any other character is read.
       {"\\fs24 x", "<fs 24>x$", 0},
       {"\\fs24  x", "<fs 24> x$", 0},

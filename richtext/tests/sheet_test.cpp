@@ -74,7 +74,7 @@ void PaintSheet(HDC dc) {
   Text(dc, framePen, POINT{4400, -3700}, tick, 0x0300, 0);
   // Styles, two faces and a colour.
   Text(dc, framePen, POINT{400, -4500},
-       "{\\b Bold} {\\i Italic} {\\ul Under} {\\f1 Times} {\\cf0 Red} {\\fs36 Big}", 0x0300, 0);
+       "{\\b Bold} {\\i Italic} {\\ul Under} {\\f0 Times} {\\cf0 Red} {\\fs36 Big}", 0x0300, 0);
   DeleteObject(framePen);
 }
 

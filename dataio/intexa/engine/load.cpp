@@ -19,7 +19,7 @@ class Fields {
     open_ = true;
   }
   void Begin() { open_ = true; }
-  bool open() const { return open_; }
+  bool isOpen() const { return open_; }
   // Ends the field: one past it in the line's field count.
   WORD End() {
     WORD e = 0;
@@ -91,7 +91,7 @@ WORD LoadDelimited(ByteSource& in, const std::string& delimiters, const Portion&
     for (; !Ends(c); c = in.Get()) {
       char ch = c == 0 ? ' ' : char(c);
       // A space that opens a field is dropped before it can delimit.
-      if (ch == ' ' && !f.open()) continue;
+      if (ch == ' ' && !f.isOpen()) continue;
       if (delimits[static_cast<unsigned char>(ch)]) {
         if (WORD e = f.End()) return e;
         continue;
@@ -100,7 +100,7 @@ WORD LoadDelimited(ByteSource& in, const std::string& delimiters, const Portion&
     }
     if (c == -2) return kReadFailed;
     if (c >= 0) EndLine(in, c);
-    return f.open() ? f.End() : WORD(0);
+    return f.isOpen() ? f.End() : WORD(0);
   });
 }
 
@@ -115,22 +115,22 @@ WORD LoadFixed(ByteSource& in, const std::string& model, const Portion& portion,
       const char ch = (c == 0 || c == '\t') ? ' ' : char(c);
       const char m = model[i];
       // A mark that starts a field ends the one still open.
-      if ((m == '[' || m == '|') && f.open())
+      if ((m == '[' || m == '|') && f.isOpen())
         if (WORD e = f.End()) return e;
       if (m != '[' && m != '-' && m != ']' && m != '|') {
         // A column outside every field ends the one before it.
-        if (f.open())
+        if (f.isOpen())
           if (WORD e = f.End()) return e;
         continue;
       }
-      if (!f.open()) f.Begin();
+      if (!f.isOpen()) f.Begin();
       f.Add(ch);
       if (m == ']' || m == '|')
         if (WORD e = f.End()) return e;
     }
     if (c == -2) return kReadFailed;
     if (c >= 0) EndLine(in, c);
-    return f.open() ? f.End() : WORD(0);
+    return f.isOpen() ? f.End() : WORD(0);
   });
 }
 

@@ -18,7 +18,7 @@ namespace {
 class StreamHold {
  public:
   ~StreamHold() { close(); }
-  WORD open(LPCSTR file, WORD FAR* memory, BYTE mode) { return Open(&handle_, &s_, file, memory, mode); }
+  WORD openFile(LPCSTR file, WORD FAR* memory, BYTE mode) { return Open(&handle_, &s_, file, memory, mode); }
   WORD close() {
     if (!s_) return 0;
     WORD e = Close(handle_, s_);
@@ -125,7 +125,7 @@ WORD ReadFile(LPKWBREQUEST r, HWND owner, HWND worksheet, LPCSTR file, WORD FAR*
   SplitName(file, &path, r->objectName);
   if (r->flags & KWBF_READPAGE) return KWBERR_NOTCAPABLE;
   StreamHold stream;
-  if (WORD e = stream.open(path.c_str(), memory, kModeRead)) return e;
+  if (WORD e = stream.openFile(path.c_str(), memory, kModeRead)) return e;
   Stream* s = stream.get();
   s->request = r;
   s->owner = owner;
@@ -155,7 +155,7 @@ namespace {
 // Copies the objects of the old file that the new one does not hold.
 WORD CarryOver(Stream* to, const std::string& target) {
   StreamHold old;
-  if (old.open(target.c_str(), nullptr, kModeRead)) return 0;
+  if (old.openFile(target.c_str(), nullptr, kModeRead)) return 0;
   Stream* from = old.get();
   KWBRequest probe{};
   probe.flags = KWBF_STOPDIRECTORY;
@@ -226,7 +226,7 @@ WORD WriteFile(LPKWBREQUEST r, HWND owner, HDW hdw, LPCSTR file, WORD FAR* memor
   }
   const std::string temp = target.empty() ? std::string() : SiblingName(target, ".KTM");
   StreamHold stream;
-  if (WORD e = stream.open(temp.c_str(), memory, kModeWrite)) return e;
+  if (WORD e = stream.openFile(temp.c_str(), memory, kModeWrite)) return e;
   Stream* s = stream.get();
   s->request = r;
   s->owner = owner;

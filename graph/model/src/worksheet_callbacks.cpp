@@ -136,10 +136,18 @@ WORD CALLBACK GPDATAWSRENDERFUNC(HWND matrix, LPDWCELL cell, HDC dc, RECT FAR* r
       return DATAWSDEFAULTRENDER(matrix, cell, dc, rect, extra);
   }
   HBITMAP bitmap(LOWORD(picture));
-  if (bitmap) {
-    QZDrawMaskBitmap(dc, rect, bitmap, GetSysColor(COLOR_WINDOWTEXT));
-    DeleteObject(bitmap);
-  }
+  if (!bitmap) return 0;
+  // A picture taller or wider than the cell keeps within it, as a swatch
+  // does, rather than over the grid and the cells around it.
+  const RECT inner = {rect->left + 1, rect->top + 1, rect->right - 1, rect->bottom - 1};
+  BITMAP bm{};
+  GetObject(bitmap, sizeof bm, &bm);
+  const bool clip = bm.bmWidth > inner.right - inner.left || bm.bmHeight > inner.bottom - inner.top;
+  const int saved = clip ? SaveDC(dc) : 0;
+  if (saved) IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
+  QZDrawMaskBitmap(dc, rect, bitmap, GetSysColor(COLOR_WINDOWTEXT));
+  if (saved) RestoreDC(dc, saved);
+  DeleteObject(bitmap);
   return 0;
 }
 

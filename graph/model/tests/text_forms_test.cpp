@@ -1,10 +1,16 @@
-// The text forms of attributes on the real page and on value-keeping
-// stand-ins for graphs, plots, axes and other objects.
+// The text forms of attributes on the real page, on value-keeping stand-ins
+// for graphs, plots, axes and other objects, and on the library's own
+// texts, lines, symbols and solids.
 #include <lorva.h>
 #include <qz_real.h>
 
 #include <cstring>
 #include <string>
+
+#include <gp_line.h>
+#include <gp_solid.h>
+#include <gp_symbol.h>
+#include <gp_text.h>
 
 #include "../src/testing_seams.h"
 #include "lorva_fixture.h"
@@ -314,6 +320,113 @@ TEST_F(TextForms, CurrentFormsAndTheSelection) {
   EXPECT_EQ(Value(b, 0x601), 2000);
   EXPECT_TRUE(boxes().empty()) << "the graph, which does not take the id, stays silent";
   EXPECT_TRUE(GPSetUnfinishedWarning(TRUE)) << "the warning is back on";
+}
+
+}  // namespace
+
+namespace {
+
+// The rows of other objects on the library's own texts, lines, symbols and
+// solids: their ranges and defaults show through the text forms.
+class TextFormsOnDrawings : public TextForms {
+ protected:
+  void SetUp() override {
+    TextForms::SetUp();
+    lorva::testing::SetTypeEntry(GPOT_LINE, &kGPLineType);
+    lorva::testing::SetTypeEntry(GPOT_SYMBOL, &kGPSymbolType);
+    lorva::testing::SetTypeEntry(GPOT_SOLID, &kGPSolidType);
+    lorva::testing::SetTypeEntry(GPOT_TEXT, &kGPTextType);
+  }
+  void TearDown() override {
+    for (HGLOBAL h : drawings_) GPDELETEOBJECTDIRECT(h);
+    TextForms::TearDown();
+  }
+  HGLOBAL Drawing(WORD type) {
+    HGLOBAL h = GPCreateTypedObject(page_, type, HGLOBAL(), 0);
+    EXPECT_TRUE(h) << type;
+    drawings_.push_back(h);
+    return h;
+  }
+  std::vector<HGLOBAL> drawings_;
+};
+
+TEST_F(TextFormsOnDrawings, RowsReadAndWriteTheRealTypes) {
+  HGLOBAL line = Drawing(GPOT_LINE);
+  HGLOBAL symbol = Drawing(GPOT_SYMBOL);
+  HGLOBAL solid = Drawing(GPOT_SOLID);
+  HGLOBAL text = Drawing(GPOT_TEXT);
+  // What a new object shows.
+  EXPECT_EQ(Get(GetObjectAttributeStr, line, 0x601), "0in");
+  EXPECT_EQ(Get(GetObjectAttributeStr, line, 0x609), "30.0\xB0");
+  EXPECT_EQ(Get(GetObjectAttributeStr, line, 0x611), "0.25in");
+
+  struct Case {
+    HGLOBAL h;
+    WORD id;
+    const char* typed;
+    WORD unit;
+    WORD readId;       // the row read back
+    const char* shown;  // in the same unit
+  } cases[] = {
+      {line, 0x601, "0.1in", 1, 0x601, "0.1in"},
+      {line, 0x601, "9in", 1, 0x601, "0in"},  // wider than the line allows
+      {line, 0x601, "-1in", 1, 0x601, "0in"},
+      {line, 0x601, "2.5mm", 2, 0x601, "2.5mm"},
+      {line, 0x605, "0.5in", 1, 0x610, "0.5in"},  // both ends
+      {line, 0x605, "0.5in", 1, 0x611, "0.5in"},
+      {line, 0x610, "0.2", 1, 0x610, "0.2in"},
+      {line, 0x610, "0.2", 1, 0x611, "0.5in"},    // the other end keeps its size
+      {line, 0x611, "5in", 1, 0x611, "0.25in"},   // too long: the default
+      {line, 0x609, "45", 1, 0x609, "45.0\xB0"},
+      {line, 0x60A, "200\xB0", 1, 0x60A, "0.0\xB0"},  // past 180 degrees
+      {line, 0x60A, "-10", 1, 0x60A, "0.0\xB0"},
+      {symbol, 0x701, "0.125in", 1, 0x701, "0.124in"},  // kept as half sizes
+      {symbol, 0x701, "18pt", 3, 0x701, "18.0pt"},
+      {solid, 0x80E, "0.05in", 1, 0x80E, "0.05in"},
+      {solid, 0x80E, "-0.02in", 1, 0x80E, "-0.02in"},
+      {text, 0x504, "45", 1, 0x504, "45.0\xB0"},
+      {text, 0x504, "-90", 1, 0x504, "-90.0\xB0"},
+  };
+  for (const Case& c : cases) {
+    SetObjectAttributeStrDirect(c.h, c.id, c.typed, c.unit);
+    EXPECT_EQ(Get(GetObjectAttributeStr, c.h, c.readId, c.unit), c.shown)
+        << std::hex << c.id << " " << c.typed;
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextFormsOnDrawings, TheSelectionSetsWhatEachTypeTakes) {
+  // Children of the page, which deletes them.
+  HGLOBAL line = GPCreateTypedObject(page_, GPOT_LINE, HGLOBAL(), 0);
+  HGLOBAL symbol = GPCreateTypedObject(page_, GPOT_SYMBOL, HGLOBAL(), 0);
+  HGLOBAL solid = GPCreateTypedObject(page_, GPOT_SOLID, HGLOBAL(), 0);
+  for (HGLOBAL h : {line, symbol, solid}) {
+    ASSERT_TRUE(h);
+    GPSETPAGEATTRIBUTEDIRECT(page_, SPA_ADDCHILD, GPVALUE(GPWord(h)));
+    GPSETPAGEATTRIBUTEDIRECT(page_, SPA_SELECTADD, GPVALUE(GPWord(h)));
+  }
+  const std::string frame = Get(GetObjectAttributeStr, solid, 0x80E);
+  qz::testing::ResetModuleState();
+  GPSetStrOnSelectionByHandle(page_, 0x601, "0.05in", 1);
+  GPSetStrOnSelectionByHandle(page_, 0x701, "0.2in", 1);
+  EXPECT_EQ(Get(GetObjectAttributeStr, line, 0x601), "0.05in");
+  EXPECT_EQ(Get(GetObjectAttributeStr, symbol, 0x701), "0.2in");
+  EXPECT_EQ(Get(GetObjectAttributeStr, solid, 0x80E), frame);
+  EXPECT_TRUE(boxes().empty()) << "the objects without the row stay silent";
+
+  // One at a time, a row the type does not take is reported as its own Set
+  // reports it, and nothing changes.
+  EXPECT_EQ(SetObjectAttributeStrDirect(symbol, 0x601, "1in", 1), 0);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].caption, "Set Symbol");
+  EXPECT_EQ(Get(GetObjectAttributeStr, symbol, 0x701), "0.2in");
+  EXPECT_EQ(SetPlotAttributeStr(line, 0x701, "1in", 1), GPERR_BADTYPE);
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_NE(boxes()[1].text.find("Type Line"), std::string::npos) << boxes()[1].text;
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ class TextTest : public DrawingTest {
     return *rec.as<GPTextRecord>();
   }
   std::string Rich() { return Rec().richText; }
+  DWORD TableColour() { return Rec().colorTable.color; }
   void ClearMarks() { GPObjectLock(text_)->wFlags = 0; }
   WORD Marks() { return Header(text_).wFlags & GPF_DIRTY; }
   // The text as rich text, its selection then set.
@@ -285,6 +286,29 @@ TEST_F(TextTest, RefusedEditsChangeNothing) {
   EXPECT_LE(Rich().size(), 511u);
   EXPECT_EQ(RTFVALIDATETEXT(Rec().richText, 0), 0);
   EXPECT_EQ(Rec().plainLength, RTFSTRLEN(Rec().richText));
+}
+
+// The base colour is the text's own: loading it for a read or an edit leaves
+// the colour table free for the colour of a selection.
+TEST_F(TextTest, TheBaseColourLeavesTheColourTableToTheSelection) {
+  const DWORD blue = 0x00FF0000, red = 0x000000FF;
+  Set(SOA_COLOR, blue);
+  Load("abc", 1, 3);
+  char document[512];
+  RTFTextState state;
+  Get(0x50B, document);
+  Get(0x50C, document);
+  Get(0x516, &state);
+  EXPECT_EQ(RTFGETTEXTSTATECOLOR(&state), blue) << "the state carries the base colour";
+  SetP(0x50C, "bc");
+  Set(0x517, 0);
+  EXPECT_EQ(TableColour(), RTF_FREECOLOR) << "no read or edit took the entry";
+  Load("abc", 1, 3);
+  EXPECT_EQ(Set(0x50F, red), 0u);
+  EXPECT_EQ(Rich(), "a{\\cf0 bc}");
+  EXPECT_EQ(TableColour(), red);
+  Get(0x50B, document);
+  EXPECT_EQ(TableColour(), red);
 }
 
 TEST_F(TextTest, PersistentRichTextRestoresWhatItStored) {

@@ -110,15 +110,15 @@ TEST_F(WorksheetCallbacks, CellsShowAsTextsAndFootersSayOK) {
   EXPECT_STREQ(footer, "O");
 }
 
-// Draws one cell into a white 40 x 20 bitmap and reads it back.
-std::vector<COLORREF> Render(const DWCell& in, bool ours = true) {
+// Draws one cell into a white 40 x 20 bitmap, in the whole of it or in the
+// rectangle given, and reads it back.
+std::vector<COLORREF> Render(const DWCell& in, bool ours = true, RECT r = {0, 0, 40, 20}) {
   DWCell cell = in;
   HDC screen = GetDC(HWND());
   HDC dc = CreateCompatibleDC(screen);
   HBITMAP b = CreateCompatibleBitmap(screen, 40, 20);
   HGDIOBJ old = SelectObject(dc, b);
   PatBlt(dc, 0, 0, 40, 20, WHITENESS);
-  RECT r = {0, 0, 40, 20};
   if (ours)
     GPDATAWSRENDERFUNC(HWND(), &cell, dc, &r, 0);
   else
@@ -157,6 +157,21 @@ TEST_F(WorksheetCallbacks, CellsAreDrawnAsSwatchesAndPictures) {
     EXPECT_EQ(other, 0) << "only the window-text colour is drawn";
   }
   for (COLORREF p : Render(none)) ASSERT_EQ(p, RGB(255, 255, 255));
+  // In rows lower than a picture, it is cut to the cell inside its border,
+  // as a swatch is, and the rows around keep their look.
+  DWCell pattern;
+  GPPUTPATTERNINCELL(&pattern, 2, 0);
+  for (const DWCell* c : {&line, &symbol, &pattern}) {
+    std::vector<COLORREF> low = Render(*c, true, RECT{0, 6, 40, 14});
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 40; ++x) {
+        bool inked = low[size_t(y * 40 + x)] != RGB(255, 255, 255);
+        (y >= 7 && y < 13 && x >= 1 && x < 39 ? inside : outside) += inked;
+      }
+    EXPECT_GT(inside, 0) << "the middle of the picture shows";
+    EXPECT_EQ(outside, 0) << "pixels drawn outside the cell";
+  }
 
   DWCell unknown;
   unknown.tag = DWT_OWNER;

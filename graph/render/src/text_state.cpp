@@ -41,7 +41,9 @@ WORD GPGetTextAnchorOffset(const GPTextRecord FAR* text, POINT16 FAR* out) {
 }
 
 // The tables go in before the face and the colour, which are looked up in
-// (or added to) them.
+// (or added to) them. The colour table holds a single entry, kept for the
+// colour a user gives a selection; the base colour is the state's own and
+// must not take that entry, so it is looked up in a scratch table.
 void GPLoadRichTextState(RTFTextState* ts, GPTextRecord FAR* text) {
   RTFRESETTEXTSTATE(ts);
   RTFSETTEXTSTATEBOLD(ts, (text->textFlags & GPTF_BOLD) ? 1 : 0);
@@ -51,6 +53,9 @@ void GPLoadRichTextState(RTFTextState* ts, GPTextRecord FAR* text) {
   RTFSETTEXTSTATEFONTSIZE(ts, short(LONG(text->size) * 144 / 1000));
   RTFSETTEXTSTATEFONTTABLE(ts, &text->fontTable);
   RTFSETTEXTSTATEFONT(ts, 0, text->faceName);
-  RTFSETTEXTSTATECOLORTABLE(ts, &text->colorTable);
+  RTFColorTable scratch;
+  RTFCLEARCOLORTABLE(&scratch);
+  RTFSETTEXTSTATECOLORTABLE(ts, &scratch);
   RTFSETTEXTSTATECOLOR(ts, text->header.crColor);
+  RTFSETTEXTSTATECOLORTABLE(ts, &text->colorTable);
 }
