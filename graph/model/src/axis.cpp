@@ -550,6 +550,29 @@ BOOL SetOwn(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result, WORD
       }
       return TRUE;
     }
+    case SOA_DRAWOUTLINE:
+    case SOA_DRAWSHAPE:
+    case SOA_DRAWHANDLES:
+    case SOA_FILLHANDLES: {
+      *request = 0;
+      WORD part = a->currentPart;
+      if (WORD title = PartTitle(a, part)) {
+        *result = GPSETOBJECTATTRIBUTEDIRECT(GPHandle(title), wAttr, value);
+        return TRUE;
+      }
+      if (part != 1 && part != 2) return TRUE;
+      auto context = reinterpret_cast<GPDrawContext FAR*>(value);
+      if (!context) return TRUE;
+      GPAxisSide& side = a->sides[part - 1];
+      GPObjectHeader shape = side.header;
+      if (wAttr == SOA_DRAWHANDLES || wAttr == SOA_FILLHANDLES) {
+        GPDrawRectHandles(context, &side.sideExtent, 4, wAttr == SOA_FILLHANDLES);
+        if ((side.sideFlags & GPSF_TITLESHOWN) && side.title)
+          GPSETOBJECTATTRIBUTEDIRECT(GPHandle(side.title), wAttr, value);
+      }
+      GPDrawXorOutline(context, &shape);
+      return TRUE;
+    }
     case SOA_ADDTOEXTENT:
       GPValidateAxis(rec);
       if (value) GPSETOBJECTATTRIBUTEDIRECT(GPHandle(LOWORD(value)), SOA_GROWRECT,

@@ -550,4 +550,27 @@ TEST_F(AxisTest, HitsPartsHandlesAndSideDrags) {
   EXPECT_TRUE(AllUnlocked({a_}));
 }
 
+TEST_F(AxisTest, AdoptedColumnsInOrder) {
+  Set(0x430, 3);
+  Set(0x432, 5);
+  Set(0x40A, 2);
+  Set(0x423, 7);
+  Set(0x4A1, 0x55);
+  lorva::testing::ClearRenderLog();
+  lorva::testing::SetRemapOffset(10);
+  GPColumnMap map{};
+  EXPECT_EQ(Set(SOA_ADOPTCOLUMNS, 0), 0u);
+  Set(SOA_ADOPTCOLUMNS, reinterpret_cast<GPVALUE>(&map));
+  std::vector<GPVALUE> imported;
+  for (const auto& call : lorva::testing::RenderLog())
+    if (call.name == "GPImportColumns") imported.push_back(call.value);
+  EXPECT_EQ(imported, (std::vector<GPVALUE>{3, 5, 7})) << "major, second, major labels; no minor column";
+  EXPECT_EQ(Get(0x430), 13u);
+  EXPECT_EQ(Get(0x432), 15u);
+  EXPECT_EQ(Get(0x423), 17u);
+  Set(0x40A, 3);
+  EXPECT_EQ(Get(0x423), 0xFFFFu);
+  lorva::testing::SetRemapOffset(0);
+}
+
 }  // namespace
