@@ -419,6 +419,9 @@ TEST_F(FrameTest, F1InAWorksheetDialogOpensTheProgramsCurrentTopic) {
               block.size = DWDIALOGPARAMS_SIZE;
               block.helpTopic = 0x0D00ABCD;
               const DWORD before = QZSetHelpTopic(53261);
+              // The support library sets its hook once for the process, but
+              // every test starts on a fresh screen without hooks.
+              HHOOK hook = SetWindowsHookEx(WH_MSGFILTER, &DlgHelpHook, hInst, HTASK());
               harness.whenIdle([] { return w16::testing::activeDialog() != HWND(); }, [] {
                 HWND focus = GetFocus();
                 PostMessage(focus, WM_KEYDOWN, VK_F1, 1);
@@ -430,6 +433,7 @@ TEST_F(FrameTest, F1InAWorksheetDialogOpensTheProgramsCurrentTopic) {
               log.clear();
               SendMessage(hWndDW, DWM_DATAWS, DWM_DLG_GOTO, reinterpret_cast<LPARAM>(&block));
               Pump();
+              UnhookWindowsHookEx(hook);
               QZSetHelpTopic(before);
               shown = HasLine(log, "command 1 data 53261");
               dialogTopic = HasLine(log, "data 218147789");
