@@ -8,6 +8,7 @@
 #include <w16/testing/common_dialogs.h>
 #include <w16/testing/debug_capture.h>
 
+#include <qz_box.h>
 #include <tabrin.h>
 
 #include <algorithm>
@@ -403,6 +404,46 @@ TEST_F(FrameTest, HelpOpensTheTopicOfTheModeOrTheDialog) {
   EXPECT_TRUE(index);
   EXPECT_TRUE(message) << "1044's topic goes to help as it is";
   EXPECT_TRUE(HasLine(log, "command 2 data 0")) << "help is closed at exit after it was used";
+}
+
+// F1 in a worksheet dialog goes through the frame's hook, which reads the
+// program's own current topic: the topic the dialog was opened with is the
+// worksheet library's and does not reach the program's help.
+TEST_F(FrameTest, F1InAWorksheetDialogOpensTheProgramsCurrentTopic) {
+  DebugCapture log;
+  bool shown = false, opened = false, dialogTopic = true;
+  std::string all;
+  ASSERT_EQ(Run("", [&] {
+              opened = EnsureDataWorksheet();
+              DWDialogParams block{};
+              block.size = DWDIALOGPARAMS_SIZE;
+              block.helpTopic = 0x0D00ABCD;
+              const DWORD before = QZSetHelpTopic(53261);
+              // The support library sets its hook once for the process, but
+              // every test starts on a fresh screen without hooks.
+              HHOOK hook = SetWindowsHookEx(WH_MSGFILTER, &DlgHelpHook, hInst, HTASK());
+              harness.whenIdle([] { return w16::testing::activeDialog() != HWND(); }, [] {
+                HWND focus = GetFocus();
+                PostMessage(focus, WM_KEYDOWN, VK_F1, 1);
+                PostMessage(focus, WM_KEYUP, VK_F1, LPARAM(0xC0000001u));
+              });
+              harness.whenIdle([] { return w16::testing::activeDialog() != HWND(); }, [] {
+                PostMessage(w16::testing::activeDialog(), WM_COMMAND, IDCANCEL, 0);
+              });
+              log.clear();
+              SendMessage(hWndDW, DWM_DATAWS, DWM_DLG_GOTO, reinterpret_cast<LPARAM>(&block));
+              Pump();
+              UnhookWindowsHookEx(hook);
+              QZSetHelpTopic(before);
+              shown = HasLine(log, "command 1 data 53261");
+              dialogTopic = HasLine(log, "data 218147789");
+              if (!shown) all = log.text();
+            }),
+            0);
+  ASSERT_TRUE(ran) << (boxes.empty() ? std::string() : boxes[0].text);
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(shown) << "the program's topic reaches help:\n" << all;
+  EXPECT_FALSE(dialogTopic);
 }
 
 TEST_F(FrameTest, AutoTileAndTheWindowCommandsArrangeTheChildren) {

@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace dataio::testing {
 
@@ -90,6 +96,28 @@ void PluginTest::TearDown() {
   }
   for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) FreeLibrary(*it);
   KernelTest::TearDown();
+}
+
+int PluginTest::WithWritesCutAt(long bytes, const std::function<int()>& step) {
+  pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = {rlim_t(bytes), rlim_t(bytes)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(step());
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+std::vector<std::string> PluginTest::DataListing() const {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(cDrive() + "/DATA"))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace dataio::testing

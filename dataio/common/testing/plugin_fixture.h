@@ -47,6 +47,12 @@ class PluginTest : public w16::testing::KernelTest {
   // boxCaption_) with OK, keeping its text in boxes_.
   void AnswerBox(const std::string& caption);
   void AnswerBox() { AnswerBox(boxCaption_); }
+  // Runs the step in a forked child whose files may not grow past that
+  // many bytes (a write beyond it fails instead of raising a signal);
+  // the child's exit code, or -1 when it did not exit.
+  static int WithWritesCutAt(long bytes, const std::function<int()>& step);
+  // The sorted names in C:\\DATA.
+  std::vector<std::string> DataListing() const;
 
   // A request to the worksheet file library as the program makes it: its
   // start-up directory and profile, the frame for owner, errors reported,

@@ -240,4 +240,29 @@ TEST_F(InbralTest, AFailedExportIsReportedAndNotTakenForSaved) {
   EXPECT_TRUE(fs::exists(cDrive() + "/DATA/OK.PXW"));
 }
 
+TEST_F(InbralTest, AWriteThatFailsKeepsTheOldTargetAndLeavesNoTemporary) {
+  HDW s = Sheet(ws_);
+  for (WORD c = 0; c < 10; ++c)
+    for (WORD r = 0; r < 300; ++r) {
+      DWCell cell = Num(100 * c + r);
+      ASSERT_EQ(DWPUTN(s, &cell, c, r, 1), 0);
+    }
+  const std::string old = "the old worksheet\r\n";
+  w16::testing::WriteHostFile(cDrive() + "/DATA/OLD.PXW", old);
+  const std::vector<std::string> before = DataListing();
+  auto exportData = Entry<DWEXPORTDATAPROC>(outbral_, "_EXPORTDATA");
+  // 0: refused and told; 2: refused with another box or none; 3: taken for written.
+  int answer = WithWritesCutAt(2048, [&] {
+    AnswerBox("Export Data");
+    WORD r = exportData(HINSTANCE(WORD(0x99)), frame_, ws_, s, 0, 0, 0, 0, "C:\\DATA\\OLD.PXW",
+                        "KWB", "C:\\PEXAL\\TELLURIX.INI", DWF_NOINTERACTION, DWF_HELPTOPIC);
+    h.runUntilIdle();
+    if (r == 0) return 3;
+    return boxes_ == std::vector<std::string>{"Error exporting spreadsheet file: C:\\DATA\\OLD.PXW"} ? 0 : 2;
+  });
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(w16::testing::ReadHostFile(cDrive() + "/DATA/OLD.PXW"), old);
+  EXPECT_EQ(DataListing(), before);
+}
+
 }  // namespace

@@ -291,6 +291,26 @@ TEST_F(SpreadsheetTest, EachTypeRoundTripsCellForCell) {
   }
 }
 
+TEST_F(SpreadsheetTest, AWriteThatFailsKeepsTheOldTargetAndLeavesNoTemporary) {
+  Fill(300, 10);
+  for (const char* type : {"CSV", "XLSX"}) {
+    const std::string name = std::string("OLD.") + type;
+    const std::string old = std::string("the old ") + type + "\r\n";
+    w16::testing::WriteHostFile(Host(name), old);
+    const std::vector<std::string> before = DataListing();
+    // 0: refused and told once; 2: refused silently; 3: taken for written.
+    int answer = WithWritesCutAt(2048, [&] {
+      AnswerBox("Export Data");
+      WORD r = Export(("C:\\DATA\\" + name).c_str(), type, 9, 299);
+      if (r == 0) return 3;
+      return boxes_.size() == 1 ? 0 : 2;
+    });
+    EXPECT_EQ(answer, 0) << type;
+    EXPECT_EQ(w16::testing::ReadHostFile(Host(name)), old) << type;
+    EXPECT_EQ(DataListing(), before) << type;
+  }
+}
+
 TEST_F(SpreadsheetTest, OpenAndSaveThroughTheWorksheetFileLibrary) {
   HINSTANCE tabrio = LoadLibrary("TABRIO.DLL");
   ASSERT_GE(WORD(tabrio), 32);

@@ -165,10 +165,11 @@ TEST_F(KwbSaveTest, PageRequestsAreNotCapableYetAndTouchNoFile) {
 }
 
 // A window that, when its message comes through the progress box's pump,
-// presses the box's Cancel.
+// presses Cancel in the box of that caption.
+const char* g_cancelCaption = "";
 LRESULT CALLBACK CancelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_USER + 1) {
-    HWND box = FindWindow(nullptr, "Writing C:\\DATA.V2\\RUN1.KWB");
+    HWND box = FindWindow(nullptr, g_cancelCaption);
     if (box)
       SendMessage(box, WM_COMMAND, IDCANCEL, 0);
     else if (wParam < 100)
@@ -178,18 +179,25 @@ LRESULT CALLBACK CancelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
+HWND CancelHelper(const char* caption) {
+  g_cancelCaption = caption;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &CancelProc;
+  wc.lpszClassName = "CancelHelper";
+  RegisterClass(&wc);
+  HWND owner = CreateWindow("CancelHelper", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, HWND(),
+                            HMENU(), HINSTANCE(), nullptr);
+  PostMessage(owner, WM_USER + 1, 0, 0);
+  return owner;
+}
+
 TEST_F(KwbSaveTest, ACancelledSaveLeavesTheTargetAsItWas) {
   w16::testing::Harness h;
   const std::string host = HostPath("DATA.V2/RUN1.KWB");
   Bytes old = FileWithPage(0);
   w16::testing::WriteHostFile(host, std::string(old.begin(), old.end()));
-  WNDCLASS wc{};
-  wc.lpfnWndProc = &CancelProc;
-  wc.lpszClassName = "CancelHelper";
-  ASSERT_TRUE(RegisterClass(&wc));
-  HWND owner = CreateWindow("CancelHelper", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, HWND(),
-                            HMENU(), HINSTANCE(), nullptr);
-  PostMessage(owner, WM_USER + 1, 0, 0);
+  HWND owner = CancelHelper("Writing C:\\DATA.V2\\RUN1.KWB");
+  ASSERT_TRUE(owner);
   KWBRequest r{};
   r.flags = KWBF_WRITEDW | KWBF_PROGRESS;
   EXPECT_EQ(KWBWRITETOFILEEX(HINSTANCE(), owner, sheet_, HGLOBAL(), "C:\\DATA.V2\\RUN1.KWB",
@@ -198,6 +206,31 @@ TEST_F(KwbSaveTest, ACancelledSaveLeavesTheTargetAsItWas) {
   h.runUntilIdle();
   EXPECT_EQ(w16::testing::ReadHostFile(host), std::string(old.begin(), old.end()));
   EXPECT_EQ(Files("DATA.V2"), (std::vector<std::string>{"RUN1.KWB"}));
+  DestroyWindow(owner);
+  h.runUntilIdle();
+}
+
+TEST_F(KwbSaveTest, ACancelledReadStopsAndTakesItsBoxDown) {
+  w16::testing::Harness h;
+  std::vector<DWCell> cells(3000);
+  for (WORD r = 0; r < cells.size(); ++r) cells[r] = Num(r);
+  for (WORD c = 0; c < 8; ++c) ASSERT_EQ(DWPUTN(sheet_, cells.data(), c, 0, WORD(cells.size())), 0);
+  KWBRequest w{};
+  w.flags = KWBF_WRITEDW;
+  ASSERT_EQ(KWBWRITETOFILEEX(HINSTANCE(), HWND(), sheet_, HGLOBAL(), "C:\\DATA.V2\\BIG.KWB",
+                             nullptr, 0, &w),
+            0);
+  HWND owner = CancelHelper("Reading C:\\DATA.V2\\BIG.KWB");
+  ASSERT_TRUE(owner);
+  KWBRequest r{};
+  r.flags = KWBF_READWHOLE | KWBF_PROGRESS;
+  r.hdw = NewSheet();
+  EXPECT_EQ(KWBREADFROMFILE(HINSTANCE(), owner, HWND(), HWND(), "C:\\DATA.V2\\BIG.KWB", nullptr,
+                            0, &r),
+            KWB_CANCELLED);
+  h.runUntilIdle();
+  EXPECT_FALSE(FindWindow(nullptr, "Reading C:\\DATA.V2\\BIG.KWB"));
+  EXPECT_LT(DWGETCOLUMNSIZE(r.hdw, 7), 3000) << "the read went on after the cancel";
   DestroyWindow(owner);
   h.runUntilIdle();
 }
