@@ -60,7 +60,7 @@ class Move {
   size_t macSize_;
 };
 
-// The Macintosh specification blocks of a plot, into the old PC layout.
+// The Macintosh setting blocks of a plot, into the old PC layout.
 void MacColourSpec(Move m) {
   m.Word(0, 0);
   for (size_t i = 2; i <= 16; ++i) m.Byte(i, i);
@@ -291,7 +291,7 @@ class Rebuild {
   WORD From(size_t f) const { return Get(from_, f); }
   void Word(size_t t, WORD v) { Set(to_, t, v); }
 
-  // colour (17), line-style (19) and fill specifications share the rule: a
+  // colour (17), line-style (19) and fill settings share the rule: a
   // kind of 1 or 2 keeps three bytes, any other the title.
   void ColourSpec() {
     Bytes(0, 0, 2);

@@ -177,7 +177,7 @@ std::array<BYTE, kRWPlotSize> MacPlot(WORD kind) {
   auto mac = Distinct<kRWPlotSize>(5);
   PutBe(mac.data(), 26, kind);
   mac[58] = 0;  // column block by number
-  PutBe(mac.data(), 40, 3);  // colour specification: a title
+  PutBe(mac.data(), 40, 3);  // colour setting: a title
   return mac;
 }
 
@@ -208,7 +208,7 @@ TEST_F(RecordsTest, AMacintoshPlotComesOutInTheLayoutOfItsVersion) {
 }
 
 TEST_F(RecordsTest, MacintoshPlotBlocksOfEachKind) {
-  // Kinds 0 and 1: bar width, fill, a byte and an error specification.
+  // Kinds 0 and 1: bar width, fill, a byte and an error setting.
   auto bars = MacPlot(0);
   PutBe(bars.data(), 154 + 2, 1);        // bar-width kind 1: a value word
   PutBe(bars.data(), 154 + 22 + 6, 13);  // fill pattern 13
@@ -223,7 +223,7 @@ TEST_F(RecordsTest, MacintoshPlotBlocksOfEachKind) {
   EXPECT_EQ(Le(pc.data(), 150 + 20 + 3), 4) << "density of pattern 13";
   EXPECT_EQ(Le(pc.data(), 150 + 20 + 5), 2);
   EXPECT_EQ(pc[150 + 20 + 21], 0) << "the fill's title ends at 21";
-  // Kind 6: line style, symbol and two error specifications.
+  // Kind 6: line style, symbol and two error settings.
   auto lines = MacPlot(6);
   TranslateMacPlot(pc, lines, kRW410);
   CheckFields(pc.data(), lines.data(),
