@@ -18,18 +18,7 @@
 
 namespace {
 
-class Input {
- public:
-  Input(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
-  bool more() const { return p_ < end_; }
-  uint8_t byte() { return p_ < end_ ? *p_++ : 0; }
-  uint16_t word() { return uint16_t(byte() | (byte() << 8)); }
-  uint32_t dword() { return word() | (uint32_t(word()) << 16); }
-
- private:
-  const uint8_t* p_;
-  const uint8_t* end_;
-};
+using Input = FuzzInput;
 
 void Check(bool ok) {
   if (!ok) std::abort();
