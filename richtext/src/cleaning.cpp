@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "chars.h"
-#include "selection.h"
+#include "cleaning.h"
 #include "work_buffer.h"
 #include "writer_internal.h"
 
