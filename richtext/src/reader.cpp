@@ -60,7 +60,8 @@ short ReadControlWord(RTFReadState* rs, RTFOutputState* out, RTFTextState* ts, i
   }
 
   short code;
-  if (const RTFControlWord* row = FindControlWord(rs->table, name)) {
+  const size_t length = symbol ? 1 : static_cast<size_t>(letters);
+  if (const RTFControlWord* row = FindControlWord(rs->table, name, length)) {
     code = row->code;
     if (param == 1) param = row->defaultParam;
   } else if (symbol) {
