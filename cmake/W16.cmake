@@ -6,7 +6,9 @@
 #                  [SOURCES <src>...] [LINKS <lib>...])
 #   w16_add_program(<target> NAME <MODULE> FILE <file> [DEF <file.def>]
 #                   SOURCES <src>... [LINKS <lib>...])
-#   w16_add_test(<target> SOURCES <src>... [LINKS <lib>...] [PREFIX <name>])
+#   w16_add_test(<target> SOURCES <src>... [LINKS <lib>...] [PREFIX <name>]
+#                [PROGRAM <NAME> [DEF <file.def>] [RC <file.rc>] [RC_INCLUDES <dir>...]
+#                 [VERSION <version>] [DESCRIPTION <text>]])
 #   w16_add_bench(<target> SOURCES <src>... [LINKS <lib>...])
 #   w16_add_fuzz_target(<name> SOURCES <src>... CORPUS <dir> [LINKS <lib>...]
 #                       [ITERATIONS <n>])
@@ -290,23 +292,29 @@ function(w16_add_module target)
   endif()
 endfunction()
 
+# The descriptor source of a program module, with the exports of its .def
+# when one is given.
+function(_w16_program_descriptor target name def out_src)
+  set(exports "")
+  set(ordinals "")
+  if(def)
+    get_filename_component(def ${def} ABSOLUTE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def})
+    _w16_parse_def(${def} D)
+    set(exports ${D_EXPORTS})
+    set(ordinals ${D_ORDINALS})
+  endif()
+  _w16_generate_descriptor(${target} Program "${name}" "" "${exports}" "${ordinals}" src map)
+  set(${out_src} ${src} PARENT_SCOPE)
+endfunction()
+
 function(w16_add_program target)
   cmake_parse_arguments(M "" "NAME;FILE;DEF;RC;VERSION;DESCRIPTION"
                         "SOURCES;LINKS;RC_INCLUDES" ${ARGN})
   if(NOT M_NAME OR NOT M_FILE)
     message(FATAL_ERROR "w16_add_program(${target}): NAME and FILE are required")
   endif()
-  set(exports "")
-  set(ordinals "")
-  if(M_DEF)
-    get_filename_component(def ${M_DEF} ABSOLUTE)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def})
-    _w16_parse_def(${def} D)
-    set(exports ${D_EXPORTS})
-    set(ordinals ${D_ORDINALS})
-  endif()
-  _w16_generate_descriptor(${target} Program "${M_NAME}" "" "${exports}" "${ordinals}"
-                           desc_src map_file)
+  _w16_program_descriptor(${target} "${M_NAME}" "${M_DEF}" desc_src)
   add_executable(${target} ${M_SOURCES} ${desc_src})
   target_link_libraries(${target} PRIVATE w16main)
   _w16_link_imports(${target} ${M_LINKS})
@@ -323,14 +331,27 @@ function(w16_add_program target)
 endfunction()
 
 function(w16_add_test target)
-  cmake_parse_arguments(T "" "PREFIX" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(T "" "PREFIX;PROGRAM;DEF;RC;VERSION;DESCRIPTION"
+                        "SOURCES;LINKS;RC_INCLUDES" ${ARGN})
   _w16_folder_label(label)
-  add_executable(${target} ${T_SOURCES})
+  # With PROGRAM <NAME> the test program is that program's module: it
+  # carries the program's descriptor (its .def's exports) and resources, so
+  # that its own instance finds the program's texts and templates.
+  set(program_src "")
+  if(T_PROGRAM)
+    _w16_program_descriptor(${target} "${T_PROGRAM}" "${T_DEF}" program_src)
+  endif()
+  add_executable(${target} ${T_SOURCES} ${program_src})
   target_link_libraries(${target} PRIVATE w16testing w16testmain win16 GTest::gtest
                         GTest::gmock ${T_LINKS})
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${W16_TEST_DIR}
     BUILD_RPATH "${W16_BIN_DIR}")
+  if(T_PROGRAM AND COMMAND w16_attach_resources)
+    string(TOLOWER "${T_PROGRAM}" program_file)
+    w16_attach_resources(${target} "${T_RC}" "${T_RC_INCLUDES}" "${T_VERSION}"
+                         "${T_DESCRIPTION}" ${program_file})
+  endif()
   # The discovered tests carry one label (the folder); a program that runs
   # the same tests as another (one per build) names itself by a prefix.
   set(prefix "")

@@ -78,7 +78,12 @@ TEST_F(BaseDirectory, LoadLibraryRetriesABareNameInTheBaseDirectoryOnly) {
   std::filesystem::create_directories(cDrive() + "/MODS");
   std::filesystem::copy_file(std::string(QZ_TEST_MODULE_DIR) + "/qzmoda.dll",
                              cDrive() + "/MODS/basemod.dll");
+  // Only the test modules are searched, and the relative name below starts
+  // from a folder whose parent holds no MODS.
   setenv("PEXAL_MODULE_PATH", QZ_TEST_MODULE_DIR, 1);
+  std::filesystem::create_directories(cDrive() + "/A/B");
+  ASSERT_EQ(_chdrive(3), 0);
+  ASSERT_EQ(_chdir("C:\\A\\B"), 0);
   EXPECT_LT(static_cast<WORD>(QZLoadLibrary("BASEMOD.DLL")), 32) << "no base directory: no retry";
   QZSetBaseDirectory("C:\\MODS");
   HINSTANCE found = QZLoadLibrary("BASEMOD.DLL");

@@ -1,4 +1,5 @@
 #include "pdf_writer.h"
+#include "pdf_reader.h"
 
 #include <w16/testing.h>
 
@@ -19,6 +20,8 @@ using w16::printers::PdfImage;
 using w16::printers::PdfNumber;
 using w16::printers::PdfPage;
 using w16::printers::PdfWriter;
+using w16::printers::testing::Inflate;
+using w16::printers::testing::PdfReader;
 
 // An image whose every pixel is distinct enough to show a misplaced row.
 struct TestImage {
@@ -55,96 +58,6 @@ PdfPage Page(double w, double h, const TestImage& img, double x, double y, doubl
   p.imageWidthPt = iw;
   p.imageHeightPt = ih;
   return p;
-}
-
-// Reads a written file back through its cross-reference table.
-class PdfReader {
- public:
-  explicit PdfReader(const std::vector<uint8_t>& bytes) : s_(bytes.begin(), bytes.end()) {}
-
-  // Checks the header, the trailer and every xref entry; fills the objects.
-  ::testing::AssertionResult Parse() {
-    if (s_.rfind("%PDF-1.4\n", 0) != 0) return ::testing::AssertionFailure() << "header";
-    size_t sx = s_.rfind("startxref\n");
-    if (sx == std::string::npos || s_.substr(s_.size() - 6) != "%%EOF\n")
-      return ::testing::AssertionFailure() << "trailer";
-    size_t xref = std::stoul(s_.substr(sx + 10));
-    if (s_.compare(xref, 7, "xref\n0 ") != 0) return ::testing::AssertionFailure() << "xref";
-    size_t eol = s_.find('\n', xref + 7);
-    int count = std::stoi(s_.substr(xref + 7, eol - xref - 7));
-    size_t entries = eol + 1;
-    if (s_.compare(entries, 20, "0000000000 65535 f\r\n") != 0)
-      return ::testing::AssertionFailure() << "free entry";
-    for (int i = 1; i < count; ++i) {
-      std::string e = s_.substr(entries + size_t(i) * 20, 20);
-      if (e.size() != 20 || e.substr(10, 10) != " 00000 n\r\n")
-        return ::testing::AssertionFailure() << "entry " << i << ": " << e;
-      size_t off = std::stoul(e.substr(0, 10));
-      std::string head = std::to_string(i) + " 0 obj\n";
-      if (s_.compare(off, head.size(), head) != 0)
-        return ::testing::AssertionFailure() << "object " << i << " not at " << off;
-      size_t end = s_.find("endobj", off);
-      size_t st = s_.find("stream\n", off);
-      Object o;
-      o.dict = s_.substr(off + head.size(), (st < end ? st : end) - off - head.size());
-      if (st < end) {
-        size_t len = std::stoul(Value(o.dict, "/Length"));
-        o.stream = s_.substr(st + 7, len);
-        end = s_.find("endobj", st + 7 + len);
-      }
-      objects_[i] = o;
-    }
-    size_t trailer = s_.find("trailer\n", entries);
-    if (trailer == std::string::npos || Value(s_.substr(trailer), "/Size") != std::to_string(count))
-      return ::testing::AssertionFailure() << "trailer size";
-    return ::testing::AssertionSuccess();
-  }
-
-  struct Object {
-    std::string dict;
-    std::string stream;
-  };
-  const Object& Get(int n) { return objects_.at(n); }
-  // The token after a key, or the bracketed array after it.
-  static std::string Value(const std::string& dict, const std::string& key) {
-    size_t k = dict.find(key + " ");
-    if (k == std::string::npos) return "";
-    size_t v = k + key.size() + 1;
-    if (dict[v] == '[') return dict.substr(v + 1, dict.find(']', v) - v - 1);
-    size_t e = dict.find_first_of(" >\n", v);
-    return dict.substr(v, e - v);
-  }
-  static int Ref(const std::string& dict, const std::string& key) {
-    std::string v = Value(dict, key);
-    return v.empty() ? 0 : std::stoi(v);
-  }
-  std::vector<int> Pages() {
-    std::vector<int> out;
-    std::string kids = Value(Get(Ref(Get(1).dict, "/Pages")).dict, "/Kids");
-    for (size_t i = 0; i < kids.size();) {
-      out.push_back(std::stoi(kids.substr(i)));
-      i = kids.find(" R", i);
-      if (i == std::string::npos) break;
-      i += 2;
-      while (i < kids.size() && kids[i] == ' ') ++i;
-    }
-    return out;
-  }
-  std::map<int, Object>& objects() { return objects_; }
-
- private:
-  std::string s_;
-  std::map<int, Object> objects_;
-};
-
-std::vector<uint8_t> Inflate(const std::string& data, size_t expected) {
-  std::vector<uint8_t> out(expected + 16);
-  uLongf len = uLongf(out.size());
-  if (uncompress(out.data(), &len, reinterpret_cast<const Bytef*>(data.data()), uLong(data.size())) !=
-      Z_OK)
-    return {};
-  out.resize(len);
-  return out;
 }
 
 // Runs qpdf on the bytes; empty when it finds nothing wrong.

@@ -50,6 +50,27 @@ void Empty(const std::string& folder) {
     std::filesystem::remove_all(entry.path(), ec);
 }
 
+// Empties the C: folder but keeps C:\WINDOWS\SYSTEM where it exists: the
+// kernel makes those folders when it first reads its drive table, once per
+// process, so a later test of the same process must find them as the first
+// one did.
+void KeepOnly(const std::filesystem::path& folder, const char* keep,
+              void (*inside)(const std::filesystem::path&)) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.path().filename() == keep && entry.is_directory(ec))
+      inside(entry.path());
+    else
+      std::filesystem::remove_all(entry.path(), ec);
+  }
+}
+
+void EmptyDrive(const std::string& root) {
+  KeepOnly(root, "WINDOWS", [](const std::filesystem::path& windows) {
+    KeepOnly(windows, "SYSTEM", [](const std::filesystem::path& system) { Empty(system.string()); });
+  });
+}
+
 }  // namespace
 
 void UseProcessCDrive() { setenv("PEXAL_C_DRIVE", ProcessCDrive().path().c_str(), 1); }
@@ -65,12 +86,12 @@ void AddModuleFolder(const std::string& folder) {
 
 void KernelTest::SetUp() {
   cdrive_ = &ProcessCDrive();
-  Empty(cdrive_->path());
+  EmptyDrive(cdrive_->path());
   setenv("PEXAL_C_DRIVE", cdrive_->path().c_str(), 1);
 }
 
 void KernelTest::TearDown() {
-  if (cdrive_) Empty(cdrive_->path());
+  if (cdrive_) EmptyDrive(cdrive_->path());
   cdrive_ = nullptr;
 }
 

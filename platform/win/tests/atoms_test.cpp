@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -111,19 +113,29 @@ TEST(Atoms, LocalAndGlobalTablesAreSeparate) {
 }
 
 TEST(Atoms, StringAtomsRunOutAt0xFFFF) {
-  int added = 0;
-  ATOM last = 0;
-  for (;; ++added) {
-    std::string name = "a" + std::to_string(added);
+  // The global table is the process's: other tests of the program may hold
+  // atoms already, so this fills what is left and gives it all back.
+  std::vector<ATOM> added;
+  for (int i = 0;; ++i) {
+    std::string name = "run-out " + std::to_string(i);
     ATOM a = GlobalAddAtom(name.c_str());
     if (!a) break;
-    last = a;
+    added.push_back(a);
   }
-  EXPECT_EQ(added, 0x4000) << "0xC000 to 0xFFFF";
-  EXPECT_EQ(last, 0xFFFF);
+  ASSERT_FALSE(added.empty());
+  EXPECT_EQ(*std::max_element(added.begin(), added.end()), 0xFFFF);
+  char buf[8];
+  int inUse = 0;
+  for (UINT v = 0xC000; v <= 0xFFFF; ++v) inUse += GlobalGetAtomName(ATOM(v), buf, sizeof buf) > 0;
+  EXPECT_EQ(inUse, 0x4000) << "every value from 0xC000 to 0xFFFF is taken";
   EXPECT_EQ(GlobalAddAtom("#5"), 5) << "integer atoms still work";
-  EXPECT_EQ(GlobalDeleteAtom(0xC000), 0);
-  EXPECT_EQ(GlobalAddAtom("fresh"), 0xC000) << "a freed value is issued again";
+  ATOM freed = added.back();
+  added.pop_back();
+  EXPECT_EQ(GlobalDeleteAtom(freed), 0);
+  ATOM fresh = GlobalAddAtom("fresh");
+  EXPECT_EQ(fresh, freed) << "a freed value is issued again";
+  if (fresh) added.push_back(fresh);
+  for (ATOM a : added) GlobalDeleteAtom(a);
 }
 
 }  // namespace

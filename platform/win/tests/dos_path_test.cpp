@@ -69,18 +69,26 @@ TEST(DosDrive, DriveCFallsBackToTheUserDataFolder) {
   EXPECT_EXIT(ExitWithDefaultDriveCheck(data.path()), ::testing::ExitedWithCode(0), "");
 }
 
+// The current drive and directories are taken from the host's current
+// directory when the kernel first looks, once per process: each case runs in
+// a process of its own, started afresh.
+void ExitWithStartCheck(const std::string& hostDir, int drive, const std::string& current,
+                        int otherDrive, const std::string& otherCurrent) {
+  bool ok = chdir(hostDir.c_str()) == 0 && CurrentDrive() == drive &&
+            CurrentDirectory() == current && CurrentDirectory(otherDrive) == otherCurrent;
+  std::exit(ok ? 0 : 1);
+}
+
 TEST_F(DosPathTest, StartsInTheHostCurrentDirectory) {
-  ASSERT_EQ(chdir((root_ + "/Data/Sub").c_str()), 0);
-  EXPECT_EQ(CurrentDrive(), 3);
-  EXPECT_EQ(CurrentDirectory(), "C:\\Data\\Sub");
-  EXPECT_EQ(CurrentDirectory(26), "Z:\\");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ExitWithStartCheck(root_ + "/Data/Sub", 3, "C:\\Data\\Sub", 26, "Z:\\"),
+              ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DosPathTest, StartsOnDriveZOutsideTheCFolder) {
-  ASSERT_EQ(chdir("/usr"), 0);
-  EXPECT_EQ(CurrentDrive(), 26);
-  EXPECT_EQ(CurrentDirectory(), "Z:\\usr");
-  EXPECT_EQ(CurrentDirectory(3), "C:\\");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ExitWithStartCheck("/usr", 26, "Z:\\usr", 3, "C:\\"), ::testing::ExitedWithCode(0),
+              "");
 }
 
 TEST_F(DosPathTest, FullPathTable) {

@@ -203,14 +203,20 @@ TEST_F(ModulesTest, FailedLibMainGives20AndLeavesNothingLoaded) {
 }
 
 TEST_F(ModulesTest, UnloadHooksRunBeforeWep) {
+  // A hook stays for the life of the process: it records only during this
+  // test, and every later unload of the program's other tests passes it.
   static HINSTANCE seen;
+  static bool recording;
   w16::OnModuleUnload([](HINSTANCE h) {
+    if (!recording) return;
     seen = h;
     std::string path = std::getenv("W16TEST_EVENTS");
     WriteHostFile(path, ReadHostFile(path) + "hook\n");
   });
+  recording = true;
   HINSTANCE h = LoadLibrary("alpha");
   FreeLibrary(h);
+  recording = false;
   EXPECT_EQ(seen, h);
   EventList e = Events();
   ASSERT_EQ(e.size(), 3u);

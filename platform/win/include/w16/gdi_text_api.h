@@ -19,6 +19,14 @@
 
 #ifndef RC_INVOKED
 
+// What BANDINFO exchanges with a banding driver: whether the band takes
+// graphics and text, and where the graphics of the page lie.
+typedef struct tagBANDINFOSTRUCT {
+  BOOL fGraphics;
+  BOOL fText;
+  RECT rcGraphics;
+} BANDINFOSTRUCT;
+
 // The abort procedure of a print job: FALSE stops the job.
 typedef BOOL (*ABORTPROC)(HDC hdc, int code);
 

@@ -78,6 +78,9 @@ HWND GetFocus(void);
 // then to the new one (WM_ACTIVATEAPP when the program becomes active).
 HWND SetActiveWindow(HWND hwnd);
 HWND GetActiveWindow(void);
+// The popup owned by the window (directly or through its owners) that was
+// activated last, while it is visible and enabled; else the window itself.
+HWND GetLastActivePopup(HWND hwnd);
 HWND SetCapture(HWND hwnd);
 void ReleaseCapture(void);
 HWND GetCapture(void);

@@ -257,8 +257,9 @@ class PrintForm final : public HookedDialog {
   }
   void Ok() {
     HWND dlg = hwnd();
-    BOOL ok = FALSE;
-    UINT copies = GetDlgItemInt(dlg, edt3, &ok, FALSE);
+    BOOL ok = TRUE;
+    // A caller's template without the copies field prints one copy.
+    UINT copies = GetDlgItem(dlg, edt3) ? GetDlgItemInt(dlg, edt3, &ok, FALSE) : 1;
     if (!ok || copies < 1 || copies > 999) {
       Box("The number of copies must be from 1 to 999.");
       return;

@@ -27,6 +27,19 @@ HWND SetActiveWindow(HWND hwnd) {
 
 HWND GetActiveWindow(void) { return System().windows.Active(); }
 
+HWND GetLastActivePopup(HWND hwnd) {
+  auto& wm = System().windows;
+  w16::user::Window* w = wm.Find(hwnd);
+  if (!w || hwnd == wm.Desktop()) return HWND();
+  HWND popup = w->lastActivePopup;
+  w16::user::Window* p = wm.Find(popup);
+  if (!p || p->destroying || !p->Visible() || !p->Enabled()) return hwnd;
+  // Still owned by the window, directly or through its owners.
+  for (HWND o = p->owner; o; o = wm.Find(o) ? wm.Find(o)->owner : HWND())
+    if (o == hwnd) return popup;
+  return hwnd;
+}
+
 HWND SetCapture(HWND hwnd) {
   auto& wm = System().windows;
   if (!wm.Find(hwnd)) return HWND();

@@ -49,6 +49,8 @@ struct Window {
   DWORD exStyle = 0;
   HWND parent;  // the desktop for top-level windows; none for the desktop
   HWND owner;
+  // Top-level windows: the owned popup that was activated last.
+  HWND lastActivePopup;
   std::vector<HWND> children;  // Z order, topmost first
   // Both rectangles are relative to the parent's client area (the screen for
   // top-level windows).

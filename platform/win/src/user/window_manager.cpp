@@ -690,6 +690,14 @@ HWND WindowManager::SetActive(HWND h, UINT how) {
     for (HWND t : top) Send(t, WM_ACTIVATEAPP, TRUE, 0);
   }
   if (active_ != h || !Find(h)) return old;
+  // Every owner up the chain remembers the popup, so that a box can be put
+  // over whatever the owner's user last worked in.
+  for (HWND o = Find(h)->owner; o; ) {
+    Window* ow = Find(o);
+    if (!ow) break;
+    ow->lastActivePopup = h;
+    o = ow->owner;
+  }
   Send(h, WM_NCACTIVATE, TRUE, 0);
   if (active_ != h || !Find(h)) return old;
   Send(h, WM_ACTIVATE, how,

@@ -202,6 +202,22 @@ TEST_F(PrintDialogTest, ACallersTemplateAndHookGiveAPrinterDc) {
   Release(pd);
 }
 
+TEST_F(PrintDialogTest, ATemplateWithoutCopiesPrintsOneCopyAtTheChosenQuality) {
+  WriteProfileString("windows", "device", "PDF Printer,pdfprint,PDF:");
+  PRINTDLG pd = Pd(PD_RETURNDC | PD_ENABLEPRINTTEMPLATE);
+  pd.hInstance = probe_;
+  pd.lpPrintTemplateName = "TESTPRINTNOCOPIES";
+  h.whenIdle(nullptr, [&] { printDialogChoose({.qualityIndex = 2}); });
+  ASSERT_TRUE(PrintDlg(&pd)) << "OK is not refused for a field the form does not have";
+  EXPECT_EQ(pd.nCopies, 1u);
+  DEVMODE dm = Mode(pd.hDevMode);
+  EXPECT_EQ(dm.dmCopies, 1);
+  EXPECT_EQ(dm.dmPrintQuality, 75);
+  ASSERT_TRUE(pd.hDC);
+  EXPECT_EQ(GetDeviceCaps(pd.hDC, LOGPIXELSX), 75) << "the DC is made with the chosen quality";
+  Release(pd);
+}
+
 TEST_F(PrintDialogTest, SetupChoosesAPrinterItsPaperAndOrientationAndCallsTheDriver) {
   WriteProfileString("devices", "Other Probe", "CDLGPROBE,PROBE2:");
   PRINTDLG pd = Pd(0);

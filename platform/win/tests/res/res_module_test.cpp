@@ -1,17 +1,14 @@
 #include "res_bytes.h"
 
 #include <gtest/gtest.h>
+#include <w16/testing/debug_capture.h>
 
 #include "kernel/res_module.h"
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -71,27 +68,18 @@ TEST(IndexModuleBlob, BadBlobMeansNoResourcesAndOneDiagnosticLine) {
   w16::ModuleDescriptor m{};
   m.name = "BROKEN";
 
-  auto log = std::filesystem::temp_directory_path() / ("w16_res_log_" + std::to_string(getpid()));
-  std::filesystem::remove(log);
-  // The debug sink is chosen once per process; read it only if it is ours.
-  setenv("PEXAL_DEBUG_LOG", log.c_str(), 0);
-  const char* sink = getenv("PEXAL_DEBUG_LOG");
-
+  w16::testing::DebugCapture capture;
   m.resBegin = bad.data();
   m.resEnd = bad.data() + bad.size();
   EXPECT_TRUE(IndexModuleBlob(m).empty());
-  if (sink && log == sink) {
-    std::ifstream in(log);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "w16: module BROKEN: resources ignored: unknown blob version\n");
-  }
+  EXPECT_EQ(capture.text(), "w16: module BROKEN: resources ignored: unknown blob version\n");
 
   m.resBegin = good.data();
   m.resEnd = good.data() + good.size();
   EXPECT_EQ(IndexModuleBlob(m).entries().size(), 1u);
   m.resBegin = m.resEnd = nullptr;
   EXPECT_TRUE(IndexModuleBlob(m).empty());
-  std::filesystem::remove(log);
+  EXPECT_EQ(capture.lines().size(), 1u) << "good and empty blobs say nothing";
 }
 
 }  // namespace

@@ -135,4 +135,30 @@ TEST_F(FocusTest, HidingTheActiveWindowActivatesAnother) {
   EXPECT_EQ(GetActiveWindow(), b);
 }
 
+TEST_F(FocusTest, LastActivePopupIsTheOwnedPopupWhileItIsShownAndEnabled) {
+  HWND frame = Frame(0, 0, 300, 200, "frame");
+  EXPECT_EQ(GetLastActivePopup(frame), frame) << "no popup activated yet";
+  HWND popup = Frame(10, 10, 100, 50, "popup", frame, WS_POPUP | WS_CAPTION | WS_VISIBLE);
+  HWND other = Frame(0, 0, 100, 50, "other");
+  EXPECT_EQ(GetActiveWindow(), other);
+  EXPECT_EQ(GetLastActivePopup(frame), popup) << "kept while another window is active";
+  HWND box = Frame(20, 20, 80, 40, "box", popup, WS_POPUP | WS_CAPTION | WS_VISIBLE);
+  EXPECT_EQ(GetLastActivePopup(frame), box) << "owned through the popup";
+  EXPECT_EQ(GetLastActivePopup(popup), box);
+  DestroyWindow(box);
+  EXPECT_EQ(GetLastActivePopup(frame), popup) << "the box's owner took the activation";
+  EnableWindow(popup, FALSE);
+  EXPECT_EQ(GetLastActivePopup(frame), frame) << "disabled";
+  EnableWindow(popup, TRUE);
+  EXPECT_EQ(GetLastActivePopup(frame), popup);
+  ShowWindow(popup, SW_HIDE);
+  EXPECT_EQ(GetLastActivePopup(frame), frame) << "hidden";
+  ShowWindow(popup, SW_SHOWNA);
+  EXPECT_EQ(GetLastActivePopup(frame), popup);
+  DestroyWindow(popup);
+  EXPECT_EQ(GetLastActivePopup(frame), frame) << "gone";
+  EXPECT_EQ(GetLastActivePopup(other), other);
+  EXPECT_EQ(GetLastActivePopup(HWND()), HWND());
+}
+
 }  // namespace

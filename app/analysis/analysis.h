@@ -1,0 +1,63 @@
+// What the image workspace uses of the overlay, threshold, measurement and
+// calibration code: the overlay slot and calibration block kept in every
+// image record, and the operations the workspace calls.
+#ifndef PEXAL_ANALYSIS_H
+#define PEXAL_ANALYSIS_H
+
+#include <windows.h>
+
+// One overlay plane of an image record. Slots 0 to 3 are the user's planes
+// (red, green, blue, yellow), slot 4 a scratch plane.
+typedef struct tagOverlaySlot {
+  HGLOBAL plane;          // one-bit packed DIB; 0 when the slot holds no plane
+  short visible;          // painted over the image
+  DWORD valueSet[8];      // grey value or palette index v: bit v % 32 of word v / 32
+  COLORREF color;         // the plane's colour, 0x00BBGGRR
+  short madeByThreshold;  // a threshold built the plane
+  short flag2;            // always 0
+  short annotated;        // annotation mode started on the plane
+  short flag4;            // always 0
+  HGLOBAL OvlDD;          // device-dependent copy of the plane; none is ever stored
+  short modified;         // differs from what was last loaded or saved
+  short xMin, xMax;       // extent of what was drawn; xMin -1: none
+  short yMin, yMax;
+} OverlaySlot;
+
+#define OVERLAY_SLOTS 5
+
+// The image's intensity and spatial calibration, in the field order of the
+// calibration file. Only the file code packs it into the file's bytes; every
+// other reader uses the fields.
+typedef struct tagCalibrationPoint {
+  short x, y;
+} CalibrationPoint;
+
+typedef struct tagCalibrationUserPoint {
+  double X, Y;
+} CalibrationUserPoint;
+
+typedef struct tagCalibrationData {
+  char ident[35];
+  short spatialFlag;
+  short spatialMethod;
+  double matrix[6];
+  CalibrationPoint pixel[3][3];      // [point][set]
+  CalibrationUserPoint user[3][3];   // [point][set]
+  double reserved;
+  double aspectRatio;
+  double fallbackAspect;
+  char lengthUnit[40];
+  char areaUnit[40];
+  short intensityFlag;
+  double intensityTable[256];
+  char intensityUnit[40];
+} CalibrationData;
+
+extern "C" {
+
+// Sets the spatial part of a calibration block to its defaults.
+void InitSpatialCalibration(CalibrationData FAR* lpCal);
+
+}  // extern "C"
+
+#endif  // PEXAL_ANALYSIS_H

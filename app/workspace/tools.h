@@ -1,0 +1,18 @@
+// The tool bar, the tool box and the annotation tool box.
+#ifndef PEXAL_WORKSPACE_TOOLS_H
+#define PEXAL_WORKSPACE_TOOLS_H
+
+#include <windows.h>
+
+extern "C" {
+
+// With fButtonsOnly only the buttons change, else the window.
+void EnableToolbar(BOOL fEnable, BOOL fButtonsOnly);
+void EnableToolbox(BOOL fEnable, BOOL fButtonsOnly);
+void EnableAnnotationToolButtons(BOOL fEnable);
+// The tool windows and the keyboard-mouse dialog, around modal work.
+void EnableToolWindows(BOOL fEnable);
+
+}  // extern "C"
+
+#endif  // PEXAL_WORKSPACE_TOOLS_H

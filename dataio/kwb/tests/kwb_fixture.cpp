@@ -1,0 +1,113 @@
+#include "kwb_fixture.h"
+
+#include <qz_testing.h>
+
+#include <cstring>
+
+DWCell NumberCell(long double v) {
+  QZREAL r = QZRealFromLongDouble(v);
+  DWCell c;
+  DWBUILDNUMERIC(&c, &r);
+  return c;
+}
+DWCell TextCell(const char* text) {
+  DWCell c;
+  DWBUILDTEXT(&c, text);
+  return c;
+}
+DWCell BlankCell() {
+  DWCell c;
+  DWBUILDBLANK(&c);
+  return c;
+}
+DWCell MissingCell() {
+  DWCell c;
+  DWBUILDMISSING(&c);
+  return c;
+}
+
+void KwbTest::SetUp() {
+  KernelTest::SetUp();
+  qz::testing::ResetModuleState();
+  tabrin_ = LoadLibrary("TABRIN.DLL");
+  ASSERT_GE(WORD(tabrin_), 32);
+  ASSERT_TRUE(INITDATAWS(HINSTANCE()));
+}
+
+void KwbTest::TearDown() {
+  for (HDW h : sheets_) DWCLOSEWORKSHEET(h, 1);
+  while (SHUTDOWNDATAWS(HINSTANCE())) {
+  }
+  if (WORD(tabrin_) >= 32) FreeLibrary(tabrin_);
+  KernelTest::TearDown();
+}
+
+HDW KwbTest::NewSheet() {
+  HDW h = DWOPENWORKSHEET(nullptr, 1, DWOPENFLAGS(0, 8));
+  EXPECT_TRUE(h);
+  sheets_.push_back(h);
+  return h;
+}
+
+void KwbTest::Put(HDW hdw, WORD column, WORD row, const DWCell& cell) {
+  ASSERT_EQ(DWPUTN(hdw, &cell, column, row, 1), 0);
+}
+
+std::vector<DWCell> KwbTest::ColumnCells(HDW hdw, WORD column) {
+  std::vector<DWCell> cells(DWGETCOLUMNSIZE(hdw, column));
+  if (!cells.empty()) DWGETN(hdw, cells.data(), column, 0, WORD(cells.size()));
+  return cells;
+}
+
+void KwbTest::ExpectSameColumns(HDW a, HDW b, WORD columns) {
+  for (WORD c = 0; c < columns; ++c) {
+    std::vector<DWCell> x = ColumnCells(a, c), y = ColumnCells(b, c);
+    ASSERT_EQ(x.size(), y.size()) << c;
+    if (!x.empty()) {
+      EXPECT_EQ(std::memcmp(x.data(), y.data(), x.size() * 16), 0) << c;
+    }
+  }
+}
+
+Bytes KwbTest::WriteToMemory(HDW hdw, DWORD flags, WORD* result) {
+  KWBMEMDESC desc{};
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 16);
+  desc[KWB_MEMDESC_HANDLE] = WORD(block);
+  KWBRequest r{};
+  r.flags = flags;
+  WORD e = KWBWRITETOFILEEX(HINSTANCE(), HWND(), hdw, HGLOBAL(), "", desc, 0, &r);
+  if (result) *result = e;
+  Bytes out;
+  HGLOBAL h = HGLOBAL(desc[KWB_MEMDESC_HANDLE]);
+  const uint8_t* p = static_cast<const uint8_t*>(GlobalLock(h));
+  if (p) {
+    uint32_t stored = p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+    if (stored) out.assign(p + 4, p + 4 + (stored - 1));
+    GlobalUnlock(h);
+  }
+  GlobalFree(h);
+  return out;
+}
+
+WORD KwbTest::ReadFromMemory(const Bytes& bytes, KWBRequest& request) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 4 + bytes.size());
+  uint8_t* p = static_cast<uint8_t*>(GlobalLock(h));
+  const uint32_t stored = uint32_t(bytes.size()) + 1;
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(stored >> (8 * i));
+  if (!bytes.empty()) std::memcpy(p + 4, bytes.data(), bytes.size());
+  GlobalUnlock(h);
+  KWBMEMDESC desc{};
+  desc[KWB_MEMDESC_HANDLE] = WORD(h);
+  WORD e = KWBREADFROMFILE(HINSTANCE(), HWND(), HWND(), HWND(), "", desc, 0, &request);
+  GlobalFree(h);
+  return e;
+}
+
+HDW KwbTest::ReadBack(const Bytes& bytes) {
+  HDW back = NewSheet();
+  KWBRequest r{};
+  r.flags = KWBF_READWHOLE;
+  r.hdw = back;
+  EXPECT_EQ(ReadFromMemory(bytes, r), 0);
+  return back;
+}

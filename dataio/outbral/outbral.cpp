@@ -1,0 +1,61 @@
+// OUTBRAL: the KWB export plug-in. It writes the whole worksheet, whatever
+// the range and type it is handed.
+#include <dwfilter.h>
+#include <kwb.h>
+#include <qzsupport.h>
+
+namespace {
+
+HINSTANCE g_instance;
+
+void Box(HWND owner, UINT id, LPCSTR argument = "") {
+  char format[256] = "", caption[64] = "", text[600];
+  LoadString(g_instance, id, format, sizeof format);
+  LoadString(g_instance, 10001, caption, sizeof caption);
+  wsprintf(text, format, argument);
+  QZMessageBox(owner, caption, 255, MB_OK | MB_ICONEXCLAMATION, HELP_NULL, "%s", text);
+}
+
+}  // namespace
+
+extern "C" WORD WINAPI _EXPORTDATA(HINSTANCE hHost, HWND hwndOwner, HWND hwndWorksheet, HDW hdw,
+                                   WORD, WORD, WORD, WORD, LPCSTR lpszFile, LPCSTR,
+                                   LPCSTR lpszProfile, DWORD dwFlags, DWORD) {
+  if (!hHost || !hwndOwner || !hdw || !lpszFile || !*lpszFile) {
+    QZReportBadParameters("_ExportData");
+    return DWF_REFUSED;
+  }
+  DWBusyHold busy;
+  if (!busy) {
+    Box(hwndOwner, 10006);
+    return DWF_REFUSED;
+  }
+  if (lpszProfile && *lpszProfile) QZSetProfileFile(lpszProfile);
+  const DWORD progress = (dwFlags & DWF_NOINTERACTION) ? 0 : KWBF_PROGRESS;
+  WORD e = KWBWRITEDWTOFILE(hHost, hwndOwner, hwndWorksheet, lpszFile, nullptr, 0, 0, progress);
+  if (e == 0) return DWF_OK;
+  // The target is as it was: the user is told, and the host must not take
+  // the worksheet for saved.
+  if (e != KWB_CANCELLED) Box(hwndOwner, 10002, lpszFile);
+  return DWF_REFUSED;
+}
+
+extern "C" WORD WINAPI _EXPORTPAGE(HINSTANCE hHost, HWND hwndOwner, HWND hwndPage, LPCSTR lpszFile,
+                                   LPCSTR, LPCSTR, DWORD, DWORD) {
+  if (!hHost || !hwndOwner || !hwndPage || !lpszFile || !*lpszFile) {
+    QZReportBadParameters("_ExportData");
+    return DWF_REFUSED;
+  }
+  return DWF_REFUSED;
+}
+
+extern "C" WORD WINAPI KWBINITEXPORTDLL(HINSTANCE) { return 0; }
+
+extern "C" int LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
+  g_instance = hInstance;
+  return 1;
+}
+
+extern "C" int WEP(int) { return 1; }
+
+QZ_IDENTIFYDLLVERSION(g_instance, 0, "OUTBRAL.DLL")
