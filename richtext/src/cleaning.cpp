@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "chars.h"
-#include "selection.h"
+#include "cleaning.h"
 #include "work_buffer.h"
 #include "writer_internal.h"
 
@@ -61,7 +61,8 @@ short CALLBACK CleanEvent(RTFReadState* rs, RTFOutputState* out, RTFTextState*, 
 }  // namespace
 
 short CleanGroups(LPSTR buffer, short capacity) {
-  if (!buffer) return 0;
+  // A buffer without capacity was never written, not even terminated.
+  if (!buffer || capacity <= 0) return 0;
   const size_t size = strnlen(buffer, BytesFor(capacity) - 1);
   // One block holds the marks and both stacks.
   const size_t stackAt = (2 * size + 7) & ~size_t(7);

@@ -132,11 +132,11 @@ bool SameAscii(const char* a, const char* b) {
 
 }  // namespace
 
-const RTFControlWord* FindControlWord(const RTFControlWord* table, const char* name) {
+const RTFControlWord* FindControlWord(const RTFControlWord* table, const char* name,
+                                      size_t length) {
   if (!table || !name) return nullptr;
   const unsigned char first = FoldAscii(static_cast<unsigned char>(name[0]));
   if (const WordIndex* index = IndexOf(table)) {
-    const size_t length = std::strlen(name);
     for (unsigned char i = index->first[first]; i; i = index->next[i - 1])
       if (index->length[i - 1] == length && SameAscii(table[i - 1].name, name))
         return &table[i - 1];

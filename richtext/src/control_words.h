@@ -4,11 +4,14 @@
 
 #include <texlo.h>
 
+#include <cstddef>
+
 namespace texlo {
 
-// The first row of the table whose name equals the word, without regard to
-// case; null when there is none.
-const RTFControlWord* FindControlWord(const RTFControlWord* table, const char* name);
+// The first row of the table whose name equals the word of that length,
+// without regard to case; null when there is none.
+const RTFControlWord* FindControlWord(const RTFControlWord* table, const char* name,
+                                      size_t length);
 
 }  // namespace texlo
 

@@ -62,7 +62,8 @@ short ReadControlWord(RTFReadState* rs, RTFOutputState* out, RTFTextState* ts, i
   }
 
   short code;
-  if (const RTFControlWord* row = FindControlWord(rs->table, name)) {
+  const size_t length = symbol ? 1 : static_cast<size_t>(letters);
+  if (const RTFControlWord* row = FindControlWord(rs->table, name, length)) {
     code = row->code;
     // A 1 stands for the word's default (\fs1 is 24), except a written \f1:
     // that is the font in slot 1, which would otherwise be unreachable.

@@ -53,11 +53,17 @@ short RTFAPPLYSCRIPT(LPSTR text, short capacity, WORD from, WORD to, RTFTextStat
     offset = 0;
     size = w;
   }
-  short r = offset >= 0
-                ? RTFSELECTIVEINSERTREWRITE(text, capacity, from, to, RTFE_UP, offset, flag)
-                : RTFSELECTIVEINSERTREWRITE(text, capacity, from, to, RTFE_DOWN,
-                                            static_cast<short>(-offset), flag);
-  if (!r) r = RTFSELECTIVEINSERTREWRITE(text, capacity, from, to, RTFE_FONTSIZE, size, flag);
+  // Both words go on a copy, so that a text whose second word does not fit
+  // is left as it was, not half changed.
+  texlo::WorkBuffer work(texlo::BytesFor(capacity));
+  if (!work.ok()) return RTFERR_NOMEMORY;
+  short r = offset >= 0 ? _RTFSELECTIVEINSERTREWRITE(work.data(), capacity, text, from, to,
+                                                     RTFE_UP, offset, flag)
+                        : _RTFSELECTIVEINSERTREWRITE(work.data(), capacity, text, from, to,
+                                                     RTFE_DOWN, static_cast<short>(-offset), flag);
+  if (!r)
+    r = RTFSELECTIVEINSERTREWRITE(work.data(), capacity, from, to, RTFE_FONTSIZE, size, flag);
+  if (!r) texlo::CopyBack(text, work.data(), capacity);
   return r;
 }
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "selection.h"
+#include "cleaning.h"
 #include "work_buffer.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // word: \b over characters 1 to 3 of abcd gives a{\b bc}d.
 #include <texlo.h>
 
-#include "selection.h"
+#include "cleaning.h"
 #include "work_buffer.h"
 
 namespace {

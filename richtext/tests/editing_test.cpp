@@ -273,6 +273,20 @@ TEST_F(Editing, AResultThatDoesNotFitLeavesTheTextUnchanged) {
   EXPECT_STREQ(text, "{\\b abc}");
 }
 
+// A buffer without capacity is never touched, nor read by the cleaning pass.
+TEST_F(Editing, ASelectiveWriteWithoutCapacityLeavesTheBufferAlone) {
+  for (const char* text : {"", "a", "{}"}) {
+    SCOPED_TRACE(text);
+    char buffer[4];
+    std::memset(buffer, 'Q', sizeof buffer);
+    const short r = RTFSELECTIVEREADANDWRITE(buffer, 0, text, RTFREWRITEALLCALLBACK, nullptr,
+                                             RTFREWRITEALLCALLBACK, nullptr,
+                                             RTFREWRITEALLCALLBACK, nullptr, 0, 1, 0, 0);
+    EXPECT_EQ(r, *text ? RTFERR_NOROOM : 0);
+    EXPECT_EQ(std::string(buffer, sizeof buffer), "QQQQ");
+  }
+}
+
 // Every allocation of each edit is failed in turn: the edit answers -6 (or
 // null), the text is unchanged and no block is left.
 TEST_F(Editing, EachFailedAllocationLeavesTheTextUnchanged) {

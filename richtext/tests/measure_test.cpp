@@ -274,6 +274,36 @@ TEST_F(Measuring, ScriptsAreScaledFromTheSizeAtTheRangesStart) {
   }
 }
 
+// A script whose size word does not fit leaves the text as it was.
+TEST_F(Measuring, AScriptThatDoesNotFitChangesNothing) {
+  char text[512] = "abcdef";
+  EXPECT_EQ(RTFAPPLYSCRIPT(text, 13, 1, 2, &s.state, 1, 1, 3, 2, 3, 1, 3, 2, 3, 0), RTFERR_NOROOM);
+  EXPECT_STREQ(text, "abcdef");
+  EXPECT_EQ(RTFAPPLYSCRIPT(text, 15, 1, 2, &s.state, 1, 1, 3, 2, 3, 1, 3, 2, 3, 0), RTFERR_NOROOM);
+  EXPECT_STREQ(text, "abcdef") << "the offset alone would have fitted";
+  // Nor does one whose memory runs out, at any allocation.
+  for (unsigned n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    short r;
+    unsigned failed;
+    {
+      w16::testing::MemoryFaults faults;
+      faults.FailNth(n, w16::testing::FaultHeap::Global);
+      r = RTFAPPLYSCRIPT(text, 511, 1, 2, &s.state, 1, 1, 3, 2, 3, 1, 3, 2, 3, 0);
+      failed = faults.failed();
+    }
+    EXPECT_EQ(LiveBlocks(), 0u);
+    if (!failed) {
+      EXPECT_EQ(r, 0);
+      EXPECT_STREQ(text, "a{\\up8{\\fs16 b}}cdef");
+      break;
+    }
+    EXPECT_EQ(r, RTFERR_NOMEMORY);
+    EXPECT_STREQ(text, "abcdef");
+    ASSERT_LT(n, 40u);
+  }
+}
+
 TEST_F(Measuring, TheFontCacheKeepsFontsWhileALevelIsOpen) {
   using namespace texlo::testing;
   EXPECT_EQ(RTFTERMFONTCACHE(), 0) << "no level open: nothing happens";

@@ -1,8 +1,6 @@
-// The selective read: the events of a text split into the part before a
-// range of plain characters, the range and the part after it, each with its
-// own callback.
-#ifndef TEXLO_SELECTION_H
-#define TEXLO_SELECTION_H
+// The cleaning pass that follows a selective rewrite.
+#ifndef TEXLO_CLEANING_H
+#define TEXLO_CLEANING_H
 
 #include <texlo.h>
 
@@ -14,4 +12,4 @@ short CleanGroups(LPSTR buffer, short capacity);
 
 }  // namespace texlo
 
-#endif  // TEXLO_SELECTION_H
+#endif  // TEXLO_CLEANING_H
