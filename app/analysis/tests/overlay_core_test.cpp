@@ -362,6 +362,24 @@ TEST_F(OverlayCoreTest, CopyingAContextSetsEveryPixelThatIsNotBlackRowsFlipped) 
   EXPECT_EQ(GETDIBPIXEL(plane, 3, H - 1 - 1), 1);
   EXPECT_EQ(GETDIBPIXEL(plane, 20, 0), 1);
 
+  // Every row-access slot held: the plane cannot be opened, and PIXOR's
+  // code says why.
+  HGLOBAL others[FAST_OVERLAY_SLOTS];
+  short slots[FAST_OVERLAY_SLOTS];
+  for (int i = 0; i < FAST_OVERLAY_SLOTS; ++i) {
+    others[i] = NEWDIB(BI_RGB, 4, 4, 1, HGLOBAL());
+    char mode[] = "r";
+    slots[i] = OPENFASTOVERLAY(others[i], mode, &dibError);
+    ASSERT_TRUE(slots[i]);
+  }
+  EXPECT_EQ(overlay::CopySurfaceToPlane(hdc, plane, &dibError), 16100);
+  EXPECT_EQ(dibError, DIBERR_TOOMANY);
+  for (int i = 0; i < FAST_OVERLAY_SLOTS; ++i) {
+    CLOSEFASTOVERLAY(slots[i]);
+    GlobalFree(others[i]);
+  }
+  EXPECT_EQ(GlobalFlags(plane) & GMEM_LOCKCOUNT, 0u) << "nothing left locked";
+
   BreakHeader(plane);
   EXPECT_EQ(overlay::CopySurfaceToPlane(hdc, plane, &dibError), 16270);
   SelectObject(hdc, old);
