@@ -160,6 +160,39 @@ TEST_F(OverlayWindowTest, ClearingOnePlaneAsksForItsChangesAlone) {
   EXPECT_EQ(boxes[1].text, kDiscard);
 }
 
+TEST_F(OverlayWindowTest, TheClearMenuEmptiesOnePlaneOrAll) {
+  const char* const items[] = {"Overlay 1 (Red)", "Overlay 2 (Green)", "Overlay 3 (Blue)",
+                               "Overlay 4 (Yellow)"};
+  bool chosen[5] = {};
+  bool left[4][4] = {};  // [item][slot]: a plane left after choosing the item
+  bool allLeft[4] = {};
+  ASSERT_EQ(Run("", [&] {
+              SetWordSetting(SettingConfirmModifications, 0);
+              HWND w = Open();
+              for (int item = 0; item < 4; ++item) {
+                for (short n = 0; n < 4; ++n) {
+                  if (!Slot(w, n).plane) {
+                    ASSERT_EQ(CreateOverlayPlane(n), 0);
+                  }
+                }
+                chosen[item] = harness.chooseMenu(hWndFrame, {"Overlays", "Clear", items[item]});
+                for (int n = 0; n < 4; ++n) left[item][n] = Slot(w, n).plane != HGLOBAL();
+              }
+              chosen[4] = harness.chooseMenu(hWndFrame, {"Overlays", "Clear", "All Overlays"});
+              for (int n = 0; n < 4; ++n) allLeft[n] = Slot(w, n).plane != HGLOBAL();
+              CloseImages();
+            }),
+            0);
+  for (int item = 0; item < 4; ++item) {
+    SCOPED_TRACE(items[item]);
+    EXPECT_TRUE(chosen[item]);
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(left[item][n], n != item) << n;
+  }
+  EXPECT_TRUE(chosen[4]);
+  for (int n = 0; n < 4; ++n) EXPECT_FALSE(allLeft[n]) << n;
+  EXPECT_TRUE(boxes.empty()) << "no question with the setting off";
+}
+
 TEST_F(OverlayWindowTest, CreatingOverAPlaneAsksWithThePlanesNumber) {
   short declined = 1, accepted = 1, bad = 1, none = 1;
   HGLOBAL first = HGLOBAL(), afterNo = HGLOBAL(), afterYes = HGLOBAL();
