@@ -8,6 +8,9 @@
 #include "settings.h"
 #include "state.h"
 
+// The slot's fields at their natural widths, as every record holds them.
+static_assert(sizeof(OverlaySlot) == 60, "OverlaySlot has the fields of the slot record");
+
 namespace overlay {
 
 WORD ShowRecordLockFailure() {
