@@ -37,24 +37,6 @@ extern "C" void AlignRectToGrid(RECT FAR* lprc, int n) {
 
 extern "C" WORD MergeOverlaysIntoImage(HWND) { return 0; }
 
-extern "C" void ClearOverlayPlane(short n) {
-  if (n < 0 || n > 3) return;
-  HWND w = ActiveImageWindow;
-  LPIMAGEPRIVDATA p = LockImageRecord(w);
-  if (!p) return;
-  OverlaySlot& slot = p->Ovl[n];
-  if (slot.plane) GlobalFree(slot.plane);
-  if (slot.OvlDD) GlobalFree(slot.OvlDD);
-  const COLORREF color = slot.color;
-  slot = OverlaySlot{};
-  slot.color = color;
-  slot.xMin = slot.xMax = slot.yMin = slot.yMax = -1;
-  UnlockImageRecord(w);
-  InvalidateRect(w, nullptr, TRUE);
-}
-
-extern "C" WORD ClearOverlays(HWND, short, BOOL) { return 0; }
-
 extern "C" short CountOverlayPlanes(HWND hwnd) {
   LPIMAGEPRIVDATA p = LockImageRecord(hwnd);
   if (!p) return -1;
