@@ -141,3 +141,10 @@ TEST(MouseHandlerSlot, ANullHandlerOnlyAsksAndTheSlotIsNeverEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// Start-up sets the first mode; nothing in these tests does.
+TEST(TaskMode, ThereIsNoModeBeforeTheFirstIsSet) { EXPECT_EQ(GetTaskMode(), -1); }
+
+}  // namespace
