@@ -1,5 +1,6 @@
 // The Keyboard Mouse: typed pixel points move the pointer and reach the
 // image windows' mouse handler as moves and clicks.
+#include "mouse_recorder.h"
 #include "pexal_fixture.h"
 
 #include <w16/testing/debug_capture.h>
@@ -12,21 +13,6 @@ namespace {
 
 using w16::testing::DebugCapture;
 using w16::testing::Harness;
-
-struct Seen {
-  UINT msg;
-  WPARAM wParam;
-  POINT pt;
-  bool operator==(const Seen& o) const {
-    return msg == o.msg && wParam == o.wParam && pt.x == o.pt.x && pt.y == o.pt.y;
-  }
-};
-std::vector<Seen> g_seen;
-
-short RecordingHandler(HWND, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  g_seen.push_back({uMsg, wParam, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}});
-  return 0;
-}
 
 std::string Text(HWND w, int id) {
   char text[256] = "";
@@ -68,11 +54,11 @@ class KeyboardMouseTest : public PexalTest {
 TEST_F(KeyboardMouseTest, TypedPointsMoveThePointerAndButtonsClickThere) {
   bool checkedOpen = false, checkedClosed = true, beside = false;
   POINT cursor{}, expected{};
-  std::vector<Seen> typed, left, right, drag;
+  std::vector<SeenMouse> typed, left, right, drag;
   std::string last;
   unsigned beepsInside = 0, beepsOutside = 0;
   size_t boxesBefore = 0, boxesAfter = 0;
-  std::vector<Seen> outsideSent;
+  std::vector<SeenMouse> outsideSent;
   ASSERT_EQ(Run("", [&] {
               HWND w = OpenImage();
               ASSERT_TRUE(w);
@@ -123,7 +109,7 @@ TEST_F(KeyboardMouseTest, TypedPointsMoveThePointerAndButtonsClickThere) {
   EXPECT_TRUE(beside) << "the dialog does not cover the image";
   EXPECT_EQ(beepsInside, 0u);
   ASSERT_FALSE(typed.empty());
-  const Seen& move = typed.back();
+  const SeenMouse& move = typed.back();
   EXPECT_EQ(move.msg, UINT(WM_MOUSEMOVE));
   EXPECT_EQ(cursor.x, expected.x);
   EXPECT_EQ(cursor.y, expected.y);
@@ -132,11 +118,11 @@ TEST_F(KeyboardMouseTest, TypedPointsMoveThePointerAndButtonsClickThere) {
   POINT p10{}, p20{};
   p10 = POINT{10, 30 - 1 - 10};
   p20 = POINT{20, 30 - 1 - 15};
-  EXPECT_EQ(left, (std::vector<Seen>{{WM_MOUSEMOVE, 0, p10}, {WM_LBUTTONDOWN, 0, p10},
+  EXPECT_EQ(left, (std::vector<SeenMouse>{{WM_MOUSEMOVE, 0, p10}, {WM_LBUTTONDOWN, 0, p10},
                                      {WM_LBUTTONUP, 0, p10}}));
-  EXPECT_EQ(right, (std::vector<Seen>{{WM_MOUSEMOVE, 0, p20}, {WM_RBUTTONDOWN, 0, p20},
+  EXPECT_EQ(right, (std::vector<SeenMouse>{{WM_MOUSEMOVE, 0, p20}, {WM_RBUTTONDOWN, 0, p20},
                                       {WM_RBUTTONUP, 0, p20}}));
-  EXPECT_EQ(drag, (std::vector<Seen>{{WM_LBUTTONDOWN, MK_LBUTTON, p10},
+  EXPECT_EQ(drag, (std::vector<SeenMouse>{{WM_LBUTTONDOWN, MK_LBUTTON, p10},
                                      {WM_MOUSEMOVE, MK_LBUTTON, p20}, {WM_LBUTTONUP, 0, p20}}))
       << "the drag starts at the last left click";
   EXPECT_EQ(beepsOutside, 2u) << "each change that leaves the point outside beeps";

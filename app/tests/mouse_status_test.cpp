@@ -1,5 +1,6 @@
 // Task modes, the image windows' mouse handler, the status bar, the image
 // cursors and the Keyboard Mouse, in the running program.
+#include "mouse_recorder.h"
 #include "pexal_fixture.h"
 
 #include <w16/testing/debug_capture.h>
@@ -14,19 +15,6 @@ namespace {
 
 using w16::testing::DebugCapture;
 using w16::testing::Harness;
-
-struct Seen {
-  UINT msg;
-  WPARAM wParam;
-  POINT pt;
-};
-std::vector<Seen> g_seen;
-short g_answer = 0;
-
-short RecordingHandler(HWND, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  g_seen.push_back({uMsg, wParam, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}});
-  return g_answer;
-}
 
 // A grey 32 x 24 image: each pixel's value is 8 x + y (y from the top), on
 // a grey palette.
@@ -88,7 +76,7 @@ TEST_F(MouseStatusTest, MovingOverAnImageShowsThePixelInTheStatusBar) {
 }
 
 TEST_F(MouseStatusTest, TheHandlerGetsTheMouseUnlessTheInterfaceIsHeldStill) {
-  std::vector<Seen> enabled, disabled, doubled;
+  std::vector<SeenMouse> enabled, disabled, doubled;
   LRESULT hitClient = 0, hitOutside = 0;
   bool boxFollowed = false;
   ASSERT_EQ(Run("", [&] {

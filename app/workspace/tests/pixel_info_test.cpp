@@ -5,31 +5,8 @@
 #include <pixor.h>
 
 #include <cstring>
-#include <functional>
 
 namespace {
-
-// A packed 8-bit DIB whose table names `entries` palette entries, with each
-// pixel the value v(x, y) (y counted from the bottom row, as the DIB does).
-HGLOBAL NewValueDib(int width, int height, int entries, std::function<int(int, int)> v) {
-  const DWORD stride = DWORD(width + 3) & ~3u;
-  const DWORD header = sizeof(BITMAPINFOHEADER) + DWORD(entries) * 4;
-  HGLOBAL h = GlobalAlloc(GHND, header + stride * DWORD(height));
-  auto* p = static_cast<BYTE*>(GlobalLock(h));
-  auto* bi = reinterpret_cast<BITMAPINFOHEADER*>(p);
-  bi->biSize = sizeof(BITMAPINFOHEADER);
-  bi->biWidth = width;
-  bi->biHeight = height;
-  bi->biPlanes = 1;
-  bi->biBitCount = 8;
-  bi->biClrUsed = DWORD(entries);
-  auto* table = reinterpret_cast<WORD*>(p + sizeof(BITMAPINFOHEADER));
-  for (int i = 0; i < entries; ++i) table[i] = WORD(i);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) p[header + stride * DWORD(y) + DWORD(x)] = BYTE(v(x, y));
-  GlobalUnlock(h);
-  return h;
-}
 
 // A processing DIB of that depth: grey or coloured table, pixels unread.
 HGLOBAL NewRgbDib(int bits, bool grey) {
@@ -51,15 +28,6 @@ HGLOBAL NewRgbDib(int bits, bool grey) {
   return h;
 }
 
-HPALETTE GreyPalette() {
-  std::vector<BYTE> block(sizeof(LOGPALETTE) + 256 * sizeof(PALETTEENTRY));
-  auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
-  lp->palVersion = 0x300;
-  lp->palNumEntries = 256;
-  for (int i = 0; i < 256; ++i) lp->palPalEntry[i] = PALETTEENTRY{BYTE(i), BYTE(i), BYTE(i), 0};
-  return CreatePalette(lp);
-}
-
 class PixelInfoTest : public WorkspaceTest {
  protected:
   void SetUp() override {
@@ -73,14 +41,15 @@ class PixelInfoTest : public WorkspaceTest {
     WorkspaceTest::TearDown();
   }
 
-  // An image window whose display DIB holds v(x, y) over a palette.
+  // An image window whose display DIB holds v(x, y) over a palette, by
+  // default that of the processing DIB.
   HWND Image(int width, int height, std::function<int(int, int)> v, HPALETTE pal = HPALETTE(),
              int entries = 256, HGLOBAL rgb = HGLOBAL()) {
     HWND w = NewImageWindow();
     LPIMAGEPRIVDATA p = LockImageRecord(w);
     p->hdib = NewValueDib(width, height, entries, v);
-    p->hpal = pal ? pal : GreyPalette();
     p->hbi = rgb ? rgb : NewRgbDib(8, true);
+    p->hpal = pal ? pal : CREATEDIBPALETTE(p->hbi);
     p->width = short(width);
     p->height = short(height);
     UnlockImageRecord(w);
