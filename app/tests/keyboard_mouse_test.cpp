@@ -62,7 +62,7 @@ TEST_F(KeyboardMouseTest, TypedPointsMoveThePointerAndButtonsClickThere) {
   ASSERT_EQ(Run("", [&] {
               HWND w = OpenImage();
               ASSERT_TRUE(w);
-              ShowKeyboardMouse(TRUE);
+              SendMessage(hWndFrame, WM_COMMAND, 6040, 0);
               ASSERT_TRUE(KeyMouseDialog);
               checkedOpen = (Harness::menuState(hWndFrame, 6040) & MF_CHECKED) != 0;
               RECT dr, wr, overlap;
@@ -169,9 +169,10 @@ TEST_F(KeyboardMouseTest, CtrlAndShiftArrowsStepTheFieldsAndXYOutliveTheDialog) 
                                  int(short(GetDlgItemInt(KeyMouseDialog, IDC_KM_Y, nullptr, TRUE)))});
               }
               Type(-3, 7);
-              ShowKeyboardMouse(FALSE);
-              EXPECT_FALSE(KeyMouseDialog);
-              ShowKeyboardMouse(TRUE);
+              SendMessage(hWndFrame, WM_COMMAND, 6040, 0);
+              EXPECT_FALSE(KeyMouseDialog) << "the command closes an open dialog";
+              SendMessage(hWndFrame, WM_COMMAND, 6040, 0);
+              ASSERT_TRUE(KeyMouseDialog);
               xAgain = Text(KeyMouseDialog, IDC_KM_X);
               yAgain = Text(KeyMouseDialog, IDC_KM_Y);
             }),

@@ -190,7 +190,7 @@ TEST_F(MouseStatusTest, TheImageCursorFollowsTheModeAndTheCursorWindow) {
       {2, 3, 1, "cr3"}, {2, 3, 0, "c3"}, {2, 0, 1, "c0"}, {2, 9, 1, "cr9"}, {2, 12, 0, "c0"},
       {1, 0, 1, "flood"}, {3, 0, 1, "auto"}, {4, 0, 1, "annotate0"}, {5, 0, 1, "edit"},
   };
-  std::vector<bool> right;
+  std::vector<bool> right, byCommand;
   bool missingKept = false, restored = false;
   size_t boxesBefore = 0;
   ASSERT_EQ(Run("", [&] {
@@ -203,19 +203,27 @@ TEST_F(MouseStatusTest, TheImageCursorFollowsTheModeAndTheCursorWindow) {
                 right.push_back(GetClassWord(w, GCW_HCURSOR) == WORD(LoadCursor(hInst, c.cursor)) &&
                                 GetCursor() == LoadCursor(hInst, c.cursor));
               }
+              // The Measure menu's items in manual measurement.
+              SetTaskMode(2);
+              SendMessage(hWndFrame, WM_COMMAND, 6601, 0);
+              SendMessage(hWndFrame, WM_COMMAND, 6503, 0);
+              byCommand.push_back(GetClassWord(w, GCW_HCURSOR) == WORD(LoadCursor(hInst, "cr3")));
+              SendMessage(hWndFrame, WM_COMMAND, 6600, 0);
+              byCommand.push_back(GetClassWord(w, GCW_HCURSOR) == WORD(LoadCursor(hInst, "c3")));
               SetToolCursor("flood");
               const WORD flood = GetClassWord(w, GCW_HCURSOR);
               boxesBefore = boxes.size();
               SetToolCursor("nosuch");
               missingKept = GetClassWord(w, GCW_HCURSOR) == flood;
               RestoreImageCursor();
-              restored = GetClassWord(w, GCW_HCURSOR) == WORD(LoadCursor(hInst, "edit"));
+              restored = GetClassWord(w, GCW_HCURSOR) == WORD(LoadCursor(hInst, "c3"));
               SetTaskMode(5);
             }),
             0);
   for (size_t i = 0; i < std::size(cases); ++i)
     EXPECT_TRUE(right[i]) << "mode " << cases[i].mode << " k " << cases[i].k << " shape "
                           << cases[i].shape << ": " << cases[i].cursor;
+  EXPECT_EQ(byCommand, (std::vector<bool>{true, true})) << "7x7 Window, round then square";
   EXPECT_TRUE(missingKept);
   ASSERT_EQ(boxes.size(), boxesBefore + 1);
   EXPECT_EQ(boxes.back().text, "Software Performance Report Error:\nnosuch");

@@ -19,6 +19,8 @@ BOOL IsToolboxShown(void);
 void ShowAnnotationToolbox(BOOL fShow);
 // Presses the tool-bar button of the command when it is not down.
 void SetToolbarModeButton(WORD wCommand);
+// TRUE while the annotation tool box is open.
+BOOL IsAnnotationToolboxOpen(void);
 
 }  // extern "C"
 
