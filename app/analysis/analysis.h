@@ -84,6 +84,21 @@ typedef struct tagMeasurementSet {
   MeasurementEntry entries[1];  // entryCount of them
 } MeasurementSet;
 
+// The static set "Manual": 24 entries, only X,Y selected at start.
+#define MANUAL_SET_ENTRIES 24
+extern MeasurementSet FAR* const ManualMeasurementSet;
+// 0 manual measurement, 2 object marking, 3 automatic measurement.
+extern short MeasurementSubMode;
+// Installs the mouse handler of the task mode for the set; null does nothing.
+void InstallMeasurementHandler(MeasurementSet FAR* lpSet);
+
+// The value through the block's intensity calibration: 1 when the block
+// has none (out = value), else 0.
+short CalibratedIntensity(double value, double FAR* lpOut, const CalibrationData FAR* lpCal);
+// The pixel (x, y) in calibrated units when fCalibrated is set; 0.
+short PixelToCalibratedPoint(const short FAR* lpPixel, double FAR* lpOut, short fCalibrated,
+                             const double FAR* lpMatrix);
+
 // No set is current until the measurement code exists.
 extern MeasurementSet FAR* CurrentMeasurementSet;
 extern short MeasurementPointCount;
