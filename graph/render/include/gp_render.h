@@ -126,4 +126,10 @@ DWORD GPMapValueToAxis(const GPAxisRecord FAR* axis, const QZREAL& value);
 void GPGetNumberRegionTexts(HGLOBAL hText, WORD which, LPSTR buffer);
 void GPSetNumberRegionTexts(HGLOBAL hText, WORD which, LPCSTR text);
 
+// Graphs and plots: validation, and a graph drawn into a context (the
+// render request's caller window and page passed on).
+WORD GPValidateGraph(LPGPOBJECT rec);
+WORD GPValidatePlot(LPGPOBJECT rec);
+WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND hwndCaller, LPVOID lpPage);
+
 #endif  // GP_RENDER_H

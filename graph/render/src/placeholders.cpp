@@ -409,3 +409,21 @@ void GPImportColumns(GPColumnMap FAR*, WORD hdwSource, short first, short last) 
 short GPRemapColumn(GPColumnMap FAR*, WORD, short column) {
   return column == -1 ? column : short(column + g_remapOffset);
 }
+
+// --- Graphs and plots (graph rendering and plot validation issues) ------------
+
+// Until validation lands the bounds and extents stay as stored.
+WORD GPValidateGraph(LPGPOBJECT rec) {
+  Record("GPValidateGraph", rec ? rec->hEgo : 0);
+  return GPCheckObject(rec);
+}
+
+WORD GPValidatePlot(LPGPOBJECT rec) {
+  Record("GPValidatePlot", rec ? rec->hEgo : 0);
+  return GPCheckObject(rec);
+}
+
+WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND, LPVOID) {
+  Record("GPRenderGraph", GPWord(hGraph), 0, reinterpret_cast<GPVALUE>(context));
+  return 0;
+}
