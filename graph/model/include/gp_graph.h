@@ -68,12 +68,6 @@ WORD GPMakePieGraph(HGLOBAL hPage, LPCRECT16 rect, WORD plotType);
 WORD GPPrepareGraphObject(LPGPGRAPH graph, WORD child);
 WORD GPRelinquishGraphObject(LPGPGRAPH graph, WORD child);
 
-// The frame line slot the selector names, 0 for another selector.
-WORD GPGraphSelectedLine(const GPGraphRecord FAR* graph);
-void GPSetGraphSelectedLine(GPGraphRecord FAR* graph, WORD line);
-// 2 for the 3D types 2, 7 and 8, 0 for pie (3), 1 otherwise.
-WORD GPGraphDimensionClass(const GPGraphRecord FAR* graph);
-
 // --- Plots --------------------------------------------------------------------
 
 // A segment of the plot clipped to one axis: the axis record locked for the

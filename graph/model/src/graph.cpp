@@ -533,7 +533,7 @@ BOOL SetOwn(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result, WORD
       *request = GPF_NEEDSREDRAW;
       return TRUE;
     case 0x205: {
-      long double v = LONG(DWORD(value)) * 2 * kPi / 3600;
+      long double v = static_cast<long double>(LONG(DWORD(value))) * 2 * kPi / 3600;
       g->viewAngle2 = QZRealFromLongDouble(v < -kPi ? -kPi : v > kPi ? kPi : v);
       g->state3D |= GPGRAPH_LAYOUT3D;
       *request = GPF_NEEDSREDRAW;
@@ -559,6 +559,12 @@ BOOL SetOwn(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result, WORD
       *request = 0;
       return TRUE;
     case 0x20B:
+      // Only a Line can stand in a frame line slot: line ids are passed on
+      // to it.
+      if (low && TypeOf(low) != GPOT_LINE) {
+        r = GPERR_BADTYPE;
+        return TRUE;
+      }
       r = GPGraphSelectedLine(g);
       if (low) GPSetGraphSelectedLine(g, low);
       return TRUE;
@@ -653,10 +659,16 @@ BOOL SetOwn(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result, WORD
   }
 }
 
-// Every plot hears that the graph needs validation.
+// Every plot hears that the graph needs validation. The plots pass it to
+// their axes, and an axis tells the graph again: while the graph tells its
+// plots (busy bit) it does not start over, so the round ends.
 BOOL GraphSet(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result, WORD FAR* request) {
   SetOwn(rec, wAttr, value, result, request);
-  if (*request & GPF_NEEDSVALIDATION) SetOnKeys(Graph(rec)->plots, SOA_MARK, 0);
+  if ((*request & GPF_NEEDSVALIDATION) && !(rec->wFlags & GPF_BUSY)) {
+    rec->wFlags |= GPF_BUSY;
+    SetOnKeys(Graph(rec)->plots, SOA_MARK, 0);
+    rec->wFlags &= WORD(~GPF_BUSY);
+  }
   return TRUE;
 }
 
@@ -754,27 +766,6 @@ WORD GPInitGraph(HGLOBAL hPage, HGLOBAL hGraph, HGLOBAL hTemplate) {
   g->hitChild = 0;
   if (failure) DeleteParts(rec.get());
   return failure;
-}
-
-WORD GPGraphSelectedLine(const GPGraphRecord FAR* g) {
-  switch (g->frameSelector) {
-    case 1: return g->frameLine1;
-    case 2: case 3: case 4: case 5: return g->frameLines[g->frameSelector - 2];
-    default: return 0;
-  }
-}
-
-void GPSetGraphSelectedLine(GPGraphRecord FAR* g, WORD line) {
-  if (g->frameSelector == 1) g->frameLine1 = line;
-  else if (g->frameSelector >= 2 && g->frameSelector <= 5) g->frameLines[g->frameSelector - 2] = line;
-}
-
-WORD GPGraphDimensionClass(const GPGraphRecord FAR* g) {
-  switch (g->graphType) {
-    case 2: case 7: case 8: return 2;
-    case 3: return 0;
-    default: return 1;
-  }
 }
 
 WORD GPPrepareGraphObject(LPGPGRAPH g, WORD child) {

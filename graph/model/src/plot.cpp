@@ -117,7 +117,8 @@ HGLOBAL CreatePlot(HGLOBAL hPage, HGLOBAL hTemplate) { return GPNewPlot(hPage, h
 
 WORD CurrentAxis(LPGPOBJECT rec) {
   LPGPPLOT p = GPPlot(rec);
-  return p->currentDimension < 3 ? p->axes[p->currentDimension] : 0;
+  WORD axis = p->currentDimension < 3 ? p->axes[p->currentDimension] : 0;
+  return TypeOf(axis) == GPOT_AXIS ? axis : 0;
 }
 
 constexpr DWORD P = GPDF_PERSISTENT;
@@ -255,7 +256,8 @@ void GPPlotRenumberTuples(LPGPOBJECT rec) {
 
 void GPPlotSelectCoordinate(LPGPOBJECT rec) {
   LPGPPLOT p = GPPlot(rec);
-  GPPlotSetOn(p->currentTuple, kTupleCoordinate, p->currentDimension + 1);
+  if (TypeOf(p->currentTuple) == GPOT_TUPLE)
+    GPPlotSetOn(p->currentTuple, kTupleCoordinate, p->currentDimension + 1);
 }
 
 GPVALUE GPPlotAddTuple(LPGPOBJECT rec, WORD tuple) {

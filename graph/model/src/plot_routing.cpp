@@ -30,7 +30,13 @@ constexpr WORD kAxisWorksheet = 0x4A1;
 constexpr WORD kGraphAddAxis = 0x20E;
 constexpr WORD kGraphDataStale = 0x2A2;
 
-WORD Axis(LPGPPLOT p) { return p->currentDimension < 3 ? p->axes[p->currentDimension] : 0; }
+// The references a plot keeps unchecked (0x309, 0x341) are followed only to
+// an object of their type: a handle that names the plot, its graph or a
+// block reused by another object would send the ids round in a circle.
+WORD Referenced(WORD h, WORD type) { return h && TypeOf(h) == type ? h : 0; }
+WORD StoredAxis(LPGPPLOT p) { return p->currentDimension < 3 ? p->axes[p->currentDimension] : 0; }
+WORD Axis(LPGPPLOT p) { return Referenced(StoredAxis(p), GPOT_AXIS); }
+WORD CurrentTuple(LPGPPLOT p) { return Referenced(p->currentTuple, GPOT_TUPLE); }
 
 // The function the selector names: curve n for 1..5, band n - 5 for 6..10.
 WORD SelectedFunction(LPGPPLOT p) {
@@ -111,10 +117,10 @@ GPVALUE SetType(LPGPOBJECT rec, WORD v, WORD FAR* request) {
 }
 
 GPVALUE SetAxis(LPGPPLOT p, WORD axis) {
-  WORD old = Axis(p);
+  WORD old = StoredAxis(p);
   if (axis && p->currentDimension < 3) {
     p->axes[p->currentDimension] = axis;
-    SetOn(axis, kAxisOrientation, p->currentDimension + 1);
+    SetOn(Referenced(axis, GPOT_AXIS), kAxisOrientation, p->currentDimension + 1);
   }
   return old;
 }
@@ -142,7 +148,7 @@ GPVALUE NewAxis(LPGPOBJECT rec, WORD scale) {
 void SetWorksheet(LPGPPLOT p, WORD worksheet) {
   if (!worksheet) return;
   p->worksheet = worksheet;
-  for (WORD axis : p->axes) SetOn(axis, kAxisWorksheet, worksheet);
+  for (WORD axis : p->axes) SetOn(Referenced(axis, GPOT_AXIS), kAxisWorksheet, worksheet);
   SetOnKeys(p->tuples, 0x9A1, worksheet);
   SetOn(p->symbol, 0x711, worksheet);
   SetOn(p->mainLine, 0x616, worksheet);
@@ -154,7 +160,7 @@ GPVALUE SetGeneric(LPGPOBJECT rec, WORD wAttr, GPVALUE value, WORD FAR* request)
   switch (wAttr) {
     case SOA_OFFSET:
       SetOn(p->nameText, wAttr, value);
-      for (WORD axis : p->axes) SetOn(axis, wAttr, value);
+      for (WORD axis : p->axes) SetOn(Referenced(axis, GPOT_AXIS), wAttr, value);
       return GPSetGenericAttribute(rec, wAttr, value, request);
     case SOA_VALIDATE:
       *request = 0;
@@ -163,7 +169,7 @@ GPVALUE SetGeneric(LPGPOBJECT rec, WORD wAttr, GPVALUE value, WORD FAR* request)
       return 0;
     case SOA_OWNER: {
       GPVALUE r = GPSetGenericAttribute(rec, wAttr, value, request);
-      for (WORD axis : p->axes) SetOn(axis, wAttr, value);
+      for (WORD axis : p->axes) SetOn(Referenced(axis, GPOT_AXIS), wAttr, value);
       return r;
     }
     case SOA_PRIV_UPDATEEXTENT:
@@ -175,7 +181,7 @@ GPVALUE SetGeneric(LPGPOBJECT rec, WORD wAttr, GPVALUE value, WORD FAR* request)
     case SOA_COLUMNCHANGED:
       *request = 0;
       if (wAttr == SOA_ADOPTCOLUMNS && !value) return 0;
-      for (WORD axis : p->axes) SetOn(axis, wAttr, value);
+      for (WORD axis : p->axes) SetOn(Referenced(axis, GPOT_AXIS), wAttr, value);
       SetOnKeys(p->tuples, wAttr, value);
       SetOn(p->symbol, wAttr, value);
       SetOn(p->mainLine, wAttr, value);
@@ -208,7 +214,7 @@ GPVALUE SetOwn(LPGPOBJECT rec, WORD wAttr, GPVALUE value, WORD FAR* request) {
   if (wAttr >= 0x600 && wAttr <= 0x6FF) return SetLineId(rec, wAttr, value);
   if (wAttr >= 0x700 && wAttr <= 0x7FF) return SetOn(p->symbol, wAttr, value);
   if (wAttr >= 0x800 && wAttr <= 0x8FF) return SetOn(p->solid, wAttr, value);
-  if (wAttr >= 0x900 && wAttr <= 0x9FF) return SetOn(p->currentTuple, wAttr, value);
+  if (wAttr >= 0x900 && wAttr <= 0x9FF) return SetOn(CurrentTuple(p), wAttr, value);
   if (wAttr >= 0xA00 && wAttr <= 0xAFF) return SetFunctionId(p, wAttr, value);
   GPVALUE r = 0;
   if (GPPlotStyleSet(rec, wAttr, value, &r, request)) return r;
@@ -243,7 +249,7 @@ GPVALUE SetOwn(LPGPOBJECT rec, WORD wAttr, GPVALUE value, WORD FAR* request) {
     case 0x30A: case 0x30B: case 0x30C: case 0x32A: {
       static constexpr WORD kTupleIds[] = {0x908, 0x909, 0x90A};
       rec->wFlags |= GPPLOT_DATASTALE;
-      return SetOn(p->currentTuple, wAttr == 0x32A ? 0x90B : kTupleIds[wAttr - 0x30A], value);
+      return SetOn(CurrentTuple(p), wAttr == 0x32A ? 0x90B : kTupleIds[wAttr - 0x30A], value);
     }
     case 0x30E: return Number(GPApplyFlagCommand(&p->dimensionFlags[p->currentDimension % 3], DWORD(value)));
     case 0x312:
@@ -252,6 +258,9 @@ GPVALUE SetOwn(LPGPOBJECT rec, WORD wAttr, GPVALUE value, WORD FAR* request) {
       *request = 0;
       return 0;
     case 0x313: {
+      // Only a function can stand in a function slot: the slot's ids are
+      // passed on to it.
+      if (TypeOf(low) != GPOT_FUNCTION) return GPERR_BADTYPE;
       WORD n = p->functionSelector;
       if (n >= 1 && n <= 5) p->curves[n - 1] = low;
       else if (n >= 6 && n <= 10) p->bands[n - 6] = low;
@@ -312,7 +321,7 @@ BOOL GPPlotSet(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result, W
   const bool wasMarked = rec->wFlags & GPF_NEEDSVALIDATION;
   *result = SetOwn(rec, wAttr, value, request);
   if (wasMarked && (*request & GPF_NEEDSVALIDATION))
-    for (WORD axis : GPPlot(rec)->axes) SetOn(axis, SOA_MARK, 0);
+    for (WORD axis : GPPlot(rec)->axes) SetOn(Referenced(axis, GPOT_AXIS), SOA_MARK, 0);
   return TRUE;
 }
 
@@ -331,23 +340,23 @@ BOOL GPPlotGet(LPGPOBJECT rec, WORD wAttr, LPVOID lpArg, GPVALUE FAR* result) {
   if (wAttr >= 0x600 && wAttr <= 0x6FF) return r = GetLineId(p, wAttr, lpArg), TRUE;
   if (wAttr >= 0x700 && wAttr <= 0x7FF) return r = GetOn(p->symbol, wAttr, lpArg), TRUE;
   if (wAttr >= 0x800 && wAttr <= 0x8FF) return r = GetOn(p->solid, wAttr, lpArg), TRUE;
-  if (wAttr >= 0x900 && wAttr <= 0x9FF) return r = GetOn(p->currentTuple, wAttr, lpArg), TRUE;
+  if (wAttr >= 0x900 && wAttr <= 0x9FF) return r = GetOn(CurrentTuple(p), wAttr, lpArg), TRUE;
   if (wAttr >= 0xA00 && wAttr <= 0xAFF) return r = GetOn(SelectedFunction(p), wAttr, lpArg), TRUE;
   if (GPPlotStyleGet(rec, wAttr, lpArg, result)) return TRUE;
   switch (wAttr) {
     case 0x300:
     case 0x500: r = GPReadNameText(p->nameText, lpArg); break;
     case 0x301: r = p->plotType; break;
-    case 0x302: r = GetOn(p->currentTuple, 0x905); break;
+    case 0x302: r = GetOn(CurrentTuple(p), 0x905); break;
     case 0x303: r = Number(p->plotFlags); break;
     case 0x304:
     case 0x341: r = p->currentTuple; break;
     case 0x308: r = p->currentDimension + 1; break;
-    case 0x309: r = Axis(p); break;
-    case 0x30A: r = GetOn(p->currentTuple, 0x908); break;
-    case 0x30B: r = GetOn(p->currentTuple, 0x909); break;
-    case 0x30C: r = GetOn(p->currentTuple, 0x90A); break;
-    case 0x32A: r = GetOn(p->currentTuple, 0x90B); break;
+    case 0x309: r = StoredAxis(p); break;
+    case 0x30A: r = GetOn(CurrentTuple(p), 0x908); break;
+    case 0x30B: r = GetOn(CurrentTuple(p), 0x909); break;
+    case 0x30C: r = GetOn(CurrentTuple(p), 0x90A); break;
+    case 0x32A: r = GetOn(CurrentTuple(p), 0x90B); break;
     case 0x30E: r = Number(p->dimensionFlags[p->currentDimension % 3]); break;
     case 0x30F: r = p->symbol; break;
     case 0x310: r = p->mainLine; break;

@@ -229,6 +229,38 @@ TEST_F(GraphTests, CopiedGraphsPlotsPointAtTheCopysAxes) {
   GPDELETEAXISDIRECT(stray);
 }
 
+TEST_F(GraphTests, ACopyFailingAtEachAllocationLeavesNothingAndTheTemplateWhole) {
+  Tree t = MakeTree();
+  HGLOBAL second = NewPlot();
+  Set(t.graph, 0x202, GPWord(second));
+  Set(second, 0x306, 0);
+  GPGraphRecord templ = GraphRec(t.graph);
+  std::vector<WORD> plots = Keys(templ.plots), axes = Keys(templ.axes);
+  GPSetUnfinishedWarning(FALSE);
+  bool made = false;
+  for (unsigned n = 1; !made && n < 1000; ++n) {
+    SCOPED_TRACE(testing::Message() << "allocation " << n);
+    int globals = LiveGlobalBlocks(), locals = LiveLocalBlocks();
+    w16::testing::MemoryFaults faults;
+    faults.FailNth(n, w16::testing::FaultHeap::Global);
+    HGLOBAL copy = GPCreateTypedObject(page_, GPOT_GRAPH, t.graph, 0);
+    faults.Clear();
+    if (copy) {
+      made = true;
+      EXPECT_EQ(Keys(GraphRec(copy).plots).size(), 2u);
+      EXPECT_EQ(GPDELETEGRAPHDIRECT(copy), 0);
+    }
+    EXPECT_EQ(LiveGlobalBlocks(), globals);
+    EXPECT_EQ(LiveLocalBlocks(), locals);
+  }
+  EXPECT_TRUE(made);
+  EXPECT_EQ(Keys(GraphRec(t.graph).plots), plots);
+  EXPECT_EQ(Keys(GraphRec(t.graph).axes), axes);
+  EXPECT_EQ(AxisOf(t.plot, 1), t.x);
+  EXPECT_EQ(GraphRec(t.graph).title, templ.title);
+  EXPECT_EQ(Get(second, 0x34C), 2);
+}
+
 TEST_F(GraphTests, PageFormsActOnTheCurrentGraphAndPlot) {
   EXPECT_EQ(GPGETGRAPHATTRIBUTE(page_, 0x201, nullptr), 0) << "no current graph";
   EXPECT_EQ(GPGETPLOTATTRIBUTE(page_, 0x301, nullptr), 0);
