@@ -21,6 +21,17 @@ class PlotTests : public GraphTest {
   GPVALUE P(WORD id, LPVOID arg = nullptr) { return Get(plot_, id, arg); }
   GPVALUE S(WORD id, GPVALUE v) { return Set(plot_, id, v); }
   WORD Tuple() { return WORD(P(0x341)); }
+  // A block of four values owned by the plot's region set, as bar
+  // validation leaves it.
+  HGLOBAL OwnRegionBlock(int region) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 64);
+    GPObjectLock rec(plot_);
+    GPNumberRegion& r = rec.as<GPPlotRecord>()->regions.regions[region];
+    r.dataMode = 2;
+    r.dataHandle = GPWord(block);
+    r.valueCount = 4;
+    return block;
+  }
   HGLOBAL graph_ = HGLOBAL();
   HGLOBAL plot_ = HGLOBAL();
 };
@@ -401,14 +412,7 @@ TEST_F(PlotTests, CopiesHaveTheirOwnPartsAndNoLinkedTexts) {
   HGLOBAL text = GPCreateTypedObject(page_, GPOT_TEXT, HGLOBAL(), 0);
   Set(text, 0x520, GPWord(plot_));
   ASSERT_EQ(Keys(PlotRec(plot_).linkedTexts).size(), 1u);
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 64);
-  {
-    GPObjectLock rec(plot_);
-    GPNumberRegion& region = rec.as<GPPlotRecord>()->regions.regions[0];
-    region.dataMode = 2;
-    region.dataHandle = GPWord(block);
-    region.valueCount = 4;
-  }
+  HGLOBAL block = OwnRegionBlock(0);
   HGLOBAL copy = GPCreateTypedObject(page_, GPOT_PLOT, plot_, 0);
   ASSERT_TRUE(copy);
   GPPlotRecord c = PlotRec(copy), t = PlotRec(plot_);
@@ -438,14 +442,7 @@ TEST_F(PlotTests, CopiesHaveTheirOwnPartsAndNoLinkedTexts) {
 TEST_F(PlotTests, CreationFailingAtEachAllocationLeavesNothing) {
   S(0x306, 0);
   SetText(plot_, 0x300, "Template");
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 64);
-  {
-    GPObjectLock rec(plot_);
-    GPNumberRegion& region = rec.as<GPPlotRecord>()->regions.regions[1];
-    region.dataMode = 2;
-    region.dataHandle = GPWord(block);
-    region.valueCount = 4;
-  }
+  HGLOBAL block = OwnRegionBlock(1);
   GPPlotRecord templ = PlotRec(plot_);
   GPSetUnfinishedWarning(FALSE);
   for (HGLOBAL from : {HGLOBAL(), plot_}) {
