@@ -6,12 +6,6 @@
 #include "image_record.h"
 #include "state.h"
 
-// --- Calibration block (replaced by the calibration code) ---
-
-// A new record is zero-filled, which is all the workspace relies on until
-// the calibration code sets the real spatial defaults.
-extern "C" void InitSpatialCalibration(CalibrationData FAR*) {}
-
 // --- Measurement sets (replaced by the measurement code) ---
 
 // No measurement set exists yet: nothing to write, nothing to read.
@@ -74,25 +68,6 @@ extern "C" BOOL FileExists(LPCSTR lpszPath) {
 }
 
 // --- Calibration (replaced by the calibration code) ---
-
-extern "C" WORD SaveCalibrationFile(HWND) { return 0; }
-extern "C" WORD LoadCalibrationFile(LPCSTR, HWND) { return 16140; }
-
-extern "C" WORD CopyCalibration(HWND hwndFrom, HWND hwndTo) {
-  if (!IsImageWindow(hwndFrom) || !IsImageWindow(hwndTo)) return IDS_BADMEMHANDLE;
-  LPIMAGEPRIVDATA from = LockImageRecord(hwndFrom);
-  if (!from) return IDS_NOLOCKIMAGE;
-  LPIMAGEPRIVDATA to = LockImageRecord(hwndTo);
-  if (!to) {
-    UnlockImageRecord(hwndFrom);
-    return IDS_NOLOCKIMAGE;
-  }
-  to->calibration = from->calibration;
-  if (to->calibration.spatialFlag || to->calibration.intensityFlag) to->modified = 1;
-  UnlockImageRecord(hwndTo);
-  UnlockImageRecord(hwndFrom);
-  return 0;
-}
 
 namespace {
 void NotYet() {
