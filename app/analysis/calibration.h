@@ -65,6 +65,13 @@ extern const char CalibrationIdent[24];
 // "Internal Error: %s" with the id's text; returns the id.
 WORD ShowCalibrationInternalError(WORD id);
 
+// The dialogs' numbers: a real formatted with a C format into a buffer of
+// CALIB_NUMBER_CHARS, and a real read from at most nMax characters of a
+// text with "." as decimal point (0.0 for a text that is no number).
+#define CALIB_NUMBER_CHARS 64
+void FormatCalibrationReal(LPSTR lpszOut, LPCSTR lpszFormat, double value);
+double ReadCalibrationReal(LPCSTR lpszText, int nMax);
+
 // The block as the file's bytes, and back. Every field is packed
 // little-endian at its offset; unpacking takes the bytes as they stand.
 void PackCalibration(const CalibrationData FAR* lpCal, BYTE FAR* lpBytes);

@@ -5,6 +5,10 @@
 #include "errors.h"
 #include "image_record.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 extern "C" {
 
 const char CalibrationIdent[24] = "Pexal Calibration Data\n";
@@ -12,6 +16,22 @@ const char CalibrationIdent[24] = "Pexal Calibration Data\n";
 WORD ShowCalibrationInternalError(WORD id) {
   SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(id), HWND(), 0);
   return id;
+}
+
+void FormatCalibrationReal(LPSTR lpszOut, LPCSTR lpszFormat, double value) {
+  // A value from a file can need hundreds of digits; the field shows what
+  // fits.
+  std::snprintf(lpszOut, CALIB_NUMBER_CHARS, lpszFormat, value);
+}
+
+double ReadCalibrationReal(LPCSTR lpszText, int nMax) {
+  char text[CALIB_NUMBER_CHARS];
+  const int n = nMax < CALIB_NUMBER_CHARS - 1 ? nMax : CALIB_NUMBER_CHARS - 1;
+  std::strncpy(text, lpszText, size_t(n));
+  text[n] = '\0';
+  // strtod reads "." as the program writes it (the C locale); a text that
+  // is no number gives 0.0.
+  return std::strtod(text, nullptr);
 }
 
 void ResetCalibrationPoints(CalibrationPoint pixel[3][3], CalibrationUserPoint user[3][3]) {
