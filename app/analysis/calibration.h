@@ -148,6 +148,33 @@ WORD SaveCalibrationFile(HWND hwnd);
 WORD LoadCalibrationFile(LPCSTR lpszPath, HWND hwnd);
 WORD CopyCalibration(HWND hwndFrom, HWND hwndTo);
 
+// The calibration dialogs and the box of calibration mode.
+BOOL CALIBINTENDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+BOOL CALIBMORPHDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+BOOL CALMODEDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+// The spatial dialog's working copy, kept for the whole run.
+extern SpatialWorkingCopy SpatialWork;
+
+// Calibration mode: points taken by clicking on the active image. Each
+// calibration hands in its mouse handler, its prompt, what the mode box's
+// OK and Cancel do, how it ends, and the command that reopens its dialog.
+typedef struct tagCalibrationClickClient {
+  short(FAR* handler)(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+  void (*prompt)(POINT pixel);
+  void (*accept)(void);
+  void (*drop)(void);
+  void (*finish)(void);
+  WORD reopenCommand;
+} CalibrationClickClient;
+
+// FALSE (reported) when the mode could not start; nothing is then greyed.
+BOOL EnterCalibrationClickMode(const CalibrationClickClient* lpClient);
+// Puts everything back and posts the client's reopening command.
+void EndCalibrationClickMode(void);
+// The mode box while calibration mode lasts; 0 otherwise.
+HWND CalibrationModeBox(void);
+
 }  // extern "C"
 
 #endif  // PEXAL_ANALYSIS_CALIBRATION_H

@@ -44,4 +44,31 @@
 #define IDS_CALUNKNOWNRATIO 22715
 #define IDS_CALSAMEINTENSITIES 22818
 
+// Controls of "CALIB_INTEN".
+#define IDC_INTEN_PIXEL2 123
+#define IDC_INTEN_PIXEL1 124
+#define IDC_INTEN_USER2 122
+#define IDC_INTEN_USER1 131
+#define IDC_INTEN_CALCOLUMN 125
+#define IDC_INTEN_UNCALCOLUMN 132
+#define IDC_INTEN_UNIT 126
+#define IDC_INTEN_IMAGE 127
+
+// Controls of "CALIB_MORPH" (the method radios are the method values).
+#define IDC_MORPH_AREAUNIT 106
+#define IDC_MORPH_OLDDISTANCE 108
+#define IDC_MORPH_LENGTHUNIT 109
+#define IDC_MORPH_NEWDISTANCE 110
+#define IDC_MORPH_IMAGE 111
+#define IDC_MORPH_REFFIRST 113  // 113 to 124: x, X, y, Y of points 1, 2, 3
+#define IDC_MORPH_REFLAST 124
+#define IDC_MORPH_ASPECT 140
+#define IDC_MORPH_OLDX 142
+#define IDC_MORPH_OLDY 143
+#define IDC_MORPH_NEWX 144
+#define IDC_MORPH_NEWY 145
+
+// The Help button of both dialogs.
+#define IDC_CAL_HELP 101
+
 #endif  // PEXAL_ANALYSIS_CALIBRATION_IDS_H

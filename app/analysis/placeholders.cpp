@@ -67,19 +67,6 @@ extern "C" BOOL FileExists(LPCSTR lpszPath) {
   return lpszPath && OpenFile(lpszPath, &of, OF_READ | OF_EXIST) != HFILE_ERROR;
 }
 
-// --- Calibration (replaced by the calibration code) ---
-
-namespace {
-void NotYet() {
-  char text[256] = "";
-  LoadString(hInst, IDS_NOTIMPLEMENTED, text, sizeof text);
-  MessageBox(GetLastActivePopup(hWndFrame), text, szCaption, MB_ICONINFORMATION);
-}
-}  // namespace
-
-extern "C" void OpenMorphometricCalibration(void) { NotYet(); }
-extern "C" void OpenIntensityCalibration(void) { NotYet(); }
-
 // --- Measurement sets and handlers (replaced by the measurement code) ---
 
 extern "C" {

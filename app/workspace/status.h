@@ -20,6 +20,9 @@ void ShowKeyboardMouse(BOOL fShow);
 void SetStatusBarShown(BOOL fShow);
 // The default image cursor, for the image window class.
 HCURSOR InitImageCursor(void);
+// The image windows' cursor while a tool is in use, and back.
+void SetToolCursor(LPCSTR lpszCursor);
+void RestoreImageCursor(void);
 LRESULT STATUSWNDPROC(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 BOOL KEYMOUSEDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 

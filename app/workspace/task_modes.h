@@ -12,6 +12,13 @@ extern "C" {
 void SetTaskMode(short nMode);
 short GetTaskMode(void);
 
+// The mouse handler every image window hands its mouse messages to: 0 when
+// the message is handled, anything else to pass it on.
+typedef short(FAR* MouseHandler)(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+// Installs the handler and returns the one it replaces; a null handler
+// changes nothing and returns the current one.
+MouseHandler SetMouseHandler(MouseHandler lpfnHandler);
+
 }  // extern "C"
 
 #endif  // PEXAL_WORKSPACE_TASK_MODES_H

@@ -14,6 +14,17 @@ void CloseDataWorksheetWindow(void);
 WORD SaveWorksheetIfChanged(void);
 void CloseTransformContext(void);
 
+// One cell of the data worksheet (0-based row and column) as a number; the
+// flag, when given, says whether the cell holds one.
+long double GetWorksheetNumber(WORD wRow, WORD wColumn, BOOL FAR* lpIsNumber);
+// Appends the values as numbers below the column's last used cell.
+WORD AppendValuesToColumn(HWND hwndDW, const short* pValues, WORD wCount, WORD wColumn);
+// TRUE when the control holds a valid 1-based worksheet column; otherwise
+// the message, the focus on the control, and FALSE.
+BOOL ValidateColumnField(HWND hDlg, int idControl, UINT idMessage);
+// The worksheet's column titles for the image's measurement units.
+WORD SetMeasurementColumnTitles(HWND hwnd);
+
 }  // extern "C"
 
 #endif  // PEXAL_WORKSPACE_WORKSHEET_GLUE_H
