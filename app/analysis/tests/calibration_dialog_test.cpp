@@ -1,0 +1,339 @@
+// The two calibration dialogs and calibration mode in the running program,
+// on real image windows and the data worksheet.
+#include "calibration.h"
+#include "interim_counts.h"
+#include "pexal_fixture.h"
+
+#include <image_windows.h>
+#include <task_modes.h>
+#include <tabrin.h>
+
+#include <w16/testing/common_dialogs.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+// An 8-bit grey DIB whose pixel (x, y), y from the top, is value(x, y).
+HGLOBAL NewGreyDib(int width, int height, std::function<int(int, int)> value) {
+  const DWORD stride = DWORD(width + 3) & ~3u;
+  const DWORD header = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);
+  HGLOBAL h = GlobalAlloc(GHND, header + stride * DWORD(height));
+  auto* bytes = static_cast<BYTE*>(GlobalLock(h));
+  auto* bi = reinterpret_cast<BITMAPINFOHEADER*>(bytes);
+  bi->biSize = sizeof(BITMAPINFOHEADER);
+  bi->biWidth = width;
+  bi->biHeight = height;
+  bi->biPlanes = 1;
+  bi->biBitCount = 8;
+  bi->biSizeImage = stride * DWORD(height);
+  bi->biClrUsed = 256;
+  auto* table = reinterpret_cast<RGBQUAD*>(bytes + sizeof(BITMAPINFOHEADER));
+  for (int i = 0; i < 256; ++i) table[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      bytes[header + stride * DWORD(height - 1 - y) + DWORD(x)] = BYTE(value(x, y));
+  GlobalUnlock(h);
+  return h;
+}
+
+HWND OpenGrey(const char* path = "C:\\CELLS.TIF") {
+  HWND w = HWND();
+  // Pixel (x, y) from the bottom holds x + 10 * y.
+  EXPECT_TRUE(CreateImageWindowFromDib(NewGreyDib(20, 20, [](int x, int y) { return x + 10 * (19 - y); }),
+                                       0, 1.0, nullptr, path, &w));
+  return w;
+}
+
+CalibrationData& Cal(HWND w) {
+  LPIMAGEPRIVDATA p = LockImageRecord(w);
+  UnlockImageRecord(w);
+  return p->calibration;
+}
+
+short& Modified(HWND w) {
+  LPIMAGEPRIVDATA p = LockImageRecord(w);
+  UnlockImageRecord(w);
+  return p->modified;
+}
+
+std::string Caption(HWND w) {
+  char text[128] = "";
+  GetWindowText(w, text, sizeof text);
+  return text;
+}
+
+std::string Text(HWND dlg, int id) {
+  char text[128] = "";
+  GetDlgItemText(dlg, id, text, sizeof text);
+  return text;
+}
+
+bool BoxShowing() {
+  HWND w = GetActiveWindow();
+  return w && GetDlgItem(w, 0xFFFE);
+}
+
+// The client point of image pixel (x, y), y from the bottom.
+LPARAM AtPixel(HWND w, int x, int y) {
+  POINT pt{0, 0};
+  ImagePixelToClient(w, POINT{x, y}, &pt);
+  return MAKELPARAM(pt.x, pt.y);
+}
+
+short Click(HWND w, int x, int y) {
+  return SetMouseHandler(nullptr)(w, WM_LBUTTONDOWN, MK_LBUTTON, AtPixel(w, x, y));
+}
+
+class CalibrationDialogTest : public PexalTest {
+ protected:
+  // The next step with the dialog of that caption up and no message box
+  // over it.
+  void OnDialog(const char* caption, std::function<void(HWND)> action) {
+    std::string want = caption;
+    harness.whenIdle(
+        [want] {
+          HWND d = w16::testing::activeDialog();
+          return d && Caption(d) == want && !BoxShowing();
+        },
+        [action] { action(w16::testing::activeDialog()); });
+  }
+  void OnIntensity(std::function<void(HWND)> action) { OnDialog("Intensity Calibration", action); }
+  void OnSpatial(std::function<void(HWND)> action) { OnDialog("Spatial Calibration", action); }
+  static void Post(HWND d, int id) { PostMessage(d, WM_COMMAND, WPARAM(id), 0); }
+  static void Send(HWND d, int id) { SendMessage(d, WM_COMMAND, WPARAM(id), 0); }
+  static void Set(HWND d, int id, const char* text) { SetDlgItemText(d, id, text); }
+  static bool Focused(HWND d, int id) { return GetFocus() == GetDlgItem(d, id); }
+  std::string LastBox() const { return boxes.empty() ? std::string() : boxes.back().text; }
+  static std::string Str(WORD id) { return LoadStringRotating(id); }
+};
+
+// --- Intensity ---
+
+TEST_F(CalibrationDialogTest, IntensityCalibrationNeedsAGreyActiveImage) {
+  std::vector<std::string> seen;
+  ASSERT_EQ(Run("", [&] {
+              OpenIntensityCalibration();
+              seen.push_back(LastBox());
+              HWND w = HWND();
+              ASSERT_TRUE(CreateImageWindowFromDib(NewTestDib(8, 8, 4, 16), 0, 1.0, nullptr,
+                                                   "C:\\COLOUR.BMP", &w));
+              OpenIntensityCalibration();
+              seen.push_back(LastBox());
+            }),
+            0);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "All image windows inactive.");
+  EXPECT_EQ(seen[1], "Operation requires an 8 bit per pixel monochrome image");
+}
+
+TEST_F(CalibrationDialogTest, TwoPointsBuildTheTableAndEveryChangeMarksTheImage) {
+  struct Seen {
+    bool startsOnNone = false, imageGreyed = false, imageEnabled = false;
+    bool reopensOnTwoPoints = false;
+    std::string pixelAfterCancel;
+  } seen;
+  CalibrationData first{}, noneOk{};
+  short markFirst = 0, markNone = 0;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenGrey();
+              OnIntensity([&](HWND d) {
+                seen.startsOnNone = IsDlgButtonChecked(d, 128);
+                seen.imageGreyed = !IsWindowEnabled(GetDlgItem(d, 127));
+                Send(d, 129);
+                seen.imageEnabled = IsWindowEnabled(GetDlgItem(d, 127));
+                Set(d, 124, "10");
+                Set(d, 123, "20");
+                Set(d, 131, "1");
+                Set(d, 122, "2");
+                Set(d, 126, "OD");
+                Post(d, IDOK);
+              });
+              OpenIntensityCalibration();
+              first = Cal(w);
+              markFirst = Modified(w);
+
+              // Only the method changes: the image is offered for saving all
+              // the same.
+              Modified(w) = 0;
+              OnIntensity([&](HWND d) {
+                seen.reopensOnTwoPoints = IsDlgButtonChecked(d, 129);
+                Send(d, 128);
+                Post(d, IDOK);
+              });
+              OpenIntensityCalibration();
+              noneOk = Cal(w);
+              markNone = Modified(w);
+
+              OnIntensity([&](HWND d) {
+                Set(d, 124, "99");
+                Post(d, IDCANCEL);
+              });
+              OpenIntensityCalibration();
+              OnIntensity([&](HWND d) {
+                seen.pixelAfterCancel = Text(d, 124);
+                Post(d, IDCANCEL);
+              });
+              OpenIntensityCalibration();
+              Modified(w) = 0;
+            }),
+            0);
+  EXPECT_TRUE(boxes.empty()) << LastBox();
+  EXPECT_TRUE(seen.startsOnNone);
+  EXPECT_TRUE(seen.imageGreyed);
+  EXPECT_TRUE(seen.imageEnabled);
+  EXPECT_EQ(first.intensityFlag, 1);
+  EXPECT_NEAR(first.intensityTable[0], 0.0, 1e-12);
+  EXPECT_NEAR(first.intensityTable[15], 1.5, 1e-12);
+  EXPECT_NEAR(first.intensityTable[255], 25.5, 1e-12);
+  EXPECT_STREQ(first.intensityUnit, "OD");
+  EXPECT_EQ(markFirst, 1);
+  EXPECT_TRUE(seen.reopensOnTwoPoints);
+  EXPECT_EQ(noneOk.intensityFlag, 0);
+  EXPECT_EQ(std::memcmp(noneOk.intensityTable, first.intensityTable, sizeof first.intensityTable), 0)
+      << "the table stays";
+  EXPECT_EQ(markNone, 1);
+  EXPECT_EQ(seen.pixelAfterCancel, "10");
+}
+
+TEST_F(CalibrationDialogTest, TwoPointValuesAreCheckedInOrder) {
+  struct Case {
+    const char *p1, *p2, *u1, *u2;
+    WORD message;
+    int focus;
+  };
+  const Case cases[] = {
+      {"x", "20", "1", "2", 22635, 124},    {"10", "", "1", "2", 22635, 123},
+      {"10", "10", "1", "1", 22636, 124},   {"10", "20", "1", "1", 22637, 131},
+      {"65546", "10", "1", "2", 22635, 124}, {"10", "256", "1", "2", 22635, 123},
+  };
+  std::vector<bool> focus, open;
+  CalibrationData after{};
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenGrey();
+              OnIntensity([](HWND d) { Send(d, 129); });
+              for (const Case& c : cases) {
+                OnIntensity([&c](HWND d) {
+                  Set(d, 124, c.p1);
+                  Set(d, 123, c.p2);
+                  Set(d, 131, c.u1);
+                  Set(d, 122, c.u2);
+                  Post(d, IDOK);
+                });
+                OnIntensity([&, c](HWND d) {
+                  focus.push_back(Focused(d, c.focus));
+                  open.push_back(IsWindow(d));
+                });
+              }
+              OnIntensity([](HWND d) { Post(d, IDCANCEL); });
+              OpenIntensityCalibration();
+              after = Cal(w);
+            }),
+            0);
+  ASSERT_EQ(boxes.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(boxes[i].text, Str(cases[i].message)) << i;
+    EXPECT_TRUE(focus[i]) << i;
+    EXPECT_TRUE(open[i]) << i;
+  }
+  EXPECT_EQ(boxes[0].caption, "Calibration");
+  EXPECT_EQ(after.intensityFlag, 0);
+}
+
+// Column c (0-based) of the program's worksheet gets the values from row 0.
+void PutColumn(WORD column, std::initializer_list<double> values) {
+  const HDW hdw = HDW(SendMessage(hWndDW, 0x0D00, 120, 0));
+  WORD row = 0;
+  for (double v : values) {
+    DWCell cell;
+    const QZREAL real = QZRealFromLongDouble(v);
+    DWBUILDNUMERIC(&cell, &real);
+    DWPUTN(hdw, &cell, column, row++, 1);
+  }
+}
+
+TEST_F(CalibrationDialogTest, MultiplePointsComeFromCheckedWorksheetColumns) {
+  struct Case {
+    const char *uncal, *cal;
+    std::string message;
+    int focus;
+  };
+  const Case cases[] = {
+      {"0", "2", Str(22630), 132},
+      {"1", "x", Str(22632), 125},
+      {"1", "1", Str(22633), 125},
+      {"1", "7", Str(22634), 125},
+      {"7", "8", "At least two points are needed for a multi-point calibration.  The data worksheet "
+                 "columns you have specified, 7 and 8, contain fewer than two data points.", 125},
+      {"5", "6", "The pixel intensity value in row 2, column 5 of the data worksheet is invalid.\n\n"
+                 "Pixel intensity values must be integers between 0 and 255 (inclusive).", 132},
+      {"3", "4", "All of the uncalibrated intensities in column 3 are the same.  Please correct the "
+                 "data before continuing.", 132},
+  };
+  std::vector<bool> focus;
+  CalibrationData after{};
+  ASSERT_EQ(Run("", [&] {
+              PutColumn(0, {10, 20, 30});
+              PutColumn(1, {5, 7, 3});
+              PutColumn(2, {10.2, 10.7});
+              PutColumn(3, {1, 2});
+              PutColumn(4, {5, 300});
+              PutColumn(5, {1, 2});
+              PutColumn(6, {1});
+              PutColumn(7, {1});
+              HWND w = OpenGrey();
+              OnIntensity([](HWND d) { Send(d, 130); });
+              for (const Case& c : cases) {
+                OnIntensity([&c](HWND d) {
+                  Set(d, 132, c.uncal);
+                  Set(d, 125, c.cal);
+                  Post(d, IDOK);
+                });
+                OnIntensity([&, c](HWND d) { focus.push_back(Focused(d, c.focus)); });
+              }
+              OnIntensity([&](HWND d) {
+                after = Cal(w);  // nothing changed by the refused attempts
+                Set(d, 132, "1");
+                Set(d, 125, "2");
+                Post(d, IDOK);
+              });
+              OpenIntensityCalibration();
+              Modified(w) = 0;
+            }),
+            0);
+  ASSERT_EQ(boxes.size(), std::size(cases)) << LastBox();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(boxes[i].text, cases[i].message) << i;
+    EXPECT_TRUE(focus[i]) << i;
+  }
+  EXPECT_EQ(after.intensityFlag, 0);
+}
+
+TEST_F(CalibrationDialogTest, AValidMultiPointTableIsBuiltFromTheWorksheet) {
+  CalibrationData after{};
+  short mark = 0;
+  ASSERT_EQ(Run("", [&] {
+              PutColumn(0, {10, 20, 30});
+              PutColumn(1, {5, 7, 3});
+              HWND w = OpenGrey();
+              OnIntensity([](HWND d) {
+                Send(d, 130);
+                Post(d, IDOK);
+              });
+              OpenIntensityCalibration();
+              after = Cal(w);
+              mark = Modified(w);
+              Modified(w) = 0;
+            }),
+            0);
+  EXPECT_TRUE(boxes.empty()) << LastBox();
+  EXPECT_EQ(after.intensityFlag, 1);
+  EXPECT_NEAR(after.intensityTable[0], 3.0, 1e-12);
+  EXPECT_NEAR(after.intensityTable[25], 5.0, 1e-12);
+  EXPECT_NEAR(after.intensityTable[255], -87.0, 1e-12);
+  EXPECT_EQ(mark, 1);
+}
+
+}  // namespace
