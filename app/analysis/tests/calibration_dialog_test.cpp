@@ -336,4 +336,179 @@ TEST_F(CalibrationDialogTest, AValidMultiPointTableIsBuiltFromTheWorksheet) {
   EXPECT_EQ(mark, 1);
 }
 
+// --- Spatial ---
+
+TEST_F(CalibrationDialogTest, EditsChooseTheirMethodAndThePreviewFollows) {
+  struct Seen {
+    std::string initialRatio, rawPreview, firstEditPreview, threePreview, badPreview, linePreview;
+    short afterDistance = 0, afterReference = 0, afterPoint = 0, afterUnit = 0;
+    bool imageGreyed = false;
+  } seen;
+  ASSERT_EQ(Run("", [&] {
+              OpenGrey();
+              OnSpatial([&](HWND d) {
+                seen.imageGreyed = IsDlgButtonChecked(d, 159) && !IsWindowEnabled(GetDlgItem(d, 111));
+                seen.rawPreview = Text(d, 140);
+                Set(d, 108, "50");
+                seen.afterDistance = SpatialWork.method;
+                Set(d, 113, "0");
+                seen.afterReference = SpatialWork.method;
+                // The preview is refreshed before the edit chooses the
+                // method, so the next edit shows the ratio.
+                seen.firstEditPreview = Text(d, 140);
+                Set(d, 115, "0");
+                seen.threePreview = Text(d, 140);
+                Set(d, 117, "x");
+                seen.badPreview = Text(d, 140);
+                Set(d, 117, "50");
+                Set(d, 119, "50");
+                Set(d, 121, "100");
+                Set(d, 123, "100");  // on the line of the first two
+                seen.linePreview = Text(d, 140);
+                Set(d, 144, "3");
+                seen.afterPoint = SpatialWork.method;
+                Set(d, 109, "mm");
+                seen.afterUnit = SpatialWork.method;
+                Post(d, IDCANCEL);
+              });
+              OpenMorphometricCalibration();
+            }),
+            0);
+  EXPECT_TRUE(boxes.empty()) << LastBox();
+  EXPECT_TRUE(seen.imageGreyed);
+  EXPECT_EQ(seen.rawPreview, "N/A");
+  EXPECT_EQ(seen.afterDistance, 161);
+  EXPECT_EQ(seen.afterReference, 162);
+  EXPECT_EQ(seen.firstEditPreview, "N/A");
+  EXPECT_EQ(seen.threePreview, "1.000    ");
+  EXPECT_EQ(seen.badPreview, "???");
+  EXPECT_EQ(seen.linePreview, "???");
+  EXPECT_EQ(seen.afterPoint, 160);
+  EXPECT_EQ(seen.afterUnit, 160);
+}
+
+TEST_F(CalibrationDialogTest, ThreeReferencePointsAreSolvedAndStored) {
+  CalibrationData after{};
+  short mark = 0;
+  std::string initialRatio;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenGrey();
+              Cal(w).pixel[0][0] = {7, 8};  // a set no method here reads
+              OnSpatial([&](HWND d) {
+                initialRatio = Text(d, 140);
+                Set(d, 118, "10");
+                Set(d, 120, "0");
+                Set(d, 122, "10");
+                Set(d, 124, "20");
+                Set(d, 109, "mm");
+                Set(d, 106, "sq mm");
+                Post(d, IDOK);
+              });
+              OpenMorphometricCalibration();
+              after = Cal(w);
+              mark = Modified(w);
+              Modified(w) = 0;
+            }),
+            0);
+  EXPECT_TRUE(boxes.empty()) << LastBox();
+  EXPECT_EQ(initialRatio, "N/A") << "the preview replaces the ratio for the raw method";
+  EXPECT_EQ(after.spatialFlag, 1);
+  EXPECT_EQ(after.spatialMethod, 162);
+  const double m[6] = {0.1, 0, 0, 0, 0.2, 0};
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(after.matrix[k], m[k], 1e-12) << k;
+  EXPECT_NEAR(after.aspectRatio, 0.5, 1e-12);
+  EXPECT_EQ(after.fallbackAspect, 1.06);
+  EXPECT_EQ(after.reserved, 0.0);
+  EXPECT_EQ(after.pixel[0][0].x, 7);
+  EXPECT_EQ(after.pixel[2][2].y, 100);
+  EXPECT_EQ(after.user[2][2].Y, 20);
+  EXPECT_STREQ(after.lengthUnit, "mm");
+  EXPECT_STREQ(after.areaUnit, "sq mm");
+  EXPECT_EQ(mark, 1);
+}
+
+TEST_F(CalibrationDialogTest, BadSpatialFieldsKeepTheDialogOpen) {
+  struct Case {
+    short method;
+    int id;
+    const char* text;
+    WORD message;
+  };
+  const Case cases[] = {
+      {160, 144, "x", 22653}, {161, 108, "", 22654}, {162, 118, "ten", 22653},
+      {162, 113, "40000", 22652}, {162, 121, "1.5", 22652},
+  };
+  std::vector<bool> focus;
+  CalibrationData after{};
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenGrey();
+              for (const Case& c : cases) {
+                OnSpatial([&c](HWND d) {
+                  Send(d, c.method);
+                  Set(d, c.id, c.text);
+                  // The edit chose the field's method; the case's is wanted.
+                  Send(d, c.method);
+                  Post(d, IDOK);
+                });
+                OnSpatial([&, c](HWND d) {
+                  focus.push_back(Focused(d, c.id));
+                  Set(d, c.id, c.id == 113 || c.id == 121 ? "0" : "100");
+                });
+              }
+              // Reference pixels on one line: the solve's warning.
+              OnSpatial([](HWND d) {
+                Send(d, 162);
+                Set(d, 117, "50");
+                Set(d, 119, "50");
+                Set(d, 121, "100");
+                Set(d, 123, "100");
+                Post(d, IDOK);
+              });
+              OnSpatial([](HWND d) { Post(d, IDCANCEL); });
+              OpenMorphometricCalibration();
+              after = Cal(w);
+            }),
+            0);
+  ASSERT_EQ(boxes.size(), std::size(cases) + 1) << LastBox();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(boxes[i].text, Str(cases[i].message)) << i;
+    EXPECT_TRUE(focus[i]) << i;
+  }
+  EXPECT_EQ(boxes.back().text, Str(22656));
+  EXPECT_EQ(boxes.back().caption, "Tellurix / Image");
+  EXPECT_EQ(after.spatialFlag, 0);
+  EXPECT_EQ(after.spatialMethod, 159);
+}
+
+TEST_F(CalibrationDialogTest, CancelPutsThePointsRatiosAndUnitsBack) {
+  SpatialWorkingCopy beforeCancel{}, afterCancel{};
+  CalibrationData stored{};
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenGrey();
+              std::strcpy(Cal(w).lengthUnit, "um");
+              Cal(w).aspectRatio = 0.25;
+              OnSpatial([&](HWND d) {
+                Set(d, 113, "5");
+                Set(d, 109, "km");
+                // With three points chosen, the preview reads the fields
+                // into the working copy.
+                Set(d, 114, "6");
+                beforeCancel = SpatialWork;
+                Post(d, IDCANCEL);
+              });
+              OpenMorphometricCalibration();
+              afterCancel = SpatialWork;
+              stored = Cal(w);
+            }),
+            0);
+  EXPECT_EQ(beforeCancel.pixel[0][2].x, 5);
+  EXPECT_STREQ(beforeCancel.lengthUnit, "km");
+  EXPECT_NE(beforeCancel.aspectRatio, 0.25);
+  EXPECT_EQ(afterCancel.pixel[0][2].x, 0);
+  EXPECT_EQ(afterCancel.user[0][2].X, 0.0);
+  EXPECT_STREQ(afterCancel.lengthUnit, "um");
+  EXPECT_EQ(afterCancel.aspectRatio, 0.25);
+  EXPECT_STREQ(stored.lengthUnit, "um");
+}
+
 }  // namespace
