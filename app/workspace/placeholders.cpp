@@ -173,8 +173,6 @@ extern "C" BOOL ValidateColumnField(HWND hDlg, int idControl, UINT idMessage) {
   return FALSE;
 }
 
-extern "C" WORD SetMeasurementColumnTitles(HWND) { return 0; }
-
 // --- W6: mouse handlers and tool cursors (replaced by the task-mode code) ---
 
 namespace {

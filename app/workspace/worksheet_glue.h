@@ -25,8 +25,6 @@ WORD AppendValuesToColumn(HWND hwndDW, const short* pValues, WORD wCount, WORD w
 // TRUE when the control holds a valid 1-based worksheet column; otherwise
 // the message, the focus on the control, and FALSE.
 BOOL ValidateColumnField(HWND hDlg, int idControl, UINT idMessage);
-// The worksheet's column titles for the image's measurement units.
-WORD SetMeasurementColumnTitles(HWND hwnd);
 
 }  // extern "C"
 

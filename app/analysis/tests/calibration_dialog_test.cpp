@@ -5,6 +5,8 @@
 #include "pexal_fixture.h"
 
 #include <image_windows.h>
+#include <status.h>
+#include <worksheet_glue.h>
 #include <task_modes.h>
 #include <tabrin.h>
 
@@ -509,6 +511,121 @@ TEST_F(CalibrationDialogTest, CancelPutsThePointsRatiosAndUnitsBack) {
   EXPECT_STREQ(afterCancel.lengthUnit, "um");
   EXPECT_EQ(afterCancel.aspectRatio, 0.25);
   EXPECT_STREQ(stored.lengthUnit, "um");
+}
+
+// --- Calibration mode ---
+
+bool MenuBarGreyedButLast() {
+  HMENU menu = GetMenu(hWndFrame);
+  const int n = GetMenuItemCount(menu);
+  for (int i = 0; i < n; ++i) {
+    const bool grey = GetMenuState(menu, UINT(i), MF_BYPOSITION) & MF_GRAYED;
+    if (grey != (i < n - 1)) return false;
+  }
+  return n > 1;
+}
+
+bool MenuBarEnabled() {
+  HMENU menu = GetMenu(hWndFrame);
+  for (int i = 0; i < GetMenuItemCount(menu); ++i)
+    if (GetMenuState(menu, UINT(i), MF_BYPOSITION) & MF_GRAYED) return false;
+  return true;
+}
+
+TEST_F(CalibrationDialogTest, TwoClicksGiveTheTwoPixelValuesAndTheDialogReturns) {
+  struct Seen {
+    bool box = false, greyed = false, toolsGreyed = false, consumedElsewhere = false;
+    std::string status, statusAfterOne, pixel1, pixel2, boxCaption;
+    bool back = false, handlerBack = false;
+  } seen;
+  MouseHandler before = nullptr;
+  ASSERT_EQ(Run("", [&] {
+              HWND other = OpenGrey("C:\OTHER.TIF");
+              HWND w = OpenGrey();
+              before = SetMouseHandler(nullptr);
+              OnIntensity([](HWND d) {
+                Send(d, 129);
+                Post(d, IDC_INTEN_IMAGE);
+              });
+              OpenIntensityCalibration();
+              HWND box = CalibrationModeBox();
+              seen.box = box && IsWindowVisible(box);
+              seen.boxCaption = Caption(box);
+              seen.greyed = MenuBarGreyedButLast();
+              seen.toolsGreyed = !InterimToolWindowCalls().toolbarEnabled &&
+                                 !InterimToolWindowCalls().toolboxEnabled &&
+                                 !InterimToolWindowCalls().annotationEnabled;
+              seen.status = szStatusText;
+              seen.consumedElsewhere = SetMouseHandler(nullptr)(other, WM_LBUTTONDOWN, 0,
+                                                                AtPixel(other, 1, 1)) == 0;
+              Click(w, 3, 4);  // value 43
+              seen.statusAfterOne = szStatusText;
+              Click(w, 7, 1);  // value 17: the second point ends the mode
+              seen.handlerBack = SetMouseHandler(nullptr) == before;
+              // The frame reopens the dialog with the values taken.
+              OnIntensity([&](HWND d) {
+                seen.back = !CalibrationModeBox() && MenuBarEnabled() &&
+                            InterimToolWindowCalls().toolbarEnabled;
+                seen.pixel1 = Text(d, 124);
+                seen.pixel2 = Text(d, 123);
+                Post(d, IDCANCEL);
+              });
+              Pump();
+            }),
+            0);
+  EXPECT_TRUE(boxes.empty()) << LastBox();
+  EXPECT_TRUE(seen.box);
+  EXPECT_EQ(seen.boxCaption, "Calibration Mode");
+  EXPECT_TRUE(seen.greyed);
+  EXPECT_TRUE(seen.toolsGreyed);
+  EXPECT_EQ(seen.status, "Click on calibration point 1.");
+  EXPECT_TRUE(seen.consumedElsewhere);
+  EXPECT_EQ(seen.statusAfterOne, "Click on calibration point 2.");
+  EXPECT_TRUE(seen.handlerBack);
+  EXPECT_TRUE(seen.back);
+  EXPECT_EQ(seen.pixel1, "43");
+  EXPECT_EQ(seen.pixel2, "17");
+}
+
+TEST_F(CalibrationDialogTest, ClickedIntensitiesGoBelowTheColumnsLastCell) {
+  std::string asked;
+  bool keptDialog = false;
+  long double cells[5] = {};
+  ASSERT_EQ(Run("", [&] {
+              PutColumn(0, {1, 2});
+              HWND w = OpenGrey();
+              OnIntensity([](HWND d) {
+                Send(d, 130);
+                Post(d, IDC_INTEN_IMAGE);
+              });
+              answers = {IDCANCEL};  // the column holds data: Cancel keeps the dialog
+              OnIntensity([&](HWND d) {
+                asked = LastBox();
+                keptDialog = Focused(d, 132);
+                Post(d, IDC_INTEN_IMAGE);  // and OK to the same question goes on
+              });
+              OpenIntensityCalibration();
+              Click(w, 5, 0);
+              Click(w, 9, 9);
+              Click(w, 0, 2);
+              SendMessage(CalibrationModeBox(), WM_COMMAND, IDOK, 0);
+              OnIntensity([&](HWND d) {
+                for (WORD r = 0; r < 5; ++r) cells[r] = GetWorksheetNumber(r, 0, nullptr);
+                Post(d, IDCANCEL);
+              });
+              Pump();
+            }),
+            0);
+  const long double expected[5] = {1, 2, 5, 99, 20};
+  for (int r = 0; r < 5; ++r) EXPECT_EQ(cells[r], expected[r]) << r;
+  ASSERT_GE(boxes.size(), 3u);
+  EXPECT_EQ(asked, "The column number you have specified for pixel intensity values (column 1) "
+                   "already has data in it.\n\nSelct 'OK' to add the new points to the end of the "
+                   "column, or 'Cancel' to specify a new column.");
+  EXPECT_TRUE(keptDialog);
+  EXPECT_EQ(boxes[2].text, "The pixel intensity values for the 3 calibration points you have "
+                           "selected have been transferred to column 1 of the data worksheet.");
+  EXPECT_EQ(boxes[2].caption, "Calibration");
 }
 
 }  // namespace
