@@ -628,4 +628,114 @@ TEST_F(CalibrationDialogTest, ClickedIntensitiesGoBelowTheColumnsLastCell) {
   EXPECT_EQ(boxes[2].caption, "Calibration");
 }
 
+TEST_F(CalibrationDialogTest, TheMaximumOfClickedIntensitiesIsAskedAbout) {
+  std::vector<std::string> statuses;
+  long double last = -1;
+  WORD size = 0;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenGrey();
+              OnIntensity([](HWND d) {
+                Send(d, 130);
+                Set(d, 132, "3");
+                Post(d, IDC_INTEN_IMAGE);
+              });
+              OpenIntensityCalibration();
+              for (int i = 0; i < 255; ++i) Click(w, i % 20, 2);
+              statuses.push_back(szStatusText);
+              answers = {IDOK};
+              Click(w, 19, 19);
+              OnIntensity([&](HWND d) {
+                const HDW hdw = HDW(SendMessage(hWndDW, 0x0D00, 120, 0));
+                size = DWGETCOLUMNSIZE(hdw, 2);
+                last = GetWorksheetNumber(255, 2, nullptr);
+                Post(d, IDCANCEL);
+              });
+              Pump();
+            }),
+            0);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0].text, "You have now collected the maximum number of intensity calibration "
+                           "points (256).  Select 'OK' to transfer the data to column 3 in the "
+                           "worksheet, or 'Cancel' to discard the points.");
+  EXPECT_EQ(boxes[0].caption, "Tellurix / Image");
+  EXPECT_EQ(statuses[0], "Click on calibration point 256.");
+  EXPECT_EQ(size, 256);
+  EXPECT_EQ(last, 19 + 190);
+}
+
+TEST_F(CalibrationDialogTest, ClickedPointsReplaceTheMethodsPixelPoints) {
+  struct Seen {
+    std::string prompt, promptMoved, ref1x, ref3y;
+    std::string oldDistance, oldX, oldY;
+    short keptAfterOk = -1, droppedAfterCancel = -1;
+  } seen;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenGrey();
+              Cal(w).spatialMethod = 162;
+              Cal(w).spatialFlag = 1;
+              Cal(w).matrix[0] = Cal(w).matrix[4] = 1;
+              Cal(w).user[1][2] = {100, 0};
+              OnSpatial([](HWND d) { Post(d, IDC_MORPH_IMAGE); });
+              OpenMorphometricCalibration();
+              seen.prompt = szStatusText;
+              SetMouseHandler(nullptr)(w, WM_MOUSEMOVE, 0, AtPixel(w, 6, 9));
+              Click(w, 1, 2);
+              seen.promptMoved = szStatusText;
+              Click(w, 11, 2);
+              Click(w, 11, 12);  // the third point ends the mode
+              OnSpatial([&](HWND d) {
+                seen.ref1x = Text(d, 113);
+                seen.ref3y = Text(d, 123);
+                // Two points under the working calibration: pixel 1:1.
+                Send(d, 161);
+                Post(d, IDC_MORPH_IMAGE);
+              });
+              Pump();
+              Click(w, 0, 0);
+              Click(w, 3, 4);
+              OnSpatial([&](HWND d) {
+                seen.oldDistance = Text(d, 108);
+                Send(d, 160);
+                Post(d, IDC_MORPH_IMAGE);
+              });
+              Pump();
+              Click(w, 5, 6);
+              OnSpatial([&](HWND d) {
+                seen.oldX = Text(d, 142);
+                seen.oldY = Text(d, 143);
+                Send(d, 162);
+                Post(d, IDC_MORPH_IMAGE);
+              });
+              Pump();
+              // "OK" of the mode box keeps the points clicked so far.
+              Click(w, 8, 9);
+              SendMessage(CalibrationModeBox(), WM_COMMAND, IDOK, 0);
+              OnSpatial([&](HWND d) {
+                seen.keptAfterOk = SpatialWork.pixel[0][2].x;
+                Post(d, IDC_MORPH_IMAGE);
+              });
+              Pump();
+              Click(w, 15, 9);
+              SendMessage(CalibrationModeBox(), WM_COMMAND, IDCANCEL, 0);
+              OnSpatial([&](HWND d) {
+                seen.droppedAfterCancel = SpatialWork.pixel[0][2].x;
+                Post(d, IDCANCEL);
+              });
+              Pump();
+            }),
+            0);
+  EXPECT_TRUE(boxes.empty()) << LastBox();
+  EXPECT_EQ(seen.prompt,
+            "Click on calibration point 1 at ( 0.00, 0.00) Current Uncalibrated Location: 0,0");
+  EXPECT_EQ(seen.promptMoved,
+            "Click on calibration point 2 at (100.00, 0.00) Current Uncalibrated Location: 1,2");
+  EXPECT_EQ(seen.ref1x, "1");
+  EXPECT_EQ(seen.ref3y, "12");
+  EXPECT_EQ(seen.oldDistance, "   5.000");
+  EXPECT_EQ(seen.oldX, "    5.000");
+  EXPECT_EQ(seen.oldY, "    6.000");
+  EXPECT_EQ(seen.keptAfterOk, 8);
+  EXPECT_EQ(seen.droppedAfterCancel, 8);
+}
+
 }  // namespace
