@@ -18,6 +18,8 @@
 
 namespace {
 
+using w16::testing::Harness;
+
 // An 8-bit grey DIB whose pixel (x, y), y from the top, is value(x, y).
 HGLOBAL NewGreyDib(int width, int height, std::function<int(int, int)> value) {
   const DWORD stride = DWORD(width + 3) & ~3u;
@@ -109,7 +111,12 @@ class CalibrationDialogTest : public PexalTest {
   static void Set(HWND d, int id, const char* text) { SetDlgItemText(d, id, text); }
   static bool Focused(HWND d, int id) { return GetFocus() == GetDlgItem(d, id); }
   std::string LastBox() const { return boxes.empty() ? std::string() : boxes.back().text; }
-  static std::string Str(WORD id) { return LoadStringRotating(id); }
+  // The program's text, also before it runs.
+  static std::string Str(WORD id) {
+    char text[512] = "";
+    LoadString(GetModuleHandle("PEXAL"), id, text, sizeof text);
+    return text;
+  }
 };
 
 // --- Intensity ---
@@ -736,6 +743,59 @@ TEST_F(CalibrationDialogTest, ClickedPointsReplaceTheMethodsPixelPoints) {
   EXPECT_EQ(seen.oldY, "    6.000");
   EXPECT_EQ(seen.keptAfterOk, 8);
   EXPECT_EQ(seen.droppedAfterCancel, 8);
+}
+
+// --- Pictures ---
+
+std::string Reference(const char* name) {
+  return std::string(PEXAL_CALIBRATION_TEST_DATA) + "/" + name;
+}
+
+TEST_F(CalibrationDialogTest, TheSpatialDialogBesideAnImageShowsItsReferencePoints) {
+  std::vector<uint8_t> screen;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenGrey();
+              Cal(w).spatialFlag = 1;
+              Cal(w).spatialMethod = 162;
+              Cal(w).matrix[0] = 0.1;
+              Cal(w).matrix[4] = 0.2;
+              Cal(w).aspectRatio = 0.5;
+              Cal(w).user[1][2] = {10, 0};
+              Cal(w).user[2][2] = {10, 20};
+              std::strcpy(Cal(w).lengthUnit, "mm");
+              std::strcpy(Cal(w).areaUnit, "sq mm");
+              // Untitled worksheets are numbered per process.
+              SetWindowText(hWndDW, "Data 1");
+              OnSpatial([&](HWND d) {
+                screen = harness.screenshot();
+                Post(d, IDCANCEL);
+              });
+              OpenMorphometricCalibration();
+            }),
+            0);
+  std::string why;
+  EXPECT_TRUE(Harness::matchesPng(screen, Reference("spatial_dialog.png"), &why)) << why;
+}
+
+TEST_F(CalibrationDialogTest, CalibrationModeShowsItsBoxBesideTheImage) {
+  std::vector<uint8_t> screen;
+  ASSERT_EQ(Run("", [&] {
+              OpenGrey();
+              OnIntensity([](HWND d) {
+                Send(d, 129);
+                Post(d, IDC_INTEN_IMAGE);
+              });
+              OpenIntensityCalibration();
+              SetWindowText(hWndDW, "Data 1");
+              harness.runUntilIdle();
+              screen = harness.screenshot();
+              SendMessage(CalibrationModeBox(), WM_COMMAND, IDCANCEL, 0);
+              OnIntensity([](HWND d) { Post(d, IDCANCEL); });
+              Pump();
+            }),
+            0);
+  std::string why;
+  EXPECT_TRUE(Harness::matchesPng(screen, Reference("calibration_mode.png"), &why)) << why;
 }
 
 }  // namespace
