@@ -3,6 +3,7 @@
 #include "calibration.h"
 #include "interim_counts.h"
 #include "pexal_fixture.h"
+#include "record_fields.h"
 
 #include <image_windows.h>
 #include <status.h>
@@ -49,18 +50,6 @@ HWND OpenGrey(const char* path = "C:\\CELLS.TIF") {
   EXPECT_TRUE(CreateImageWindowFromDib(NewGreyDib(20, 20, [](int x, int y) { return x + 10 * (19 - y); }),
                                        0, 1.0, nullptr, path, &w));
   return w;
-}
-
-CalibrationData& Cal(HWND w) {
-  LPIMAGEPRIVDATA p = LockImageRecord(w);
-  UnlockImageRecord(w);
-  return p->calibration;
-}
-
-short& Modified(HWND w) {
-  LPIMAGEPRIVDATA p = LockImageRecord(w);
-  UnlockImageRecord(w);
-  return p->modified;
 }
 
 std::string Caption(HWND w) {
@@ -489,6 +478,28 @@ TEST_F(CalibrationDialogTest, BadSpatialFieldsKeepTheDialogOpen) {
   EXPECT_EQ(after.spatialMethod, 159);
 }
 
+TEST_F(CalibrationDialogTest, ADamagedMethodIsShownAsRawPixelsAndKeptUntilOk) {
+  bool raw = false, imageGreyed = false;
+  short kept = 0;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenGrey();
+              Cal(w).spatialMethod = 7;
+              Cal(w).spatialFlag = 1;
+              OnSpatial([&](HWND d) {
+                raw = IsDlgButtonChecked(d, 159) && !IsDlgButtonChecked(d, 162);
+                imageGreyed = !IsWindowEnabled(GetDlgItem(d, IDC_MORPH_IMAGE));
+                Post(d, IDCANCEL);
+              });
+              OpenMorphometricCalibration();
+              kept = Cal(w).spatialMethod;
+            }),
+            0);
+  EXPECT_TRUE(boxes.empty()) << LastBox();
+  EXPECT_TRUE(raw);
+  EXPECT_TRUE(imageGreyed);
+  EXPECT_EQ(kept, 7);
+}
+
 TEST_F(CalibrationDialogTest, CancelPutsThePointsRatiosAndUnitsBack) {
   SpatialWorkingCopy beforeCancel{}, afterCancel{};
   CalibrationData stored{};
@@ -547,7 +558,7 @@ TEST_F(CalibrationDialogTest, TwoClicksGiveTheTwoPixelValuesAndTheDialogReturns)
   } seen;
   MouseHandler before = nullptr;
   ASSERT_EQ(Run("", [&] {
-              HWND other = OpenGrey("C:\OTHER.TIF");
+              HWND other = OpenGrey("C:\\OTHER.TIF");
               HWND w = OpenGrey();
               before = SetMouseHandler(nullptr);
               OnIntensity([](HWND d) {

@@ -1,6 +1,7 @@
 // The calibration file beside an image: names, saving, loading and copying.
 #include "calibration.h"
 #include "image_record.h"
+#include "record_fields.h"
 #include "workspace_fixture.h"
 
 #include <sys/resource.h>
@@ -42,18 +43,6 @@ class CalibrationFileTest : public WorkspaceTest {
     lstrcpy(p->path, path);
     UnlockImageRecord(w);
     return w;
-  }
-  CalibrationData& Cal(HWND w) {
-    // The record's block stays where it is while the window lives; the lock
-    // is only taken to find it.
-    LPIMAGEPRIVDATA p = LockImageRecord(w);
-    UnlockImageRecord(w);
-    return p->calibration;
-  }
-  short& Modified(HWND w) {
-    LPIMAGEPRIVDATA p = LockImageRecord(w);
-    UnlockImageRecord(w);
-    return p->modified;
   }
   std::string Host(const char* name) { return cDrive() + "/" + name; }
   static std::string Packed(const CalibrationData& c) {
