@@ -775,8 +775,11 @@ TEST_F(CalibrationDialogTest, TheSpatialDialogBesideAnImageShowsItsReferencePoin
               Cal(w).user[2][2] = {10, 20};
               std::strcpy(Cal(w).lengthUnit, "mm");
               std::strcpy(Cal(w).areaUnit, "sq mm");
-              // Untitled worksheets are numbered per process.
+              // Untitled worksheets are numbered per process, and the
+              // dialog's own values last for the run.
               SetWindowText(hWndDW, "Data 1");
+              SpatialWork.oldX = SpatialWork.oldY = 0;
+              SpatialWork.oldDistance = SpatialWork.newDistance = 100;
               OnSpatial([&](HWND d) {
                 screen = harness.screenshot();
                 Post(d, IDCANCEL);
