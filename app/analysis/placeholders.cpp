@@ -7,12 +7,6 @@
 #include "state.h"
 #include "task_modes.h"
 
-// --- Calibration block (replaced by the calibration code) ---
-
-// A new record is zero-filled, which is all the workspace relies on until
-// the calibration code sets the real spatial defaults.
-extern "C" void InitSpatialCalibration(CalibrationData FAR*) {}
-
 // --- Measurement sets (replaced by the measurement code) ---
 
 // No measurement set exists yet: nothing to write, nothing to read.
@@ -55,38 +49,6 @@ extern "C" BOOL FileExists(LPCSTR lpszPath) {
   OFSTRUCT of{};
   return lpszPath && OpenFile(lpszPath, &of, OF_READ | OF_EXIST) != HFILE_ERROR;
 }
-
-// --- Calibration (replaced by the calibration code) ---
-
-extern "C" WORD SaveCalibrationFile(HWND) { return 0; }
-extern "C" WORD LoadCalibrationFile(LPCSTR, HWND) { return 16140; }
-
-extern "C" WORD CopyCalibration(HWND hwndFrom, HWND hwndTo) {
-  if (!IsImageWindow(hwndFrom) || !IsImageWindow(hwndTo)) return IDS_BADMEMHANDLE;
-  LPIMAGEPRIVDATA from = LockImageRecord(hwndFrom);
-  if (!from) return IDS_NOLOCKIMAGE;
-  LPIMAGEPRIVDATA to = LockImageRecord(hwndTo);
-  if (!to) {
-    UnlockImageRecord(hwndFrom);
-    return IDS_NOLOCKIMAGE;
-  }
-  to->calibration = from->calibration;
-  if (to->calibration.spatialFlag || to->calibration.intensityFlag) to->modified = 1;
-  UnlockImageRecord(hwndTo);
-  UnlockImageRecord(hwndFrom);
-  return 0;
-}
-
-namespace {
-void NotYet() {
-  char text[256] = "";
-  LoadString(hInst, IDS_NOTIMPLEMENTED, text, sizeof text);
-  MessageBox(GetLastActivePopup(hWndFrame), text, szCaption, MB_ICONINFORMATION);
-}
-}  // namespace
-
-extern "C" void OpenMorphometricCalibration(void) { NotYet(); }
-extern "C" void OpenIntensityCalibration(void) { NotYet(); }
 
 // --- Measurement sets and handlers (replaced by the measurement code) ---
 

@@ -75,6 +75,46 @@ extern "C" BOOL IsDataWorksheetRestored(void) {
 extern "C" void ApplyWorksheetPreferences(HWND) {}
 extern "C" void WorksheetPreferencesCommand(void) {}
 
+// --- W5: worksheet cells for the calibration (replaced by the worksheet glue) ---
+
+namespace {
+HDW InterimWorksheetHandle() {
+  return hWndDW && IsWindow(hWndDW) ? HDW(SendMessage(hWndDW, 0x0D00, 120, 0)) : HDW();
+}
+}  // namespace
+
+extern "C" long double GetWorksheetNumber(WORD wRow, WORD wColumn, BOOL FAR* lpIsNumber) {
+  if (lpIsNumber) *lpIsNumber = FALSE;
+  const HDW hdw = InterimWorksheetHandle();
+  DWCell cell;
+  QZREAL real;
+  if (!hdw || DWGETN(hdw, &cell, wColumn, wRow, 1) || !DWGETNUMERIC(&cell, &real)) return 0.0L;
+  if (lpIsNumber) *lpIsNumber = TRUE;
+  return QZRealToLongDouble(real);
+}
+
+extern "C" WORD AppendValuesToColumn(HWND, const short* pValues, WORD wCount, WORD wColumn) {
+  const HDW hdw = InterimWorksheetHandle();
+  if (!hdw) return 0;
+  const WORD first = DWGETCOLUMNSIZE(hdw, wColumn);
+  for (WORD i = 0; i < wCount; ++i) {
+    DWCell cell;
+    const QZREAL real = QZRealFromLongDouble(pValues[i]);
+    DWBUILDNUMERIC(&cell, &real);
+    DWPUTN(hdw, &cell, wColumn, WORD(first + i), 1);
+  }
+  return 0;
+}
+
+extern "C" BOOL ValidateColumnField(HWND hDlg, int idControl, UINT idMessage) {
+  BOOL ok = FALSE;
+  const UINT column = GetDlgItemInt(hDlg, idControl, &ok, FALSE);
+  if (ok && column >= 1 && column <= 256) return TRUE;
+  WarningBox(idMessage, nullptr);
+  SetFocus(GetDlgItem(hDlg, idControl));
+  return FALSE;
+}
+
 // --- Selection (replaced by the selection code) ---
 
 extern "C" void SetSelectionMode(BOOL) {}
