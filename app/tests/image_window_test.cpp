@@ -577,6 +577,8 @@ TEST_F(ImageWindowTest, ScreenshotsMatchTheReviewedReferences) {
               UpdateWindow(w);
               zoom4 = Harness::compareWithPng(harness.windowImage(w),
                                               PEXAL_TEST_DATA "/image_zoom4_scrolled.png");
+              // The worksheet window would cover the top of the icon row.
+              MoveWindow(hWndDW, 300, 0, 300, 200, TRUE);
               ShowWindow(w, SW_MINIMIZE);
               Pump();
               UpdateWindow(w);
