@@ -7,18 +7,14 @@ the sixteen standard colours.
 """
 import math
 import os
-import struct
+import sys
 
-SIZE = 32
-T, K, W, I = ".", "K", "W", "I"  # transparent, black, white, inverted
+# The file layouts and pixel codes are the platform's own cursor script's.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "..", "platform", "win", "rc", "cursors"))
+from make_images import SIZE, T, K, W, I, cursor_file, icon_file  # noqa: E402
 
-VGA = [
-    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0),
-    (0, 0, 128), (128, 0, 128), (0, 128, 128), (192, 192, 192),
-    (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0),
-    (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
-]
-BLACK, NAVY, TEAL, SILVER, GREY, RED, BLUE, WHITE = 0, 4, 6, 7, 8, 9, 12, 15
+BLACK, TEAL, RED, BLUE, WHITE = 0, 6, 9, 12, 15
 
 
 def blank(fill=T):
@@ -130,49 +126,6 @@ def page_icon():
             for x in range(left, left + 3):
                 img[y][x] = colour
     return img
-
-
-def rows_bottom_up(bits_of_row):
-    return b"".join(bits_of_row(y) for y in reversed(range(SIZE)))
-
-
-def pack_1bit(flags):
-    out = bytearray(4)
-    for x, on in enumerate(flags):
-        if on:
-            out[x // 8] |= 0x80 >> (x % 8)
-    return bytes(out)
-
-
-def info_header(bits, colours):
-    size = SIZE * SIZE * bits // 8 + SIZE * 4
-    return struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, bits, 0, size, 0, 0, colours, 0)
-
-
-def cursor_file(img, hot):
-    table = struct.pack("<II", 0x000000, 0xFFFFFF)
-    xor = rows_bottom_up(lambda y: pack_1bit([img[y][x] in (W, I) for x in range(SIZE)]))
-    andm = rows_bottom_up(lambda y: pack_1bit([img[y][x] in (T, I) for x in range(SIZE)]))
-    image = info_header(1, 2) + table + xor + andm
-    head = struct.pack("<HHH", 0, 2, 1)
-    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 2, 0, hot[0], hot[1], len(image), 6 + 16)
-    return head + entry + image
-
-
-def icon_file(img):
-    table = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in VGA)
-
-    def xor_row(y):
-        out = bytearray(16)
-        for x in range(SIZE):
-            out[x // 2] |= (img[y][x] or 0) << (4 if x % 2 == 0 else 0)
-        return bytes(out)
-
-    andm = rows_bottom_up(lambda y: pack_1bit([img[y][x] is None for x in range(SIZE)]))
-    image = info_header(4, 16) + table + rows_bottom_up(xor_row) + andm
-    head = struct.pack("<HHH", 0, 1, 1)
-    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 16, 0, 1, 4, len(image), 6 + 16)
-    return head + entry + image
 
 
 CURSORS = {"moveind": moveind, "nsind": nsind, "ewind": ewind, "nwseind": nwseind,

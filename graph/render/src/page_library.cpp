@@ -37,6 +37,14 @@ BOOL RegisterPageClass(HINSTANCE instance, LPCSTR name, WNDPROC proc) {
   return RegisterClass(&wc) != 0;
 }
 
+BOOL RegisterPageClasses(HINSTANCE instance) {
+  WNDCLASS wc{};
+  if (GetClassInfo(instance, GP_PAGECLASS_MDI, &wc) && GetClassInfo(instance, GP_PAGECLASS_CHILD, &wc))
+    return TRUE;
+  return RegisterPageClass(instance, GP_PAGECLASS_MDI, &PAGEMDIWNDPROC) &&
+         RegisterPageClass(instance, GP_PAGECLASS_CHILD, &PAGECHILDWNDPROC);
+}
+
 void UnregisterPageClasses(HINSTANCE instance) {
   UnregisterClass(GP_PAGECLASS_MDI, instance);
   UnregisterClass(GP_PAGECLASS_CHILD, instance);
@@ -91,6 +99,7 @@ BOOL GPLoadPageLibrary(HINSTANCE hInstance) {
     UnregisterPageClasses(hInstance);
     return FALSE;
   }
+  s.classesRegistered = true;
   if (!GPCreateLibraryClipboardPage(hInstance)) {
     UnregisterPageClasses(hInstance);
     return FALSE;
@@ -130,6 +139,9 @@ extern "C" {
 BOOL INITPAGE(HINSTANCE hInstance) {
   PageLibraryState& s = PageLibrary();
   if (!s.instance) return FALSE;
+  // A program run again in the same process (the tests) may have ended
+  // the windowing, classes and all, since the load.
+  if (!RegisterPageClasses(s.instance)) return FALSE;
   if (!QZRequireLibraryVersion(s.instance, lorva::render::g_versionModule,
                                lorva::render::kTabrinMinor, lorva::render::kPageCaption,
                                lorva::render::kWrongLibrary, HELP_NULL, 0))
@@ -149,6 +161,7 @@ BOOL INITPAGE(HINSTANCE hInstance) {
   ListInit(s.instance);
   bool first = s.useCount == 0;
   if (!GPOpenWorksheetSession(s.instance) || !GPCREATEDEFAULTS(hInstance)) {
+
     // A first start that fails leaves nothing of its own behind.
     if (first) GPCloseWorksheetSession(s.instance);
     if (madePage && GPDestroyLibraryClipboardPage(s.instance)) s.clipboardPage = false;

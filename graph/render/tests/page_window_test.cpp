@@ -303,3 +303,16 @@ TEST_F(PageWindowTest, ClosingTheWorksheetWindowClosesItsPageWindows) {
   EXPECT_FALSE(IsWindow(b));
   EXPECT_EQ(LiveGlobalBlocks(), globals - 0) << "nothing left of the pages";
 }
+
+TEST_F(PageWindowTest, PageWindowBesideItsWorksheetLooksAsReviewed) {
+  HWND page = OPENPAGEWINDOW(client, "Plot 1", 330, 20, 420, 320, ws);
+  ASSERT_TRUE(page);
+  PAGEDATAWSUPDATEFUNC(ws, page, DWN_CAPTIONCHANGED, 0, reinterpret_cast<LPARAM>("Sales"));
+  harness.advance(1000);
+  harness.runUntilIdle();
+  EXPECT_EQ(Text(page), "Plot 1 - Sales");
+  std::string why;
+  EXPECT_TRUE(w16::testing::Harness::matchesPng(
+      harness.windowImage(frame), std::string(LORVA_RENDER_TEST_DATA_DIR) + "/page_windows.png", &why))
+      << why;
+}
