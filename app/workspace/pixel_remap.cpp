@@ -278,3 +278,7 @@ extern "C" WORD ConvertColorToMono(HWND hwnd) {
   }
   return 0;
 }
+
+// No menu item, key or button sends the colour-depth conversion, and the
+// record its new window would need is not settled: the command is ignored.
+extern "C" WORD ConvertColorDepth(HWND) { return 0; }

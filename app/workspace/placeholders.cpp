@@ -254,3 +254,41 @@ extern "C" LRESULT SessionCallback(HWND hwnd, UINT uMsg, WPARAM, LPARAM lParam) 
 extern "C" void PreferencesCommand(HWND hwnd, short nWhich) {
   RunModalDialog(hInst, nWhich == 1 ? "MS_PREFERENCES" : "SY_PREFERENCES", hwnd, nullptr, 0);
 }
+
+// --- W5: worksheet column titles (replaced by the worksheet glue) ---
+
+extern "C" WORD SetMeasurementColumnTitles(HWND) { return 0; }
+
+// --- W6: image cursors (replaced by the status bar and cursor code) ---
+
+extern "C" short UpdateToolCursor(short, BOOL) { return GetTaskMode(); }
+
+// --- W7: annotation tool box (replaced by the tool bar and tool box code) ---
+
+extern "C" BOOL IsAnnotationToolboxOpen(void) { return FALSE; }
+
+// --- W9: image arithmetic, standard palettes, selection ---
+
+extern "C" WORD RunImageMath(void) {
+  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
+  return IDS_NOTIMPLEMENTED;
+}
+
+extern "C" BOOL STANDARDPALETTEDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+extern "C" BOOL IsSelectionShown(void) { return FALSE; }
+extern "C" WORD HideSelection(HWND) { return 0; }
+extern "C" void RedrawSelectionFrame(HWND, HDC, const RECT FAR*) {}
+
+extern "C" WORD EditImageRegion(HWND, WPARAM) {
+  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
+  return IDS_NOTIMPLEMENTED;
+}
+
+// --- W10: clear field and splice ---
+
+extern "C" BOOL CLEARFIELDDLG(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+extern "C" WORD RunSplice(void) {
+  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
+  return IDS_NOTIMPLEMENTED;
+}

@@ -18,6 +18,9 @@ void EnableKeyboardMouse(BOOL fEnable);
 // Opens or closes the keyboard-mouse dialog.
 void ShowKeyboardMouse(BOOL fShow);
 void SetStatusBarShown(BOOL fShow);
+// Refreshes the image cursor for the task mode; with fSet the cursor-window
+// half-size (0 to 9) is stored first. Returns the task mode.
+short UpdateToolCursor(short nHalfSize, BOOL fSet);
 // The default image cursor, for the image window class.
 HCURSOR InitImageCursor(void);
 LRESULT STATUSWNDPROC(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#define TASK_OBJECTMARKING 1
+#define TASK_MANUALMEASURE 2
 #define TASK_ANNOTATION 4
 #define TASK_SELECTION 5
 

@@ -17,6 +17,8 @@ void SetToolboxShown(BOOL fShow);
 BOOL IsToolbarShown(void);
 BOOL IsToolboxShown(void);
 void ShowAnnotationToolbox(BOOL fShow);
+// TRUE while the annotation tool box is open.
+BOOL IsAnnotationToolboxOpen(void);
 
 }  // extern "C"
 
