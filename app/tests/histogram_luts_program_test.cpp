@@ -413,3 +413,130 @@ TEST_F(HistogramLutProgramTest, AShortWorksheetColumnPreviewsBlackAndIsRefusedAt
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HistogramLutProgramTest, TheMenusReachTheDialogsAndColourToMono) {
+  std::vector<std::string> captions;
+  bool grey = false;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(WithColours(NewTestDib(8, 8, 8, 256, [](int x, int) { return x; }),
+                                        {RGB(255, 0, 0), RGB(0, 0, 255)}));
+              ASSERT_TRUE(w);
+              SetWordSetting(SettingNoviceWarnings, 0);
+              for (int i = 0; i < 2; ++i)
+                harness.whenIdle([] { return Dialog() && Dialog() != hWndFrame; }, [&] {
+                  char text[100] = "";
+                  GetWindowText(Dialog(), text, sizeof text);
+                  captions.push_back(text);
+                  harness.pressButton(Dialog(), IDCANCEL);
+                });
+              EXPECT_TRUE(harness.chooseMenu(hWndFrame, {"Image", "Set LUTs..."}));
+              Pump();
+              EXPECT_TRUE(harness.chooseMenu(hWndFrame, {"Image", "Color to Mono Image"}));
+              Pump();
+              grey = FIS8BPPMONODIB(Hbi(ActiveImageWindow));
+              EXPECT_TRUE(harness.chooseMenu(hWndFrame, {"IP", "Histogram Stretch..."}));
+              Pump();
+              answers = {IDNO};
+            }),
+            0);
+  EXPECT_EQ(captions, (std::vector<std::string>{"LUT Setup", "Linear Histogram Remapping"}));
+  EXPECT_TRUE(grey);
+}
+
+}  // namespace
+
+namespace {
+
+std::string DataPath(const char* name) { return std::string(PEXAL_TEST_DATA) + "/" + name; }
+
+TEST_F(HistogramLutProgramTest, TheHistogramWindowAndTheStretchedContrastLookAsReviewed) {
+  std::string histogramWhy = "not shot", contrastWhy = "not shot";
+  bool histogramMatches = false, contrastMatches = false;
+  std::vector<COLORREF> stretched;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(WithColours(
+                  NewTestDib(256, 96, 8, 256, [](int x, int y) { return x * y / 96; }),
+                  Greys()));
+              ASSERT_TRUE(w);
+              harness.whenIdle([] { return DialogCaption("Histogram"); }, [&] {
+                histogramMatches = Harness::matchesPng(harness.windowImage(Dialog()),
+                                                       DataPath("histogram_dialog.png"), &histogramWhy);
+                harness.pressButton(Dialog(), IDCANCEL);
+              });
+              RunModalDialog(hInst, "HISTOGRAM", hWndMDIClient, HISTOGRAMDLGPROC, 0);
+              Harness::savePng(harness.windowImage(w), "colour_to_mono_before.png");
+
+              harness.whenIdle([] { return DialogCaption("Linear Histogram Remapping"); }, [&] {
+                HWND dlg = Dialog();
+                // The method is kept between openings: the same one every run.
+                harness.check(dlg, 101);
+                const Plot plot = ContrastPlot(dlg);
+                const int strip = plot.bottom + 9;
+                POINT from = GraphScreen(dlg, plot.left + 2, strip);
+                POINT to = GraphScreen(dlg, plot.left + 50, strip);
+                harness.mouseDown(from.x, from.y);
+                harness.mouseMove(to.x, to.y);
+                harness.mouseUp(to.x, to.y);
+                from = GraphScreen(dlg, plot.left + 250, strip);
+                to = GraphScreen(dlg, plot.left + 100, strip);
+                harness.mouseDown(from.x, from.y);
+                harness.mouseMove(to.x, to.y);
+                harness.mouseUp(to.x, to.y);
+              });
+              harness.whenIdle([] { return DialogCaption("Linear Histogram Remapping"); }, [&] {
+                UpdateWindow(w);
+                const auto image = harness.windowImage(w);
+                // Row 95 of the picture holds about 0..255 left to right: below 50
+                // black, above 100 white, 75 half grey.
+                POINT origin{0, 0};
+                ClientToScreen(w, &origin);
+                RECT wr;
+                GetWindowRect(w, &wr);
+                // The bottom row holds x * 95 / 96.
+                for (int x : {10, 76, 200})
+                  stretched.push_back(
+                      Harness::pixel(image, x + origin.x - wr.left, origin.y - wr.top + 95));
+                // The graph with its markers; the buttons' looks depend on the
+                // method kept from earlier openings.
+                contrastMatches =
+                    Harness::matchesPng(harness.windowImage(GetDlgItem(Dialog(), 6270)),
+                                        DataPath("contrast_graph.png"), &contrastWhy);
+                harness.pressButton(Dialog(), IDCANCEL);
+              });
+              RunModalDialog(hInst, "CONTRAST_ENHANCE", hWndMDIClient, CONENHDLGPROC, 0);
+
+              harness.whenIdle([] { return DialogCaption("LUT Setup"); }, [&] {
+                harness.check(Dialog(), 205);
+              });
+              harness.whenIdle([] { return DialogCaption("LUT Setup"); }, [&] {
+                Harness::savePng(harness.screenshot(), "set_luts.png");
+                harness.pressButton(Dialog(), IDCANCEL);
+              });
+              RunModalDialog(hInst, "SET_LUTS", hWndMDIClient, SETLUTDLGPROC, 0);
+              answers = {IDNO};
+            }),
+            0);
+  EXPECT_TRUE(histogramMatches) << histogramWhy;
+  EXPECT_TRUE(contrastMatches) << contrastWhy;
+  EXPECT_EQ(stretched, (std::vector<COLORREF>{RGB(0, 0, 0), RGB(127, 127, 127), RGB(255, 255, 255)}));
+}
+
+TEST_F(HistogramLutProgramTest, AColourImageBeforeAndAfterColourToMono) {
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(NewTestDib(64, 48, 8, 16, [](int x, int y) { return (x / 4 + y / 12) % 15; }),
+                            2.0);
+              ASSERT_TRUE(w);
+              UpdateWindow(w);
+              Harness::savePng(harness.windowImage(w), "colour_to_mono_colour.png");
+              ASSERT_EQ(ConvertColorToMono(w), 0);
+              Pump();
+              UpdateWindow(ActiveImageWindow);
+              Harness::savePng(harness.windowImage(ActiveImageWindow), "colour_to_mono_grey.png");
+              answers = {IDNO};
+            }),
+            0);
+}
+
+}  // namespace

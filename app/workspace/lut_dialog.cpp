@@ -290,10 +290,12 @@ extern "C" BOOL SETLUTDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam
         return TRUE;
       }
       if (id >= LUT_STANDARD_MONO && id <= LUT_WORKSHEET_PSEUDO) {
+        CheckRadioButton(hDlg, LUT_STANDARD_MONO, LUT_WORKSHEET_PSEUDO, id);
         ApplyChoice(hDlg);
         return TRUE;
       }
       if (id >= kSpiralRed && id <= kSpiralBlue) {
+        CheckRadioButton(hDlg, kSpiralRed, kSpiralBlue, id);
         CheckRadioButton(hDlg, LUT_STANDARD_MONO, LUT_WORKSHEET_PSEUDO, LUT_SPIRAL);
         ApplyChoice(hDlg);
         return TRUE;
