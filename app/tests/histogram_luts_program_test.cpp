@@ -162,6 +162,11 @@ TEST_F(HistogramLutProgramTest, TheHistogramIsStoredInTheChosenColumnAndRefusesC
               });
               harness.whenIdle([] { return DialogCaption("Histogram"); }, [&] {
                 HWND dlg = Dialog();
+                harness.setText(harness.item(dlg, 2599), "16301");
+                harness.pressButton(dlg, 2597);
+              });
+              harness.whenIdle([] { return DialogCaption("Histogram"); }, [&] {
+                HWND dlg = Dialog();
                 harness.setText(harness.item(dlg, 2599), "3");
               });
               harness.whenIdle([] { return DialogCaption("Histogram"); }, [&] {
@@ -184,8 +189,9 @@ TEST_F(HistogramLutProgramTest, TheHistogramIsStoredInTheChosenColumnAndRefusesC
             }),
             0);
   EXPECT_EQ(result, 2);
-  ASSERT_EQ(boxes.size(), boxesBefore + 1);
-  EXPECT_NE(boxes.back().text.find("invalid data worksheet column"), std::string::npos);
+  ASSERT_EQ(boxes.size(), boxesBefore + 2) << "column 0 and a column past the last";
+  EXPECT_NE(boxes[boxesBefore].text.find("invalid data worksheet column"), std::string::npos);
+  EXPECT_EQ(boxes[boxesBefore + 1].text, boxes[boxesBefore].text);
   EXPECT_EQ(fieldAfterRepaint, "3") << "a typed column survives a repaint";
   EXPECT_TRUE(titleRowIsText);
   ASSERT_EQ(stored.size(), 256u);
@@ -537,6 +543,53 @@ TEST_F(HistogramLutProgramTest, AColourImageBeforeAndAfterColourToMono) {
               answers = {IDNO};
             }),
             0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HistogramLutProgramTest, DraggedMarkersStopAtTheOtherOldMarkerAndAtThePlotsEnds) {
+  std::vector<std::string> fields;
+  ASSERT_EQ(Run("", [&] {
+              Open(WithColours(NewTestDib(64, 4, 8, 256, [](int x, int) { return x * 4; }), Greys()));
+              auto drag = [&](int fromValue, int toX, bool upper) {
+                HWND dlg = Dialog();
+                const Plot plot = ContrastPlot(dlg);
+                const int y = upper ? plot.top - 9 : plot.bottom + 9;
+                const POINT from = GraphScreen(dlg, plot.left + fromValue, y);
+                const POINT to = GraphScreen(dlg, toX, y);
+                harness.mouseDown(from.x, from.y);
+                harness.mouseMove(to.x, to.y);
+                harness.mouseUp(to.x, to.y);
+              };
+              auto read = [&] {
+                HWND dlg = Dialog();
+                std::string all;
+                for (int id : {6290, 6310, 6280, 6300}) {
+                  char text[20];
+                  GetDlgItemText(dlg, id, text, sizeof text);
+                  all += std::string(text) + " ";
+                }
+                fields.push_back(all);
+              };
+              auto when = [] { return DialogCaption("Linear Histogram Remapping"); };
+              // Old Start past Old End; Old End past Old Start; New End past
+              // the left end; New Start past the right end. Default Contrast
+              // between them.
+              harness.whenIdle(when, [&] { drag(2, 400, false); });
+              harness.whenIdle(when, [&] { read(); harness.pressButton(Dialog(), 6240); });
+              harness.whenIdle(when, [&] { drag(250, -50, false); });
+              harness.whenIdle(when, [&] { read(); harness.pressButton(Dialog(), 6240); });
+              harness.whenIdle(when, [&] { drag(250, -80, true); });
+              harness.whenIdle(when, [&] { read(); harness.pressButton(Dialog(), 6240); });
+              harness.whenIdle(when, [&] { drag(2, 600, true); });
+              harness.whenIdle(when, [&] { read(); harness.pressButton(Dialog(), IDCANCEL); });
+              RunModalDialog(hInst, "CONTRAST_ENHANCE", hWndMDIClient, CONENHDLGPROC, 0);
+            }),
+            0);
+  EXPECT_EQ(fields, (std::vector<std::string>{"254 255 0 255 ", "0 1 0 255 ", "0 255 0 0 ",
+                                              "0 255 255 255 "}));
 }
 
 }  // namespace

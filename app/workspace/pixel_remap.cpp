@@ -54,15 +54,18 @@ class RowProgress {
   LONG step_;
 };
 
-// Replaces each byte by its table entry.
+// Replaces each byte by its table entry, eight independent look-ups a step.
 void MapRow(const BYTE* from, BYTE* to, uint64_t width, const BYTE* table) {
   uint64_t x = 0;
   for (; x + 8 <= width; x += 8) {
-    uint64_t w;
-    std::memcpy(&w, from + x, 8);
-    uint64_t out = 0;
-    for (int k = 0; k < 8; ++k) out |= uint64_t(table[(w >> (8 * k)) & 0xFF]) << (8 * k);
-    std::memcpy(to + x, &out, 8);
+    to[x] = table[from[x]];
+    to[x + 1] = table[from[x + 1]];
+    to[x + 2] = table[from[x + 2]];
+    to[x + 3] = table[from[x + 3]];
+    to[x + 4] = table[from[x + 4]];
+    to[x + 5] = table[from[x + 5]];
+    to[x + 6] = table[from[x + 6]];
+    to[x + 7] = table[from[x + 7]];
   }
   for (; x < width; ++x) to[x] = table[from[x]];
 }

@@ -392,6 +392,31 @@ TEST_F(HistogramLutTest, PredefinedTablesFollowTheirRules) {
   for (int i = 0; i < 256; ++i) ASSERT_EQ(e[i].peGreen, i);
 }
 
+TEST_F(HistogramLutTest, ABuilderWithoutMemoryLeavesThePaletteAndNothingBehind) {
+  HWND w = NewImage(RgbDib(4, 4, GreyColours(), [](int x, int) { return x; }));
+  const std::function<WORD()> builders[] = {
+      [&] { return ApplyRectangleLut(w, 5, TRUE); }, [&] { return ApplySawtoothLut(w, 8, TRUE); },
+      [&] { return ApplySawtoothLut(w, 8, FALSE); }, [&] { return ApplySpiralLut(w, 2, 1); },
+      [&] { return ApplyStandardMonoLut(w); }};
+  const auto before = Entries(ImagePalette(w));
+  const int blocks = LiveBlocks(), locks = HeldLocks();
+  for (size_t b = 0; b < std::size(builders); ++b) {
+    // Boxes of the libraries and of the builder answered as they come.
+    AnswerBoxes(3);
+    WORD result;
+    {
+      MemoryFaults faults;
+      faults.FailFrom(1, FaultHeap::Global);
+      result = builders[b]();
+    }
+    EXPECT_NE(result, 0) << b;
+    const auto after = Entries(ImagePalette(w));
+    EXPECT_EQ(std::memcmp(before.data(), after.data(), before.size() * 4), 0) << b;
+    EXPECT_EQ(LiveBlocks(), blocks) << b;
+    EXPECT_EQ(HeldLocks(), locks) << b;
+  }
+}
+
 TEST_F(HistogramLutTest, AHueSawtoothWithStepZeroEndsAsStepOne) {
   HGLOBAL zero = MakeHueSawtoothPalette(0, 256, 0), one = MakeHueSawtoothPalette(1, 256, 0);
   ASSERT_TRUE(zero && one);
