@@ -94,6 +94,21 @@ POINT GraphScreen(HWND dlg, int x, int y) {
   return pt;
 }
 
+// Drags the Old Start marker from 0 to 50 and the Old End marker from 255
+// to 100 along the lower strip.
+void DragOldRangeTo50And100(Harness& harness, HWND dlg) {
+  const Plot plot = ContrastPlot(dlg);
+  const int strip = plot.bottom + 9;
+  const std::pair<int, int> drags[] = {{2, 50}, {250, 100}};
+  for (auto [fromValue, toValue] : drags) {
+    const POINT from = GraphScreen(dlg, plot.left + fromValue, strip);
+    const POINT to = GraphScreen(dlg, plot.left + toValue, strip);
+    harness.mouseDown(from.x, from.y);
+    harness.mouseMove(to.x, to.y);
+    harness.mouseUp(to.x, to.y);
+  }
+}
+
 class HistogramLutProgramTest : public PexalTest {};
 
 TEST_F(HistogramLutProgramTest, ColourToMonoWeighsTheColoursAndKeepsTheWindowsPlaceAndCalibration) {
@@ -212,18 +227,7 @@ TEST_F(HistogramLutProgramTest, DraggingTheOldMarkersStretchesTheGreysAndCancelR
               harness.whenIdle([] { return DialogCaption("Linear Histogram Remapping"); }, [&] {
                 HWND dlg = Dialog();
                 defaultEnabledAtStart = IsWindowEnabled(GetDlgItem(dlg, 6240));
-                const Plot plot = ContrastPlot(dlg);
-                const int strip = plot.bottom + 9;
-                POINT from = GraphScreen(dlg, plot.left + 2, strip);
-                POINT to = GraphScreen(dlg, plot.left + 50, strip);
-                harness.mouseDown(from.x, from.y);
-                harness.mouseMove(to.x, to.y);
-                harness.mouseUp(to.x, to.y);
-                from = GraphScreen(dlg, plot.left + 250, strip);
-                to = GraphScreen(dlg, plot.left + 100, strip);
-                harness.mouseDown(from.x, from.y);
-                harness.mouseMove(to.x, to.y);
-                harness.mouseUp(to.x, to.y);
+                DragOldRangeTo50And100(harness, dlg);
               });
               harness.whenIdle([] { return DialogCaption("Linear Histogram Remapping"); }, [&] {
                 HWND dlg = Dialog();
@@ -478,18 +482,7 @@ TEST_F(HistogramLutProgramTest, TheHistogramWindowAndTheStretchedContrastLookAsR
                 HWND dlg = Dialog();
                 // The method is kept between openings: the same one every run.
                 harness.check(dlg, 101);
-                const Plot plot = ContrastPlot(dlg);
-                const int strip = plot.bottom + 9;
-                POINT from = GraphScreen(dlg, plot.left + 2, strip);
-                POINT to = GraphScreen(dlg, plot.left + 50, strip);
-                harness.mouseDown(from.x, from.y);
-                harness.mouseMove(to.x, to.y);
-                harness.mouseUp(to.x, to.y);
-                from = GraphScreen(dlg, plot.left + 250, strip);
-                to = GraphScreen(dlg, plot.left + 100, strip);
-                harness.mouseDown(from.x, from.y);
-                harness.mouseMove(to.x, to.y);
-                harness.mouseUp(to.x, to.y);
+                DragOldRangeTo50And100(harness, dlg);
               });
               harness.whenIdle([] { return DialogCaption("Linear Histogram Remapping"); }, [&] {
                 UpdateWindow(w);

@@ -33,21 +33,16 @@ int g_lastDrag;
 HCURSOR g_stretch;
 short g_method = kRemapLut;  // kept from one opening to the next
 
+// A dialog block locked for the life of the object, as its record type.
 template <class T>
 class Locked {
  public:
-  explicit Locked(HGLOBAL h) : h_(h), p_(h ? static_cast<T*>(GlobalLock(h)) : nullptr) {}
-  ~Locked() {
-    if (p_) GlobalUnlock(h_);
-  }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-  T* operator->() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
+  explicit Locked(HGLOBAL h) : lock_(h) {}
+  T* operator->() const { return reinterpret_cast<T*>(lock_.bytes()); }
+  explicit operator bool() const { return lock_.bytes() != nullptr; }
 
  private:
-  HGLOBAL h_;
-  T* p_;
+  BlockLock lock_;
 };
 
 void FreeDialogBlocks() {
