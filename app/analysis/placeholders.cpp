@@ -135,3 +135,30 @@ extern "C" void InstallMeasurementHandler(MeasurementSet FAR* lpSet) {
   }
 }
 
+
+// --- Threshold value sets (replaced by the threshold code) ---
+
+namespace {
+// Values outside 0..255 name no pixel value and are passed over.
+template <class Bit>
+void MarkPairs(DWORD FAR* lpSet, short nCount, const ThresholdPair FAR* lpPairs, Bit bit) {
+  for (int w = 0; w < 8; ++w) lpSet[w] = 0;
+  for (short i = 0; lpPairs && i < nCount; ++i)
+    for (int v = lpPairs[i].first < 0 ? 0 : lpPairs[i].first; v <= lpPairs[i].last && v < 256;
+         ++v) {
+      const unsigned b = bit(v);
+      if (b < 256) lpSet[b / 32] |= DWORD(1) << (b % 32);
+    }
+}
+}  // namespace
+
+extern "C" WORD RangesToValueSet(DWORD FAR* lpSet, short nCount, const ThresholdPair FAR* lpPairs) {
+  MarkPairs(lpSet, nCount, lpPairs, [](int v) { return unsigned(v); });
+  return 0;
+}
+
+extern "C" WORD RangesToMappedValueSet(DWORD FAR* lpSet, short nCount,
+                                       const ThresholdPair FAR* lpPairs, const WORD FAR* lpMap) {
+  MarkPairs(lpSet, nCount, lpPairs, [lpMap](int v) { return unsigned(lpMap[v]); });
+  return 0;
+}
