@@ -6,16 +6,6 @@
 #include "image_record.h"
 #include "state.h"
 
-// --- Measurement sets (replaced by the measurement code) ---
-
-// No measurement set exists yet: nothing to write, nothing to read.
-extern "C" WORD FormatMeasurementAssignments(LPSTR lpszText) {
-  if (lpszText) lpszText[0] = '\0';
-  return 0;
-}
-
-extern "C" WORD ParseMeasurementAssignments(LPCSTR) { return 0; }
-
 // --- Overlay planes and files (replaced by the overlay code) ---
 // No plane exists yet, so there is nothing to paint, merge, save or load.
 
@@ -67,16 +57,10 @@ extern "C" BOOL FileExists(LPCSTR lpszPath) {
   return lpszPath && OpenFile(lpszPath, &of, OF_READ | OF_EXIST) != HFILE_ERROR;
 }
 
-// --- Measurement sets and handlers (replaced by the measurement code) ---
+// --- Annotation drawings (replaced by the annotation code) ---
 
 extern "C" {
-MeasurementSet FAR* CurrentMeasurementSet;
-short MeasurementPointCount;
 short AnnotationDrawingCount;
-}
-
-extern "C" void MeasurementUnitText(HWND, short, LPSTR lpszText) {
-  if (lpszText) lpszText[0] = '\0';
 }
 
 // --- Annotation (replaced by the annotation code) ---
@@ -101,7 +85,6 @@ extern "C" BOOL MAKEBINARYDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 extern "C" BOOL BINMATHDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 extern "C" BOOL BINFILTDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 extern "C" BOOL OVRLAYCONDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-extern "C" BOOL MANMEASSETUPDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 extern "C" BOOL FLOODMEASSETUPDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 extern "C" BOOL AUTOMEASSETUPDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 extern "C" BOOL CLASSIFYDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
