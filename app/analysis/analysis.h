@@ -6,24 +6,7 @@
 
 #include <windows.h>
 
-// One overlay plane of an image record. Slots 0 to 3 are the user's planes
-// (red, green, blue, yellow), slot 4 a scratch plane.
-typedef struct tagOverlaySlot {
-  HGLOBAL plane;          // one-bit packed DIB; 0 when the slot holds no plane
-  short visible;          // painted over the image
-  DWORD valueSet[8];      // grey value or palette index v: bit v % 32 of word v / 32
-  COLORREF color;         // the plane's colour, 0x00BBGGRR
-  short madeByThreshold;  // a threshold built the plane
-  short flag2;            // always 0
-  short annotated;        // annotation mode started on the plane
-  short flag4;            // always 0
-  HGLOBAL OvlDD;          // device-dependent copy of the plane; none is ever stored
-  short modified;         // differs from what was last loaded or saved
-  short xMin, xMax;       // extent of what was drawn; xMin -1: none
-  short yMin, yMax;
-} OverlaySlot;
-
-#define OVERLAY_SLOTS 5
+#include "overlay.h"
 
 // The image's intensity and spatial calibration, in the field order of the
 // calibration file. Only the file code packs it into the file's bytes; every
@@ -63,9 +46,6 @@ void PaintOverlays(HWND hwnd, HDC hdc, const RECT FAR* lprcUpdate);
 // Widens the rectangle to multiples of n (a power of two, 2 or more).
 void AlignRectToGrid(RECT FAR* lprc, int n);
 WORD MergeOverlaysIntoImage(HWND hwnd);
-// Empties overlay slot n (0 to 3) of the active image.
-void ClearOverlayPlane(short n);
-WORD ClearOverlays(HWND hwnd, short n, BOOL fAll);
 // Slots 0 to 3 that hold a plane; -1 when the record cannot be locked.
 short CountOverlayPlanes(HWND hwnd);
 void SaveOverlayFiles(HWND hwnd, BOOL f1, BOOL f2, BOOL f3, BOOL f4);
@@ -105,7 +85,8 @@ void ShowDataPlot(BOOL fShow);
 
 }  // extern "C"
 
-// The measurement set and its output.
+// The measurement set and its output, and the calibration's conversions.
 #include "measurement.h"
+#include "calibration.h"
 
 #endif  // PEXAL_ANALYSIS_H

@@ -84,7 +84,9 @@ typedef struct tagMeasurementWorkState {
   } overlayDrawing;
 } MeasurementWorkState;
 
-extern MeasurementSet ManualMeasurementSet;
+#define MANUAL_SET_ENTRIES MEASUREMENT_ENTRIES
+// The one set, "Manual".
+extern MeasurementSet FAR* const ManualMeasurementSet;
 // The set every measurement path reads; 0 until a task mode points it at
 // the "Manual" set.
 extern MeasurementSet FAR* CurrentMeasurementSet;

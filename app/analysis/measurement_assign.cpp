@@ -79,11 +79,11 @@ WORD ParseAssignmentsInto(MeasurementSet FAR* s, LPCSTR lpszText, WORD wLimit, B
 }
 
 WORD FormatMeasurementAssignments(LPSTR lpszText) {
-  return FormatAssignmentsOf(&ManualMeasurementSet, lpszText, TRUE);
+  return FormatAssignmentsOf(ManualMeasurementSet, lpszText, TRUE);
 }
 
 WORD ParseMeasurementAssignments(LPCSTR lpszText) {
-  return ParseAssignmentsInto(&ManualMeasurementSet, lpszText, GetWorksheetColumnLimit(), TRUE);
+  return ParseAssignmentsInto(ManualMeasurementSet, lpszText, GetWorksheetColumnLimit(), TRUE);
 }
 
 }  // extern "C"

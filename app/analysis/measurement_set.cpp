@@ -86,7 +86,10 @@ MeasurementWorkState MakeWorkState() {
 
 extern "C" {
 
-MeasurementSet ManualMeasurementSet = MakeManualSet();
+namespace {
+MeasurementSet g_manualSet = MakeManualSet();
+}
+MeasurementSet FAR* const ManualMeasurementSet = &g_manualSet;
 MeasurementSet FAR* CurrentMeasurementSet;
 MeasurementWorkState MeasurementWork = MakeWorkState();
 short& MeasurementSubMode = MeasurementWork.subMode;

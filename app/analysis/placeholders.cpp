@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "image_record.h"
 #include "state.h"
+#include "task_modes.h"
 
 // --- Overlay planes and files (replaced by the overlay code) ---
 // No plane exists yet, so there is nothing to paint, merge, save or load.
@@ -20,24 +21,6 @@ extern "C" void AlignRectToGrid(RECT FAR* lprc, int n) {
 }
 
 extern "C" WORD MergeOverlaysIntoImage(HWND) { return 0; }
-
-extern "C" void ClearOverlayPlane(short n) {
-  if (n < 0 || n > 3) return;
-  HWND w = ActiveImageWindow;
-  LPIMAGEPRIVDATA p = LockImageRecord(w);
-  if (!p) return;
-  OverlaySlot& slot = p->Ovl[n];
-  if (slot.plane) GlobalFree(slot.plane);
-  if (slot.OvlDD) GlobalFree(slot.OvlDD);
-  const COLORREF color = slot.color;
-  slot = OverlaySlot{};
-  slot.color = color;
-  slot.xMin = slot.xMax = slot.yMin = slot.yMax = -1;
-  UnlockImageRecord(w);
-  InvalidateRect(w, nullptr, TRUE);
-}
-
-extern "C" WORD ClearOverlays(HWND, short, BOOL) { return 0; }
 
 extern "C" short CountOverlayPlanes(HWND hwnd) {
   LPIMAGEPRIVDATA p = LockImageRecord(hwnd);
@@ -91,3 +74,4 @@ extern "C" BOOL CLASSIFYDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 extern "C" BOOL PLOTSETUPDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 extern "C" void ShowDataPlot(BOOL) {}
+

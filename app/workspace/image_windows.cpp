@@ -923,6 +923,14 @@ extern "C" LRESULT ImageWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM l
       return 1;
     case WM_MOUSEACTIVATE:
       return MA_ACTIVATE;
+    case WM_NCHITTEST:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      if (RouteImageMouseMessage(hwnd, uMsg, wParam, lParam) == 0) return 0;
+      break;
     case WM_SETCURSOR:
       if (AutoScroll(hwnd, HWND(WORD(wParam)), short(LOWORD(lParam)))) return 1;
       break;

@@ -18,64 +18,6 @@
 
 #include <tabrin.h>
 
-#include <cstdarg>
-
-// --- Status bar and keyboard mouse (replaced by the status bar code) ---
-
-extern "C" {
-char szStatusText[STATUS_TEXT_CHARS + 1];
-}
-
-extern "C" void SetStatusText(LPCSTR lpszFormat, ...) {
-  if (!lpszFormat || !*lpszFormat) {
-    szStatusText[0] = '\0';
-    return;
-  }
-  if (lpszFormat == szStatusText) return;
-  char text[1100];
-  va_list args;
-  va_start(args, lpszFormat);
-  wvsprintf(text, lpszFormat, args);
-  va_end(args);
-  lstrcpyn(szStatusText, text, STATUS_TEXT_CHARS);
-}
-
-extern "C" void EnableKeyboardMouse(BOOL) {}
-extern "C" void ShowKeyboardMouse(BOOL) {}
-extern "C" void SetStatusBarShown(BOOL) {}
-extern "C" HCURSOR InitImageCursor(void) { return LoadCursor(HINSTANCE(), IDC_ARROW); }
-
-extern "C" LRESULT STATUSWNDPROC(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(hwnd, uMsg, wParam, lParam);
-}
-
-extern "C" BOOL KEYMOUSEDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
-namespace {
-HCURSOR g_cursorBeforeWait;
-int g_waitDepth;
-}
-
-extern "C" void BeginWaitCursor(void) {
-  HCURSOR previous = SetCursor(LoadCursor(HINSTANCE(), IDC_WAIT));
-  if (g_waitDepth++ == 0) g_cursorBeforeWait = previous;
-}
-
-extern "C" void EndWaitCursor(void) {
-  if (g_waitDepth == 0 || --g_waitDepth > 0) return;
-  SetCursor(g_cursorBeforeWait);
-  g_cursorBeforeWait = HCURSOR();
-}
-
-// --- Task modes (replaced by the task-mode code) ---
-
-namespace {
-short g_taskMode = TASK_SELECTION;
-}
-
-extern "C" void SetTaskMode(short nMode) { g_taskMode = nMode; }
-extern "C" short GetTaskMode(void) { return g_taskMode; }
-
 // --- Image windows (replaced by the image window code) ---
 
 
@@ -186,25 +128,6 @@ extern "C" BOOL ValidateColumnField(HWND hDlg, int idControl, UINT idMessage) {
   return FALSE;
 }
 
-// --- W6: mouse handlers and tool cursors (replaced by the task-mode code) ---
-
-namespace {
-short FAR InterimDefaultMouseHandler(HWND, UINT, WPARAM, LPARAM) { return 1; }
-MouseHandler g_mouseHandler = &InterimDefaultMouseHandler;
-}  // namespace
-
-extern "C" MouseHandler SetMouseHandler(MouseHandler lpfnHandler) {
-  const MouseHandler previous = g_mouseHandler;
-  if (lpfnHandler) g_mouseHandler = lpfnHandler;
-  return previous;
-}
-
-extern "C" void SetToolCursor(LPCSTR lpszCursor) {
-  if (HCURSOR c = LoadCursor(hInst, lpszCursor)) SetCursor(c);
-}
-
-extern "C" void RestoreImageCursor(void) {}
-
 // --- Selection (replaced by the selection code) ---
 
 extern "C" void SetSelectionMode(BOOL) {}
@@ -215,6 +138,8 @@ extern "C" void RestoreWindowPlacements(void) {}
 extern "C" void MaximizeRememberedWindow(void) {}
 
 // --- Tool windows (replaced by the tool bar and tool box code) ---
+
+extern "C" void SetToolbarModeButton(WORD) {}
 
 namespace {
 InterimToolCalls g_toolCalls;
@@ -278,10 +203,6 @@ extern "C" void PreferencesCommand(HWND hwnd, short nWhich) {
 // --- W5: worksheet column titles (replaced by the worksheet glue) ---
 
 extern "C" WORD SetMeasurementColumnTitles(HWND) { return 0; }
-
-// --- W6: image cursors (replaced by the status bar and cursor code) ---
-
-extern "C" short UpdateToolCursor(short, BOOL) { return GetTaskMode(); }
 
 // --- W7: annotation tool box (replaced by the tool bar and tool box code) ---
 

@@ -373,3 +373,63 @@ TEST(DibApi, TheDibDriverStopsDrawingWhenItsBlockIsFreed) {
 }
 
 }  // namespace
+
+namespace {
+
+// One-bit pictures through mono and screen bitmaps, eight pixels at a step:
+// every width's partial last byte, both table orders, and the padding bits
+// of what GetDIBits writes left clear.
+TEST(DibApi, OneBitPicturesKeepEveryPixelThroughBitmapsOfBothDepths) {
+  uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  for (int w : {1, 2, 7, 8, 9, 15, 16, 17, 31, 33, 63, 64, 65, 70}) {
+    for (bool inverted : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "width " << w << (inverted ? " inverted" : ""));
+      const int h = 5;
+      DibBytes dib(w, h, 1, 2);
+      dib.colour(0, inverted ? RGB(255, 255, 255) : RGB(0, 0, 0));
+      dib.colour(1, inverted ? RGB(0, 0, 0) : RGB(255, 255, 255));
+      std::vector<int> white(size_t(w * h));
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const uint32_t v = next() & 1;
+          dib.set(x, y, v);
+          white[size_t(y * w + x)] = int(v) ^ int(inverted);
+        }
+      for (HDC on : {HDC(), screen}) {
+        HDC mem = CreateCompatibleDC(on);
+        HBITMAP bm = CreateDIBitmap(on ? on : mem, &dib.info()->bmiHeader, CBM_INIT,
+                                    dib.bitsPtr(), dib.info(), DIB_RGB_COLORS);
+        ASSERT_TRUE(bm);
+        HGDIOBJ old = SelectObject(mem, bm);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            wrong += GetPixel(mem, x, y) != (white[size_t(y * w + x)] ? RGB(255, 255, 255)
+                                                                       : RGB(0, 0, 0));
+        EXPECT_EQ(wrong, 0) << (on ? "screen bitmap" : "mono bitmap");
+        SelectObject(mem, old);
+        DibBytes back(w, h, 1, 2);
+        std::fill(back.bytes.begin() + long(back.bitsOffset), back.bytes.end(), uint8_t(0xA5));
+        ASSERT_EQ(GetDIBits(mem, bm, 0, h, back.bitsPtr(), back.info(), DIB_RGB_COLORS), h);
+        EXPECT_EQ(back.bytes[40], 0) << "entry 0 black";
+        EXPECT_EQ(back.bytes[44], 255) << "entry 1 white";
+        wrong = 0;
+        int padding = 0;
+        for (int y = 0; y < h; ++y) {
+          for (int x = 0; x < w; ++x) wrong += int(back.get(x, y)) != white[size_t(y * w + x)];
+          for (int x = w; x < int(back.stride) * 8; ++x)
+            padding += (back.row(y)[x / 8] >> (7 - x % 8)) & 1;
+        }
+        EXPECT_EQ(wrong, 0) << (on ? "from the screen bitmap" : "from the mono bitmap");
+        EXPECT_EQ(padding, 0);
+        DeleteDC(mem);
+        DeleteObject(bm);
+      }
+    }
+  }
+  DeleteDC(screen);
+}
+
+}  // namespace
