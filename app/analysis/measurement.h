@@ -136,6 +136,51 @@ void LoadLastValues(double (*values)[4]);
 // The missing value: ten bytes of 0xFF.
 QZREAL MeasurementMissingValue(void);
 
+// The set-up dialogs' model: an entry's check box and column field as the
+// dialog holds them.
+typedef struct tagSetupField {
+  BOOL present;    // both controls are in the template
+  BOOL checked;
+  BOOL hasNumber;  // the field holds an unsigned number
+  long number;     // 1-based column
+} SetupField;
+
+// A question of the set-up dialogs: TRUE to go on.
+typedef BOOL (*SetupQuestion)(WORD id);
+
+// What a check refused: the message and the control to mend (0: none).
+typedef struct tagSetupVerdict {
+  WORD id;
+  int control;
+} SetupVerdict;
+
+// 1 plus the highest column used by the checked entries with numbers.
+long ProposeSetupColumn(const MeasurementSet FAR* lpSet, const SetupField* fields);
+// The width the checked block moves by (signed), or the refusal's id.
+WORD PlanColumnShift(const MeasurementSet FAR* lpSet, const SetupField* fields, BOOL fRight,
+                     WORD wLimit, long* lpDelta);
+// The column checks in order; Line Width is checked when the Line Inten box
+// is there (fLineWidthPresent) and checked.
+SetupVerdict CheckSetupColumns(const MeasurementSet FAR* lpSet, const SetupField* fields,
+                               WORD wLimit, BOOL fNovice, BOOL fLineWidthPresent,
+                               BOOL fLineWidthIsNumber, long lineWidth, SetupQuestion ask);
+// 0, or the overlay question that was answered Cancel.
+WORD CheckOverlayChoices(short source, short labeling, short axes, BOOL fNumbers, BOOL fAxes,
+                         SetupQuestion ask);
+
+// The set-up operations every set-up dialog shares; each works on the
+// entries whose check box and column field are in the dialog's template.
+void ReadSetupFields(HWND hDlg, SetupField* fields);
+void LoadSetupDialog(HWND hDlg);
+void LoadOverlayChoices(HWND hDlg);
+BOOL OnSetupControl(HWND hDlg, WPARAM wId, LPARAM lParam);
+void SelectAllEntries(HWND hDlg, BOOL fSelect);
+void ShiftColumnBlock(HWND hDlg, BOOL fRight);
+BOOL ValidateSetupColumns(HWND hDlg);
+BOOL ConfirmOverlayChoices(HWND hDlg);
+void ApplySetupSelections(HWND hDlg);
+void SaveOverlayChoices(HWND hDlg);
+
 // The manual set-up dialog.
 BOOL MANMEASSETUPDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
