@@ -8,6 +8,7 @@
 #include <task_modes.h>
 
 #include <w16/testing/common_dialogs.h>
+#include <w16/testing/debug_capture.h>
 
 #include <functional>
 #include <string>
@@ -179,6 +180,35 @@ TEST_F(MeasurementDialogTest, ARefusedOkLeavesTheSetAndOkAppliesIt) {
   EXPECT_EQ(GetWordSetting(SettingDrawObjNumbers), 1);
   EXPECT_EQ(GetWordSetting(SettingDrawMajMinAxes), 0);
   EXPECT_EQ(modeAfter, TASK_MANUALMEASURE) << "OK enters manual measurement mode";
+}
+
+TEST_F(MeasurementDialogTest, HelpResetTallyAndCancel) {
+  w16::testing::DebugCapture log;
+  WORD tallyAfter = 1;
+  bool helped = false;
+  MeasurementSet before{};
+  ASSERT_EQ(Run("", [&] {
+              OpenImage();
+              before = *ManualMeasurementSet;
+              MeasurementWork.tally = 12;
+              OnSetup([&](HWND d) {
+                Send(d, IDC_SETUP_RESETTALLY);
+                tallyAfter = MeasurementWork.tally;
+                Send(d, IDC_SETUP_HELP);
+                for (const std::string& line : log.lines())
+                  if (line.find("data 58369") != std::string::npos) helped = true;
+                Send(d, IDC_SETUP_SELECTALL);
+                Post(d, IDCANCEL);
+              });
+              OpenSetup();
+            }),
+            0);
+  EXPECT_EQ(tallyAfter, 0);
+  EXPECT_TRUE(helped) << "help opens with the dialog's topic";
+  for (int i = 0; i < MEASUREMENT_ENTRIES; ++i) {
+    EXPECT_EQ(ManualMeasurementSet->entries[i].selected, before.entries[i].selected) << i;
+    EXPECT_EQ(ManualMeasurementSet->entries[i].column, before.entries[i].column) << i;
+  }
 }
 
 TEST_F(MeasurementDialogTest, TheSetupBesideAnImage) {
