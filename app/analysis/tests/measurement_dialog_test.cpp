@@ -1,6 +1,7 @@
 // "Manual Measurement Setup" in the running program, beside a real image
 // window with the data worksheet open.
 #include "measurement.h"
+#include "dialog_helpers.h"
 #include "pexal_fixture.h"
 
 #include <image_windows.h>
@@ -16,23 +17,6 @@
 namespace {
 
 using w16::testing::Harness;
-
-std::string Caption(HWND w) {
-  char text[128] = "";
-  GetWindowText(w, text, sizeof text);
-  return text;
-}
-
-std::string Text(HWND dlg, int id) {
-  char text[64] = "";
-  GetDlgItemText(dlg, id, text, sizeof text);
-  return text;
-}
-
-bool BoxShowing() {
-  HWND w = GetActiveWindow();
-  return w && GetDlgItem(w, 0xFFFE);
-}
 
 class MeasurementDialogTest : public PexalTest {
  protected:
@@ -228,7 +212,7 @@ TEST_F(MeasurementDialogTest, TheSetupBesideAnImage) {
             0);
   std::string why;
   EXPECT_TRUE(Harness::matchesPng(
-      screen, std::string(PEXAL_MEASUREMENT_TEST_DATA) + "/manual_setup.png", &why))
+      screen, std::string(PEXAL_ANALYSIS_TEST_DATA) + "/manual_setup.png", &why))
       << why;
 }
 
