@@ -158,10 +158,23 @@ extern "C" WORD AppendValuesToColumn(HWND, const short* pValues, WORD wCount, WO
   return 0;
 }
 
+extern "C" WORD PutWorksheetNumber(WORD wRow, WORD wColumn, QZREAL value) {
+  const HDW hdw = InterimWorksheetHandle();
+  if (!hdw) return 22664;
+  DWCell cell;
+  if (QZIsRealNaN(value))
+    DWBUILDTEXT(&cell, "Undefined");
+  else
+    DWBUILDNUMERIC(&cell, &value);
+  return DWPUTN(hdw, &cell, wColumn, wRow, 1) ? 22812 : 0;
+}
+
+extern "C" WORD GetWorksheetColumnLimit(void) { return 16300; }
+
 extern "C" BOOL ValidateColumnField(HWND hDlg, int idControl, UINT idMessage) {
   BOOL ok = FALSE;
   const UINT column = GetDlgItemInt(hDlg, idControl, &ok, FALSE);
-  if (ok && column >= 1 && column <= 256) return TRUE;
+  if (ok && column >= 1 && column <= GetWorksheetColumnLimit()) return TRUE;
   WarningBox(idMessage, nullptr);
   SetFocus(GetDlgItem(hDlg, idControl));
   return FALSE;

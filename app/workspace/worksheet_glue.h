@@ -32,6 +32,12 @@ WORD SetMeasurementColumnTitles(HWND hwnd);
 long double GetWorksheetNumber(WORD wRow, WORD wColumn, BOOL FAR* lpIsNumber);
 // Appends the values as numbers below the column's last used cell.
 WORD AppendValuesToColumn(HWND hwndDW, const short* pValues, WORD wCount, WORD wColumn);
+// Writes the number into a cell, or "Undefined" for a NaN: 0 or the id of
+// the error shown.
+WORD PutWorksheetNumber(WORD wRow, WORD wColumn, QZREAL value);
+// The worksheet's column limit: what its window says when it opens, 16300
+// before.
+WORD GetWorksheetColumnLimit(void);
 // TRUE when the control holds a valid 1-based worksheet column; otherwise
 // the message, the focus on the control, and FALSE.
 BOOL ValidateColumnField(HWND hDlg, int idControl, UINT idMessage);

@@ -2,6 +2,7 @@
 // on real image windows and the data worksheet.
 #include "calibration.h"
 #include "interim_counts.h"
+#include "dialog_helpers.h"
 #include "pexal_fixture.h"
 #include "record_fields.h"
 
@@ -50,23 +51,6 @@ HWND OpenGrey(const char* path = "C:\\CELLS.TIF") {
   EXPECT_TRUE(CreateImageWindowFromDib(NewGreyDib(20, 20, [](int x, int y) { return x + 10 * (19 - y); }),
                                        0, 1.0, nullptr, path, &w));
   return w;
-}
-
-std::string Caption(HWND w) {
-  char text[128] = "";
-  GetWindowText(w, text, sizeof text);
-  return text;
-}
-
-std::string Text(HWND dlg, int id) {
-  char text[128] = "";
-  GetDlgItemText(dlg, id, text, sizeof text);
-  return text;
-}
-
-bool BoxShowing() {
-  HWND w = GetActiveWindow();
-  return w && GetDlgItem(w, 0xFFFE);
 }
 
 // The client point of image pixel (x, y), y from the bottom.
@@ -759,7 +743,7 @@ TEST_F(CalibrationDialogTest, ClickedPointsReplaceTheMethodsPixelPoints) {
 // --- Pictures ---
 
 std::string Reference(const char* name) {
-  return std::string(PEXAL_CALIBRATION_TEST_DATA) + "/" + name;
+  return std::string(PEXAL_ANALYSIS_TEST_DATA) + "/" + name;
 }
 
 TEST_F(CalibrationDialogTest, TheSpatialDialogBesideAnImageShowsItsReferencePoints) {
