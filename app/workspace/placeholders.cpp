@@ -116,34 +116,9 @@ extern "C" BOOL WriteColumnValues(WORD wColumn, const QZREAL FAR* lpValues, WORD
   return TRUE;
 }
 
-extern "C" BOOL ValidateColumnField(HWND hDlg, int idControl, UINT idMessage) {
-  BOOL ok = FALSE;
-  const UINT column = GetDlgItemInt(hDlg, idControl, &ok, FALSE);
-  if (!ok) {
-    WarningBox(idMessage, nullptr);
-    return FALSE;
-  }
-  return IsLongInRange(LONG(column), 1, 16300, idMessage);
-}
 extern "C" void WorksheetPreferencesCommand(void) {}
 
-// --- W5: worksheet cells for the calibration (replaced by the worksheet glue) ---
-
-namespace {
-HDW InterimWorksheetHandle() {
-  return hWndDW && IsWindow(hWndDW) ? HDW(SendMessage(hWndDW, 0x0D00, 120, 0)) : HDW();
-}
-}  // namespace
-
-extern "C" long double GetWorksheetNumber(WORD wRow, WORD wColumn, BOOL FAR* lpIsNumber) {
-  if (lpIsNumber) *lpIsNumber = FALSE;
-  const HDW hdw = InterimWorksheetHandle();
-  DWCell cell;
-  QZREAL real;
-  if (!hdw || DWGETN(hdw, &cell, wColumn, wRow, 1) || !DWGETNUMERIC(&cell, &real)) return 0.0L;
-  if (lpIsNumber) *lpIsNumber = TRUE;
-  return QZRealToLongDouble(real);
-}
+// --- W5: more worksheet cells (replaced by the worksheet glue) ---
 
 extern "C" WORD AppendValuesToColumn(HWND, const short* pValues, WORD wCount, WORD wColumn) {
   const HDW hdw = InterimWorksheetHandle();

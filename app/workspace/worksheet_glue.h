@@ -27,9 +27,6 @@ BOOL ValidateColumnField(HWND hDlg, int idControl, UINT idMessage);
 // columns for the image window (or empty titles for 0). Returns 0.
 WORD SetMeasurementColumnTitles(HWND hwnd);
 
-// One cell of the data worksheet (0-based row and column) as a number; the
-// flag, when given, says whether the cell holds one.
-long double GetWorksheetNumber(WORD wRow, WORD wColumn, BOOL FAR* lpIsNumber);
 // Appends the values as numbers below the column's last used cell.
 WORD AppendValuesToColumn(HWND hwndDW, const short* pValues, WORD wCount, WORD wColumn);
 // Writes the number into a cell, or "Undefined" for a NaN: 0 or the id of
