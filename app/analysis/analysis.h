@@ -92,17 +92,12 @@ extern short MeasurementSubMode;
 // Installs the mouse handler of the task mode for the set; null does nothing.
 void InstallMeasurementHandler(MeasurementSet FAR* lpSet);
 
-// The value through the block's intensity calibration: 1 when the block
-// has none (out = value), else 0.
-short CalibratedIntensity(double value, double FAR* lpOut, const CalibrationData FAR* lpCal);
-// The pixel (x, y) in calibrated units when fCalibrated is set; 0.
-short PixelToCalibratedPoint(const short FAR* lpPixel, double FAR* lpOut, short fCalibrated,
-                             const double FAR* lpMatrix);
 
 // No set is current until the measurement code exists.
 extern MeasurementSet FAR* CurrentMeasurementSet;
 extern short MeasurementPointCount;
-extern short AnnotationDrawingCount;
+// The click count of the annotation figure in progress.
+extern short& AnnotationDrawingCount;
 
 void MeasurementUnitText(HWND hwnd, short nType, LPSTR lpszText);
 
@@ -111,6 +106,29 @@ extern const short AnnotationPenWidths[3];
 short SetAnnotationMode(BOOL fOn);
 void ResetZoomAndRepaint(HWND hwnd);
 short GetAnnotationPenSize(void);
+// Cycles the pen size (modulo 3) and returns the new index.
+short NextAnnotationPenSize(void);
+// Cycles the active image's annotation plane 0 to 3; -1 without an image.
+short NextAnnotationOverlay(void);
+// Views on the annotation state: the plane annotation draws into (0 to 3),
+// the tool and the figure's click count.
+extern short& AnnotationOverlay;
+extern short& DrawingToolCode;
+extern short& FigureClickCount;
+// The annotation tools' mouse handlers.
+short FreehandToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short HVLineToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short ArrowToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short EllipseToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short RectangleToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short FillToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short TextToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short EraserToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short GridToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+#define LineToolHandler HVLineToolHandler
+// Ends the figure in progress when it belongs to the window (any window for
+// 0), keeping what was drawn and repainting its extent.
+void AbandonAnnotationFigure(HWND hwnd);
 
 // Dialogs of the overlay, measurement and plot commands.
 BOOL MAKEBINARYDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
