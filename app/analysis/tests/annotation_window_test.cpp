@@ -816,3 +816,45 @@ TEST_F(AnnotationTest, ModeChangesAndClosedWindowsEndTheFigure) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnnotationTest, ScreensOfARubberBandAndTheTextDialog) {
+  bool rubber = false, dialog = false;
+  std::string whyRubber, whyDialog;
+  const std::string data = ANALYSIS_TEST_DATA;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenGrey(160, 120);
+              ASSERT_TRUE(w);
+              harness.runUntilIdle();
+              Use(&RectangleToolHandler, 4);
+              Down(w, 30, 20);
+              Move(w, 80, 50);
+              Move(w, 120, 90);
+              harness.runUntilIdle();
+              rubber = Harness::matchesPng(harness.windowImage(w),
+                                           data + "/annotation_rubber.png", &whyRubber);
+              Up(w, 120, 90);
+              Use(&TextToolHandler, 6);
+              harness.whenIdle(
+                  [&] {
+                    HWND d = harness.activeDialog();
+                    return d && harness.item(d, 201);
+                  },
+                  [&] {
+                    HWND d = harness.activeDialog();
+                    harness.setText(harness.item(d, 201), "Cell A-1");
+                    harness.runUntilIdle();
+                    dialog = Harness::matchesPng(harness.windowImage(d),
+                                                 data + "/annotation_text.png", &whyDialog);
+                    harness.pressButton(d, IDOK);
+                  });
+              Click(w, 20, 100);
+              CloseImages();
+            }),
+            0);
+  EXPECT_TRUE(rubber) << whyRubber;
+  EXPECT_TRUE(dialog) << whyDialog;
+}
+
+}  // namespace
