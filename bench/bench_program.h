@@ -4,6 +4,7 @@
 #ifndef BENCH_PROGRAM_H
 #define BENCH_PROGRAM_H
 
+#include <image_windows.h>
 #include <startup.h>
 #include <workspace.h>
 
@@ -34,6 +35,19 @@ inline void StartLinkedLibraries() {
 
 inline std::string Profile() {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tellurix.ini").string();
+}
+
+// Opens the DIB in a maximised image window of the maximised frame; false
+// (said on stderr) when it cannot.
+inline bool OpenMaximisedImage(HGLOBAL dib, HWND* window) {
+  ShowWindow(hWndFrame, SW_MAXIMIZE);
+  if (!CreateImageWindowFromDib(dib, 0, 1.0, nullptr, "C:\\BENCH.BMP", window)) {
+    std::fprintf(stderr, "no image window\n");
+    return false;
+  }
+  SendMessage(hWndMDIClient, WM_MDIMAXIMIZE, WPARAM(WORD(*window)), 0);
+  UpdateWindow(hWndFrame);
+  return true;
 }
 
 inline int Run(const char* modules, const std::function<int()>& running) {

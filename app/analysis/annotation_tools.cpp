@@ -68,27 +68,46 @@ void StartExtent(HWND hwnd, POINT pt) {
 
 using AddPoint = void (*)(HWND, POINT, WPARAM);
 
-// Rectangles and ellipses: press at one corner, release at the other.
-short ShapeHandler(HWND hwnd, UINT uMsg, WPARAM wParam, POINT pt, AddPoint add,
-                   AddPoint track) {
+// A press ends a figure in another window first; outside the image it only
+// beeps. True when the press is on the image.
+bool PressOnImage(HWND hwnd, POINT pt) {
+  EndFigureElsewhere(hwnd);
+  if (OnImage(hwnd, pt)) return true;
+  MessageBeep(kBeep);
+  return false;
+}
+
+// A move shows the pixel under the pointer and, during a figure, moves its
+// rubber band to the (snapped) point.
+short TrackMove(HWND hwnd, POINT pointer, POINT pt, WPARAM wParam, AddPoint track) {
+  ShowPixelInfo(hwnd, pointer);
+  if (Annotation.clickCount) track(hwnd, pt, wParam);
+  return 0;
+}
+
+// A figure of two points, pressed at one and released at the other (or
+// pressed at both): lines, rectangles and ellipses.
+struct TwoPointFigure {
+  AddPoint add, track;
+  void (*started)(HWND hwnd, POINT pt);
+  void (*finish)(HWND hwnd, POINT pt);
+};
+
+// `pointer` is where the mouse is, `pt` the figure's point for it.
+short TwoPointHandler(HWND hwnd, UINT uMsg, WPARAM wParam, POINT pointer, POINT pt,
+                      const TwoPointFigure& f) {
   switch (uMsg) {
     case WM_KEYDOWN:
     case WM_RBUTTONDOWN:
       return 0;
     case WM_MOUSEMOVE:
-      ShowPixelInfo(hwnd, pt);
-      if (Annotation.clickCount) track(hwnd, pt, wParam);
-      return 0;
+      return TrackMove(hwnd, pointer, pt, wParam, f.track);
     case WM_LBUTTONDOWN:
-      EndFigureElsewhere(hwnd);
-      if (!OnImage(hwnd, pt)) {
-        MessageBeep(kBeep);
-        return 0;
-      }
+      if (!PressOnImage(hwnd, pointer)) return 0;
       if (!OpenFigure()) return 0;
-      add(hwnd, pt, wParam);
+      f.add(hwnd, pt, wParam);
       if (Annotation.clickCount == 1) {
-        StartExtent(hwnd, pt);
+        f.started(hwnd, pt);
         return 0;
       }
       if (!Annotation.clickCount) return 0;
@@ -96,18 +115,30 @@ short ShapeHandler(HWND hwnd, UINT uMsg, WPARAM wParam, POINT pt, AddPoint add,
     case WM_LBUTTONUP:
       // A release with no figure (its press beeped outside the image).
       if (!Annotation.clickCount) return 0;
-      add(hwnd, pt, wParam);
+      f.add(hwnd, pt, wParam);
       break;
     default:
       return 1;
   }
+  f.finish(hwnd, pt);
+  return 0;
+}
+
+void FinishShape(HWND hwnd, POINT pt) {
   EndAnnotationFigure();
   const POINT b = BottomUp(hwnd, pt);
   ExtendOverlayExtent(Annotation.currentPlane, short(b.x), short(b.y));
   InflateOverlayExtent(Annotation.currentPlane, HalfPenPlusOne());
   RepaintExtent(hwnd);
-  return 0;
 }
+
+const TwoPointFigure kLine = {
+    &AddLinePoint, &TrackRubberLine,
+    [](HWND, POINT pt) { Annotation.lineStart = FromPoint(pt); },
+    [](HWND hwnd, POINT) { Commit(hwnd, HalfPenPlusOne()); }};
+const TwoPointFigure kRectangle = {&AddBoxPoint, &TrackRubberBox, &StartExtent, &FinishShape};
+const TwoPointFigure kEllipse = {&AddEllipsePoint, &TrackRubberEllipse, &StartExtent,
+                                 &FinishShape};
 
 }  // namespace
 
@@ -125,11 +156,7 @@ extern "C" short FreehandToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM
       }
       [[fallthrough]];
     case WM_LBUTTONDOWN:
-      EndFigureElsewhere(hwnd);
-      if (!OnImage(hwnd, pt)) {
-        MessageBeep(kBeep);
-        return 0;
-      }
+      if (!PressOnImage(hwnd, pt)) return 0;
       if (OpenFigure()) AddLinePoint(hwnd, pt, wParam);
       return 0;
     case WM_RBUTTONDOWN:
@@ -150,46 +177,17 @@ extern "C" short HVLineToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM l
   const POINT raw = PointOf(lParam);
   const POINT pt =
       Annotation.clickCount ? SnapToAxis(ToPoint(Annotation.lineStart), raw) : raw;
-  switch (uMsg) {
-    case WM_KEYDOWN:
-    case WM_RBUTTONDOWN:
-      return 0;
-    case WM_MOUSEMOVE:
-      ShowPixelInfo(hwnd, raw);
-      if (Annotation.clickCount) TrackRubberLine(hwnd, pt, wParam);
-      return 0;
-    case WM_LBUTTONDOWN:
-      EndFigureElsewhere(hwnd);
-      if (!OnImage(hwnd, raw)) {
-        MessageBeep(kBeep);
-        return 0;
-      }
-      if (!OpenFigure()) return 0;
-      AddLinePoint(hwnd, pt, wParam);
-      if (Annotation.clickCount == 1) {
-        Annotation.lineStart = FromPoint(pt);
-        return 0;
-      }
-      if (!Annotation.clickCount) return 0;
-      break;
-    case WM_LBUTTONUP:
-      if (!Annotation.clickCount) return 0;
-      AddLinePoint(hwnd, pt, wParam);
-      break;
-    default:
-      return 1;
-  }
-  Commit(hwnd, HalfPenPlusOne());
-  return 0;
+  return TwoPointHandler(hwnd, uMsg, wParam, raw, pt, kLine);
 }
 
 extern "C" short RectangleToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  return ShapeHandler(hwnd, uMsg, wParam, PointOf(lParam), &AddBoxPoint, &TrackRubberBox);
+  const POINT pt = PointOf(lParam);
+  return TwoPointHandler(hwnd, uMsg, wParam, pt, pt, kRectangle);
 }
 
 extern "C" short EllipseToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  return ShapeHandler(hwnd, uMsg, wParam, PointOf(lParam), &AddEllipsePoint,
-                      &TrackRubberEllipse);
+  const POINT pt = PointOf(lParam);
+  return TwoPointHandler(hwnd, uMsg, wParam, pt, pt, kEllipse);
 }
 
 extern "C" short ArrowToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -199,15 +197,9 @@ extern "C" short ArrowToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lP
     case WM_RBUTTONDOWN:
       return 0;
     case WM_MOUSEMOVE:
-      ShowPixelInfo(hwnd, pt);
-      if (Annotation.clickCount) TrackRubberLine(hwnd, pt, wParam);
-      return 0;
+      return TrackMove(hwnd, pt, pt, wParam, &TrackRubberLine);
     case WM_LBUTTONDOWN:
-      EndFigureElsewhere(hwnd);
-      if (!OnImage(hwnd, pt)) {
-        MessageBeep(kBeep);
-        return 0;
-      }
+      if (!PressOnImage(hwnd, pt)) return 0;
       if (!Annotation.clickCount) {
         if (!OpenFigure()) return 0;
         Annotation.arrowTail = FromPoint(pt);
@@ -247,15 +239,9 @@ extern "C" short GridToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lPa
     case WM_RBUTTONDOWN:
       return 0;
     case WM_MOUSEMOVE:
-      ShowPixelInfo(hwnd, pt);
-      if (Annotation.clickCount) TrackRubberBox(hwnd, pt, wParam);
-      return 0;
+      return TrackMove(hwnd, pt, pt, wParam, &TrackRubberBox);
     case WM_LBUTTONDOWN: {
-      EndFigureElsewhere(hwnd);
-      if (!OnImage(hwnd, pt)) {
-        MessageBeep(kBeep);
-        return 0;
-      }
+      if (!PressOnImage(hwnd, pt)) return 0;
       if (!OpenFigure()) return -1;
       if (!RecordLocks()) {
         EndOverlayDraw();
@@ -325,11 +311,7 @@ extern "C" short TextToolHandler(HWND hwnd, UINT uMsg, WPARAM, LPARAM lParam) {
       ShowPixelInfo(hwnd, pt);
       return 0;
     case WM_LBUTTONDOWN: {
-      EndFigureElsewhere(hwnd);
-      if (!OnImage(hwnd, pt)) {
-        MessageBeep(kBeep);
-        return 0;
-      }
+      if (!PressOnImage(hwnd, pt)) return 0;
       // The pixel under the press, taken before a zoom reset moves the
       // image under the point.
       const POINT at = TopDown(hwnd, pt);

@@ -5,6 +5,7 @@
 #include <analysis.h>
 #include <annotation.h>
 #include <image_windows.h>
+#include <pixor.h>
 #include <task_modes.h>
 
 #include "../bench_program.h"
@@ -18,22 +19,15 @@ namespace {
 constexpr int kSide = 4096;
 HWND g_window;
 
+// A mid-grey 8-bit image with a grey colour table.
 HGLOBAL NewImage() {
-  const DWORD header = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);
-  const DWORD bytes = DWORD(kSide) * kSide;
-  HGLOBAL h = GlobalAlloc(GHND, header + bytes);
+  HGLOBAL h = NEWDIB(BI_RGB, kSide, kSide, 8, HGLOBAL());
   auto* p = static_cast<BYTE*>(GlobalLock(h));
   auto* bi = reinterpret_cast<BITMAPINFOHEADER*>(p);
-  bi->biSize = sizeof(BITMAPINFOHEADER);
-  bi->biWidth = kSide;
-  bi->biHeight = kSide;
-  bi->biPlanes = 1;
-  bi->biBitCount = 8;
-  bi->biSizeImage = bytes;
-  bi->biClrUsed = 256;
-  auto* table = reinterpret_cast<RGBQUAD*>(p + sizeof(BITMAPINFOHEADER));
-  for (int i = 0; i < 256; ++i) table[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
-  std::memset(p + header, 128, bytes);
+  auto* table = reinterpret_cast<RGBQUAD*>(p + bi->biSize);
+  const DWORD colours = bi->biClrUsed ? bi->biClrUsed : 256;
+  for (DWORD i = 0; i < colours; ++i) table[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+  std::memset(p + bi->biSize + colours * sizeof(RGBQUAD), 128, DWORD(kSide) * kSide);
   GlobalUnlock(h);
   return h;
 }
@@ -94,13 +88,7 @@ BENCHMARK(BM_EraserDragStepPen9)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   setenv("PEXAL_SCREEN", "1024x768", 0);
   return bench_program::Run(ANNOTATION_BENCH_MODULES, [&] {
-    ShowWindow(hWndFrame, SW_MAXIMIZE);
-    if (!CreateImageWindowFromDib(NewImage(), 0, 1.0, nullptr, "C:\\BENCH.BMP", &g_window)) {
-      std::fprintf(stderr, "no image window\n");
-      return 1;
-    }
-    SendMessage(hWndMDIClient, WM_MDIMAXIMIZE, WPARAM(WORD(g_window)), 0);
-    UpdateWindow(hWndFrame);
+    if (!bench_program::OpenMaximisedImage(NewImage(), &g_window)) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

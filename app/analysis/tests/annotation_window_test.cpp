@@ -12,9 +12,11 @@
 #include "annotation.h"
 #include "image_windows.h"
 #include "overlay.h"
+#include "overlay_windows.h"
 #include "task_modes.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace {
@@ -30,18 +32,6 @@ HWND OpenGrey(int width = kWidth, int height = kHeight, double zoom = 1.0) {
   HWND w = HWND();
   if (!CreateImageWindowFromDib(dib, 0, zoom, nullptr, "C:\\IMAGES\\grey.tif", &w)) return HWND();
   return w;
-}
-
-// Closes the image windows without the save questions their planes ask.
-void CloseImages() {
-  while (HWND w = ActiveImageWindow) {
-    if (LPIMAGEPRIVDATA p = LockImageRecord(w)) {
-      for (OverlaySlot& s : p->Ovl) s.modified = 0;
-      p->modified = 0;
-      UnlockImageRecord(w);
-    }
-    SendMessage(hWndMDIClient, WM_MDIDESTROY, WPARAM(WORD(w)), 0);
-  }
 }
 
 HGLOBAL Plane(HWND w, int n) {
@@ -164,6 +154,21 @@ class AnnotationTest : public PexalTest {
     Move(w, (a.x + b.x) / 2, (a.y + b.y) / 2);
     Move(w, b.x, b.y);
     Up(w, b.x, b.y);
+  }
+  // The next "Text Annotation" dialog gets the text typed and OK or Cancel;
+  // `typed` runs once the text is in.
+  void AnswerText(std::string text, bool ok, std::function<void(HWND)> typed = {}) {
+    harness.whenIdle(
+        [this] {
+          HWND d = harness.activeDialog();
+          return d && harness.item(d, 201);
+        },
+        [this, text, ok, typed] {
+          HWND d = harness.activeDialog();
+          harness.setText(harness.item(d, 201), text);
+          if (typed) typed(d);
+          harness.pressButton(d, ok ? IDOK : IDCANCEL);
+        });
   }
   std::string BoxTexts() const {
     std::string s;
@@ -486,16 +491,7 @@ TEST_F(AnnotationTest, TextLandsAtThePressedPixelAtAnyZoom) {
                 HWND w = OpenGrey(kWidth, kHeight, c.zoom);
                 ASSERT_TRUE(w);
                 Use(&TextToolHandler, 6);
-                harness.whenIdle(
-                    [&] {
-                      HWND d = harness.activeDialog();
-                      return d && harness.item(d, 201);
-                    },
-                    [&] {
-                      HWND d = harness.activeDialog();
-                      harness.setText(harness.item(d, 201), c.typed);
-                      harness.pressButton(d, c.ok ? IDOK : IDCANCEL);
-                    });
+                AnswerText(c.typed, c.ok);
                 // Image pixel (8, 6) from the top, at the window's zoom.
                 Click(w, int(8 * c.zoom), int(6 * c.zoom));
                 text = Annotation.text;
@@ -836,19 +832,11 @@ TEST_F(AnnotationTest, ScreensOfARubberBandAndTheTextDialog) {
                                            data + "/annotation_rubber.png", &whyRubber);
               Up(w, 120, 90);
               Use(&TextToolHandler, 6);
-              harness.whenIdle(
-                  [&] {
-                    HWND d = harness.activeDialog();
-                    return d && harness.item(d, 201);
-                  },
-                  [&] {
-                    HWND d = harness.activeDialog();
-                    harness.setText(harness.item(d, 201), "Cell A-1");
-                    harness.runUntilIdle();
-                    dialog = Harness::matchesPng(harness.windowImage(d),
-                                                 data + "/annotation_text.png", &whyDialog);
-                    harness.pressButton(d, IDOK);
-                  });
+              AnswerText("Cell A-1", true, [&](HWND d) {
+                harness.runUntilIdle();
+                dialog = Harness::matchesPng(harness.windowImage(d),
+                                             data + "/annotation_text.png", &whyDialog);
+              });
               Click(w, 20, 100);
               CloseImages();
             }),
