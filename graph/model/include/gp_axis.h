@@ -6,9 +6,26 @@
 #include <gp_model.h>
 #include <qz_real.h>
 
+// One stretch of an axis between its data bounds and their device
+// coordinates, as validation leaves it: without a break the upper segment
+// is a copy of the lower one. Only the render half reads it, so the reals
+// are kept as long double and the per-point mapping converts nothing.
+typedef struct GPAxisSegment {
+  long double dataMinimum;  // a Probit axis's in percent
+  long double dataMaximum;
+  long double transformedMinimum;
+  long double transformedMaximum;
+  long double transformedSpan;
+  short deviceStart;
+  short deviceEnd;
+  long double deviceLength;
+} GPAxisSegment;
+
 // Working state of the render half (segments, break in effect, tick
 // iteration); it fills this and frees what it adds.
 typedef struct GPAxisWork {
+  GPAxisSegment segments[2];  // lower, upper
+  WORD breakActive;
   BYTE reserved;
 } GPAxisWork;
 

@@ -122,7 +122,24 @@ WORD GPValidateTuple(LPGPOBJECT rec);
 // word, range code in the high word); the prefix (0) and suffix (1) of a
 // label template.
 WORD GPValidateAxis(LPGPOBJECT rec);
-DWORD GPMapValueToAxis(const GPAxisRecord FAR* axis, const QZREAL& value);
+// The range code of a value on an axis whose segments are built: 0 for a
+// NaN or a value outside the scale's domain (nothing written), -3 below,
+// -2 above, -1 inside the break, 1 and 2 the lower and upper segment. For
+// -3 to -1 the coordinate is taken through the upper segment when the hint
+// is 2, else the lower one.
+short GPMapValueToAxis(const GPAxisRecord FAR* axis, LPCQZREAL value, short FAR* coordinate,
+                       short hint);
+// The same for a value already in transformed units.
+short GPMapTransformedValueToAxis(const GPAxisRecord FAR* axis, LPCQZREAL value,
+                                  short FAR* coordinate, short hint);
+// The scale's forward and inverse transforms: 1, or 0 for a value outside
+// the domain (the written value is still defined).
+short GPScaleForward(const GPAxisRecord FAR* axis, LPCQZREAL in, LPQZREAL out);
+short GPScaleInverse(const GPAxisRecord FAR* axis, LPCQZREAL in, LPQZREAL out);
+// The normal quantile of a percentage (clamped to 0.001..99.999) and the
+// normal distribution function in percent.
+long double GPNormalQuantilePercent(long double percent);
+long double GPNormalCdfPercent(long double z);
 void GPGetNumberRegionTexts(HGLOBAL hText, WORD which, LPSTR buffer);
 void GPSetNumberRegionTexts(HGLOBAL hText, WORD which, LPCSTR text);
 
