@@ -140,6 +140,21 @@ short GPScaleInverse(const GPAxisRecord FAR* axis, LPCQZREAL in, LPQZREAL out);
 // normal distribution function in percent.
 long double GPNormalQuantilePercent(long double percent);
 long double GPNormalCdfPercent(long double z);
+
+// Axis ranges. The data extent of the graph's plots on the axis (their
+// union with what the bounds hold); the automatic range (it may set the
+// computed interval); the nice linear and the decade ranges (flag 0x4: no
+// margin, no extra decade); rounding to whole steps; the segments of the
+// range with the break (break active), their transforms and the break's
+// centre in thousandths of the axis.
+void GPAxisDataExtent(HGLOBAL hGraph, HGLOBAL hAxis, LPQZREAL minimum, LPQZREAL maximum);
+void GPAxisAutoRange(GPAxisRecord FAR* axis, LPQZREAL minimum, LPQZREAL maximum);
+void GPNiceLinearRange(LPQZREAL minimum, LPQZREAL maximum, GPAxisRecord FAR* axis, short flags);
+void GPDecadeRange(LPQZREAL minimum, LPQZREAL maximum, GPAxisRecord FAR* axis, short flags);
+void GPRoundRangeToStep(LPQZREAL minimum, LPQZREAL maximum, LPCQZREAL step);
+short GPAxisSetupSegments(GPAxisRecord FAR* axis, LPCQZREAL minimum, LPCQZREAL maximum);
+void GPAxisSegmentTransforms(GPAxisRecord FAR* axis);
+short GPAxisBreakPosition(const GPAxisRecord FAR* axis);
 void GPGetNumberRegionTexts(HGLOBAL hText, WORD which, LPSTR buffer);
 void GPSetNumberRegionTexts(HGLOBAL hText, WORD which, LPCSTR text);
 
