@@ -155,6 +155,28 @@ void GPRoundRangeToStep(LPQZREAL minimum, LPQZREAL maximum, LPCQZREAL step);
 short GPAxisSetupSegments(GPAxisRecord FAR* axis, LPCQZREAL minimum, LPCQZREAL maximum);
 void GPAxisSegmentTransforms(GPAxisRecord FAR* axis);
 short GPAxisBreakPosition(const GPAxisRecord FAR* axis);
+
+// Tick iteration. Start with first = 1, take values while Next answers 1,
+// map each; at a value that does not map inside, Start with first = 0 moves
+// to the upper segment of a broken axis (0: the iteration is over). Minor
+// positions flag the ones that are major positions; GPTickValueNext skips
+// those for minor ticks.
+short GPFirstLinearTick(LPCQZREAL value, LPCQZREAL origin, LPCQZREAL step, LPQZREAL tick);
+short GPTickStart(GPAxisRecord FAR* axis, short first);
+short GPTickNext(GPAxisRecord FAR* axis, LPQZREAL value);
+short GPMinorTickStart(GPAxisRecord FAR* axis, short first);
+short GPMinorTickNext(GPAxisRecord FAR* axis, LPQZREAL value, short FAR* major);
+short GPTickValueNext(GPAxisRecord FAR* axis, LPQZREAL value, short major);
+
+// Tick labels: texts of at most GP_TICK_LABEL_MAX bytes with the
+// terminator, rich text.
+#define GP_TICK_LABEL_MAX 64
+GPTickLabelFormatter GPChooseLabelFormatter(WORD scaleType, WORD kind, BOOL exponent,
+                                            BOOL automaticDecimals);
+void GPSetLabelFormatter(GPAxisRecord FAR* axis, short major);
+void GPTickLabelText(BOOL isLog, const GPTickSet FAR* set, LPCQZREAL value, LPSTR text);
+short GPTickLabelStart(GPAxisRecord FAR* axis, short first, short major);
+short GPTickLabelNext(GPAxisRecord FAR* axis, LPQZREAL value, LPSTR text, short major);
 void GPGetNumberRegionTexts(HGLOBAL hText, WORD which, LPSTR buffer);
 void GPSetNumberRegionTexts(HGLOBAL hText, WORD which, LPCSTR text);
 
