@@ -117,6 +117,8 @@ short GPTickStart(GPAxisRecord FAR* a, short first) {
     return w.tickRows ? 1 : 0;
   }
   const bool second = !first;
+  // Past the upper segment there is nothing more.
+  if (second && w.secondSegment) return 0;
   long double cursor;
   switch (a->scaleType) {
     case 0: case 1: case 5:
@@ -208,6 +210,7 @@ short GPMinorTickStart(GPAxisRecord FAR* a, short first) {
   if (!first && !a->breakOn) return 0;
   if (Worksheet(a)) return 0;
   const bool second = !first;
+  if (second && w.minorSecond) return 0;
   long double base;
   if (Linear(a->scaleType)) {
     WORD n = a->minorPerMajor;

@@ -85,6 +85,8 @@ TEST(AxisTicks, MajorAndMinorTicksOnEveryScale) {
   QZREAL lo = R(0), hi = R(100);
   GPAxisSetupSegments(&broken, &lo, &hi);
   EXPECT_TRUE(Near(Ticks(broken, true), {0, 10, 20, 30, 40, 60, 80, 100})) << Str(Ticks(broken, true));
+  std::vector<double> brokenMinors = Ticks(broken, false);
+  EXPECT_EQ(brokenMinors.size(), 4u * 4 + 4 * 2) << "both segments once: " << Str(brokenMinors);
 
   GPAxisRecord log = Axis(2, 1, 1000, 10);
   log.logMinorMask = 0x0002 | 0x0080;
