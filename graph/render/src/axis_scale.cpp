@@ -6,6 +6,7 @@
 #include <qz_number.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -95,20 +96,63 @@ BOOL LogitInverse(LPCQZREAL in, LPQZREAL out) {
   return TRUE;
 }
 
-// A map entry: the position m of the value along the segment's transformed
-// span (0 at its start, 1 at its end).
-typedef BOOL (*MapEntry)(LPCQZREAL value, const GPAxisSegment& segment, long double& m);
-
-BOOL MapIdentity(LPCQZREAL value, const GPAxisSegment& s, long double& m) {
-  m = (Value(value) - s.transformedMinimum) / s.transformedSpan;
-  return TRUE;
+// The value of ten bytes, loaded in place (they are the x87 extended
+// format), and whether they are a NaN pattern (exponent all ones, fraction
+// not zero), without a call per mapped value.
+inline long double Load(LPCQZREAL r) {
+  long double v = 0;
+  std::memcpy(&v, r->bytes, sizeof r->bytes);
+  return v;
+}
+inline bool NaNBytes(LPCQZREAL r) {
+  if ((r->bytes[9] & 0x7F) != 0x7F || r->bytes[8] != 0xFF) return false;
+  uint64_t fraction;
+  std::memcpy(&fraction, r->bytes, sizeof fraction);
+  return (fraction & 0x7FFFFFFFFFFFFFFFull) != 0;
 }
 
-template <Transform Forward>
-BOOL MapThrough(LPCQZREAL value, const GPAxisSegment& s, long double& m) {
-  QZREAL t;
-  if (!Forward(value, &t)) return FALSE;
-  m = (Value(&t) - s.transformedMinimum) / s.transformedSpan;
+// The transforms on values, for the map entries: false outside the domain.
+inline bool LogOf(long double v, long double& t, bool natural) {
+  if (!(v > 0)) return false;
+  t = natural ? std::log(v) : std::log10(v);
+  return true;
+}
+
+// A map entry: the position m of the value along the segment's transformed
+// span (0 at its start, 1 at its end).
+typedef BOOL (*MapEntry)(long double v, const GPAxisSegment& segment, long double& m);
+
+inline long double Position(long double t, const GPAxisSegment& s) {
+  return (t - s.transformedMinimum) / s.transformedSpan;
+}
+
+BOOL MapIdentity(long double v, const GPAxisSegment& s, long double& m) {
+  m = Position(v, s);
+  return TRUE;
+}
+BOOL MapCommonLog(long double v, const GPAxisSegment& s, long double& m) {
+  long double t;
+  if (!LogOf(v, t, false)) return FALSE;
+  m = Position(t, s);
+  return TRUE;
+}
+BOOL MapNaturalLog(long double v, const GPAxisSegment& s, long double& m) {
+  long double t;
+  if (!LogOf(v, t, true)) return FALSE;
+  m = Position(t, s);
+  return TRUE;
+}
+BOOL MapProbability(long double v, const GPAxisSegment& s, long double& m) {
+  m = Position(GPNormalQuantilePercent(v), s);
+  return TRUE;
+}
+BOOL MapProbit(long double v, const GPAxisSegment& s, long double& m) {
+  m = Position(GPNormalQuantilePercent(v) + 5, s);
+  return TRUE;
+}
+BOOL MapLogit(long double v, const GPAxisSegment& s, long double& m) {
+  if (v < 0.01L || v > 99.9L) return FALSE;
+  m = Position(std::log(v / (100 - v)), s);
   return TRUE;
 }
 
@@ -119,14 +163,8 @@ constexpr Transform kForward[8] = {Identity,           Identity,      LogForward
                                    LogitForward,       Identity};
 constexpr Transform kInverse[8] = {Identity,      Identity,           Log10Inverse,  LnInverse,
                                    ProbabilityInverse, ProbitInverse, LogitInverse, Identity};
-constexpr MapEntry kMap[8] = {MapIdentity,
-                              MapIdentity,
-                              MapThrough<LogForward<Log10>>,
-                              MapThrough<LogForward<Ln>>,
-                              MapThrough<ProbabilityForward>,
-                              MapThrough<ProbitForward>,
-                              MapThrough<LogitForward>,
-                              MapIdentity};
+constexpr MapEntry kMap[8] = {MapIdentity,    MapIdentity, MapCommonLog, MapNaturalLog,
+                              MapProbability, MapProbit,   MapLogit,     MapIdentity};
 
 WORD Row(const GPAxisRecord FAR* axis) { return axis->scaleType < 8 ? axis->scaleType : 1; }
 
@@ -161,11 +199,10 @@ bool Coordinate(long double m, const GPAxisSegment& s, short& out) {
   return true;
 }
 
-template <class Map>
-short MapOnto(const GPAxisRecord FAR* axis, LPCQZREAL value, short FAR* coordinate, short hint,
-              short code, Map map) {
+short MapOnto(const GPAxisRecord FAR* axis, long double value, short FAR* coordinate, short hint,
+              short code, MapEntry map) {
   const GPAxisSegment& s = Segment(axis, code, hint);
-  short c = s.deviceStart;
+  short c = s.deviceStart < -32767 ? short(-32767) : s.deviceStart;
   // A segment without a span maps everything to its start.
   if (s.transformedSpan != 0) {
     long double m = 0;
@@ -211,23 +248,23 @@ short GPScaleInverse(const GPAxisRecord FAR* axis, LPCQZREAL in, LPQZREAL out) {
 
 short GPMapValueToAxis(const GPAxisRecord FAR* axis, LPCQZREAL value, short FAR* coordinate,
                        short hint) {
-  if (!axis || !value || QZIsRealNaN(*value)) return 0;
+  if (!axis || !value || NaNBytes(value)) return 0;
   if (axis->scaleType == 0) return GPMapTransformedValueToAxis(axis, value, coordinate, hint);
-  long double v = Value(value);
+  long double v = Load(value);
   if (std::isnan(v)) return 0;
   const GPAxisSegment* s = axis->work.segments;
   short code = RangeCode(v, s[0].dataMinimum, s[0].dataMaximum, s[1].dataMinimum, s[1].dataMaximum,
                          axis->work.breakActive != 0);
-  return MapOnto(axis, value, coordinate, hint, code, kMap[Row(axis)]);
+  return MapOnto(axis, v, coordinate, hint, code, kMap[Row(axis)]);
 }
 
 short GPMapTransformedValueToAxis(const GPAxisRecord FAR* axis, LPCQZREAL value,
                                   short FAR* coordinate, short hint) {
-  if (!axis || !value || QZIsRealNaN(*value)) return 0;
-  long double v = Value(value);
+  if (!axis || !value || NaNBytes(value)) return 0;
+  long double v = Load(value);
   if (std::isnan(v)) return 0;
   const GPAxisSegment* s = axis->work.segments;
   short code = RangeCode(v, s[0].transformedMinimum, s[0].transformedMaximum,
                          s[1].transformedMinimum, s[1].transformedMaximum, axis->work.breakActive != 0);
-  return MapOnto(axis, value, coordinate, hint, code, MapIdentity);
+  return MapOnto(axis, v, coordinate, hint, code, MapIdentity);
 }

@@ -178,6 +178,8 @@ TEST(AxisScale, ValuesMapOntoTheSegments) {
   GPAxisRecord flat = Axis(1, 4, 4, 250, 900);
   EXPECT_EQ(Map(flat, 4).coordinate, 250);
   EXPECT_EQ(Map(flat, 4).code, 1);
+  flat.work.segments[0].deviceStart = -32768;
+  EXPECT_EQ(Map(flat, 4).coordinate, -32767) << "within the negatable range";
 }
 
 TEST(AxisScale, BreaksAndHints) {
