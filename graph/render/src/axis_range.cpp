@@ -2,6 +2,8 @@
 // nice and decade ranges, rounding to the step, the break and its position,
 // and the two segments every mapping uses.
 #include <gp_render.h>
+
+#include "axis_reals.h"
 #include <qz_number.h>
 
 #include <algorithm>
@@ -10,20 +12,7 @@
 
 namespace {
 
-long double Value(LPCQZREAL r) { return QZRealToLongDouble(*r); }
-QZREAL Real(long double v) { return QZRealFromLongDouble(v); }
-bool Finite(long double v) { return std::isfinite(v); }
-
-bool NearlyEqual(long double a, long double b) {
-  QZREAL x = Real(a), y = Real(b);
-  return QZRealsNearlyEqual(&x, &y);
-}
-
-long double Snapped(long double v) {
-  QZREAL r = Real(v);
-  QZSnapRealToInteger(&r);
-  return Value(&r);
-}
+using namespace axisreals;
 
 constexpr WORD kPlotDimension = 0x308;
 constexpr WORD kPlotAxis = 0x309;
@@ -48,7 +37,7 @@ GPVALUE CALLBACK ExtentOfPlot(HGLOBAL plot, WORD, WORD, LONG_PTR user) {
   GPGETOBJECTATTRIBUTEDIRECT(plot, e.maximumId, &hi);
   // Plots that share the axis all show: the union of their extents (a
   // NaN bound adds nothing).
-  long double l = Value(&lo), h = Value(&hi);
+  long double l = Value(lo), h = Value(hi);
   if (l < e.minimum) e.minimum = l;
   if (h > e.maximum) e.maximum = h;
   return 0;
@@ -85,7 +74,7 @@ void GPAxisDataExtent(HGLOBAL hGraph, HGLOBAL hAxis, LPQZREAL minimum, LPQZREAL 
   if (dimension < 1 || dimension > 3) dimension = 1;
   static constexpr WORD kIds[3][2] = {{0x3A1, 0x3A5}, {0x3A2, 0x3A6}, {0x3AA, 0x3AC}};
   Extent e = {GPWord(hAxis), dimension, kIds[dimension - 1][0], kIds[dimension - 1][1],
-              Value(minimum), Value(maximum)};
+              Value(*minimum), Value(*maximum)};
   // The walk hands each plot to the callback with the graph's user value:
   // it carries this frame's state for the walk and is put back after it.
   LONG_PTR saved = 0;
@@ -105,20 +94,20 @@ void GPAxisDataExtent(HGLOBAL hGraph, HGLOBAL hAxis, LPQZREAL minimum, LPQZREAL 
 }
 
 void GPRoundRangeToStep(LPQZREAL minimum, LPQZREAL maximum, LPCQZREAL step) {
-  long double lo = Value(minimum), hi = Value(maximum);
-  RoundToStep(lo, hi, Value(step));
+  long double lo = Value(*minimum), hi = Value(*maximum);
+  RoundToStep(lo, hi, Value(*step));
   *minimum = Real(lo);
   *maximum = Real(hi);
 }
 
 void GPNiceLinearRange(LPQZREAL minimum, LPQZREAL maximum, GPAxisRecord FAR* axis, short flags) {
-  long double lo = Value(minimum), hi = Value(maximum);
+  long double lo = Value(*minimum), hi = Value(*maximum);
   // A bound that is no number is left for the validator's fix-ups.
   if (!Finite(lo) || !Finite(hi)) return;
   const bool wasNonNegative = lo >= 0;
   if (lo == hi) {
     // Equal data widen by the tick interval, or by 1 when there is none.
-    long double widen = Value(&axis->majorInterval);
+    long double widen = Value(axis->majorInterval);
     if (widen == 0 || !Finite(widen)) widen = 1;
     hi += widen;
     lo -= widen;
@@ -154,13 +143,13 @@ void GPDecadeRange(LPQZREAL minimum, LPQZREAL maximum, GPAxisRecord FAR* axis, s
   auto power = [&](long double f) { return natural ? std::exp(f) : std::pow(10.0L, f); };
   // A bound that is no positive number is left for the validator's
   // fix-ups.
-  long double lo = Value(minimum);
+  long double lo = Value(*minimum);
   if (lo > 0 && Finite(lo)) {
     long double l = log(lo), f = std::floor(l);
     if (!(flags & 0x4) && NearlyEqual(l, f)) f -= 1;
     *minimum = Real(power(f));
   }
-  long double hi = Value(maximum);
+  long double hi = Value(*maximum);
   if (hi > 0 && Finite(hi)) {
     long double l = log(hi), f = std::floor(l);
     if (!NearlyEqual(l, f)) f += 1;
@@ -175,7 +164,7 @@ void GPAxisAutoRange(GPAxisRecord FAR* axis, LPQZREAL minimum, LPQZREAL maximum)
   *maximum = Real(-inf);
   if (axis->header.hOwner)
     GPAxisDataExtent(GPHandle(axis->header.hOwner), GPHandle(axis->header.hEgo), minimum, maximum);
-  long double lo = Value(minimum), hi = Value(maximum);
+  long double lo = Value(*minimum), hi = Value(*maximum);
   if (lo == inf || hi == -inf) {
     if (lo == inf) *minimum = Real(0);
     if (hi == -inf) *maximum = Real(100);
@@ -245,13 +234,13 @@ short GPAxisSetupSegments(GPAxisRecord FAR* axis, LPCQZREAL minimum, LPCQZREAL m
   if (axis->flags & GPAF_3D) start = -5000, end = 5000;
   else if (axis->orientation == 1) start = r.bottom, end = r.top;
   else start = r.left, end = r.right;  // depth outside a 3D graph as horizontal
-  long double lo = Value(minimum), hi = Value(maximum);
+  long double lo = Value(*minimum), hi = Value(*maximum);
   if (hi < lo) {
     std::swap(lo, hi);
     std::swap(start, end);
   }
   bool active = axis->breakOn != 0;
-  long double from = Value(&axis->breakFrom), to = Value(&axis->breakTo);
+  long double from = Value(axis->breakFrom), to = Value(axis->breakTo);
   if (active) {
     if ((from <= lo && to >= hi) || to <= lo || from >= hi) active = false;
     else if (from <= lo) lo = to, active = false;
@@ -264,7 +253,7 @@ short GPAxisSetupSegments(GPAxisRecord FAR* axis, LPCQZREAL minimum, LPCQZREAL m
     if (axis->scaleType != 5) return v;
     QZREAL in = Real(v), out;
     GPScaleInverse(axis, &in, &out);
-    return Value(&out);
+    return Value(out);
   };
   GPAxisSegment* s = axis->work.segments;
   axis->work.breakActive = active ? 1 : 0;

@@ -4,6 +4,8 @@
 // bounded: a segment whose interval is no positive number, or whose ticks
 // would be beyond counting on a page, gets none.
 #include <gp_render.h>
+
+#include "axis_reals.h"
 #include <qz_number.h>
 #include <tabrin.h>
 
@@ -11,20 +13,7 @@
 
 namespace {
 
-long double Value(const QZREAL& r) { return QZRealToLongDouble(r); }
-QZREAL Real(long double v) { return QZRealFromLongDouble(v); }
-bool Finite(long double v) { return std::isfinite(v); }
-
-bool NearlyEqual(long double a, long double b) {
-  QZREAL x = Real(a), y = Real(b);
-  return QZRealsNearlyEqual(&x, &y);
-}
-
-long double Snapped(long double v) {
-  QZREAL r = Real(v);
-  QZSnapRealToInteger(&r);
-  return Value(r);
-}
+using namespace axisreals;
 
 constexpr DWORD kMaxMajors = 10000;
 constexpr DWORD kMaxMinors = 100000;
@@ -153,9 +142,9 @@ short GPTickNext(GPAxisRecord FAR* a, LPQZREAL out) {
     const long double start = a->work.segments[second ? 1 : 0].dataMinimum;
     while (w.tickIndex < w.tickRows) {
       DWCell cell;
-      if (!DWGETN(HDW(a->worksheet), &cell, WORD(a->majorColumn), w.tickIndex++, 1)) continue;
+      if (DWGETN(HDW(a->worksheet), &cell, WORD(a->majorColumn), w.tickIndex++, 1) != 0) continue;
       QZREAL v;
-      if (!DWGETNUMERIC(&cell, &v) || !(Value(v) >= start)) continue;
+      if (DWDATATYPE(&cell) != DWT_NUMBER || !DWGETNUMERIC(&cell, &v) || !(Value(v) >= start)) continue;
       *out = v;
       ++w.ticksGiven;
       return 1;

@@ -198,12 +198,12 @@ short GPTickLabelNext(GPAxisRecord FAR* axis, LPQZREAL value, LPSTR text, short 
   // Each tick takes the label column's next row.
   if (set.work.labelRow >= set.work.labelRows) return 0;
   DWCell cell;
-  if (!DWGETN(HDW(axis->worksheet), &cell, WORD(set.labelColumn), set.work.labelRow++, 1)) {
+  if (DWGETN(HDW(axis->worksheet), &cell, WORD(set.labelColumn), set.work.labelRow++, 1) != 0) {
     text[0] = 0;
     return 1;
   }
   QZREAL number;
-  if (DWGETNUMERIC(&cell, &number)) {
+  if (DWDATATYPE(&cell) == DWT_NUMBER && DWGETNUMERIC(&cell, &number)) {
     GPTickLabelText(IsLogScale(axis->scaleType), &set, &number, text);
     return 1;
   }

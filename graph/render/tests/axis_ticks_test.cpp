@@ -4,6 +4,7 @@
 
 #include <gp_render.h>
 #include <qz_real.h>
+#include <tabrin.h>
 #include <w16/testing.h>
 
 #include <cmath>
@@ -166,4 +167,66 @@ TEST(AxisTicks, LabelFormatters) {
     GPTickLabelText(c.scale == 2 || c.scale == 3, &set, &v, text);
     EXPECT_STREQ(text, c.text) << c.scale << "/" << c.kind << " " << double(c.value);
   }
+}
+
+class AxisTicksOnAWorksheet : public w16::testing::KernelTest {
+ protected:
+  void SetUp() override {
+    KernelTest::SetUp();
+    started_ = INITDATAWS(HINSTANCE());
+    hdw_ = DWOPENWORKSHEET(nullptr, 0, DWOPENFLAGS(DWF_EXCLUSIVE | DWF_MUSTBENEW, 0));
+    ASSERT_TRUE(hdw_);
+  }
+  void TearDown() override {
+    if (hdw_) DWCLOSEWORKSHEET(hdw_, 0);
+    if (started_) SHUTDOWNDATAWS(HINSTANCE());
+    KernelTest::TearDown();
+  }
+  void Number(WORD column, WORD row, long double v) {
+    DWCell cell;
+    QZREAL r = R(v);
+    DWBUILDNUMERIC(&cell, &r);
+    DWPUTN(hdw_, &cell, column, row, 1);
+  }
+  void Text(WORD column, WORD row, const char* text) {
+    DWCell cell;
+    DWBUILDTEXT(&cell, text);
+    DWPUTN(hdw_, &cell, column, row, 1);
+  }
+  HDW hdw_ = 0;
+  BOOL started_ = FALSE;
+};
+
+TEST_F(AxisTicksOnAWorksheet, TicksAndLabelsFromColumns) {
+  const long double ticks[] = {10, 30, -5, 50, 200, 70};  // -5 lies below the axis
+  for (WORD row = 0; row < 6; ++row) Number(0, row, ticks[row]);
+  GPAxisRecord a = Axis(1, 0, 100, 10);
+  a.majorFromColumn = 1;
+  a.majorColumn = 0;
+  a.worksheet = hdw_;
+  EXPECT_TRUE(Near(Ticks(a, true), {10, 30, 50})) << "rows in worksheet order, up to the first outside: "
+                                                   << Str(Ticks(a, true));
+  a.majorColumn = -1;
+  EXPECT_TRUE(Ticks(a, true).empty()) << "no column";
+  a.majorColumn = 0;
+  a.worksheet = 0x7777;
+  EXPECT_TRUE(Ticks(a, true).empty()) << "no worksheet";
+
+  Number(1, 0, 1.5L);
+  Text(1, 1, "a{b}\\c");
+  Text(1, 2, "plain");
+  GPAxisRecord lin = Axis(1, 0, 10, 2);
+  lin.worksheet = hdw_;
+  lin.majorTicks.labelBits = 2;
+  lin.majorTicks.labelColumn = 1;
+  lin.majorTicks.labelStyle = 4;
+  lin.majorTicks.labelDecimals = 1;
+  GPSetLabelFormatter(&lin, 1);
+  std::vector<std::string> labels;
+  char text[GP_TICK_LABEL_MAX];
+  QZREAL v;
+  for (short more = GPTickLabelStart(&lin, 1, 1); more && GPTickLabelNext(&lin, &v, text, 1);)
+    labels.push_back(text);
+  EXPECT_EQ(labels, (std::vector<std::string>{"1.5", "a\\{b\\}\\\\c", "plain"}))
+      << "each tick takes the next row until the rows are used up";
 }
