@@ -168,13 +168,17 @@ constexpr MapEntry kMap[8] = {MapIdentity,    MapIdentity, MapCommonLog, MapNatu
 
 WORD Row(const GPAxisRecord FAR* axis) { return axis->scaleType < 8 ? axis->scaleType : 1; }
 
-bool NearlyEqual(long double a, long double b) {
+// Values far apart (by more than 2^-18 of both) are never nearly equal:
+// the support library's test runs only for the close ones.
+inline bool NearlyEqual(long double a, long double b) {
+  long double d = std::fabs(a - b);
+  if (d > std::fabs(a) * 0x1p-18L && d > std::fabs(b) * 0x1p-18L) return false;
   QZREAL x = QZRealFromLongDouble(a), y = QZRealFromLongDouble(b);
   return QZRealsNearlyEqual(&x, &y);
 }
 
 // The range code of v against the segments' bounds (data or transformed).
-short RangeCode(long double v, long double lowerMin, long double lowerMax, long double upperMin,
+inline short RangeCode(long double v, long double lowerMin, long double lowerMax, long double upperMin,
                 long double upperMax, bool broken) {
   if (v < lowerMin) return -3;
   if (v > upperMax && !NearlyEqual(v, upperMax)) return -2;
@@ -190,7 +194,7 @@ const GPAxisSegment& Segment(const GPAxisRecord FAR* axis, short code, short hin
 
 // The coordinate of position m, clamped to the 16-bit range the page uses
 // (-32767, so that the value stays negatable); false for a NaN.
-bool Coordinate(long double m, const GPAxisSegment& s, short& out) {
+inline bool Coordinate(long double m, const GPAxisSegment& s, short& out) {
   long double c = m * s.deviceLength + s.deviceStart;
   if (std::isnan(c)) return false;
   if (c < -32767) out = -32767;
@@ -199,14 +203,18 @@ bool Coordinate(long double m, const GPAxisSegment& s, short& out) {
   return true;
 }
 
-short MapOnto(const GPAxisRecord FAR* axis, long double value, short FAR* coordinate, short hint,
+inline short MapOnto(const GPAxisRecord FAR* axis, long double value, short FAR* coordinate, short hint,
               short code, MapEntry map) {
   const GPAxisSegment& s = Segment(axis, code, hint);
   short c = s.deviceStart < -32767 ? short(-32767) : s.deviceStart;
   // A segment without a span maps everything to its start.
   if (s.transformedSpan != 0) {
     long double m = 0;
-    if (!map(value, s, m) || !Coordinate(m, s, c)) return 0;
+    // The identity rows are computed in place: most axes are linear and
+    // this runs per plotted value.
+    if (map == MapIdentity) m = Position(value, s);
+    else if (!map(value, s, m)) return 0;
+    if (!Coordinate(m, s, c)) return 0;
   }
   if (coordinate) *coordinate = c;
   return code;
