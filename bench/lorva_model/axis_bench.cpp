@@ -105,24 +105,20 @@ void BM_TicksCommonLogPowerLabels(benchmark::State& s) {
 }
 BENCHMARK(BM_TicksCommonLogPowerLabels)->Unit(benchmark::kMicrosecond);
 
-void BM_NiceLinearRange(benchmark::State& state) {
-  GPAxisRecord a = Axis(1, 0, 100, 10);
+// A range function on the data lo .. hi, from fresh values each time.
+void Range(benchmark::State& state, WORD type, long double lo, long double hi,
+           void (*range)(LPQZREAL, LPQZREAL, GPAxisRecord FAR*, short)) {
+  GPAxisRecord a = Axis(type, 1, 100, 10);
   for (auto _ : state) {
-    QZREAL lo = QZRealFromLongDouble(3), hi = QZRealFromLongDouble(97);
-    GPNiceLinearRange(&lo, &hi, &a, 0);
-    benchmark::DoNotOptimize(hi);
+    QZREAL l = QZRealFromLongDouble(lo), h = QZRealFromLongDouble(hi);
+    range(&l, &h, &a, 0);
+    benchmark::DoNotOptimize(h);
   }
 }
-BENCHMARK(BM_NiceLinearRange);
 
-void BM_DecadeRange(benchmark::State& state) {
-  GPAxisRecord a = Axis(2, 1, 100, 10);
-  for (auto _ : state) {
-    QZREAL lo = QZRealFromLongDouble(2), hi = QZRealFromLongDouble(100);
-    GPDecadeRange(&lo, &hi, &a, 0);
-    benchmark::DoNotOptimize(hi);
-  }
-}
+void BM_NiceLinearRange(benchmark::State& s) { Range(s, 1, 3, 97, GPNiceLinearRange); }
+void BM_DecadeRange(benchmark::State& s) { Range(s, 2, 2, 100, GPDecadeRange); }
+BENCHMARK(BM_NiceLinearRange);
 BENCHMARK(BM_DecadeRange);
 
 }  // namespace

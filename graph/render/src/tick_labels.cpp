@@ -52,8 +52,24 @@ void ExponentForm(const GPTickSet* set, long double v, LPSTR text, int size) {
   Append(text, size, "e+0");
 }
 
+// 10^e for a whole e: exact from the table while 5^|e| fits the 64-bit
+// significand, through pow beyond.
+long double PowerOfTen(long double e) {
+  static const auto kPowers = [] {
+    struct Table {
+      long double p[28];
+    } t{};
+    t.p[0] = 1;
+    for (int i = 1; i < 28; ++i) t.p[i] = t.p[i - 1] * 10;
+    return t;
+  }();
+  if (e >= 0 && e < 28) return kPowers.p[int(e)];
+  return std::pow(10.0L, e);
+}
+
 void WithExponent(const GPTickSet* set, long double v, long double e, LPSTR text, int size) {
-  Fixed(v / std::pow(10.0L, e), text, size, Decimals(set));
+  long double mantissa = e < 0 && e > -28 ? v * PowerOfTen(-e) : v / PowerOfTen(e);
+  Fixed(mantissa, text, size, Decimals(set));
   char tail[32];
   std::snprintf(tail, sizeof tail, "x10{\\up %ld}", long(e));
   Append(text, size, tail);

@@ -230,3 +230,32 @@ TEST_F(AxisTicksOnAWorksheet, TicksAndLabelsFromColumns) {
   EXPECT_EQ(labels, (std::vector<std::string>{"1.5", "a\\{b\\}\\\\c", "plain"}))
       << "each tick takes the next row until the rows are used up";
 }
+
+TEST(AxisTicks, TheChooserPicksByScaleKindAndFlags) {
+  // The formatter chosen, told apart by what it prints for 2000 with one
+  // decimal.
+  auto text = [](WORD scale, WORD kind, BOOL exponent, BOOL automatic) {
+    GPTickSet set;
+    std::memset(static_cast<void*>(&set), 0, sizeof set);
+    set.labelDecimals = 1;
+    set.formatter = GPChooseLabelFormatter(scale, kind, exponent, automatic);
+    char out[GP_TICK_LABEL_MAX];
+    QZREAL v = R(2000);
+    GPTickLabelText(scale == 2 || scale == 3, &set, &v, out);
+    return std::string(out);
+  };
+  const std::string fixed = "2000.0", exp = "2.0e+3", mantissa = "2.0x10{\\up 3}";
+  struct Case {
+    WORD scale, kind;
+    BOOL exponent, automatic;
+    std::string expected;
+  };
+  for (const Case& c : {Case{1, 1, 0, 0, "3.0"}, Case{1, 2, 0, 0, mantissa}, Case{1, 3, 0, 0, exp},
+                        Case{1, 4, 0, 0, fixed}, Case{1, 4, 1, 0, exp}, Case{1, 5, 0, 0, fixed},
+                        Case{1, 5, 1, 0, mantissa}, Case{1, 6, 0, 0, mantissa}, Case{1, 7, 0, 0, fixed},
+                        Case{1, 7, 1, 0, mantissa}, Case{1, 0, 0, 0, ""}, Case{2, 3, 0, 0, exp},
+                        Case{6, 4, 0, 0, fixed}, Case{4, 3, 0, 0, fixed}, Case{5, 3, 0, 1, "2000"},
+                        Case{3, 1, 0, 0, "7.6"}, Case{3, 4, 0, 0, "e{\\up 7.6}"}})
+    EXPECT_EQ(text(c.scale, c.kind, c.exponent, c.automatic), c.expected)
+        << "scale " << c.scale << " kind " << c.kind << " flags " << c.exponent << c.automatic;
+}
