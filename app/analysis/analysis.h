@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "overlay.h"
+#include "threshold.h"
 
 // The image's intensity and spatial calibration, in the field order of the
 // calibration file. Only the file code packs it into the file's bytes; every
@@ -47,9 +48,6 @@ WORD FormatMeasurementAssignments(LPSTR lpszText);
 WORD ParseMeasurementAssignments(LPCSTR lpszText);
 
 // Overlay planes.
-void PaintOverlays(HWND hwnd, HDC hdc, const RECT FAR* lprcUpdate);
-// Widens the rectangle to multiples of n (a power of two, 2 or more).
-void AlignRectToGrid(RECT FAR* lprc, int n);
 WORD MergeOverlaysIntoImage(HWND hwnd);
 // Slots 0 to 3 that hold a plane; -1 when the record cannot be locked.
 short CountOverlayPlanes(HWND hwnd);

@@ -25,16 +25,6 @@ extern "C" WORD ParseMeasurementAssignments(LPCSTR) { return 0; }
 // --- Overlay planes and files (replaced by the overlay code) ---
 // No plane exists yet, so there is nothing to paint, merge, save or load.
 
-extern "C" void PaintOverlays(HWND, HDC, const RECT FAR*) {}
-
-extern "C" void AlignRectToGrid(RECT FAR* lprc, int n) {
-  if (!lprc || n < 2) return;
-  lprc->left &= -n;
-  lprc->top &= -n;
-  lprc->right = (lprc->right + n - 1) & -n;
-  lprc->bottom = (lprc->bottom + n - 1) & -n;
-}
-
 extern "C" WORD MergeOverlaysIntoImage(HWND) { return 0; }
 
 extern "C" short CountOverlayPlanes(HWND hwnd) {

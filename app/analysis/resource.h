@@ -16,4 +16,11 @@
 // the annotation tool does not show it.
 #define IDS_FILLFAILED 19033
 
+// Overlay display and threshold planes.
+#define IDS_OVERLAYNODC 16370
+#define IDS_PIXELACCESS 16420
+#define IDS_OVERLAYINTERNAL 18070
+#define IDS_MAKINGTHRESHOLD 22521
+#define IDS_THRESHOLDINUSE 22522
+
 #endif  // PEXAL_ANALYSIS_RESOURCE_H

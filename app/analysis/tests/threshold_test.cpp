@@ -1,0 +1,243 @@
+// Overlay painting and threshold planes: the grid alignment and the row
+// kernel without windows, then planes painted over and built from real
+// image windows.
+#include "pexal_fixture.h"
+
+#include <w16/testing/harness.h>
+
+#include <pixor.h>
+
+#include "image_windows.h"
+#include "settings.h"
+#include "threshold.h"
+
+#include <random>
+#include <vector>
+
+namespace {
+
+using w16::testing::Harness;
+using overlay::RowForm;
+
+TEST(AlignRectToGridTest, WidensToTheGridAndLeavesSmallGridsAlone) {
+  struct Case {
+    int n;
+    RECT in, out;
+  };
+  const Case cases[] = {
+      {4, {5, 6, 9, 13}, {4, 4, 12, 16}},
+      {2, {1, 2, 3, 4}, {0, 2, 4, 4}},
+      {8, {-3, 0, 8, 9}, {-8, 0, 8, 16}},
+      {1, {5, 6, 9, 13}, {5, 6, 9, 13}},
+      {0, {5, 6, 9, 13}, {5, 6, 9, 13}},
+  };
+  for (const Case& c : cases) {
+    RECT r = c.in;
+    AlignRectToGrid(&r, c.n);
+    EXPECT_EQ(r.left, c.out.left) << c.n;
+    EXPECT_EQ(r.top, c.out.top) << c.n;
+    EXPECT_EQ(r.right, c.out.right) << c.n;
+    EXPECT_EQ(r.bottom, c.out.bottom) << c.n;
+  }
+}
+
+void SetBit(DWORD set[8], int v) { set[v >> 5] |= DWORD(1) << (v & 31); }
+
+TEST(ThresholdRowTest, EveryFormMarksExactlyTheValuesOfTheSet) {
+  std::mt19937 rng(20261227);
+  std::vector<RowForm> forms{RowForm::Scalar};
+  for (RowForm f : {RowForm::Ssse3, RowForm::Avx2})
+    if (overlay::RowFormAvailable(f)) forms.push_back(f);
+  for (int trial = 0; trial < 200; ++trial) {
+    DWORD set[8] = {};
+    for (DWORD& w : set) w = DWORD(rng());
+    const size_t n = 1 + size_t(trial % 67);
+    std::vector<BYTE> in(n);
+    for (BYTE& b : in) b = BYTE(rng());
+    for (RowForm f : forms) {
+      std::vector<BYTE> out(n, 0xEE);
+      overlay::ThresholdRow(in.data(), out.data(), n, set, f);
+      int wrong = 0;
+      for (size_t x = 0; x < n; ++x)
+        wrong += out[x] != ((set[in[x] >> 5] >> (in[x] & 31)) & 1u);
+      EXPECT_EQ(wrong, 0) << "form " << int(f) << " width " << n;
+    }
+  }
+  // Bit 0 alone marks exactly the zero pixels; all bits mark everything.
+  std::vector<BYTE> in(256);
+  for (int v = 0; v < 256; ++v) in[size_t(v)] = BYTE(v);
+  DWORD zero[8] = {}, all[8];
+  SetBit(zero, 0);
+  for (DWORD& w : all) w = 0xFFFFFFFF;
+  for (RowForm f : forms) {
+    std::vector<BYTE> out(256);
+    overlay::ThresholdRow(in.data(), out.data(), 256, zero, f);
+    EXPECT_EQ(out[0], 1);
+    int others = 0;
+    for (int v = 1; v < 256; ++v) others += out[size_t(v)];
+    EXPECT_EQ(others, 0);
+    overlay::ThresholdRow(in.data(), out.data(), 256, all, f);
+    int marked = 0;
+    for (BYTE b : out) marked += b;
+    EXPECT_EQ(marked, 256);
+  }
+}
+
+// A 64 x 48 grey image whose pixel (x, y) (y from the top) is x + y.
+HWND OpenGrey(int width = 64, int height = 48) {
+  HWND w = HWND();
+  HGLOBAL dib = NewTestDib(width, height, 8, 256, [](int x, int y) { return (x + y) & 255; });
+  if (!CreateImageWindowFromDib(dib, 0, 1.0, nullptr, "C:\\IMAGES\\grey.tif", &w)) return HWND();
+  return w;
+}
+
+void CloseImages() {
+  while (HWND w = ActiveImageWindow) {
+    if (LPIMAGEPRIVDATA p = LockImageRecord(w)) {
+      for (OverlaySlot& s : p->Ovl) s.modified = 0;
+      p->modified = 0;
+      UnlockImageRecord(w);
+    }
+    SendMessage(hWndMDIClient, WM_MDIDESTROY, WPARAM(WORD(w)), 0);
+  }
+}
+
+template <class F>
+void WithRecord(HWND w, F&& f) {
+  LPIMAGEPRIVDATA p = LockImageRecord(w);
+  f(*p);
+  UnlockImageRecord(w);
+}
+
+// The window's client pixel (x, y) on the screen.
+COLORREF ClientPixel(Harness& h, HWND w, int x, int y) {
+  POINT origin{x, y};
+  ClientToScreen(w, &origin);
+  return Harness::pixel(h.screenshot(), origin.x, origin.y);
+}
+
+class ThresholdWindowTest : public PexalTest {};
+
+TEST_F(ThresholdWindowTest, AThresholdPlaneMarksThePixelsOfItsSet) {
+  WORD built = 1;
+  int wrong = -1, marked = 0;
+  WORD visible = 0, modified = 0, byThreshold = 0;
+  short xMin = 0;
+  COLORREF entry = 0;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenGrey();
+              WithRecord(w, [](ImagePrivData& p) {
+                // Values 10 to 19 and 40.
+                for (int v = 10; v < 20; ++v) SetBit(p.Ovl[1].valueSet, v);
+                SetBit(p.Ovl[1].valueSet, 40);
+                p.Ovl[1].xMin = 3;
+              });
+              built = MakeThresholdOverlay(1, hWndFrame);
+              WithRecord(w, [&](ImagePrivData& p) {
+                const OverlaySlot& s = p.Ovl[1];
+                visible = s.visible;
+                modified = s.modified;
+                byThreshold = s.madeByThreshold;
+                xMin = s.xMin;
+                wrong = 0;
+                for (int y = 0; y < 48; ++y)
+                  for (int x = 0; x < 64; ++x) {
+                    // Image row y from the top is plane row 47 - y.
+                    const int v = (x + y) & 255;
+                    const bool in = (v >= 10 && v < 20) || v == 40;
+                    const LONG bit = GETDIBPIXEL(s.plane, x, 47 - y);
+                    wrong += bit != (in ? 1 : 0);
+                    marked += bit == 1;
+                  }
+                auto* b = static_cast<BYTE*>(GlobalLock(s.plane));
+                entry = RGB(b[46], b[45], b[44]);
+                GlobalUnlock(s.plane);
+              });
+              CloseImages();
+            }),
+            0);
+  EXPECT_EQ(built, 0);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(marked, 0);
+  EXPECT_EQ(visible, 1);
+  EXPECT_EQ(modified, 1);
+  EXPECT_EQ(byThreshold, 1);
+  EXPECT_EQ(xMin, -1) << "the extent becomes the whole image";
+  EXPECT_EQ(entry, RGB(0, 255, 0)) << "in the slot's colour";
+}
+
+TEST_F(ThresholdWindowTest, AModifiedPlaneIsReplacedOnlyAfterAYes) {
+  WORD declined = 1, silent = 1, bad = 1;
+  HGLOBAL before = HGLOBAL(), afterNo = HGLOBAL(), afterSilent = HGLOBAL();
+  answers = {IDNO};
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenGrey();
+              ASSERT_EQ(CreateOverlayPlane(2), 0);
+              WithRecord(w, [&](ImagePrivData& p) { before = p.Ovl[2].plane; });
+              declined = MakeThresholdOverlay(2, hWndFrame);
+              WithRecord(w, [&](ImagePrivData& p) {
+                afterNo = p.Ovl[2].plane;
+                p.Ovl[2].modified = 0;
+              });
+              silent = MakeThresholdOverlay(2, hWndFrame);
+              WithRecord(w, [&](ImagePrivData& p) { afterSilent = p.Ovl[2].plane; });
+              bad = MakeThresholdOverlay(5, hWndFrame);
+              CloseImages();
+            }),
+            0);
+  EXPECT_EQ(declined, 22522);
+  EXPECT_EQ(afterNo, before) << "No keeps the plane";
+  EXPECT_EQ(silent, 0);
+  EXPECT_TRUE(afterSilent);
+  EXPECT_EQ(bad, 18070);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text,
+            "You have asked to use overlay number 3 for a threshold overlay, yet that overlay is "
+            "already being used for something else.\n\nDo you want to overwrite that overlay "
+            "with the threshold overlay?");
+  EXPECT_EQ(boxes[1].text, "Overlays internals failure.");
+}
+
+TEST_F(ThresholdWindowTest, VisiblePlanesPaintInTheirColoursOverTheImage) {
+  COLORREF set = 0, clear = 0, imageAt = 0, hiddenSet = 0, offSet = 0, scratch = 0;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenGrey();
+              ShowWindow(w, SW_SHOWNORMAL);
+              Pump();
+              imageAt = ClientPixel(harness, w, 5, 5);
+              ASSERT_EQ(CreateOverlayPlane(0), 0);
+              ASSERT_EQ(DrawOverlayPoint(0, 20, 47 - 10), 0);  // client (20, 10)
+              InvalidateRect(w, nullptr, FALSE);
+              Pump();
+              set = ClientPixel(harness, w, 20, 10);
+              clear = ClientPixel(harness, w, 5, 5);
+              // The scratch plane is never painted.
+              WithRecord(w, [](ImagePrivData& p) {
+                p.Ovl[0].visible = 0;
+                p.Ovl[4] = p.Ovl[0];
+                p.Ovl[4].plane = HGLOBAL();
+              });
+              ASSERT_EQ(CreateOverlayPlane(4), 0);
+              ASSERT_EQ(DrawOverlayPoint(4, 30, 47 - 10), 0);
+              InvalidateRect(w, nullptr, FALSE);
+              Pump();
+              hiddenSet = ClientPixel(harness, w, 20, 10);
+              scratch = ClientPixel(harness, w, 30, 10);
+              WithRecord(w, [](ImagePrivData& p) {
+                p.Ovl[0].visible = 1;
+                p.overlayDisplayCount = 0;
+              });
+              InvalidateRect(w, nullptr, FALSE);
+              Pump();
+              offSet = ClientPixel(harness, w, 20, 10);
+              CloseImages();
+            }),
+            0);
+  EXPECT_EQ(set, RGB(255, 0, 0)) << "plane 1 is red";
+  EXPECT_EQ(clear, imageAt) << "clear bits keep the image";
+  EXPECT_NE(hiddenSet, RGB(255, 0, 0)) << "a plane that is not visible is not painted";
+  EXPECT_NE(scratch, RGB(255, 255, 255)) << "the scratch plane is never painted";
+  EXPECT_NE(offSet, RGB(255, 0, 0)) << "overlays not shown";
+}
+
+}  // namespace

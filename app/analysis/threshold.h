@@ -1,0 +1,49 @@
+// Overlay painting and threshold planes: the visible planes drawn over an
+// image window in their colours, and planes built from the grey values (or
+// palette indices) of a value set.
+#ifndef PEXAL_ANALYSIS_THRESHOLD_H
+#define PEXAL_ANALYSIS_THRESHOLD_H
+
+#include <windows.h>
+
+#include <cstddef>
+
+#include "overlay.h"
+
+extern "C" {
+
+// Painting the planes of slots 0 to 3 over the image.
+WORD PaintOverlays(HWND hwnd, HDC hdc, const RECT FAR* lprcUpdate);
+WORD PaintOverlayPlane(HGLOBAL hPlane, HDC hdc, int xDst, int yDst, int dxDst, int dyDst,
+                       int xSrc, int ySrc, int dxSrc, int dySrc);
+WORD PaintOverlayPlaneIn(HWND hwnd, short n, DWORD dwLeftTop, DWORD dwRightBottom);
+WORD PaintOverlayPlaneWhole(HWND hwnd, short n);
+WORD RepaintOverlays(HWND hwnd);
+// Widens the rectangle to multiples of n (a power of two, 2 or more).
+void AlignRectToGrid(RECT FAR* lprc, int n);
+WORD GenOverlayPalette(void);
+
+// Threshold planes.
+WORD MakeThresholdOverlay(short n, HWND hwndOwner);
+WORD BuildThresholdOverlay(tagImagePrivData FAR* lpImage, short n, HGLOBAL hPlane, HGLOBAL hImage,
+                           LONG lWidth, LONG lHeight, HWND hwndOwner);
+
+// The notice of a long overlay operation the user cancelled, over its
+// progress box, which is disabled meanwhile.
+void ShowOverlayCancelNotice(HWND hwndBox);
+
+}  // extern "C"
+
+namespace overlay {
+
+// One image row against a value set: out[x] = 1 when in[x] is in the set
+// (bit v % 32 of word v / 32), else 0.
+enum class RowForm { Best, Scalar, Ssse3, Avx2 };
+void ThresholdRow(const BYTE* in, BYTE* out, size_t n, const DWORD valueSet[8],
+                  RowForm form = RowForm::Best);
+// Whether this processor runs the form.
+bool RowFormAvailable(RowForm form);
+
+}  // namespace overlay
+
+#endif  // PEXAL_ANALYSIS_THRESHOLD_H
