@@ -10,7 +10,24 @@
 
 #include "overlay.h"
 
+// An inclusive interval of values, 0 <= first <= last <= the largest value.
+typedef struct tagThresholdPair {
+  short first, last;
+} ThresholdPair;
+
 extern "C" {
+
+// Value sets and pair lists. Only values and map entries 0 to 255 count:
+// anything else is ignored, so no call writes or reads outside a set or a
+// map.
+WORD ValueSetToPairs(const DWORD FAR* lpSet, short FAR* lpCount, HGLOBAL FAR* lphPairs);
+void MapValueSet(const short FAR* lpMap, const DWORD FAR* lpSet, DWORD FAR* lpOut);
+void RangesToValueSet(DWORD FAR* lpSet, short nCount, const ThresholdPair FAR* lpPairs);
+void RangesToMappedValueSet(DWORD FAR* lpSet, short nCount, const ThresholdPair FAR* lpPairs,
+                            const short FAR* lpMap);
+WORD PairsToValueSet(DWORD FAR* lpSet, short nCount, HGLOBAL hPairs);
+short PairsToMappedValueSet(DWORD FAR* lpSet, short nCount, HGLOBAL hPairs,
+                            const short FAR* lpMap);
 
 // Painting the planes of slots 0 to 3 over the image.
 WORD PaintOverlays(HWND hwnd, HDC hdc, const RECT FAR* lprcUpdate);

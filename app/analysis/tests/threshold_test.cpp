@@ -11,8 +11,17 @@
 #include "settings.h"
 #include "threshold.h"
 
+#include <cstring>
 #include <random>
 #include <vector>
+
+// Pairs compare by their bounds (found by lookup in the pair's namespace).
+inline bool operator==(const ThresholdPair& a, const ThresholdPair& b) {
+  return a.first == b.first && a.last == b.last;
+}
+inline std::ostream& operator<<(std::ostream& o, const ThresholdPair& p) {
+  return o << "(" << p.first << ", " << p.last << ")";
+}
 
 namespace {
 
@@ -42,6 +51,8 @@ TEST(AlignRectToGridTest, WidensToTheGridAndLeavesSmallGridsAlone) {
 }
 
 void SetBit(DWORD set[8], int v) { set[v >> 5] |= DWORD(1) << (v & 31); }
+
+const DWORD empty8[8] = {};
 
 TEST(ThresholdRowTest, EveryFormMarksExactlyTheValuesOfTheSet) {
   std::mt19937 rng(20261227);
@@ -81,6 +92,100 @@ TEST(ThresholdRowTest, EveryFormMarksExactlyTheValuesOfTheSet) {
     for (BYTE b : out) marked += b;
     EXPECT_EQ(marked, 256);
   }
+}
+
+std::vector<ThresholdPair> Pairs(HGLOBAL h, short count) {
+  std::vector<ThresholdPair> out;
+  if (!h) return out;
+  auto* p = static_cast<const ThresholdPair*>(GlobalLock(h));
+  out.assign(p, p + count);
+  GlobalUnlock(h);
+  return out;
+}
+
+TEST(ValueSetTest, SetsBecomeIncreasingPairsThatNeverTouch) {
+  DWORD set[8] = {};
+  for (int v = 0; v <= 9; ++v) SetBit(set, v);
+  for (int v = 20; v <= 255; ++v) SetBit(set, v);
+  short count = -1;
+  HGLOBAL h = HGLOBAL(1);
+  ASSERT_EQ(ValueSetToPairs(set, &count, &h), 0);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(Pairs(h, count), (std::vector<ThresholdPair>{{0, 9}, {20, 255}}));
+  GlobalFree(h);
+
+  DWORD empty[8] = {};
+  ASSERT_EQ(ValueSetToPairs(empty, &count, &h), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_FALSE(h) << "no pairs, no list";
+
+  // Random sets come back from their pairs unchanged.
+  std::mt19937 rng(7);
+  for (int trial = 0; trial < 100; ++trial) {
+    DWORD s[8];
+    for (DWORD& w : s) w = DWORD(rng()) & DWORD(rng());
+    ASSERT_EQ(ValueSetToPairs(s, &count, &h), 0);
+    std::vector<ThresholdPair> pairs = Pairs(h, count);
+    for (size_t i = 1; i < pairs.size(); ++i)
+      EXPECT_GT(pairs[i].first, pairs[i - 1].last + 1) << "increasing, not touching";
+    DWORD back[8];
+    ASSERT_EQ(PairsToValueSet(back, count, h), 0);
+    EXPECT_EQ(std::memcmp(back, s, sizeof s), 0);
+    if (h) GlobalFree(h);
+  }
+}
+
+TEST(ValueSetTest, MapsTurnIndicesIntoRanksAndBackIgnoringWhatLiesOutside) {
+  // Palette indices 5 and 7 are ranks 0 and 1.
+  short indexToRank[256], rankToIndex[256];
+  for (int i = 0; i < 256; ++i) indexToRank[i] = rankToIndex[i] = short(255 - i);
+  indexToRank[5] = 0, rankToIndex[0] = 5;
+  indexToRank[7] = 1, rankToIndex[1] = 7;
+  indexToRank[255] = 250, rankToIndex[250] = 255;
+  indexToRank[250] = 255, rankToIndex[255] = 250;
+  DWORD set[8] = {}, ranks[8];
+  SetBit(set, 5);
+  SetBit(set, 7);
+  MapValueSet(indexToRank, set, ranks);
+  short count = 0;
+  HGLOBAL h = HGLOBAL();
+  ASSERT_EQ(ValueSetToPairs(ranks, &count, &h), 0);
+  EXPECT_EQ(Pairs(h, count), (std::vector<ThresholdPair>{{0, 1}}));
+  DWORD back[8];
+  ASSERT_EQ(PairsToMappedValueSet(back, count, h, rankToIndex), 0);
+  EXPECT_EQ(std::memcmp(back, set, sizeof set), 0);
+  GlobalFree(h);
+
+  // Bounds past 0..255 and map entries outside it are ignored.
+  const ThresholdPair wild[] = {{-40, 2}, {254, 3000}, {9, 4}, {-5, -1}};
+  DWORD clipped[8];
+  RangesToValueSet(clipped, 4, wild);
+  DWORD expected[8] = {};
+  for (int v : {0, 1, 2, 254, 255}) SetBit(expected, v);
+  EXPECT_EQ(std::memcmp(clipped, expected, sizeof expected), 0);
+  short badMap[256];
+  for (int i = 0; i < 256; ++i) badMap[i] = short(i % 2 ? 300 + i : -i);
+  badMap[0] = 0;
+  RangesToMappedValueSet(clipped, 4, wild, badMap);
+  DWORD onlyZero[8] = {};
+  SetBit(onlyZero, 0);
+  EXPECT_EQ(std::memcmp(clipped, onlyZero, sizeof onlyZero), 0);
+  MapValueSet(badMap, expected, clipped);
+  EXPECT_EQ(std::memcmp(clipped, onlyZero, sizeof onlyZero), 0);
+
+  // A count past the list's block reads no further than the block.
+  HGLOBAL one = GlobalAlloc(GHND, sizeof(ThresholdPair));
+  auto* p = static_cast<ThresholdPair*>(GlobalLock(one));
+  *p = ThresholdPair{3, 4};
+  GlobalUnlock(one);
+  ASSERT_EQ(PairsToValueSet(clipped, 50, one), 0);
+  DWORD threeFour[8] = {};
+  SetBit(threeFour, 3);
+  SetBit(threeFour, 4);
+  EXPECT_EQ(std::memcmp(clipped, threeFour, sizeof threeFour), 0);
+  GlobalFree(one);
+  ASSERT_EQ(PairsToValueSet(clipped, 3, HGLOBAL()), 0);
+  EXPECT_EQ(std::memcmp(clipped, empty8, sizeof empty8), 0) << "no list clears the set";
 }
 
 // A 64 x 48 grey image whose pixel (x, y) (y from the top) is x + y.
