@@ -53,9 +53,26 @@ void ShowOverlayCancelNotice(HWND hwndBox);
 
 namespace overlay {
 
-// One image row against a value set: out[x] = 1 when in[x] is in the set
-// (bit v % 32 of word v / 32), else 0.
+// Image rows against a value set: out[x] = 1 when in[x] is in the set (bit
+// v % 32 of word v / 32), else 0. The tables are built once per set.
 enum class RowForm { Best, Scalar, Ssse3, Avx2 };
+class ThresholdKernel {
+ public:
+  explicit ThresholdKernel(const DWORD valueSet[8], RowForm form = RowForm::Best);
+  void operator()(const BYTE* in, BYTE* out, size_t n) const;
+
+ private:
+  RowForm form_;
+  BYTE table_[256];
+  // For each low nibble l, the set's bits of the values (h << 4 | l) with
+  // high nibble h 0 to 7 and 8 to 15; and each high nibble's bit within its
+  // half. Doubled for the two lanes of a 32-byte register.
+  alignas(32) BYTE lowHalf_[32];
+  alignas(32) BYTE highHalf_[32];
+  alignas(32) BYTE lowBit_[32];
+  alignas(32) BYTE highBit_[32];
+  friend struct KernelForms;
+};
 void ThresholdRow(const BYTE* in, BYTE* out, size_t n, const DWORD valueSet[8],
                   RowForm form = RowForm::Best);
 // Whether this processor runs the form.

@@ -68,6 +68,7 @@ extern "C" WORD BuildThresholdOverlay(tagImagePrivData FAR* lpImage, short n, HG
   lstrcpyn(text, LoadStringRotating(IDS_MAKINGTHRESHOLD), sizeof text);
   WORD boxError = 0;
   s.box = CREATEPROGRESSBOX(hwndOwner, szCaption, 27, &boxError);
+  const overlay::ThresholdKernel kernel(valueSet);
   const LONG step = lHeight / 19 + 1;
   bool cancelled = false;
   for (LONG i = 0; i < lHeight; ++i) {
@@ -81,7 +82,7 @@ extern "C" WORD BuildThresholdOverlay(tagImagePrivData FAR* lpImage, short n, HG
       }
     }
     if (!GETFASTROW(s.image, i, in.data(), &error)) return PixelAccessFailure(error);
-    overlay::ThresholdRow(in.data(), out.data(), in.size(), valueSet);
+    kernel(in.data(), out.data(), in.size());
     PUTOVERLAYROW(s.plane, i, out.data(), &error);
   }
   return cancelled ? IDS_CANCELED : 0;
