@@ -303,6 +303,69 @@ TEST_F(ThresholdWindowTest, AModifiedPlaneIsReplacedOnlyAfterAYes) {
   EXPECT_EQ(boxes[1].text, "Overlays internals failure.");
 }
 
+// An owner that presses the progress box's Cancel as soon as the box has
+// disabled it: the press arrives through the box's own message pump.
+LRESULT CALLBACK CancellingOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  constexpr UINT kPress = WM_USER + 7;
+  if (msg == WM_ENABLE && !wParam) PostMessage(hwnd, kPress, 0, 0);
+  if (msg == kPress) {
+    HWND box = GetLastActivePopup(hwnd);
+    if (box && box != hwnd) SendMessage(box, WM_COMMAND, IDCANCEL, 0);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(ThresholdWindowTest, ACancelledBuildKeepsTheOldPlaneAndAFailedHeaderShowsOneBox) {
+  WORD cancelled = 1, badHeader = 1;
+  HGLOBAL before = HGLOBAL(), after = HGLOBAL();
+  int bitsBefore = -1, bitsAfter = -2;
+  ASSERT_EQ(Run("", [&] {
+              WNDCLASS wc{};
+              wc.lpfnWndProc = &CancellingOwnerProc;
+              wc.hInstance = hInst;
+              wc.lpszClassName = "CancellingOwner";
+              ASSERT_TRUE(RegisterClass(&wc));
+              HWND owner = CreateWindow("CancellingOwner", "", WS_OVERLAPPED, 0, 0, 50, 50,
+                                        HWND(), HMENU(), hInst, nullptr);
+              HWND w = OpenGrey();
+              ASSERT_EQ(CreateOverlayPlane(0), 0);
+              ASSERT_EQ(DrawOverlayPoint(0, 3, 3), 0);
+              WithRecord(w, [&](ImagePrivData& p) {
+                before = p.Ovl[0].plane;
+                p.Ovl[0].modified = 0;  // replaced without a question
+                for (DWORD& word : p.Ovl[0].valueSet) word = 0xFFFFFFFF;
+              });
+              bitsBefore = int(GETDIBPIXEL(before, 3, 3));
+              cancelled = MakeThresholdOverlay(0, owner);
+              WithRecord(w, [&](ImagePrivData& p) { after = p.Ovl[0].plane; });
+              bitsAfter = int(GETDIBPIXEL(after, 3, 3)) + int(GETDIBPIXEL(after, 4, 4));
+              DestroyWindow(owner);
+              UnregisterClass("CancellingOwner", hInst);
+              // A processing DIB whose header cannot be read.
+              HGLOBAL broken = GlobalAlloc(GHND, 16), saved = HGLOBAL();
+              WithRecord(w, [&](ImagePrivData& p) {
+                saved = p.hbi;
+                p.hbi = broken;
+              });
+              badHeader = MakeThresholdOverlay(1, hWndFrame);
+              WithRecord(w, [&](ImagePrivData& p) { p.hbi = saved; });
+              GlobalFree(broken);
+              CloseImages();
+            }),
+            0);
+  EXPECT_EQ(cancelled, 16735);
+  EXPECT_EQ(after, before) << "the old plane stays";
+  EXPECT_EQ(bitsBefore, 1);
+  EXPECT_EQ(bitsAfter, 1) << "with its bits, not the all-set build";
+  EXPECT_EQ(badHeader, 16100);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].caption, "Operation Cancelled");
+  EXPECT_EQ(boxes[0].text, "Operation canceled at your request");
+  EXPECT_NE(boxes[1].text.find("An invalid DIB Handle"), std::string::npos)
+      << "the one box is PIXOR's: " << boxes[1].text;
+}
+
 TEST_F(ThresholdWindowTest, VisiblePlanesPaintInTheirColoursOverTheImage) {
   COLORREF set = 0, clear = 0, imageAt = 0, hiddenSet = 0, offSet = 0, scratch = 0;
   ASSERT_EQ(Run("", [&] {
