@@ -78,6 +78,34 @@ void ThresholdRow(const BYTE* in, BYTE* out, size_t n, const DWORD valueSet[8],
 // Whether this processor runs the form.
 bool RowFormAvailable(RowForm form);
 
+// The threshold table of the worksheet: one row per palette index with its
+// Red, Green and Blue and a State of 1 for the indices in the set.
+struct ThresholdCell {
+  bool isNumber;       // a number cell (tag 17); anything else is not
+  long double value;
+};
+struct ThresholdColumns {
+  BYTE red[256], green[256], blue[256];
+  WORD state[256];
+};
+// Membership by palette index from pairs over values (grey) or ranks
+// (colour, through the rank-to-index map); bounds and map entries outside
+// 0 to 255 are ignored.
+void MembershipFromPairs(const ThresholdPair* pairs, short count, bool mono,
+                         const short* rankToIndex, BYTE member[256]);
+// Checks the cells read back, row by row, Red, Green, Blue, then State:
+// 0; 22839 (a colour cell not a whole number 0 to 255) or 22838 (a State not
+// 0 or 1), with the failing row (0 to 255) and column (0 to 3).
+WORD CheckThresholdCells(const ThresholdCell (&cells)[4][256], ThresholdColumns* out, int* row,
+                         int* column);
+// Whether Red, Green and Blue agree in every row.
+bool ThresholdColumnsAreMono(const ThresholdColumns& columns);
+// Membership by rank of a colour table: member[rank(i)] = state[i]; false
+// when a rank is not 0 to 255.
+bool MembershipByRank(const ThresholdColumns& columns, const short* indexToRank, BYTE member[256]);
+// The runs of a membership as pairs, increasing: at most 128.
+short MembershipToPairs(const BYTE member[256], ThresholdPair out[128]);
+
 }  // namespace overlay
 
 #endif  // PEXAL_ANALYSIS_THRESHOLD_H

@@ -188,6 +188,99 @@ TEST(ValueSetTest, MapsTurnIndicesIntoRanksAndBackIgnoringWhatLiesOutside) {
   EXPECT_EQ(std::memcmp(clipped, empty8, sizeof empty8), 0) << "no list clears the set";
 }
 
+// Cells of a grey table: Red = Green = Blue = r, State from the function.
+struct Table {
+  overlay::ThresholdCell cells[4][256];
+  template <class State>
+  explicit Table(State state) {
+    for (int r = 0; r < 256; ++r) {
+      for (int c = 0; c < 3; ++c) cells[c][r] = {true, static_cast<long double>(r)};
+      cells[3][r] = {true, static_cast<long double>(state(r))};
+    }
+  }
+};
+
+TEST(ThresholdTableTest, APairBecomesStatesAndStatesComeBackAsPairs) {
+  const ThresholdPair one[] = {{100, 150}};
+  BYTE member[256];
+  overlay::MembershipFromPairs(one, 1, true, nullptr, member);
+  int wrong = 0;
+  for (int r = 0; r < 256; ++r) wrong += member[r] != (r >= 100 && r <= 150 ? 1 : 0);
+  EXPECT_EQ(wrong, 0);
+
+  Table saved([&](int r) { return member[r]; });
+  overlay::ThresholdColumns columns{};
+  int row = -1, column = -1;
+  ASSERT_EQ(overlay::CheckThresholdCells(saved.cells, &columns, &row, &column), 0);
+  EXPECT_TRUE(overlay::ThresholdColumnsAreMono(columns));
+  BYTE loaded[256];
+  for (int r = 0; r < 256; ++r) loaded[r] = BYTE(columns.state[r]);
+  ThresholdPair pairs[128];
+  ASSERT_EQ(overlay::MembershipToPairs(loaded, pairs), 1);
+  EXPECT_EQ(pairs[0], (ThresholdPair{100, 150}));
+
+  Table alternating([](int r) { return r % 2 == 0; });
+  ASSERT_EQ(overlay::CheckThresholdCells(alternating.cells, &columns, &row, &column), 0);
+  for (int r = 0; r < 256; ++r) loaded[r] = BYTE(columns.state[r]);
+  ASSERT_EQ(overlay::MembershipToPairs(loaded, pairs), 128) << "one value each";
+  EXPECT_EQ(pairs[127], (ThresholdPair{254, 254}));
+}
+
+TEST(ThresholdTableTest, BadCellsAreNamedBeforeAnythingIsConverted) {
+  struct Case {
+    int column, row;
+    overlay::ThresholdCell cell;
+    WORD error;
+  };
+  const long double inf = __builtin_infl(), nan = __builtin_nanl("");
+  const Case cases[] = {
+      {1, 17, {true, 255.5L}, 22839}, {0, 0, {true, 256.0L}, 22839},
+      {2, 255, {true, -1.0L}, 22839}, {0, 3, {false, 0.0L}, 22839},  // text or blank
+      {1, 9, {true, nan}, 22839},     {2, 9, {true, inf}, 22839},
+      {0, 9, {true, 1e4000L}, 22839}, {3, 200, {true, 2.0L}, 22838},
+      {3, 5, {true, 0.5L}, 22838},    {3, 6, {false, 1.0L}, 22838},
+  };
+  for (const Case& c : cases) {
+    Table t([](int) { return 0; });
+    t.cells[c.column][c.row] = c.cell;
+    overlay::ThresholdColumns columns{};
+    int row = -1, column = -1;
+    EXPECT_EQ(overlay::CheckThresholdCells(t.cells, &columns, &row, &column), c.error)
+        << c.column << "," << c.row;
+    EXPECT_EQ(row, c.row);
+    EXPECT_EQ(column, c.column);
+  }
+}
+
+TEST(ThresholdTableTest, AColourThresholdSelectsTheSameColoursUnderAnotherOrder) {
+  // Saved from an image whose ranks are the indices reversed: ranks 0..9
+  // are indices 255..246.
+  short rankToIndex[256], indexToRank[256];
+  for (int i = 0; i < 256; ++i) rankToIndex[i] = indexToRank[i] = short(255 - i);
+  const ThresholdPair saved[] = {{0, 9}};
+  BYTE member[256];
+  overlay::MembershipFromPairs(saved, 1, false, rankToIndex, member);
+  EXPECT_EQ(member[255], 1);
+  EXPECT_EQ(member[246], 1);
+  EXPECT_EQ(member[0], 0);
+  overlay::ThresholdColumns columns{};
+  for (int i = 0; i < 256; ++i) columns.state[i] = member[i];
+  // Loaded where the stored colours order otherwise: indices 246 to 255
+  // come first, the others after them.
+  short otherRank[256];
+  int next = 0;
+  for (int i = 0; i < 256; ++i)
+    if (i < 246) otherRank[i] = short(10 + next++);
+  for (int i = 246; i < 256; ++i) otherRank[i] = short(i - 246);
+  BYTE byRank[256];
+  ASSERT_TRUE(overlay::MembershipByRank(columns, otherRank, byRank));
+  ThresholdPair pairs[128];
+  ASSERT_EQ(overlay::MembershipToPairs(byRank, pairs), 1);
+  EXPECT_EQ(pairs[0], (ThresholdPair{0, 9})) << "the ten saved colours, at their new ranks";
+  otherRank[7] = 256;
+  EXPECT_FALSE(overlay::MembershipByRank(columns, otherRank, byRank)) << "a rank past 255";
+}
+
 // A 64 x 48 grey image whose pixel (x, y) (y from the top) is x + y.
 HWND OpenGrey(int width = 64, int height = 48) {
   HWND w = HWND();
