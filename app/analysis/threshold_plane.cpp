@@ -4,8 +4,6 @@
 #include <percio.h>
 #include <pixor.h>
 
-#include <vector>
-
 #include "errors.h"
 #include "overlay_internal.h"
 #include "resource.h"
@@ -29,6 +27,25 @@ struct BuildSlots {
     if (image) CLOSEFASTIMAGE(image);
     if (plane) CLOSEFASTOVERLAY(plane);
   }
+};
+
+// A moveable row buffer of the image's width, locked while it lives.
+class RowBuffer {
+ public:
+  explicit RowBuffer(LONG width) : h_(GlobalAlloc(GMEM_MOVEABLE, DWORD(width))) {
+    if (h_) p_ = static_cast<BYTE*>(GlobalLock(h_));
+  }
+  ~RowBuffer() {
+    if (p_) GlobalUnlock(h_);
+    if (h_) GlobalFree(h_);
+  }
+  RowBuffer(const RowBuffer&) = delete;
+  RowBuffer& operator=(const RowBuffer&) = delete;
+  BYTE* data() const { return p_; }
+
+ private:
+  HGLOBAL h_;
+  BYTE* p_ = nullptr;
 };
 
 WORD PixelAccessFailure(short code) {
@@ -57,13 +74,8 @@ extern "C" WORD BuildThresholdOverlay(tagImagePrivData FAR* lpImage, short n, HG
   if (!DIBINFO(hImage, &image) || !DIBINFO(hPlane, &plane) || image.biWidth != lWidth ||
       image.biHeight != lHeight || plane.biWidth != lWidth || plane.biHeight != lHeight)
     return PixelAccessFailure(DIBERR_FORMAT);
-  std::vector<BYTE> in, out;
-  try {
-    in.resize(size_t(lWidth));
-    out.resize(size_t(lWidth));
-  } catch (...) {
-    return SHOW_ERROR(IDS_NOMEMORY, HWND(), 0);
-  }
+  RowBuffer in(lWidth), out(lWidth);
+  if (!in.data() || !out.data()) return SHOW_ERROR(IDS_NOMEMORY, HWND(), 0);
   char text[101];
   lstrcpyn(text, LoadStringRotating(IDS_MAKINGTHRESHOLD), sizeof text);
   WORD boxError = 0;
@@ -82,7 +94,7 @@ extern "C" WORD BuildThresholdOverlay(tagImagePrivData FAR* lpImage, short n, HG
       }
     }
     if (!GETFASTROW(s.image, i, in.data(), &error)) return PixelAccessFailure(error);
-    kernel(in.data(), out.data(), in.size());
+    kernel(in.data(), out.data(), size_t(lWidth));
     PUTOVERLAYROW(s.plane, i, out.data(), &error);
   }
   return cancelled ? IDS_CANCELED : 0;

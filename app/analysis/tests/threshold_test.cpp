@@ -4,6 +4,7 @@
 #include "pexal_fixture.h"
 
 #include <w16/testing/harness.h>
+#include <w16/testing/memory_faults.h>
 
 #include <pixor.h>
 
@@ -410,8 +411,8 @@ LRESULT CALLBACK CancellingOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 }
 
 TEST_F(ThresholdWindowTest, ACancelledBuildKeepsTheOldPlaneAndAFailedHeaderShowsOneBox) {
-  WORD cancelled = 1, badHeader = 1;
-  HGLOBAL before = HGLOBAL(), after = HGLOBAL();
+  WORD cancelled = 1, badHeader = 1, noMemory = 1;
+  HGLOBAL before = HGLOBAL(), after = HGLOBAL(), afterNoMemory = HGLOBAL();
   int bitsBefore = -1, bitsAfter = -2;
   ASSERT_EQ(Run("", [&] {
               WNDCLASS wc{};
@@ -444,6 +445,14 @@ TEST_F(ThresholdWindowTest, ACancelledBuildKeepsTheOldPlaneAndAFailedHeaderShows
               badHeader = MakeThresholdOverlay(1, hWndFrame);
               WithRecord(w, [&](ImagePrivData& p) { p.hbi = saved; });
               GlobalFree(broken);
+              {
+                // NEWDIB takes the first two allocations; the first row
+                // buffer, the third, fails.
+                w16::testing::MemoryFaults faults;
+                faults.FailNth(3, w16::testing::FaultHeap::Global);
+                noMemory = MakeThresholdOverlay(0, hWndFrame);
+              }
+              WithRecord(w, [&](ImagePrivData& p) { afterNoMemory = p.Ovl[0].plane; });
               CloseImages();
             }),
             0);
@@ -452,7 +461,12 @@ TEST_F(ThresholdWindowTest, ACancelledBuildKeepsTheOldPlaneAndAFailedHeaderShows
   EXPECT_EQ(bitsBefore, 1);
   EXPECT_EQ(bitsAfter, 1) << "with its bits, not the all-set build";
   EXPECT_EQ(badHeader, 16100);
-  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(noMemory, 16290);
+  EXPECT_EQ(afterNoMemory, before) << "kept through a failed build too";
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[2].text,
+            "There is insufficient memory for this operation.  Please close one or more "
+            "applications and try again.");
   EXPECT_EQ(boxes[0].caption, "Operation Cancelled");
   EXPECT_EQ(boxes[0].text, "Operation canceled at your request");
   EXPECT_NE(boxes[1].text.find("An invalid DIB Handle"), std::string::npos)
