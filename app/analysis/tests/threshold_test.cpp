@@ -10,6 +10,7 @@
 
 #include "image_windows.h"
 #include "settings.h"
+#include "overlay_test_support.h"
 #include "threshold.h"
 
 #include <cstring>
@@ -288,17 +289,6 @@ HWND OpenGrey(int width = 64, int height = 48) {
   HGLOBAL dib = NewTestDib(width, height, 8, 256, [](int x, int y) { return (x + y) & 255; });
   if (!CreateImageWindowFromDib(dib, 0, 1.0, nullptr, "C:\\IMAGES\\grey.tif", &w)) return HWND();
   return w;
-}
-
-void CloseImages() {
-  while (HWND w = ActiveImageWindow) {
-    if (LPIMAGEPRIVDATA p = LockImageRecord(w)) {
-      for (OverlaySlot& s : p->Ovl) s.modified = 0;
-      p->modified = 0;
-      UnlockImageRecord(w);
-    }
-    SendMessage(hWndMDIClient, WM_MDIDESTROY, WPARAM(WORD(w)), 0);
-  }
 }
 
 template <class F>
