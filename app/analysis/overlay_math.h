@@ -27,6 +27,10 @@ extern "C" {
 
 extern MathSettings OverlayMathSettings;
 
+// The dialog "Overlay Math" (template 400).
+BOOL BINMATHDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+// Enables and greys the dialog's radios by operation and function.
+void UpdateMathControls(HWND hDlg);
 // Runs the chosen operation on the active image; the progress box is owned
 // by hDlg. 0 or the id shown.
 WORD ApplyOverlayMath(HWND hDlg);

@@ -2,6 +2,7 @@
 // operations on real image windows with their checks, cancel and restore.
 #include "pexal_fixture.h"
 
+#include <w16/testing/harness.h>
 #include <w16/testing/memory_faults.h>
 
 #include <pixor.h>
@@ -12,6 +13,7 @@
 #include "overlay_test_support.h"
 #include "plane_rows.h"
 
+#include <array>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -288,6 +290,100 @@ TEST_F(OverlayMathTest, ACancelOrAFailureLeavesTheDestinationAsItWas) {
             "There is insufficient memory for this operation.  Please close one or more "
             "applications and try again.");
   EXPECT_EQ(boxes[3].text, "Internal Error: Too many images");
+}
+
+}  // namespace
+
+namespace {
+
+bool MathDialogUp() {
+  HWND w = GetActiveWindow();
+  char text[64] = "";
+  if (w) GetWindowText(w, text, sizeof text);
+  return std::string(text) == "Overlay Math";
+}
+
+TEST_F(OverlayMathTest, TheDialogChoosesAppliesAndGreysByOperation) {
+  constexpr int W = 32, H = 16;
+  struct Case {
+    WORD operation, function;
+    bool source1, source2, functions;
+  };
+  const Case cases[] = {
+      {MATH_FUNCTION, MATH_AND, true, true, true}, {MATH_FUNCTION, MATH_XOR, true, true, true},
+      {MATH_FUNCTION, MATH_NOT, true, false, true}, {MATH_COPY, MATH_AND, true, false, false},
+      {MATH_CLEAR, MATH_OR, false, false, false},
+  };
+  std::vector<std::array<bool, 3>> seen;
+  std::string notText;
+  int orBits = -1;
+  std::vector<uint8_t> screen;
+  MathSettings after{};
+  OverlayMathSettings = {0, 1, 2, MATH_AND, MATH_FUNCTION};
+  harness.whenIdle(MathDialogUp, [&] {
+    HWND dlg = GetActiveWindow();
+    char text[16] = "";
+    GetWindowText(GetDlgItem(dlg, 421), text, sizeof text);
+    notText = text;
+    const MathSettings kept = OverlayMathSettings;
+    for (const Case& c : cases) {
+      OverlayMathSettings.operation = c.operation;
+      OverlayMathSettings.function = c.function;
+      UpdateMathControls(dlg);
+      seen.push_back({IsWindowEnabled(GetDlgItem(dlg, 401)) != 0,
+                      IsWindowEnabled(GetDlgItem(dlg, 405)) != 0,
+                      IsWindowEnabled(GetDlgItem(dlg, 418)) != 0});
+    }
+    OverlayMathSettings = kept;
+    UpdateMathControls(dlg);
+    for (int id : {402, 407, 412, 419, 425, 999}) harness.pressButton(dlg, id);
+  });
+  harness.whenIdle([] { return MathDialogUp() && OverlayMathSettings.destination == 3; },
+                   [&] { harness.pressButton(GetActiveWindow(), 426); });
+  harness.whenIdle([] { return MathDialogUp() && OverlayMathSettings.operation == MATH_COPY; },
+                   [&] {
+                     // Untitled worksheets are numbered per process.
+                     SetWindowText(hWndDW, "Data 1");
+                     Pump();
+                     screen = harness.screenshot();
+                     harness.pressButton(GetActiveWindow(), IDCANCEL);
+                   });
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenImage(W, H);
+              ASSERT_EQ(CreateOverlayPlane(1), 0);
+              ASSERT_EQ(CreateOverlayPlane(2), 0);
+              LPIMAGEPRIVDATA p = LockImageRecord(w);
+              for (int x = 0; x < W; ++x) {
+                PUTDIBPIXEL(p->Ovl[1].plane, x, 0, 1);
+                PUTDIBPIXEL(p->Ovl[2].plane, x, 0, 1);
+                PUTDIBPIXEL(p->Ovl[2].plane, x, 1, 1);
+              }
+              UnlockImageRecord(w);
+              EXPECT_TRUE(harness.chooseMenu(hWndFrame, {"Overlays", "Overlay Math..."}));
+              orBits = CountBits(PlaneOf(w, 3));
+              after = OverlayMathSettings;
+              CloseImages();
+            }),
+            0);
+  EXPECT_EQ(notText, "NOT") << "id 421 finds the radio, not the group box";
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(seen[i][0], cases[i].source1) << i;
+    EXPECT_EQ(seen[i][1], cases[i].source2) << i;
+    EXPECT_EQ(seen[i][2], cases[i].functions) << i;
+  }
+  EXPECT_EQ(orBits, 2 * W) << "plane 2 OR plane 3 into plane 4";
+  EXPECT_EQ(after.source1, 1);
+  EXPECT_EQ(after.source2, 2);
+  EXPECT_EQ(after.destination, 3);
+  EXPECT_EQ(after.function, MATH_OR);
+  EXPECT_EQ(after.operation, MATH_COPY) << "kept for the next opening";
+  ASSERT_FALSE(screen.empty());
+  std::string why;
+  EXPECT_TRUE(w16::testing::Harness::matchesPng(
+      screen, std::string(ANALYSIS_TEST_DATA) + "/overlay_math.png", &why))
+      << why;
+  EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace
