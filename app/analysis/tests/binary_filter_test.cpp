@@ -4,6 +4,9 @@
 #include "pexal_fixture.h"
 
 #include <w16/testing/harness.h>
+#include <w16/testing/memory_faults.h>
+
+#include <percio.h>
 
 #include <pixor.h>
 
@@ -201,6 +204,70 @@ TEST_F(BinaryFilterTest, SmallPlanesInPlaceRunsAndACancelBehaveAsTheRowsSay) {
   EXPECT_EQ(noSource, 18060);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "One of more source overlays chosen for this operation does not exist.");
+}
+
+// Presses the progress box's Cancel once the box has disabled its owner.
+LRESULT CALLBACK CancellingOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  constexpr UINT kPress = WM_USER + 7;
+  if (msg == WM_ENABLE && !wParam) PostMessage(hwnd, kPress, 0, 0);
+  if (msg == kPress) {
+    HWND box = GetLastActivePopup(hwnd);
+    if (box && box != hwnd) SendMessage(box, WM_COMMAND, IDCANCEL, 0);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(BinaryFilterTest, ACancelInALaterPassRestoresThePlaneFromBeforeApply) {
+  constexpr int W = 16, H = 40;
+  std::vector<int> before, after;
+  WORD result = 1, noBackup = 1;
+  HGLOBAL created = HGLOBAL(1);
+  ASSERT_EQ(Run("", [&] {
+              WNDCLASS wc{};
+              wc.lpfnWndProc = &CancellingOwnerProc;
+              wc.hInstance = hInst;
+              wc.lpszClassName = "FilterCancelOwner";
+              ASSERT_TRUE(RegisterClass(&wc));
+              HWND owner = CreateWindow("FilterCancelOwner", "", WS_OVERLAPPED, 0, 0, 50, 50,
+                                        HWND(), HMENU(), hInst, nullptr);
+              HWND w = OpenImage(W, H);
+              Paint(w, 0, W, H, [](int x, int y) { return x > 2 && x < 13 && y > 2 && y < 37; });
+              Paint(w, 2, W, H, [](int x, int y) { return (x * y) % 5 == 0; });
+              before = PlaneBits(w, 2, W, H);
+              WORD error = 0;
+              HWND box = CREATEPROGRESSBOX(owner, "Binary Filter", 27, &error);
+              overlay::SetFilterProgressBox(box);
+              result = RunFilter(0, 0, 2, 3, 5, 3);
+              after = PlaneBits(w, 2, W, H);
+              ResetOverlaySlot(3);
+              RunFilter(0, 0, 3, 3, 5, 3);
+              created = PlaneBits(w, 3, W, H)[0] == -1 ? HGLOBAL() : HGLOBAL(1);
+              overlay::SetFilterProgressBox(HWND());
+              DESTROYPROGRESSBOX(box);
+              DestroyWindow(owner);
+              UnregisterClass("FilterCancelOwner", hInst);
+              {
+                // The destination's backup is the second block the work
+                // area asks for.
+                BinaryFilterSettings.destination = 2;
+                w16::testing::MemoryFaults faults;
+                faults.FailNth(2, w16::testing::FaultHeap::Global);
+                noBackup = BuildErosionTable(5, 3);
+              }
+              CloseImages();
+            }),
+            0);
+  EXPECT_EQ(result, 16735);
+  EXPECT_EQ(after, before) << "as before Apply, not after the first pass";
+  EXPECT_FALSE(created) << "a plane made for the run goes again";
+  EXPECT_EQ(noBackup, 16290);
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].text, "Operation canceled at your request");
+  EXPECT_EQ(boxes[1].text, "Operation canceled at your request");
+  EXPECT_EQ(boxes[2].text,
+            "There is insufficient memory for this operation.  Please close one or more "
+            "applications and try again.");
 }
 
 bool FilterDialogUp() {
