@@ -6,6 +6,7 @@
 
 #include "binary_filter.h"
 #include "errors.h"
+#include "overlay_dialogs.h"
 #include "overlay_internal.h"
 #include "resource.h"
 #include "state.h"
@@ -14,34 +15,27 @@
 
 namespace {
 
-constexpr WPARAM kPaintDigits = 12150;
+constexpr WPARAM kPaintDigits = overlay::kPaintPlaneDigits;
 constexpr int kSource = 501, kDest = 509, kFilters = 536, kIterations = 527, kEdgeSpeed = 531;
 
 // The fields are written when the dialog opens: those are no user edits.
 bool g_filling = false;
 
+// The digits over the labels 550 to 553, on patches shifted 3 pixels left
+// and 3 down.
 void PaintDigits(HWND hDlg) {
-  HDC hdc = GetDC(hDlg);
-  if (!hdc) {
-    SHOW_ERROR(IDS_NORESOURCES, HWND(), 0);
-    return;
-  }
-  static const COLORREF kColours[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255),
-                                       RGB(255, 255, 0)};
+  RECT patches[4];
+  POINT at[4];
   for (int i = 0; i < 4; ++i) {
     RECT r;
     GetWindowRect(GetDlgItem(hDlg, 550 + i), &r);
     POINT tl{r.left, r.top}, br{r.right, r.bottom};
     ScreenToClient(hDlg, &tl);
     ScreenToClient(hDlg, &br);
-    RECT patch{tl.x - 3, tl.y, br.x - 3, br.y + 3};
-    FillRect(hdc, &patch, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
-    SetTextColor(hdc, kColours[i]);
-    SetBkColor(hdc, RGB(192, 192, 192));
-    const char digit[2] = {char('1' + i), 0};
-    TextOut(hdc, tl.x, tl.y, digit, 1);
+    patches[i] = RECT{tl.x - 3, tl.y, br.x - 3, br.y + 3};
+    at[i] = tl;
   }
-  ReleaseDC(hDlg, hdc);
+  overlay::PaintPlaneDigits(hDlg, patches, at);
 }
 
 // The limits each filter radio sets: A (-1: edge speed + 2, 0xFFFF: left),
@@ -119,6 +113,8 @@ extern "C" void EnableFilterFields(HWND hDlg) {
 
 extern "C" BOOL BINFILTDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM) {
   FilterSettings& f = BinaryFilterSettings;
+  BOOL answer = FALSE;
+  if (overlay::HandleDialogFrame(hDlg, uMsg, wParam, &answer)) return answer;
   switch (uMsg) {
     case WM_INITDIALOG: {
       ActivateLastImageWindow();
@@ -141,19 +137,6 @@ extern "C" BOOL BINFILTDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM) {
       QZInstallHelpHook(hInst, hDlg, 524);
       return TRUE;
     }
-    case WM_CTLCOLOR:
-      PostMessage(hDlg, WM_COMMAND, kPaintDigits, 0);
-      return FALSE;
-    case WM_DESTROY:
-      QZReleaseHelpHook();
-      return FALSE;
-    case WM_CLOSE:
-      EndDialog(hDlg, 2);
-      return TRUE;
-    case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) != SC_CLOSE) return FALSE;
-      EndDialog(hDlg, 2);
-      return TRUE;
     case WM_COMMAND:
       break;
     default:

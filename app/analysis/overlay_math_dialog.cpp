@@ -3,6 +3,7 @@
 #include <qz_box.h>
 
 #include "errors.h"
+#include "overlay_dialogs.h"
 #include "overlay_math.h"
 #include "resource.h"
 #include "state.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr WPARAM kPaintDigits = 12150;
+constexpr WPARAM kPaintDigits = overlay::kPaintPlaneDigits;
 constexpr int kSource1 = 401, kSource2 = 405, kDest = 409, kFunction = 418, kOperation = 425;
 
 void EnableRow(HWND hDlg, int label, int first, BOOL enable) {
@@ -23,26 +24,15 @@ void EnableFunctions(HWND hDlg, BOOL enable) {
   for (int i = 0; i < 4; ++i) EnableWindow(GetDlgItem(hDlg, kFunction + i), enable);
 }
 
-// The digits 1 to 4 over light-grey patches, in fixed colours that do not
-// follow the planes'.
+// The digits over their radio columns, at (90 + 21 i, 18).
 void PaintDigits(HWND hDlg) {
-  HDC hdc = GetDC(hDlg);
-  if (!hdc) {
-    SHOW_ERROR(IDS_NORESOURCES, HWND(), 0);
-    return;
-  }
-  static const COLORREF kColours[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255),
-                                       RGB(255, 255, 0)};
+  RECT patches[4];
+  POINT at[4];
   for (int i = 0; i < 4; ++i) {
-    const int x = 90 + 21 * i, y = 18;
-    RECT patch{x - 2, y - 1, x + 10, y + 15};
-    FillRect(hdc, &patch, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
-    SetTextColor(hdc, kColours[i]);
-    SetBkColor(hdc, RGB(192, 192, 192));
-    const char digit[2] = {char('1' + i), 0};
-    TextOut(hdc, x, y, digit, 1);
+    at[i] = POINT{90 + 21 * i, 18};
+    patches[i] = RECT{at[i].x - 2, at[i].y - 1, at[i].x + 10, at[i].y + 15};
   }
-  ReleaseDC(hDlg, hdc);
+  overlay::PaintPlaneDigits(hDlg, patches, at);
 }
 
 }  // namespace
@@ -63,6 +53,8 @@ extern "C" void UpdateMathControls(HWND hDlg) {
 
 extern "C" BOOL BINMATHDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM) {
   MathSettings& m = OverlayMathSettings;
+  BOOL answer = FALSE;
+  if (overlay::HandleDialogFrame(hDlg, uMsg, wParam, &answer)) return answer;
   switch (uMsg) {
     case WM_INITDIALOG:
       ActivateLastImageWindow();
@@ -74,19 +66,6 @@ extern "C" BOOL BINMATHDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM) {
       UpdateMathControls(hDlg);
       PlaceDialogBesideImage(hDlg);
       QZInstallHelpHook(hInst, hDlg, 422);
-      return TRUE;
-    case WM_CTLCOLOR:
-      PostMessage(hDlg, WM_COMMAND, kPaintDigits, 0);
-      return FALSE;
-    case WM_DESTROY:
-      QZReleaseHelpHook();
-      return FALSE;
-    case WM_CLOSE:
-      EndDialog(hDlg, 2);
-      return TRUE;
-    case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) != SC_CLOSE) return FALSE;
-      EndDialog(hDlg, 2);
       return TRUE;
     case WM_COMMAND:
       break;

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -206,31 +207,14 @@ TEST_F(BinaryFilterTest, SmallPlanesInPlaceRunsAndACancelBehaveAsTheRowsSay) {
   EXPECT_EQ(boxes[0].text, "One of more source overlays chosen for this operation does not exist.");
 }
 
-// Presses the progress box's Cancel once the box has disabled its owner.
-LRESULT CALLBACK CancellingOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  constexpr UINT kPress = WM_USER + 7;
-  if (msg == WM_ENABLE && !wParam) PostMessage(hwnd, kPress, 0, 0);
-  if (msg == kPress) {
-    HWND box = GetLastActivePopup(hwnd);
-    if (box && box != hwnd) SendMessage(box, WM_COMMAND, IDCANCEL, 0);
-    return 0;
-  }
-  return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
 TEST_F(BinaryFilterTest, ACancelInALaterPassRestoresThePlaneFromBeforeApply) {
   constexpr int W = 16, H = 40;
   std::vector<int> before, after;
   WORD result = 1, noBackup = 1;
   HGLOBAL created = HGLOBAL(1);
   ASSERT_EQ(Run("", [&] {
-              WNDCLASS wc{};
-              wc.lpfnWndProc = &CancellingOwnerProc;
-              wc.hInstance = hInst;
-              wc.lpszClassName = "FilterCancelOwner";
-              ASSERT_TRUE(RegisterClass(&wc));
-              HWND owner = CreateWindow("FilterCancelOwner", "", WS_OVERLAPPED, 0, 0, 50, 50,
-                                        HWND(), HMENU(), hInst, nullptr);
+              auto cancelling = std::make_unique<CancellingOwner>();
+              HWND owner = cancelling->get();
               HWND w = OpenImage(W, H);
               Paint(w, 0, W, H, [](int x, int y) { return x > 2 && x < 13 && y > 2 && y < 37; });
               Paint(w, 2, W, H, [](int x, int y) { return (x * y) % 5 == 0; });
@@ -245,8 +229,7 @@ TEST_F(BinaryFilterTest, ACancelInALaterPassRestoresThePlaneFromBeforeApply) {
               created = PlaneBits(w, 3, W, H)[0] == -1 ? HGLOBAL() : HGLOBAL(1);
               overlay::SetFilterProgressBox(HWND());
               DESTROYPROGRESSBOX(box);
-              DestroyWindow(owner);
-              UnregisterClass("FilterCancelOwner", hInst);
+              cancelling.reset();
               {
                 // The destination's backup is the second block the work
                 // area asks for.

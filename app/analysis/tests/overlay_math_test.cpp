@@ -16,6 +16,7 @@
 #include <array>
 #include <cstring>
 #include <random>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -203,18 +204,6 @@ TEST_F(OverlayMathTest, MissingSourcesAreSaidAndClearAsksNothing) {
   EXPECT_EQ(boxes[1].text, "Src2 overlay does not exist.");
 }
 
-// Presses the progress box's Cancel once the box has disabled its owner.
-LRESULT CALLBACK CancellingOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  constexpr UINT kPress = WM_USER + 7;
-  if (msg == WM_ENABLE && !wParam) PostMessage(hwnd, kPress, 0, 0);
-  if (msg == kPress) {
-    HWND box = GetLastActivePopup(hwnd);
-    if (box && box != hwnd) SendMessage(box, WM_COMMAND, IDCANCEL, 0);
-    return 0;
-  }
-  return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
 TEST_F(OverlayMathTest, ACancelOrAFailureLeavesTheDestinationAsItWas) {
   constexpr int W = 40, H = 60;
   WORD cancelOld = 1, cancelNew = 1, noBackup = 1, tooMany = 1;
@@ -222,13 +211,8 @@ TEST_F(OverlayMathTest, ACancelOrAFailureLeavesTheDestinationAsItWas) {
   HGLOBAL newAfterCancel = HGLOBAL(1), newAfterTooMany = HGLOBAL(1);
   WORD modifiedAfterTooMany = 0;
   ASSERT_EQ(Run("", [&] {
-              WNDCLASS wc{};
-              wc.lpfnWndProc = &CancellingOwnerProc;
-              wc.hInstance = hInst;
-              wc.lpszClassName = "MathCancelOwner";
-              ASSERT_TRUE(RegisterClass(&wc));
-              HWND owner = CreateWindow("MathCancelOwner", "", WS_OVERLAPPED, 0, 0, 50, 50,
-                                        HWND(), HMENU(), hInst, nullptr);
+              auto cancelling = std::make_unique<CancellingOwner>();
+              HWND owner = cancelling->get();
               HWND w = OpenImage(W, H);
               FillPatterns(w, W, H);
               ASSERT_EQ(CreateOverlayPlane(2), 0);
@@ -240,8 +224,7 @@ TEST_F(OverlayMathTest, ACancelOrAFailureLeavesTheDestinationAsItWas) {
               OverlayMathSettings = {0, 1, 3, MATH_OR, MATH_FUNCTION};
               cancelNew = ApplyOverlayMath(owner);
               newAfterCancel = PlaneOf(w, 3);
-              DestroyWindow(owner);
-              UnregisterClass("MathCancelOwner", hInst);
+              cancelling.reset();
               {
                 // The backup is the first block Apply asks for.
                 w16::testing::MemoryFaults faults;

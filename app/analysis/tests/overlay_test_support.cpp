@@ -24,3 +24,35 @@ void CloseImages() {
     SendMessage(hWndMDIClient, WM_MDIDESTROY, WPARAM(WORD(w)), 0);
   }
 }
+
+namespace {
+
+constexpr char kOwnerClass[] = "CancellingOwner";
+
+LRESULT CALLBACK CancellingOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  constexpr UINT kPress = WM_USER + 7;
+  if (msg == WM_ENABLE && !wParam) PostMessage(hwnd, kPress, 0, 0);
+  if (msg == kPress) {
+    HWND box = GetLastActivePopup(hwnd);
+    if (box && box != hwnd) SendMessage(box, WM_COMMAND, IDCANCEL, 0);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+CancellingOwner::CancellingOwner() {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &CancellingOwnerProc;
+  wc.hInstance = hInst;
+  wc.lpszClassName = kOwnerClass;
+  RegisterClass(&wc);
+  hwnd_ = CreateWindow(kOwnerClass, "", WS_OVERLAPPED, 0, 0, 50, 50, HWND(), HMENU(), hInst,
+                       nullptr);
+}
+
+CancellingOwner::~CancellingOwner() {
+  DestroyWindow(hwnd_);
+  UnregisterClass(kOwnerClass, hInst);
+}

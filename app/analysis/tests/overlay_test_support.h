@@ -11,4 +11,19 @@ int CountBits(HGLOBAL plane);
 // marks would ask at the program's close.
 void CloseImages();
 
+// A window that presses the progress box's Cancel as soon as the box it
+// owns has disabled it: the press arrives through the box's own message
+// pump. Pass it as the owner of a long overlay operation.
+class CancellingOwner {
+ public:
+  CancellingOwner();
+  ~CancellingOwner();
+  CancellingOwner(const CancellingOwner&) = delete;
+  CancellingOwner& operator=(const CancellingOwner&) = delete;
+  HWND get() const { return hwnd_; }
+
+ private:
+  HWND hwnd_;
+};
+
 #endif  // PEXAL_ANALYSIS_TESTS_OVERLAY_TEST_SUPPORT_H

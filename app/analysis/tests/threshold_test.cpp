@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <random>
+#include <memory>
 #include <vector>
 
 // Pairs compare by their bounds (found by lookup in the pair's namespace).
@@ -387,31 +388,13 @@ TEST_F(ThresholdWindowTest, AModifiedPlaneIsReplacedOnlyAfterAYes) {
   EXPECT_EQ(boxes[1].text, "Overlays internals failure.");
 }
 
-// An owner that presses the progress box's Cancel as soon as the box has
-// disabled it: the press arrives through the box's own message pump.
-LRESULT CALLBACK CancellingOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  constexpr UINT kPress = WM_USER + 7;
-  if (msg == WM_ENABLE && !wParam) PostMessage(hwnd, kPress, 0, 0);
-  if (msg == kPress) {
-    HWND box = GetLastActivePopup(hwnd);
-    if (box && box != hwnd) SendMessage(box, WM_COMMAND, IDCANCEL, 0);
-    return 0;
-  }
-  return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
 TEST_F(ThresholdWindowTest, ACancelledBuildKeepsTheOldPlaneAndAFailedHeaderShowsOneBox) {
   WORD cancelled = 1, badHeader = 1, noMemory = 1;
   HGLOBAL before = HGLOBAL(), after = HGLOBAL(), afterNoMemory = HGLOBAL();
   int bitsBefore = -1, bitsAfter = -2;
   ASSERT_EQ(Run("", [&] {
-              WNDCLASS wc{};
-              wc.lpfnWndProc = &CancellingOwnerProc;
-              wc.hInstance = hInst;
-              wc.lpszClassName = "CancellingOwner";
-              ASSERT_TRUE(RegisterClass(&wc));
-              HWND owner = CreateWindow("CancellingOwner", "", WS_OVERLAPPED, 0, 0, 50, 50,
-                                        HWND(), HMENU(), hInst, nullptr);
+              auto cancelling = std::make_unique<CancellingOwner>();
+              HWND owner = cancelling->get();
               HWND w = OpenGrey();
               ASSERT_EQ(CreateOverlayPlane(0), 0);
               ASSERT_EQ(DrawOverlayPoint(0, 3, 3), 0);
@@ -424,8 +407,7 @@ TEST_F(ThresholdWindowTest, ACancelledBuildKeepsTheOldPlaneAndAFailedHeaderShows
               cancelled = MakeThresholdOverlay(0, owner);
               WithRecord(w, [&](ImagePrivData& p) { after = p.Ovl[0].plane; });
               bitsAfter = int(GETDIBPIXEL(after, 3, 3)) + int(GETDIBPIXEL(after, 4, 4));
-              DestroyWindow(owner);
-              UnregisterClass("CancellingOwner", hInst);
+              cancelling.reset();
               // A processing DIB whose header cannot be read.
               HGLOBAL broken = GlobalAlloc(GHND, 16), saved = HGLOBAL();
               WithRecord(w, [&](ImagePrivData& p) {
