@@ -37,15 +37,11 @@ typedef struct tagCalibrationData {
   char intensityUnit[40];
 } CalibrationData;
 
+
 extern "C" {
 
 // Sets the spatial part of a calibration block to its defaults.
 void InitSpatialCalibration(CalibrationData FAR* lpCal);
-
-// The "Manual" measurement set's column assignments as text ("%u," per
-// selected entry, "x," per other one), and read back. 0 or an error id.
-WORD FormatMeasurementAssignments(LPSTR lpszText);
-WORD ParseMeasurementAssignments(LPCSTR lpszText);
 
 // Overlay planes.
 WORD MergeOverlaysIntoImage(HWND hwnd);
@@ -63,31 +59,8 @@ WORD CopyCalibration(HWND hwndFrom, HWND hwndTo);
 void OpenMorphometricCalibration(void);
 void OpenIntensityCalibration(void);
 
-// Measurement.
-typedef struct tagMeasurementEntry {
-  short inputKind;  // 1 point, 2 two points, 4 three points, 8 open trace, 16 object
-  short selected;
-  short titleId;
-  short column;      // the first worksheet column, 0-based
-  short valueCount;  // adjacent columns: 1, 2 or 4
-  short type;        // for MeasurementUnitText
-} MeasurementEntry;
-
-typedef struct tagMeasurementSet {
-  char name[40];
-  short entryCount;
-  short orientation;
-  short currentRow;
-  short highestInputKind;
-  MeasurementEntry entries[1];  // entryCount of them
-} MeasurementSet;
-
-// No set is current until the measurement code exists.
-extern MeasurementSet FAR* CurrentMeasurementSet;
-extern short MeasurementPointCount;
+// Annotation drawings under way (the annotation code keeps the count).
 extern short AnnotationDrawingCount;
-
-void MeasurementUnitText(HWND hwnd, short nType, LPSTR lpszText);
 
 // Annotation.
 extern const short AnnotationPenWidths[3];
@@ -110,5 +83,9 @@ BOOL PLOTSETUPDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void ShowDataPlot(BOOL fShow);
 
 }  // extern "C"
+
+// The measurement set and its output, and the calibration's conversions.
+#include "measurement.h"
+#include "calibration.h"
 
 #endif  // PEXAL_ANALYSIS_H

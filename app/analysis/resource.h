@@ -18,7 +18,6 @@
 
 // Overlay display and threshold planes.
 #define IDS_OVERLAYNODC 16370
-#define IDS_PIXELACCESS 16420
 #define IDS_OVERLAYINTERNAL 18070
 #define IDS_MAKINGTHRESHOLD 22521
 #define IDS_THRESHOLDINUSE 22522

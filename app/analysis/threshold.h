@@ -10,10 +10,46 @@
 
 #include "overlay.h"
 
-// An inclusive interval of values, 0 <= first <= last <= the largest value.
+// An inclusive interval of values, 0 <= first <= last <= the largest value;
+// a plane's pairs are a movable global block of them.
 typedef struct tagThresholdPair {
-  short first, last;
+  short first;
+  short last;  // inclusive
 } ThresholdPair;
+
+typedef struct tagThresholdEdit {
+  HGLOBAL planeAtOpen;   // the slot's plane when the dialog opened
+  COLORREF fillColor;    // colour of the pairs in the bar and the live display
+  COLORREF labelColor;
+  short changed;
+  short selected;
+  short pairCount;
+  HGLOBAL pairs;         // ThresholdPair list, 0 when none
+  short currentPair;     // -1 when none
+} ThresholdEdit;
+
+#define THRESHOLD_EDITS 4
+
+typedef struct tagThresholdDialogState {
+  HGLOBAL histogram;     // the HistogramGraph record
+  HWND dialog;
+  HWND histogramControl;
+  short originX;
+  short editCount;
+  ThresholdEdit edits[THRESHOLD_EDITS];
+  OverlaySlot savedSlots[THRESHOLD_EDITS];
+  short editsLive;
+  HPALETTE paletteCopy;
+  HGLOBAL logPalette;    // the colours the live display starts from
+  short current;
+  RECT barRect;
+  HWND bar;
+  short maxValue;
+  HGLOBAL colorBar;
+} ThresholdDialogState;
+
+// The threshold editor's state as the workspace's live display reads it.
+typedef ThresholdDialogState ThresholdEditState;
 
 extern "C" {
 
@@ -21,13 +57,14 @@ extern "C" {
 // anything else is ignored, so no call writes or reads outside a set or a
 // map.
 WORD ValueSetToPairs(const DWORD FAR* lpSet, short FAR* lpCount, HGLOBAL FAR* lphPairs);
-void MapValueSet(const short FAR* lpMap, const DWORD FAR* lpSet, DWORD FAR* lpOut);
-void RangesToValueSet(DWORD FAR* lpSet, short nCount, const ThresholdPair FAR* lpPairs);
-void RangesToMappedValueSet(DWORD FAR* lpSet, short nCount, const ThresholdPair FAR* lpPairs,
-                            const short FAR* lpMap);
+void MapValueSet(const WORD FAR* lpMap, const DWORD FAR* lpSet, DWORD FAR* lpOut);
+// Both return 0.
+WORD RangesToValueSet(DWORD FAR* lpSet, short nCount, const ThresholdPair FAR* lpPairs);
+WORD RangesToMappedValueSet(DWORD FAR* lpSet, short nCount, const ThresholdPair FAR* lpPairs,
+                            const WORD FAR* lpMap);
 WORD PairsToValueSet(DWORD FAR* lpSet, short nCount, HGLOBAL hPairs);
 short PairsToMappedValueSet(DWORD FAR* lpSet, short nCount, HGLOBAL hPairs,
-                            const short FAR* lpMap);
+                            const WORD FAR* lpMap);
 
 // Painting the planes of slots 0 to 3 over the image.
 WORD PaintOverlays(HWND hwnd, HDC hdc, const RECT FAR* lprcUpdate);
@@ -92,7 +129,7 @@ struct ThresholdColumns {
 // (colour, through the rank-to-index map); bounds and map entries outside
 // 0 to 255 are ignored.
 void MembershipFromPairs(const ThresholdPair* pairs, short count, bool mono,
-                         const short* rankToIndex, BYTE member[256]);
+                         const WORD* rankToIndex, BYTE member[256]);
 // Checks the cells read back, row by row, Red, Green, Blue, then State:
 // 0; 22839 (a colour cell not a whole number 0 to 255) or 22838 (a State not
 // 0 or 1), with the failing row (0 to 255) and column (0 to 3).
@@ -102,7 +139,7 @@ WORD CheckThresholdCells(const ThresholdCell (&cells)[4][256], ThresholdColumns*
 bool ThresholdColumnsAreMono(const ThresholdColumns& columns);
 // Membership by rank of a colour table: member[rank(i)] = state[i]; false
 // when a rank is not 0 to 255.
-bool MembershipByRank(const ThresholdColumns& columns, const short* indexToRank, BYTE member[256]);
+bool MembershipByRank(const ThresholdColumns& columns, const WORD* indexToRank, BYTE member[256]);
 // The runs of a membership as pairs, increasing: at most 128.
 short MembershipToPairs(const BYTE member[256], ThresholdPair out[128]);
 

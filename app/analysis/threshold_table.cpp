@@ -12,18 +12,18 @@ bool IsWholeIn(const ThresholdCell& c, long double high) {
          c.value == static_cast<long double>(static_cast<int>(c.value));
 }
 
-bool IsValue(int v) { return v >= 0 && v <= 255; }
+bool IsValue(unsigned v) { return v <= 255; }
 
 }  // namespace
 
 void MembershipFromPairs(const ThresholdPair* pairs, short count, bool mono,
-                         const short* rankToIndex, BYTE member[256]) {
+                         const WORD* rankToIndex, BYTE member[256]) {
   for (int i = 0; i < 256; ++i) member[i] = 0;
   for (short k = 0; k < count; ++k) {
     const int first = pairs[k].first < 0 ? 0 : pairs[k].first;
     const int last = pairs[k].last > 255 ? 255 : pairs[k].last;
     for (int v = first; v <= last; ++v) {
-      const int index = mono ? v : rankToIndex[v];
+      const unsigned index = mono ? unsigned(v) : rankToIndex[v];
       if (IsValue(index)) member[index] = 1;
     }
   }
@@ -53,7 +53,7 @@ bool ThresholdColumnsAreMono(const ThresholdColumns& c) {
   return true;
 }
 
-bool MembershipByRank(const ThresholdColumns& columns, const short* indexToRank, BYTE member[256]) {
+bool MembershipByRank(const ThresholdColumns& columns, const WORD* indexToRank, BYTE member[256]) {
   for (int i = 0; i < 256; ++i) member[i] = 0;
   for (int i = 0; i < 256; ++i) {
     if (!IsValue(indexToRank[i])) return false;

@@ -8,7 +8,7 @@ namespace {
 
 bool InSet(const DWORD* set, int v) { return (set[v >> 5] >> (v & 31)) & 1u; }
 void Add(DWORD* set, int v) { set[v >> 5] |= DWORD(1) << (v & 31); }
-bool IsValue(int v) { return v >= 0 && v <= 255; }
+bool IsValue(unsigned v) { return v <= 255; }
 
 void Clear(DWORD* set) {
   for (int i = 0; i < 8; ++i) set[i] = 0;
@@ -58,25 +58,28 @@ extern "C" WORD ValueSetToPairs(const DWORD FAR* lpSet, short FAR* lpCount,
   return 0;
 }
 
-extern "C" void MapValueSet(const short FAR* lpMap, const DWORD FAR* lpSet, DWORD FAR* lpOut) {
+extern "C" void MapValueSet(const WORD FAR* lpMap, const DWORD FAR* lpSet, DWORD FAR* lpOut) {
   DWORD out[8] = {};
   for (int v = 0; v < 256; ++v)
     if (InSet(lpSet, v) && IsValue(lpMap[v])) Add(out, lpMap[v]);
   for (int i = 0; i < 8; ++i) lpOut[i] = out[i];
 }
 
-extern "C" void RangesToValueSet(DWORD FAR* lpSet, short nCount, const ThresholdPair FAR* lpPairs) {
+extern "C" WORD RangesToValueSet(DWORD FAR* lpSet, short nCount, const ThresholdPair FAR* lpPairs) {
   Clear(lpSet);
-  for (short i = 0; i < nCount; ++i) ForEachValue(lpPairs[i], [&](int v) { Add(lpSet, v); });
+  for (short i = 0; lpPairs && i < nCount; ++i)
+    ForEachValue(lpPairs[i], [&](int v) { Add(lpSet, v); });
+  return 0;
 }
 
-extern "C" void RangesToMappedValueSet(DWORD FAR* lpSet, short nCount,
-                                       const ThresholdPair FAR* lpPairs, const short FAR* lpMap) {
+extern "C" WORD RangesToMappedValueSet(DWORD FAR* lpSet, short nCount,
+                                       const ThresholdPair FAR* lpPairs, const WORD FAR* lpMap) {
   Clear(lpSet);
-  for (short i = 0; i < nCount; ++i)
+  for (short i = 0; lpPairs && lpMap && i < nCount; ++i)
     ForEachValue(lpPairs[i], [&](int v) {
       if (IsValue(lpMap[v])) Add(lpSet, lpMap[v]);
     });
+  return 0;
 }
 
 extern "C" WORD PairsToValueSet(DWORD FAR* lpSet, short nCount, HGLOBAL hPairs) {
@@ -92,7 +95,7 @@ extern "C" WORD PairsToValueSet(DWORD FAR* lpSet, short nCount, HGLOBAL hPairs) 
 }
 
 extern "C" short PairsToMappedValueSet(DWORD FAR* lpSet, short nCount, HGLOBAL hPairs,
-                                       const short FAR* lpMap) {
+                                       const WORD FAR* lpMap) {
   if (!hPairs) {
     Clear(lpSet);
     return 0;

@@ -18,64 +18,6 @@
 
 #include <tabrin.h>
 
-#include <cstdarg>
-
-// --- Status bar and keyboard mouse (replaced by the status bar code) ---
-
-extern "C" {
-char szStatusText[STATUS_TEXT_CHARS + 1];
-}
-
-extern "C" void SetStatusText(LPCSTR lpszFormat, ...) {
-  if (!lpszFormat || !*lpszFormat) {
-    szStatusText[0] = '\0';
-    return;
-  }
-  if (lpszFormat == szStatusText) return;
-  char text[1100];
-  va_list args;
-  va_start(args, lpszFormat);
-  wvsprintf(text, lpszFormat, args);
-  va_end(args);
-  lstrcpyn(szStatusText, text, STATUS_TEXT_CHARS);
-}
-
-extern "C" void EnableKeyboardMouse(BOOL) {}
-extern "C" void ShowKeyboardMouse(BOOL) {}
-extern "C" void SetStatusBarShown(BOOL) {}
-extern "C" HCURSOR InitImageCursor(void) { return LoadCursor(HINSTANCE(), IDC_ARROW); }
-
-extern "C" LRESULT STATUSWNDPROC(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(hwnd, uMsg, wParam, lParam);
-}
-
-extern "C" BOOL KEYMOUSEDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
-namespace {
-HCURSOR g_cursorBeforeWait;
-int g_waitDepth;
-}
-
-extern "C" void BeginWaitCursor(void) {
-  HCURSOR previous = SetCursor(LoadCursor(HINSTANCE(), IDC_WAIT));
-  if (g_waitDepth++ == 0) g_cursorBeforeWait = previous;
-}
-
-extern "C" void EndWaitCursor(void) {
-  if (g_waitDepth == 0 || --g_waitDepth > 0) return;
-  SetCursor(g_cursorBeforeWait);
-  g_cursorBeforeWait = HCURSOR();
-}
-
-// --- Task modes (replaced by the task-mode code) ---
-
-namespace {
-short g_taskMode = TASK_SELECTION;
-}
-
-extern "C" void SetTaskMode(short nMode) { g_taskMode = nMode; }
-extern "C" short GetTaskMode(void) { return g_taskMode; }
-
 // --- Image windows (replaced by the image window code) ---
 
 
@@ -131,7 +73,87 @@ extern "C" BOOL IsDataWorksheetRestored(void) {
 }
 
 extern "C" void ApplyWorksheetPreferences(HWND) {}
+
+// --- W5: cell access and column checks (replaced by the worksheet glue) ---
+
+namespace {
+HDW InterimWorksheetHandle() {
+  return hWndDW ? HDW(SendMessage(hWndDW, DWM_DATAWS, DWM_MATRIXHANDLE, 0)) : HDW();
+}
+}  // namespace
+
+extern "C" QZREAL GetWorksheetNumber(WORD wRow, WORD wColumn, BOOL FAR* lpIsNumber) {
+  QZREAL value = QZRealFromLongDouble(0.0L);
+  if (lpIsNumber) *lpIsNumber = FALSE;
+  if (!hWndDW) {
+    SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(IDS_NOWORKSHEET), HWND(), 0);
+    return value;
+  }
+  DWCell cell;
+  if (DWGETN(InterimWorksheetHandle(), &cell, wColumn, wRow, 1) == 0 && DWDATATYPE(&cell) == 17 &&
+      DWGETNUMERIC(&cell, &value)) {
+    if (lpIsNumber) *lpIsNumber = TRUE;
+    return value;
+  }
+  return QZRealFromLongDouble(0.0L);
+}
+
+extern "C" BOOL WriteColumnValues(WORD wColumn, const QZREAL FAR* lpValues, WORD wCount,
+                                  LPCSTR lpszTitle) {
+  if (!EnsureDataWorksheet()) return FALSE;
+  const HDW hdw = InterimWorksheetHandle();
+  WORD row = DWGETCOLUMNSIZE(hdw, wColumn);
+  if (DWORD(row) + wCount + (lpszTitle ? 1 : 0) > 65500) return FALSE;
+  DWCell cell;
+  if (lpszTitle) {
+    DWBUILDTEXT(&cell, lpszTitle);
+    DWPUTN(hdw, &cell, wColumn, row++, 1);
+  }
+  for (WORD i = 0; i < wCount; ++i) {
+    DWBUILDNUMERIC(&cell, &lpValues[i]);
+    DWPUTN(hdw, &cell, wColumn, WORD(row + i), 1);
+  }
+  return TRUE;
+}
+
 extern "C" void WorksheetPreferencesCommand(void) {}
+
+// --- W5: more worksheet cells (replaced by the worksheet glue) ---
+
+extern "C" WORD AppendValuesToColumn(HWND, const short* pValues, WORD wCount, WORD wColumn) {
+  const HDW hdw = InterimWorksheetHandle();
+  if (!hdw) return 0;
+  const WORD first = DWGETCOLUMNSIZE(hdw, wColumn);
+  for (WORD i = 0; i < wCount; ++i) {
+    DWCell cell;
+    const QZREAL real = QZRealFromLongDouble(pValues[i]);
+    DWBUILDNUMERIC(&cell, &real);
+    DWPUTN(hdw, &cell, wColumn, WORD(first + i), 1);
+  }
+  return 0;
+}
+
+extern "C" WORD PutWorksheetNumber(WORD wRow, WORD wColumn, QZREAL value) {
+  const HDW hdw = InterimWorksheetHandle();
+  if (!hdw) return 22664;
+  DWCell cell;
+  if (QZIsRealNaN(value))
+    DWBUILDTEXT(&cell, "Undefined");
+  else
+    DWBUILDNUMERIC(&cell, &value);
+  return DWPUTN(hdw, &cell, wColumn, wRow, 1) ? 22812 : 0;
+}
+
+extern "C" WORD GetWorksheetColumnLimit(void) { return 16300; }
+
+extern "C" BOOL ValidateColumnField(HWND hDlg, int idControl, UINT idMessage) {
+  BOOL ok = FALSE;
+  const UINT column = GetDlgItemInt(hDlg, idControl, &ok, FALSE);
+  if (ok && column >= 1 && column <= GetWorksheetColumnLimit()) return TRUE;
+  WarningBox(idMessage, nullptr);
+  SetFocus(GetDlgItem(hDlg, idControl));
+  return FALSE;
+}
 
 // --- Selection (replaced by the selection code) ---
 
@@ -143,6 +165,8 @@ extern "C" void RestoreWindowPlacements(void) {}
 extern "C" void MaximizeRememberedWindow(void) {}
 
 // --- Tool windows (replaced by the tool bar and tool box code) ---
+
+extern "C" void SetToolbarModeButton(WORD) {}
 
 namespace {
 InterimToolCalls g_toolCalls;
@@ -207,30 +231,9 @@ extern "C" void PreferencesCommand(HWND hwnd, short nWhich) {
 
 extern "C" WORD SetMeasurementColumnTitles(HWND) { return 0; }
 
-// --- W6: image cursors (replaced by the status bar and cursor code) ---
-
-extern "C" short UpdateToolCursor(short, BOOL) { return GetTaskMode(); }
-
 // --- W7: annotation tool box (replaced by the tool bar and tool box code) ---
 
 extern "C" BOOL IsAnnotationToolboxOpen(void) { return FALSE; }
-
-// --- W8: colour to mono, colour depth, look-up tables, contrast, histogram ---
-
-extern "C" WORD ConvertColorToMono(HWND) {
-  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
-  return IDS_NOTIMPLEMENTED;
-}
-
-extern "C" WORD ConvertColorDepth(HWND) {
-  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
-  return IDS_NOTIMPLEMENTED;
-}
-
-extern "C" BOOL SETLUTDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-extern "C" BOOL GRAYFILTERSDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-extern "C" BOOL CONENHDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-extern "C" BOOL HISTOGRAMDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 // --- W9: image arithmetic, standard palettes, selection ---
 

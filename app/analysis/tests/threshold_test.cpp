@@ -140,8 +140,8 @@ TEST(ValueSetTest, SetsBecomeIncreasingPairsThatNeverTouch) {
 
 TEST(ValueSetTest, MapsTurnIndicesIntoRanksAndBackIgnoringWhatLiesOutside) {
   // Palette indices 5 and 7 are ranks 0 and 1.
-  short indexToRank[256], rankToIndex[256];
-  for (int i = 0; i < 256; ++i) indexToRank[i] = rankToIndex[i] = short(255 - i);
+  WORD indexToRank[256], rankToIndex[256];
+  for (int i = 0; i < 256; ++i) indexToRank[i] = rankToIndex[i] = WORD(255 - i);
   indexToRank[5] = 0, rankToIndex[0] = 5;
   indexToRank[7] = 1, rankToIndex[1] = 7;
   indexToRank[255] = 250, rankToIndex[250] = 255;
@@ -166,8 +166,8 @@ TEST(ValueSetTest, MapsTurnIndicesIntoRanksAndBackIgnoringWhatLiesOutside) {
   DWORD expected[8] = {};
   for (int v : {0, 1, 2, 254, 255}) SetBit(expected, v);
   EXPECT_EQ(std::memcmp(clipped, expected, sizeof expected), 0);
-  short badMap[256];
-  for (int i = 0; i < 256; ++i) badMap[i] = short(i % 2 ? 300 + i : -i);
+  WORD badMap[256];
+  for (int i = 0; i < 256; ++i) badMap[i] = WORD(i % 2 ? 300 + i : 0x8000 + i);
   badMap[0] = 0;
   RangesToMappedValueSet(clipped, 4, wild, badMap);
   DWORD onlyZero[8] = {};
@@ -258,8 +258,8 @@ TEST(ThresholdTableTest, BadCellsAreNamedBeforeAnythingIsConverted) {
 TEST(ThresholdTableTest, AColourThresholdSelectsTheSameColoursUnderAnotherOrder) {
   // Saved from an image whose ranks are the indices reversed: ranks 0..9
   // are indices 255..246.
-  short rankToIndex[256], indexToRank[256];
-  for (int i = 0; i < 256; ++i) rankToIndex[i] = indexToRank[i] = short(255 - i);
+  WORD rankToIndex[256], indexToRank[256];
+  for (int i = 0; i < 256; ++i) rankToIndex[i] = indexToRank[i] = WORD(255 - i);
   const ThresholdPair saved[] = {{0, 9}};
   BYTE member[256];
   overlay::MembershipFromPairs(saved, 1, false, rankToIndex, member);
@@ -270,11 +270,11 @@ TEST(ThresholdTableTest, AColourThresholdSelectsTheSameColoursUnderAnotherOrder)
   for (int i = 0; i < 256; ++i) columns.state[i] = member[i];
   // Loaded where the stored colours order otherwise: indices 246 to 255
   // come first, the others after them.
-  short otherRank[256];
+  WORD otherRank[256];
   int next = 0;
   for (int i = 0; i < 256; ++i)
-    if (i < 246) otherRank[i] = short(10 + next++);
-  for (int i = 246; i < 256; ++i) otherRank[i] = short(i - 246);
+    if (i < 246) otherRank[i] = WORD(10 + next++);
+  for (int i = 246; i < 256; ++i) otherRank[i] = WORD(i - 246);
   BYTE byRank[256];
   ASSERT_TRUE(overlay::MembershipByRank(columns, otherRank, byRank));
   ThresholdPair pairs[128];

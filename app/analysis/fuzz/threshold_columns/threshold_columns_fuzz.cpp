@@ -41,11 +41,10 @@ void CheckPairs(const ThresholdPair* pairs, short count) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static overlay::ThresholdCell cells[4][256];
   for (size_t i = 0; i < kCells; ++i) cells[i / 256][i % 256] = CellAt(data, size, i);
-  short indexToRank[256];
+  WORD indexToRank[256];
   for (int i = 0; i < 256; ++i) {
     const size_t at = kCells * kCellBytes + size_t(i) * 2;
-    indexToRank[i] =
-        at + 2 <= size ? short(uint16_t(data[at] | (data[at + 1] << 8))) : short(i);
+    indexToRank[i] = at + 2 <= size ? WORD(data[at] | (data[at + 1] << 8)) : WORD(i);
   }
   overlay::ThresholdColumns columns{};
   int row = -1, column = -1;
