@@ -3,6 +3,7 @@
 // and the dialog's limits, greying and checks.
 #include "pexal_fixture.h"
 
+#include <w16/testing/debug_capture.h>
 #include <w16/testing/harness.h>
 #include <w16/testing/memory_faults.h>
 
@@ -253,6 +254,41 @@ TEST_F(BinaryFilterTest, ACancelInALaterPassRestoresThePlaneFromBeforeApply) {
             "applications and try again.");
 }
 
+TEST_F(BinaryFilterTest, AWorkAreaOrADestinationThatCannotBeHadRunsNothing) {
+  WORD noRows = 1, noDest = 1;
+  HGLOBAL dest = HGLOBAL(1);
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenImage(16, 16);
+              Paint(w, 0, 16, 16, [](int x, int) { return x > 4; });
+              BinaryFilterSettings.destination = 3;
+              {
+                w16::testing::MemoryFaults faults;
+                faults.FailNth(1, w16::testing::FaultHeap::Global);
+                noRows = BuildErosionTable(5, 3);
+              }
+              ASSERT_EQ(BuildErosionTable(5, 3), 0);
+              {
+                w16::testing::MemoryFaults faults;
+                faults.FailFrom(1, w16::testing::FaultHeap::Global);
+                noDest = RunNeighbourhoodFilter(0, 3, 1);
+              }
+              LPIMAGEPRIVDATA p = LockImageRecord(w);
+              dest = p->Ovl[3].plane;
+              UnlockImageRecord(w);
+              CloseImages();
+            }),
+            0);
+  EXPECT_EQ(noRows, 16290);
+  EXPECT_EQ(noDest, 16100);
+  EXPECT_FALSE(dest);
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_EQ(boxes.front().text,
+            "There is insufficient memory for this operation.  Please close one or more "
+            "applications and try again.");
+  EXPECT_EQ(boxes.back().text, "Internal Error: Unable to allocate overlay.")
+      << "after PIXOR's own words about the memory";
+}
+
 bool FilterDialogUp() {
   HWND w = GetActiveWindow();
   char text[64] = "";
@@ -275,9 +311,14 @@ TEST_F(BinaryFilterTest, TheDialogSetsLimitsGreysFieldsAndChecksThem) {
   };
   std::vector<std::array<int, 5>> seen;
   std::string shownIterations, shownEdge;
+  w16::testing::DebugCapture log;
+  bool helped = false;
   BinaryFilterSettings = {0, 2, 0, 1, 3, 5, 3, 0, 0, 0};
   harness.whenIdle(FilterDialogUp, [&] {
     HWND dlg = GetActiveWindow();
+    SendMessage(dlg, WM_COMMAND, 524, 0);
+    for (const std::string& line : log.lines())
+      if (line.find("data 57349") != std::string::npos) helped = true;
     char text[16] = "";
     GetDlgItemText(dlg, 527, text, sizeof text);
     shownIterations = text;
@@ -301,6 +342,7 @@ TEST_F(BinaryFilterTest, TheDialogSetsLimitsGreysFieldsAndChecksThem) {
               CloseImages();
             }),
             0);
+  EXPECT_TRUE(helped) << "Help asks for the dialog's topic";
   EXPECT_EQ(shownIterations, "1");
   EXPECT_EQ(shownEdge, "3");
   ASSERT_EQ(seen.size(), std::size(cases));

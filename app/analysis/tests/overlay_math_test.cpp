@@ -2,6 +2,7 @@
 // operations on real image windows with their checks, cancel and restore.
 #include "pexal_fixture.h"
 
+#include <w16/testing/debug_capture.h>
 #include <w16/testing/harness.h>
 #include <w16/testing/memory_faults.h>
 
@@ -302,9 +303,14 @@ TEST_F(OverlayMathTest, TheDialogChoosesAppliesAndGreysByOperation) {
   int orBits = -1;
   std::vector<uint8_t> screen;
   MathSettings after{};
+  w16::testing::DebugCapture log;
+  bool helped = false;
   OverlayMathSettings = {0, 1, 2, MATH_AND, MATH_FUNCTION};
   harness.whenIdle(MathDialogUp, [&] {
     HWND dlg = GetActiveWindow();
+    SendMessage(dlg, WM_COMMAND, 422, 0);
+    for (const std::string& line : log.lines())
+      if (line.find("data 57348") != std::string::npos) helped = true;
     char text[16] = "";
     GetWindowText(GetDlgItem(dlg, 421), text, sizeof text);
     notText = text;
@@ -349,6 +355,7 @@ TEST_F(OverlayMathTest, TheDialogChoosesAppliesAndGreysByOperation) {
             }),
             0);
   EXPECT_EQ(notText, "NOT") << "id 421 finds the radio, not the group box";
+  EXPECT_TRUE(helped) << "Help asks for the dialog's topic";
   ASSERT_EQ(seen.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(seen[i][0], cases[i].source1) << i;
