@@ -6,6 +6,7 @@
 #include "image_record.h"
 #include "image_windows.h"
 #include "luts.h"
+#include "pixel_passes.h"
 #include "settings.h"
 #include "state.h"
 
@@ -17,45 +18,8 @@
 #include <cstring>
 #include <memory>
 
-namespace {
-
-// A progress box and its step, closed with the object. Progress boxes count
-// in 16 bits, so rows are scaled into that range.
-class RowProgress {
- public:
-  RowProgress(HWND owner, DWORD flags, LONG rows, LONG divisor, bool reportFailure)
-      : rows_(rows), step_(rows / divisor + 1) {
-    WORD error = 0;
-    // Without an owner there is nothing to show progress over.
-    box_ = owner ? CREATEPROGRESSBOX(owner, szCaption, flags, &error) : HWND();
-    if (!box_ && reportFailure) SHOW_ERROR(IDS_NOPROGRESSBOX, HWND(), 0);
-  }
-  ~RowProgress() {
-    if (box_) DESTROYPROGRESSBOX(box_);
-  }
-  RowProgress(const RowProgress&) = delete;
-  RowProgress& operator=(const RowProgress&) = delete;
-
-  // False when the user cancelled at this row (the message already shown).
-  bool Row(LONG r, UINT idText) {
-    if (!box_ || r % step_ != 0) return true;
-    WORD error = 0;
-    const short done = short(int64_t(r) * 32000 / (rows_ ? rows_ : 1));
-    if (!UPDATEPROGRESSBOX(box_, done, 32000, LoadStringRotating(idText), &error)) return true;
-    EnableWindow(box_, FALSE);
-    ShowCancelMessage(box_);
-    EnableWindow(box_, TRUE);
-    return false;
-  }
-
- private:
-  HWND box_ = HWND();
-  LONG rows_;
-  LONG step_;
-};
-
-// Replaces each byte by its table entry, eight independent look-ups a step.
-void MapRow(const BYTE* from, BYTE* to, uint64_t width, const BYTE* table) {
+// Eight independent look-ups a step.
+void MapPixelRow(const BYTE* from, BYTE* to, uint64_t width, const BYTE* table) {
   uint64_t x = 0;
   for (; x + 8 <= width; x += 8) {
     to[x] = table[from[x]];
@@ -69,6 +33,8 @@ void MapRow(const BYTE* from, BYTE* to, uint64_t width, const BYTE* table) {
   }
   for (; x < width; ++x) to[x] = table[from[x]];
 }
+
+namespace {
 
 struct GlobalBlock {
   HGLOBAL h = HGLOBAL();
@@ -86,6 +52,30 @@ struct GlobalBlock {
 };
 
 }  // namespace
+
+RowProgress::RowProgress(HWND owner, LPCSTR title, DWORD flags, LONG rows, LONG divisor,
+                         bool reportFailure)
+    : rows_(rows), step_(rows / divisor + 1) {
+  WORD error = 0;
+  box_ = owner ? CREATEPROGRESSBOX(owner, title, flags, &error) : HWND();
+  if (!box_ && reportFailure) SHOW_ERROR(IDS_NOPROGRESSBOX, HWND(), 0);
+}
+
+RowProgress::~RowProgress() {
+  if (box_) DESTROYPROGRESSBOX(box_);
+}
+
+bool RowProgress::Row(LONG r, LPCSTR text) {
+  if (!box_ || r % step_ != 0) return true;
+  WORD error = 0;
+  // Progress boxes count in 16 bits.
+  const short done = short(int64_t(r) * 32000 / (rows_ ? rows_ : 1));
+  if (!UPDATEPROGRESSBOX(box_, done, 32000, text, &error)) return true;
+  EnableWindow(box_, FALSE);
+  ShowCancelMessage(box_);
+  EnableWindow(box_, TRUE);
+  return false;
+}
 
 extern "C" WORD RemapPixelsThroughPalette(HGLOBAL hDib, HPALETTE hpal) {
   WORD palCount = 0;
@@ -129,15 +119,15 @@ extern "C" WORD RemapPixelsThroughPalette(HGLOBAL hDib, HPALETTE hpal) {
   }
   WORD result = 0;
   {
-    RowProgress progress(ActiveImageWindow, PROGRESS_TEXT | PROGRESS_BAR | PROGRESS_MESSAGES,
-                         d.height, 26, false);
+    RowProgress progress(ActiveImageWindow, szCaption,
+                         PROGRESS_TEXT | PROGRESS_BAR | PROGRESS_MESSAGES, d.height, 26, false);
     const uint64_t width = uint64_t(d.width);
     for (LONG r = 0; r < d.height; ++r) {
-      if (!progress.Row(r, IDS_REMAPPING)) {
+      if (!progress.Row(r, LoadStringRotating(IDS_REMAPPING))) {
         result = IDS_CANCELED;
         break;
       }
-      MapRow(dib.bits() + r * d.rowBytes, copy.p + r * d.rowBytes, width, green);
+      MapPixelRow(dib.bits() + r * d.rowBytes, copy.p + r * d.rowBytes, width, green);
     }
   }
   if (result == 0) {
@@ -240,16 +230,16 @@ extern "C" WORD ConvertColorToMono(HWND hwnd) {
         SHOW_ERROR(IDS_CANTLOCK, HWND(), 0);
         failure = IDS_CANTLOCK;
       } else {
-        RowProgress progress(hWndFrame, PROGRESS_TEXT | PROGRESS_BAR | PROGRESS_MESSAGES |
-                                            PROGRESS_CANCEL,
+        RowProgress progress(hWndFrame, szCaption,
+                             PROGRESS_TEXT | PROGRESS_BAR | PROGRESS_MESSAGES | PROGRESS_CANCEL,
                              bi.biHeight, 5, true);
         const uint64_t width = uint64_t(bi.biWidth);
         for (LONG r = 0; r < bi.biHeight; ++r) {
-          if (!progress.Row(r, IDS_CONVERTINGMONO)) {
+          if (!progress.Row(r, LoadStringRotating(IDS_CONVERTINGMONO))) {
             failure = IDS_CANCELED;
             break;
           }
-          MapRow(src.bits() + r * src.layout().rowBytes, dst.bits() + r * dst.layout().rowBytes,
+          MapPixelRow(src.bits() + r * src.layout().rowBytes, dst.bits() + r * dst.layout().rowBytes,
                  width, grey);
         }
       }

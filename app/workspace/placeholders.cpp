@@ -269,11 +269,6 @@ extern "C" BOOL IsAnnotationToolboxOpen(void) { return FALSE; }
 
 // --- W9: image arithmetic, standard palettes, selection ---
 
-extern "C" WORD RunImageMath(void) {
-  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
-  return IDS_NOTIMPLEMENTED;
-}
-
 extern "C" BOOL STANDARDPALETTEDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 extern "C" BOOL IsSelectionShown(void) { return FALSE; }
 extern "C" WORD HideSelection(HWND) { return 0; }

@@ -132,4 +132,13 @@
 #define HELP_HISTOGRAM 56322L
 #define HELP_LUTS 55299L
 
+// Image arithmetic, standard palettes, duplicates and the image description.
+#define IDS_MATHNOIMAGE 22512
+#define IDS_MATHTOOLARGE 22513
+#define IDS_MATHCONFIRM 22514
+#define IDS_MATHADDING 22515
+#define IDS_MATHAVERAGING 22516
+#define IDS_MATHSUBTRACTING 22517
+#define IDS_MATHTITLE 22518
+
 #endif  // PEXAL_WORKSPACE_RESOURCE_H

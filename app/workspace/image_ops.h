@@ -1,0 +1,34 @@
+// Image operations on whole images: arithmetic, standard palettes,
+// duplicates and the image description, and the lists of open image windows
+// their dialogs offer.
+#ifndef PEXAL_WORKSPACE_IMAGE_OPS_H
+#define PEXAL_WORKSPACE_IMAGE_OPS_H
+
+#include <windows.h>
+
+#include <cstdint>
+
+// Operations of the image arithmetic (its radio buttons).
+#define IMAGEMATH_ADD 107
+#define IMAGEMATH_SUBTRACT 108
+#define IMAGEMATH_AVERAGE 109
+
+extern "C" {
+
+// The titles of the client's image windows, in child order, into the combo
+// or list box; item 0 selected. The number of image windows.
+short FillImageWindowList(HWND hwndClient, HWND hDlg, int idControl);
+// The first image window whose title is exactly the text, or 0.
+HWND FindImageWindowByTitle(HWND hwndClient, LPCSTR lpszTitle);
+
+// The two DIBs' common bottom-left part combined into a new grey DIB, or 0
+// after a shown error or a cancel.
+HGLOBAL CombineImages(HWND hwndOwner, HGLOBAL hSource, HGLOBAL hDest, short nOperation);
+// One row of the combination: add saturates, subtract is (s - d + 255) / 2,
+// average (s + d) / 2.
+void CombinePixelRow(const BYTE* s, const BYTE* d, BYTE* out, uint64_t width, short nOperation);
+BOOL IMAGEMATHDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+}  // extern "C"
+
+#endif  // PEXAL_WORKSPACE_IMAGE_OPS_H
