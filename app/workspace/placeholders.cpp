@@ -18,64 +18,6 @@
 
 #include <tabrin.h>
 
-#include <cstdarg>
-
-// --- Status bar and keyboard mouse (replaced by the status bar code) ---
-
-extern "C" {
-char szStatusText[STATUS_TEXT_CHARS + 1];
-}
-
-extern "C" void SetStatusText(LPCSTR lpszFormat, ...) {
-  if (!lpszFormat || !*lpszFormat) {
-    szStatusText[0] = '\0';
-    return;
-  }
-  if (lpszFormat == szStatusText) return;
-  char text[1100];
-  va_list args;
-  va_start(args, lpszFormat);
-  wvsprintf(text, lpszFormat, args);
-  va_end(args);
-  lstrcpyn(szStatusText, text, STATUS_TEXT_CHARS);
-}
-
-extern "C" void EnableKeyboardMouse(BOOL) {}
-extern "C" void ShowKeyboardMouse(BOOL) {}
-extern "C" void SetStatusBarShown(BOOL) {}
-extern "C" HCURSOR InitImageCursor(void) { return LoadCursor(HINSTANCE(), IDC_ARROW); }
-
-extern "C" LRESULT STATUSWNDPROC(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(hwnd, uMsg, wParam, lParam);
-}
-
-extern "C" BOOL KEYMOUSEDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
-namespace {
-HCURSOR g_cursorBeforeWait;
-int g_waitDepth;
-}
-
-extern "C" void BeginWaitCursor(void) {
-  HCURSOR previous = SetCursor(LoadCursor(HINSTANCE(), IDC_WAIT));
-  if (g_waitDepth++ == 0) g_cursorBeforeWait = previous;
-}
-
-extern "C" void EndWaitCursor(void) {
-  if (g_waitDepth == 0 || --g_waitDepth > 0) return;
-  SetCursor(g_cursorBeforeWait);
-  g_cursorBeforeWait = HCURSOR();
-}
-
-// --- Task modes (replaced by the task-mode code) ---
-
-namespace {
-short g_taskMode = TASK_SELECTION;
-}
-
-extern "C" void SetTaskMode(short nMode) { g_taskMode = nMode; }
-extern "C" short GetTaskMode(void) { return g_taskMode; }
-
 // --- Image windows (replaced by the image window code) ---
 
 
@@ -136,24 +78,25 @@ extern "C" void ApplyWorksheetPreferences(HWND) {}
 
 namespace {
 HDW InterimWorksheetHandle() {
-  return hWndDW ? HDW(SendMessage(hWndDW, DWM_DATAWS, DWM_MATRIXHANDLE, 0)) : HDW();
+  return hWndDW && IsWindow(hWndDW) ? HDW(SendMessage(hWndDW, DWM_DATAWS, DWM_MATRIXHANDLE, 0))
+                                     : HDW();
 }
 }  // namespace
 
-extern "C" QZREAL GetWorksheetNumber(WORD wRow, WORD wColumn, BOOL FAR* lpIsNumber) {
-  QZREAL value = QZRealFromLongDouble(0.0L);
+extern "C" long double GetWorksheetNumber(WORD wRow, WORD wColumn, BOOL FAR* lpIsNumber) {
   if (lpIsNumber) *lpIsNumber = FALSE;
   if (!hWndDW) {
     SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(IDS_NOWORKSHEET), HWND(), 0);
-    return value;
+    return 0.0L;
   }
   DWCell cell;
+  QZREAL value;
   if (DWGETN(InterimWorksheetHandle(), &cell, wColumn, wRow, 1) == 0 && DWDATATYPE(&cell) == 17 &&
       DWGETNUMERIC(&cell, &value)) {
     if (lpIsNumber) *lpIsNumber = TRUE;
-    return value;
+    return QZRealToLongDouble(value);
   }
-  return QZRealFromLongDouble(0.0L);
+  return 0.0L;
 }
 
 extern "C" BOOL WriteColumnValues(WORD wColumn, const QZREAL FAR* lpValues, WORD wCount,
@@ -177,13 +120,28 @@ extern "C" BOOL WriteColumnValues(WORD wColumn, const QZREAL FAR* lpValues, WORD
 extern "C" BOOL ValidateColumnField(HWND hDlg, int idControl, UINT idMessage) {
   BOOL ok = FALSE;
   const UINT column = GetDlgItemInt(hDlg, idControl, &ok, FALSE);
-  if (!ok) {
-    WarningBox(idMessage, nullptr);
-    return FALSE;
-  }
-  return IsLongInRange(LONG(column), 1, 16300, idMessage);
+  // Columns 1 to the last valid one (16300 until the worksheet says).
+  if (ok && column >= 1 && column <= 16300) return TRUE;
+  WarningBox(idMessage, nullptr);
+  SetFocus(GetDlgItem(hDlg, idControl));
+  return FALSE;
 }
 extern "C" void WorksheetPreferencesCommand(void) {}
+
+// --- W5: worksheet cells for the calibration (replaced by the worksheet glue) ---
+
+extern "C" WORD AppendValuesToColumn(HWND, const short* pValues, WORD wCount, WORD wColumn) {
+  const HDW hdw = InterimWorksheetHandle();
+  if (!hdw) return 0;
+  const WORD first = DWGETCOLUMNSIZE(hdw, wColumn);
+  for (WORD i = 0; i < wCount; ++i) {
+    DWCell cell;
+    const QZREAL real = QZRealFromLongDouble(pValues[i]);
+    DWBUILDNUMERIC(&cell, &real);
+    DWPUTN(hdw, &cell, wColumn, WORD(first + i), 1);
+  }
+  return 0;
+}
 
 // --- Selection (replaced by the selection code) ---
 
@@ -195,6 +153,8 @@ extern "C" void RestoreWindowPlacements(void) {}
 extern "C" void MaximizeRememberedWindow(void) {}
 
 // --- Tool windows (replaced by the tool bar and tool box code) ---
+
+extern "C" void SetToolbarModeButton(WORD) {}
 
 namespace {
 InterimToolCalls g_toolCalls;
@@ -258,10 +218,6 @@ extern "C" void PreferencesCommand(HWND hwnd, short nWhich) {
 // --- W5: worksheet column titles (replaced by the worksheet glue) ---
 
 extern "C" WORD SetMeasurementColumnTitles(HWND) { return 0; }
-
-// --- W6: image cursors (replaced by the status bar and cursor code) ---
-
-extern "C" short UpdateToolCursor(short, BOOL) { return GetTaskMode(); }
 
 // --- W7: annotation tool box (replaced by the tool bar and tool box code) ---
 
