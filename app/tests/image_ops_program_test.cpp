@@ -9,6 +9,8 @@
 #include <pixor.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -184,6 +186,155 @@ TEST_F(ImageOpsTest, TheMathDialogAppliesInPlaceAndStaysOpen) {
   EXPECT_EQ(confirmations, 1u);
   EXPECT_EQ(applied, 0);
   EXPECT_EQ(doubled, 255) << "150 + 150 saturates";
+}
+
+}  // namespace
+
+namespace {
+
+// A one-bit plane of the image's size with one pixel set.
+HGLOBAL NewPlane(int w, int h) {
+  HGLOBAL plane = NEWDIB(0, w, h, 1, HGLOBAL());
+  PUTDIBPIXEL(plane, 1, 1, 1);
+  return plane;
+}
+
+std::vector<BYTE> BlockBytes(HGLOBAL h) {
+  BlockLock b(h);
+  return std::vector<BYTE>(b.bytes(), b.bytes() + b.size());
+}
+
+TEST_F(ImageOpsTest, DuplicatesAreNumberedModifiedUnsavedAndCarryPlanesAndCalibration) {
+  std::string first, second;
+  bool modified = false, titled = true, planesEqual = false, flagsEqual = false, calEqual = false;
+  bool ownCopies = false, noPlane2 = false;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(NewTestDib(16, 8, 8, 16, [](int x, int y) { return (x + y) % 16; }));
+              LPIMAGEPRIVDATA p = LockImageRecord(w);
+              p->Ovl[0].plane = NewPlane(16, 8);
+              p->Ovl[0].visible = 1;
+              p->Ovl[0].color = RGB(255, 0, 0);
+              p->Ovl[2].plane = NewPlane(16, 8);
+              p->Ovl[2].modified = 1;
+              p->Ovl[2].color = RGB(0, 0, 255);
+              lstrcpy(p->calibration.lengthUnit, "microns");
+              p->calibration.aspectRatio = 1.25;
+              UnlockImageRecord(w);
+              ASSERT_EQ(DuplicateImage(w), 0);
+              HWND d1 = ActiveImageWindow;
+              ASSERT_EQ(DuplicateImage(w), 0);
+              HWND d2 = ActiveImageWindow;
+              char text[100];
+              GetWindowText(d1, text, sizeof text);
+              first = text;
+              GetWindowText(d2, text, sizeof text);
+              second = text;
+              modified = GetImageWindowInfo(d1, IWI_MODIFIED) != 0;
+              titled = GetImageWindowInfo(d1, IWI_TITLED) != 0;
+              LPIMAGEPRIVDATA a = LockImageRecord(w);
+              LPIMAGEPRIVDATA b = LockImageRecord(d1);
+              ownCopies = b->Ovl[0].plane != a->Ovl[0].plane && b->Ovl[2].plane != a->Ovl[2].plane;
+              planesEqual = BlockBytes(b->Ovl[0].plane) == BlockBytes(a->Ovl[0].plane) &&
+                            BlockBytes(b->Ovl[2].plane) == BlockBytes(a->Ovl[2].plane);
+              noPlane2 = b->Ovl[1].plane == HGLOBAL();
+              flagsEqual = b->Ovl[0].visible == 1 && b->Ovl[0].color == RGB(255, 0, 0) &&
+                           b->Ovl[2].modified == 1 && b->Ovl[2].color == RGB(0, 0, 255);
+              calEqual = std::memcmp(&a->calibration, &b->calibration, sizeof(CalibrationData)) == 0;
+              UnlockImageRecord(d1);
+              UnlockImageRecord(w);
+              answers = {IDNO, IDNO, IDNO};
+            }),
+            0);
+  ASSERT_EQ(first.rfind("Image", 0), 0u) << first;
+  ASSERT_EQ(second.rfind("Image", 0), 0u) << second;
+  EXPECT_EQ(std::atoi(second.c_str() + 5), std::atoi(first.c_str() + 5) + 1) << first << " " << second;
+  EXPECT_TRUE(modified);
+  EXPECT_FALSE(titled);
+  EXPECT_TRUE(ownCopies);
+  EXPECT_TRUE(planesEqual);
+  EXPECT_TRUE(noPlane2);
+  EXPECT_TRUE(flagsEqual);
+  EXPECT_TRUE(calEqual);
+}
+
+TEST_F(ImageOpsTest, TheInformationDialogDescribesTheImage) {
+  struct Case {
+    bool titled;
+    DWORD sizeImage;  // 0: the header leaves it out
+    std::vector<std::string> lines;  // controls 101 .. 112
+  };
+  const Case cases[] = {
+      {false, 1000000,
+       {"File: (Never Saved)", "1000 x 1000 pixels,", "8 Color bits per pixel.",
+        "Magnification (Zoom): 1.000 ", "Image size: 977 Kilobytes", "Image Unmodified", "",
+        "Overlays   \tRed  \tGreen  \tBlue  \tYellow", "", "Created    \tx  \t   \tx  \t ",
+        "Displayed  \t   \t   \tx  \t ", "Modified   \t   \t   \t   \t "}},
+      {true, 0,
+       {"File: C:\\IMAGES\\cells.tif", "1000 x 1000 pixels,", "8 Color bits per pixel.",
+        "Magnification (Zoom): 1.000 ", "Image size: 977 Kilobytes", "Image Unmodified", "",
+        "Overlays   \tRed  \tGreen  \tBlue  \tYellow", "", "Created    \tx  \t   \tx  \t ",
+        "Displayed  \t   \t   \tx  \t ", "Modified   \t   \t   \t   \t "}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines;
+    ASSERT_EQ(Run("", [&] {
+                HGLOBAL dib = NewTestDib(1000, 1000, 8, 16);
+                {
+                  DibLock d(dib);
+                  DibPut32(d.bytes(), DIBH_SIZEIMAGE, c.sizeImage);
+                }
+                HWND w = Open(dib);
+                LPIMAGEPRIVDATA p = LockImageRecord(w);
+                p->titled = c.titled;
+                p->Ovl[0].plane = NewPlane(1000, 1000);
+                p->Ovl[2].plane = NewPlane(1000, 1000);
+                p->Ovl[2].visible = 1;
+                UnlockImageRecord(w);
+                harness.whenIdle([] { return DialogCaption("Image Information"); }, [&] {
+                  for (int id = 101; id <= 112; ++id) {
+                    char text[200] = "";
+                    GetDlgItemText(Dialog(), id, text, sizeof text);
+                    lines.push_back(text);
+                  }
+                  harness.pressButton(Dialog(), IDOK);
+                });
+                ShowImageInformation(w);
+              }),
+              0);
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
+TEST_F(ImageOpsTest, ColourTablesCopyTheSourcesEntriesIntoALargerOrEqualTable) {
+  struct Case {
+    int sourceColours, destColours;
+    WORD result;
+  };
+  const Case cases[] = {{16, 256, 0}, {256, 256, 0}, {256, 16, IDS_COLOURCOUNTS}};
+  for (const Case& c : cases) {
+    HGLOBAL s = NewTestDib(4, 4, 8, c.sourceColours);
+    HGLOBAL d = NewTestDib(4, 4, 8, c.destColours);
+    {
+      DibLock dl(d);
+      std::memset(dl.bytes() + 40, 0x5A, size_t(c.destColours) * 4);
+    }
+    const auto before = BlockBytes(d);
+    if (c.result) harness.whenIdle([] { return Dialog() != HWND(); }, [&] { harness.answerMessageBox(IDOK); });
+    EXPECT_EQ(CopyColorTable(s, d), c.result) << c.sourceColours << " into " << c.destColours;
+    const auto after = BlockBytes(d);
+    const auto source = BlockBytes(s);
+    if (c.result == 0) {
+      EXPECT_TRUE(std::equal(source.begin() + 40, source.begin() + 40 + c.sourceColours * 4,
+                             after.begin() + 40));
+      EXPECT_TRUE(std::equal(before.begin() + 40 + c.sourceColours * 4, before.end(),
+                             after.begin() + 40 + c.sourceColours * 4))
+          << "the destination's other entries and pixels stay";
+    } else {
+      EXPECT_EQ(after, before);
+    }
+    GlobalFree(s);
+    GlobalFree(d);
+  }
 }
 
 }  // namespace

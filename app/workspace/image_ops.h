@@ -29,6 +29,18 @@ HGLOBAL CombineImages(HWND hwndOwner, HGLOBAL hSource, HGLOBAL hDest, short nOpe
 void CombinePixelRow(const BYTE* s, const BYTE* d, BYTE* out, uint64_t width, short nOperation);
 BOOL IMAGEMATHDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
+// Duplicates and the description.
+// Planes 1 to 4 with their visible, colour and modified flags.
+WORD CopyOverlayPlanes(HWND hwndFrom, HWND hwndTo);
+BOOL IMAGESPECSDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+// The next "Image%d" title of untitled images, into the buffer.
+LPSTR NextImageTitle(LPSTR lpszBuffer);
+
+// The source's colour-table entries into the destination's table, as they
+// are: 0, 16270, or 22707 when the destination has fewer entries or another
+// header size.
+WORD CopyColorTable(HGLOBAL hSource, HGLOBAL hDest);
+
 }  // extern "C"
 
 #endif  // PEXAL_WORKSPACE_IMAGE_OPS_H

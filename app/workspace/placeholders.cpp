@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "frame.h"
 #include "image_record.h"
+#include "image_ops.h"
 #include "image_windows.h"
 #include "interim_counts.h"
 #include "selection.h"
@@ -33,16 +34,17 @@ extern "C" WORD RebuildDisplayDib(HWND) { return 0; }
 // As the dialog does for an image without overlay planes.
 extern "C" WORD SaveOptionsDialog(HWND, short FAR*, short FAR*) { return 0; }
 
-// --- Image commands (replaced by the crop, duplicate and information code) ---
+// --- Image commands (replaced by the crop code) ---
 
 extern "C" void CropImage(HWND) { SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0); }
 
-extern "C" WORD DuplicateImage(HWND) {
-  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
-  return IDS_GENERALERROR;
-}
+// --- W5: the untitled-image counter (replaced by the opening code) ---
 
-extern "C" void ShowImageInformation(HWND) { SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0); }
+extern "C" LPSTR NextImageTitle(LPSTR lpszBuffer) {
+  static short counter;
+  wsprintf(lpszBuffer, LoadStringRotating(IDS_UNTITLEDIMAGE), ++counter);
+  return lpszBuffer;
+}
 
 // --- Worksheet glue (replaced by the worksheet glue) ---
 
