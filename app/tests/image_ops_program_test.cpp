@@ -338,3 +338,94 @@ TEST_F(ImageOpsTest, ColourTablesCopyTheSourcesEntriesIntoALargerOrEqualTable) {
 }
 
 }  // namespace
+
+namespace {
+
+HGLOBAL Hdib(HWND w) { return HGLOBAL(WORD(GetImageWindowInfo(w, IWI_HDIB))); }
+HPALETTE Hpal(HWND w) { return HPALETTE(WORD(GetImageWindowInfo(w, IWI_HPAL))); }
+
+std::string TitleOf(HWND w) {
+  char text[100] = "";
+  GetWindowText(w, text, sizeof text);
+  return text;
+}
+
+// Selects the list items with these titles.
+void SelectTargets(HWND dlg, const std::vector<std::string>& titles) {
+  HWND list = GetDlgItem(dlg, 102);
+  for (const std::string& t : titles) {
+    const LRESULT i = SendMessage(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(t.c_str()));
+    SendMessage(list, LB_SETSEL, TRUE, i);
+  }
+}
+
+TEST_F(ImageOpsTest, StandardizingGivesTargetsTheReferenceColoursAndSkipsWhatCannotShareThem) {
+  std::vector<std::string> shown;
+  int result = -1;
+  bool samePixels = false, sameTable = false, ownPalette = false, fourUnchanged = false;
+  bool modified = false;
+  ASSERT_EQ(Run("", [&] {
+              auto pattern = [](int x, int y) { return (x * 3 + y) % 16; };
+              // Whole tables of 256 entries can be shared; a 4-bit image's cannot.
+              HWND ref = Open(NewTestDib(16, 8, 8, 256, pattern), "C:\\IMAGES\\A.TIF");
+              HWND same = Open(NewTestDib(16, 8, 8, 256, pattern), "C:\\IMAGES\\B.TIF");
+              HWND four = Open(NewTestDib(16, 8, 4, 16, pattern), "C:\\IMAGES\\C.TIF");
+              ASSERT_TRUE(ref && same && four);
+              const auto fourBytes = BlockBytes(Hdib(four));
+              const auto pixelsBefore = BlockBytes(Hbi(same));
+              auto when = [] { return DialogCaption("Standardize Palette"); };
+              // Nothing selected, then only the reference.
+              harness.whenIdle(when, [&] { harness.pressButton(Dialog(), IDOK); });
+              harness.whenIdle(when, [&] {
+                SelectTargets(Dialog(), {TitleOf(ref)});
+                harness.pressButton(Dialog(), IDOK);
+              });
+              harness.whenIdle(when, [&] {
+                SelectTargets(Dialog(), {TitleOf(same), TitleOf(four)});
+                // The reference is the first title in sort order: A.TIF.
+                harness.pressButton(Dialog(), IDOK);
+              });
+              result = RunModalDialog(hInst, "STANDPAL", hWndMDIClient, STANDARDPALETTEDLGPROC, 0);
+              for (const ShownBox& b : boxes) shown.push_back(b.text);
+              fourUnchanged = BlockBytes(Hdib(four)) == fourBytes;
+              // Equal colours: every value maps onto itself.
+              DibLock a(Hbi(same));
+              samePixels = true;
+              for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 16; ++x)
+                  if (a.bits()[y * a.layout().rowBytes + x] != pattern(x, 7 - y)) samePixels = false;
+              DibLock r(Hdib(ref)), s(Hdib(same));
+              sameTable = std::memcmp(r.bytes() + 40, s.bytes() + 40, 512) == 0;
+              ownPalette = Hpal(same) != Hpal(ref);
+              modified = GetImageWindowInfo(same, IWI_MODIFIED) != 0;
+              (void)pixelsBefore;
+              answers = {IDNO, IDNO, IDNO};
+            }),
+            0);
+  EXPECT_EQ(result, 1);
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_NE(shown[shown.size() - 3].find("select one or more images"), std::string::npos);
+  EXPECT_NE(shown[shown.size() - 2].find("image on which the standard palette is based"),
+            std::string::npos);
+  EXPECT_NE(shown.back().find("'C.TIF (1x)' is not an eight bit"), std::string::npos)
+      << shown.back();
+  EXPECT_TRUE(fourUnchanged);
+  EXPECT_TRUE(samePixels);
+  EXPECT_TRUE(sameTable) << "the target refers to the reference's palette indices";
+  EXPECT_TRUE(ownPalette) << "a copy of the palette";
+  EXPECT_TRUE(modified);
+}
+
+TEST_F(ImageOpsTest, StandardizingWantsTwoImages) {
+  int result = -1;
+  ASSERT_EQ(Run("", [&] {
+              Open(NewTestDib(8, 8, 8, 16));
+              result = RunModalDialog(hInst, "STANDPAL", hWndMDIClient, STANDARDPALETTEDLGPROC, 0);
+            }),
+            0);
+  EXPECT_EQ(result, 0);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_NE(boxes.back().text.find("At least two images"), std::string::npos);
+}
+
+}  // namespace

@@ -13,6 +13,12 @@
 #define IMAGEMATH_SUBTRACT 108
 #define IMAGEMATH_AVERAGE 109
 
+// A reference image's colours for one run of the standardization.
+typedef struct tagStandardPalette {
+  short indexTable[256];  // the reference display DIB's palette indices
+  HPALETTE palette;       // a copy of the reference palette, or 0
+} StandardPalette;
+
 extern "C" {
 
 // The titles of the client's image windows, in child order, into the combo
@@ -28,6 +34,13 @@ HGLOBAL CombineImages(HWND hwndOwner, HGLOBAL hSource, HGLOBAL hDest, short nOpe
 // average (s + d) / 2.
 void CombinePixelRow(const BYTE* s, const BYTE* d, BYTE* out, uint64_t width, short nOperation);
 BOOL IMAGEMATHDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+// Standard palettes: 0, 22844 (shown) for an image that cannot share a
+// table of 256 palette indices, 16735 after a cancel, or another error id.
+WORD MakeStandardPalette(HGLOBAL hDib, HPALETTE hpal, StandardPalette FAR* lpSet,
+                         LPCSTR lpszTitle);
+WORD StandardizeImagePalette(HGLOBAL hDib, HPALETTE FAR* lphPal, LPCSTR lpszTitle,
+                             StandardPalette FAR* lpSet);
 
 // Duplicates and the description.
 // Planes 1 to 4 with their visible, colour and modified flags.

@@ -77,35 +77,19 @@ bool RowProgress::Row(LONG r, LPCSTR text) {
   return false;
 }
 
-extern "C" WORD RemapPixelsThroughPalette(HGLOBAL hDib, HPALETTE hpal) {
-  WORD palCount = 0;
-  if (!hDib || !hpal || !GetObject(HGDIOBJ(hpal), sizeof palCount, &palCount) || !palCount) {
-    SHOW_ERROR(IDS_GENERALERROR, HWND(), 0);
-    return IDS_GENERALERROR;
-  }
-  PALETTEENTRY entries[256];
-  const WORD usable = palCount < 256 ? palCount : 256;
-  GetPaletteEntries(hpal, 0, usable, entries);
+namespace {
 
+// Every pixel v of an 8-bit DIB becomes table[v], all or nothing: the rows
+// are mapped into a copy that replaces the pixels only once the last row is
+// done. 0, 16735 after a cancel, 16290, or idOpenFailure when the fast open
+// fails (both shown).
+WORD MapPixelsAllOrNothing(HGLOBAL hDib, const BYTE* table, WORD idOpenFailure) {
   DibLock dib(hDib);
   if (!dib.ok() || dib.layout().bitCount != 8 || dib.layout().compression != 0) {
     SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(IDS_BADDIB), HWND(), 0);
     return IDS_INTERNALERROR;
   }
   const DibLayout& d = dib.layout();
-  // The green of the colour each value shows; values past the table's
-  // entries show nothing and become 0.
-  BYTE green[256] = {};
-  for (uint64_t i = 0; i < d.numColors && i < 256; ++i) {
-    const WORD index = DibGet16(dib.bytes(), d.headerSize + 2 * i);
-    if (index >= palCount) {
-      SHOW_ERROR(IDS_GENERALERROR, HWND(), 0);
-      return IDS_GENERALERROR;
-    }
-    green[i] = index < usable ? entries[index].peGreen : 0;
-  }
-  // All or nothing: the rows are mapped into a copy that replaces the
-  // pixels, table and palette only once the last row is done.
   GlobalBlock copy(DWORD(d.imageBytes));
   if (!copy.p) {
     SHOW_ERROR(IDS_NOMEMORY, HWND(), 0);
@@ -113,9 +97,9 @@ extern "C" WORD RemapPixelsThroughPalette(HGLOBAL hDib, HPALETTE hpal) {
   }
   short error = 0;
   const short slot = OPENFASTIMAGE(hDib, "rw", &error);
-  if (slot < 0 || error) {
+  if (slot <= 0 || error) {
     SHOW_ERROR_TEXT(IDS_INTERNALERROR, PSTRDIBERRORMSG(error ? error : slot), HWND(), 0);
-    return IDS_GENERALERROR;
+    return idOpenFailure;
   }
   WORD result = 0;
   {
@@ -127,23 +111,68 @@ extern "C" WORD RemapPixelsThroughPalette(HGLOBAL hDib, HPALETTE hpal) {
         result = IDS_CANCELED;
         break;
       }
-      MapPixelRow(dib.bits() + r * d.rowBytes, copy.p + r * d.rowBytes, width, green);
+      MapPixelRow(dib.bits() + r * d.rowBytes, copy.p + r * d.rowBytes, width, table);
     }
   }
-  if (result == 0) {
-    std::memcpy(dib.bits(), copy.p, d.imageBytes);
+  if (result == 0) std::memcpy(dib.bits(), copy.p, d.imageBytes);
+  CLOSEFASTIMAGE(slot);
+  return result;
+}
+
+}  // namespace
+
+extern "C" WORD RemapPixelsThroughPalette(HGLOBAL hDib, HPALETTE hpal) {
+  WORD palCount = 0;
+  if (!hDib || !hpal || !GetObject(HGDIOBJ(hpal), sizeof palCount, &palCount) || !palCount) {
+    SHOW_ERROR(IDS_GENERALERROR, HWND(), 0);
+    return IDS_GENERALERROR;
+  }
+  PALETTEENTRY entries[256];
+  const WORD usable = palCount < 256 ? palCount : 256;
+  GetPaletteEntries(hpal, 0, usable, entries);
+  // The green of the colour each value shows, read from the index table
+  // without converting it in place; values past the table's entries show
+  // nothing and become 0.
+  BYTE green[256] = {};
+  {
+    DibLock dib(hDib);
+    if (!dib.ok()) {
+      SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(IDS_BADDIB), HWND(), 0);
+      return IDS_INTERNALERROR;
+    }
+    const DibLayout& d = dib.layout();
+    for (uint64_t i = 0; i < d.numColors && i < 256; ++i) {
+      const WORD index = DibGet16(dib.bytes(), d.headerSize + 2 * i);
+      if (index >= palCount) {
+        SHOW_ERROR(IDS_GENERALERROR, HWND(), 0);
+        return IDS_GENERALERROR;
+      }
+      green[i] = index < usable ? entries[index].peGreen : 0;
+    }
+  }
+  const WORD result = MapPixelsAllOrNothing(hDib, green, IDS_GENERALERROR);
+  if (result) return result;
+  // The pixels are grey levels now: so are the table and the palette.
+  {
+    DibLock dib(hDib);
+    const DibLayout& d = dib.layout();
     for (uint64_t i = 0; i < d.numColors; ++i) {
       BYTE* e = dib.bytes() + d.headerSize + i * d.entrySize;
       e[0] = e[1] = e[2] = BYTE(i);
       if (d.entrySize == 4) e[3] = 0;
     }
-    PALETTEENTRY grey[256];
-    for (int k = 0; k < 256; ++k) grey[k] = PALETTEENTRY{BYTE(k), BYTE(k), BYTE(k), 0};
-    SetPaletteEntries(hpal, 0, usable, grey);
   }
-  CLOSEFASTIMAGE(slot);
-  if (result == 0) RGBTOPALCOLORS(hDib, hpal);
-  return result;
+  PALETTEENTRY grey[256];
+  for (int k = 0; k < 256; ++k) grey[k] = PALETTEENTRY{BYTE(k), BYTE(k), BYTE(k), 0};
+  SetPaletteEntries(hpal, 0, usable, grey);
+  RGBTOPALCOLORS(hDib, hpal);
+  return 0;
+}
+
+extern "C" WORD RemapPixelsByTable(HGLOBAL hDib, const WORD FAR* lpTable) {
+  BYTE table[256];
+  for (int v = 0; v < 256; ++v) table[v] = BYTE(lpTable[v]);
+  return MapPixelsAllOrNothing(hDib, table, IDS_INTERNALERROR);
 }
 
 extern "C" WORD BurnPaletteIntoPixels(HWND hwnd) {

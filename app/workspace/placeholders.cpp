@@ -227,7 +227,6 @@ extern "C" BOOL IsAnnotationToolboxOpen(void) { return FALSE; }
 
 // --- W9: image arithmetic, standard palettes, selection ---
 
-extern "C" BOOL STANDARDPALETTEDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 extern "C" BOOL IsSelectionShown(void) { return FALSE; }
 extern "C" WORD HideSelection(HWND) { return 0; }
 extern "C" void RedrawSelectionFrame(HWND, HDC, const RECT FAR*) {}
