@@ -21,6 +21,16 @@ HWND Open(HGLOBAL dib, const char* path = "C:\\IMAGES\\cells.tif") {
 }
 
 HGLOBAL Hbi(HWND w) { return HGLOBAL(WORD(GetImageWindowInfo(w, IWI_HBI))); }
+
+// The DIB's 256 entries become the grey ramp.
+HGLOBAL WithGrey(HGLOBAL dib) {
+  DibLock d(dib);
+  for (int i = 0; i < 256; ++i) {
+    BYTE* e = d.bytes() + 40 + 4 * i;
+    e[0] = e[1] = e[2] = BYTE(i);
+  }
+  return dib;
+}
 HWND Dialog() { return w16::testing::activeDialog(); }
 bool DialogCaption(const char* caption) {
   char text[100] = "";
@@ -426,6 +436,105 @@ TEST_F(ImageOpsTest, StandardizingWantsTwoImages) {
   EXPECT_EQ(result, 0);
   ASSERT_FALSE(boxes.empty());
   EXPECT_NE(boxes.back().text.find("At least two images"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Drags with the left button from one client point of the window to another.
+void Drag(w16::testing::Harness& harness, HWND w, POINT from, POINT to) {
+  ClientToScreen(w, &from);
+  ClientToScreen(w, &to);
+  harness.mouseDown(from.x, from.y);
+  harness.mouseMove((from.x + to.x) / 2, (from.y + to.y) / 2);
+  harness.mouseMove(to.x, to.y);
+  harness.mouseUp(to.x, to.y);
+}
+
+TEST_F(ImageOpsTest, ASelectionIsCopiedDeletedAndCroppedFromAnyCorner) {
+  std::vector<UINT> formats;
+  bool shownAfterCopy = false, shownAfterDelete = true, unchangedByCopy = false;
+  int clipWidth = 0, clipHeight = 0, clipPixel = -1, cleared = -1, outside = -1;
+  LONG cropWidth = 0, cropHeight = 0;
+  int cropPixel = -1;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(WithGrey(NewTestDib(32, 16, 8, 256, [](int x, int y) { return x + 32 * (y % 4) + 1; })));
+              ASSERT_TRUE(w);
+              SetSelectionMode(TRUE);
+              // Picture rows from the top; from the bottom-right corner to the top-left.
+              Drag(harness, w, POINT{12, 9}, POINT{4, 2});
+              Pump();
+              const auto before = BlockBytes(Hbi(w));
+              ASSERT_EQ(EditImageRegion(w, 2003), 0);
+              shownAfterCopy = IsSelectionShown() != 0;
+              unchangedByCopy = BlockBytes(Hbi(w)) == before;
+              OpenClipboard(hWndFrame);
+              for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) formats.push_back(f);
+              HGLOBAL clip = HGLOBAL(WORD(GetClipboardData(CF_DIB)));
+              BITMAPINFOHEADER bi{};
+              if (clip && DIBINFO(clip, &bi)) {
+                clipWidth = bi.biWidth;
+                clipHeight = bi.biHeight;
+                clipPixel = StoredPixel(clip, 0, 0);
+              }
+              CloseClipboard();
+              ASSERT_EQ(EditImageRegion(w, 2005), 0);
+              shownAfterDelete = IsSelectionShown() != 0;
+              cleared = StoredPixel(Hbi(w), 4, 6);
+              outside = StoredPixel(Hbi(w), 3, 6);
+              Drag(harness, w, POINT{1, 1}, POINT{8, 4});
+              Pump();
+              answers = {IDYES};  // the image was changed by the delete
+              CropImage(w);
+              Pump();
+              HWND fresh = ActiveImageWindow;
+              DIBINFO(Hbi(fresh), &bi);
+              cropWidth = bi.biWidth;
+              cropHeight = bi.biHeight;
+              cropPixel = StoredPixel(Hbi(fresh), 0, 0);
+              answers = {IDNO, IDNO};
+            }),
+            0);
+  EXPECT_EQ(formats, (std::vector<UINT>{CF_BITMAP, CF_DIB, CF_PALETTE}));
+  EXPECT_TRUE(shownAfterCopy);
+  EXPECT_TRUE(unchangedByCopy);
+  EXPECT_EQ(clipWidth, 9);
+  EXPECT_EQ(clipHeight, 8);
+  // Storage row 0 of the region is picture row 9 (storage row 6), x = 4.
+  EXPECT_EQ(clipPixel, 4 + 32 * (9 % 4) + 1);
+  EXPECT_FALSE(shownAfterDelete);
+  EXPECT_EQ(cleared, 0) << "cleared to the entry nearest black";
+  EXPECT_EQ(outside, 3 + 32 * (9 % 4) + 1);
+  EXPECT_EQ(cropWidth, 8);
+  EXPECT_EQ(cropHeight, 4);
+  EXPECT_EQ(cropPixel, 1 + 32 * (4 % 4) + 1) << "picture row 4, x 1";
+}
+
+TEST_F(ImageOpsTest, OnePixelSelectionsAndOtherDepthsAreRefused) {
+  std::vector<std::string> shown;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(WithGrey(NewTestDib(16, 16, 8, 256, [](int x, int) { return x; })));
+              SetSelectionMode(TRUE);
+              POINT at{5, 5};
+              ClientToScreen(w, &at);
+              harness.click(at.x, at.y);
+              Pump();
+              CropImage(w);
+              EditImageRegion(w, 2003);
+              HWND four = Open(NewTestDib(16, 16, 4, 16));
+              Drag(harness, four, POINT{1, 1}, POINT{6, 6});
+              Pump();
+              CropImage(four);
+              EditImageRegion(four, 2002);
+              for (const ShownBox& b : boxes) shown.push_back(b.text);
+            }),
+            0);
+  ASSERT_GE(shown.size(), 4u);
+  const size_t n = shown.size();
+  EXPECT_EQ(shown[n - 4], shown[n - 3]) << "one message for the one-pixel selection";
+  EXPECT_NE(shown[n - 2].find("cropping may only"), std::string::npos) << shown[n - 2];
+  EXPECT_NE(shown[n - 1].find("Cut and Copy operations"), std::string::npos) << shown[n - 1];
 }
 
 }  // namespace

@@ -34,10 +34,6 @@ extern "C" WORD RebuildDisplayDib(HWND) { return 0; }
 // As the dialog does for an image without overlay planes.
 extern "C" WORD SaveOptionsDialog(HWND, short FAR*, short FAR*) { return 0; }
 
-// --- Image commands (replaced by the crop code) ---
-
-extern "C" void CropImage(HWND) { SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0); }
-
 // --- W5: the untitled-image counter (replaced by the opening code) ---
 
 extern "C" LPSTR NextImageTitle(LPSTR lpszBuffer) {
@@ -145,10 +141,6 @@ extern "C" WORD AppendValuesToColumn(HWND, const short* pValues, WORD wCount, WO
   return 0;
 }
 
-// --- Selection (replaced by the selection code) ---
-
-extern "C" void SetSelectionMode(BOOL) {}
-
 // --- Window placements (replaced by the settings' placement code) ---
 
 extern "C" void RestoreWindowPlacements(void) {}
@@ -227,14 +219,7 @@ extern "C" BOOL IsAnnotationToolboxOpen(void) { return FALSE; }
 
 // --- W9: image arithmetic, standard palettes, selection ---
 
-extern "C" BOOL IsSelectionShown(void) { return FALSE; }
-extern "C" WORD HideSelection(HWND) { return 0; }
-extern "C" void RedrawSelectionFrame(HWND, HDC, const RECT FAR*) {}
 
-extern "C" WORD EditImageRegion(HWND, WPARAM) {
-  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
-  return IDS_NOTIMPLEMENTED;
-}
 
 // --- W10: clear field and splice ---
 
