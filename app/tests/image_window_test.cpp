@@ -767,7 +767,7 @@ TEST_F(ImageWindowTest, ImageCommandsAreHandledAndLeaveTheRecordUnlocked) {
     WORD refusal = 0;  // the box of a dialog that refuses a colour image
   };
   const Case cases[] = {
-      {2002, kNotYet, false},  {2003, kNotYet, false},  {2005, kNotYet, false},
+      {2002, kDialog, false, 22731}, {2003, kDialog, false, 22731}, {2005, kDialog, false, 22731},
       {3004, kDialog, false},  {3005, kDialog, true},   {3011, kNotYet, true},
       {3012, kNotYet, false},  {3015, kQuiet, false},
       {3019, kDialog, false, 18033}, {6013, kDialog, false},  {6027, kDialog, false},
