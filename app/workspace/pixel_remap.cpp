@@ -106,8 +106,10 @@ WORD MapPixelsAllOrNothing(HGLOBAL hDib, const BYTE* table, WORD idOpenFailure) 
     RowProgress progress(ActiveImageWindow, szCaption,
                          PROGRESS_TEXT | PROGRESS_BAR | PROGRESS_MESSAGES, d.height, 26, false);
     const uint64_t width = uint64_t(d.width);
+    char text[100];
+    lstrcpyn(text, LoadStringRotating(IDS_REMAPPING), sizeof text);
     for (LONG r = 0; r < d.height; ++r) {
-      if (!progress.Row(r, LoadStringRotating(IDS_REMAPPING))) {
+      if (!progress.Row(r, text)) {
         result = IDS_CANCELED;
         break;
       }
@@ -263,8 +265,10 @@ extern "C" WORD ConvertColorToMono(HWND hwnd) {
                              PROGRESS_TEXT | PROGRESS_BAR | PROGRESS_MESSAGES | PROGRESS_CANCEL,
                              bi.biHeight, 5, true);
         const uint64_t width = uint64_t(bi.biWidth);
+        char text[100];
+        lstrcpyn(text, LoadStringRotating(IDS_CONVERTINGMONO), sizeof text);
         for (LONG r = 0; r < bi.biHeight; ++r) {
-          if (!progress.Row(r, LoadStringRotating(IDS_CONVERTINGMONO))) {
+          if (!progress.Row(r, text)) {
             failure = IDS_CANCELED;
             break;
           }
