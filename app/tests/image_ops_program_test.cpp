@@ -14,13 +14,6 @@
 
 namespace {
 
-HWND Open(HGLOBAL dib, const char* path = "C:\\IMAGES\\cells.tif") {
-  HWND w = HWND();
-  if (!CreateImageWindowFromDib(dib, 0, 1.0, nullptr, path, &w)) return HWND();
-  return w;
-}
-
-HGLOBAL Hbi(HWND w) { return HGLOBAL(WORD(GetImageWindowInfo(w, IWI_HBI))); }
 
 // The DIB's 256 entries become the grey ramp.
 HGLOBAL WithGrey(HGLOBAL dib) {
@@ -30,12 +23,6 @@ HGLOBAL WithGrey(HGLOBAL dib) {
     e[0] = e[1] = e[2] = BYTE(i);
   }
   return dib;
-}
-HWND Dialog() { return w16::testing::activeDialog(); }
-bool DialogCaption(const char* caption) {
-  char text[100] = "";
-  GetWindowText(Dialog(), text, sizeof text);
-  return lstrcmp(text, caption) == 0;
 }
 
 // Pixel (x, y) of an 8-bit DIB, y counted in storage rows (from the bottom).
@@ -116,9 +103,9 @@ TEST_F(ImageOpsTest, ImageWindowListsFollowChildOrderAndTitlesAreFoundExactly) {
   short count = 0;
   HWND first = HWND(), second = HWND(), found = HWND(), lower = HWND(1);
   ASSERT_EQ(Run("", [&] {
-              first = Open(NewTestDib(8, 8, 8, 16), "C:\\A\\SAME.TIF");
-              second = Open(NewTestDib(8, 8, 8, 16), "C:\\B\\SAME.TIF");
-              Open(NewTestDib(8, 8, 8, 16), "C:\\B\\OTHER.TIF");
+              first = OpenDibWindow(NewTestDib(8, 8, 8, 16), "C:\\A\\SAME.TIF");
+              second = OpenDibWindow(NewTestDib(8, 8, 8, 16), "C:\\B\\SAME.TIF");
+              OpenDibWindow(NewTestDib(8, 8, 8, 16), "C:\\B\\OTHER.TIF");
               HWND host = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), hInst, nullptr);
               HWND combo = CreateWindow("COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 10, 100,
                                         host, HMENU(1), hInst, nullptr);
@@ -159,13 +146,13 @@ TEST_F(ImageOpsTest, TheMathDialogAppliesInPlaceAndStaysOpen) {
   int doubled = -1;
   size_t confirmations = 0;
   ASSERT_EQ(Run("", [&] {
-              Open(NewTestDib(16, 4, 8, 256, [](int x, int) { return x * 10; }));
+              OpenDibWindow(NewTestDib(16, 4, 8, 256, [](int x, int) { return x * 10; }));
               // No Apply: nothing to keep.
-              harness.whenIdle([] { return DialogCaption("Image Math"); },
-                               [&] { harness.pressButton(Dialog(), 106); });
+              harness.whenIdle([] { return TopDialogIs("Image Math"); },
+                               [&] { harness.pressButton(TopDialog(), 106); });
               cancelled = RunImageMath();
-              harness.whenIdle([] { return DialogCaption("Image Math"); }, [&] {
-                HWND dlg = Dialog();
+              harness.whenIdle([] { return TopDialogIs("Image Math"); }, [&] {
+                HWND dlg = TopDialog();
                 char text[100];
                 GetDlgItemText(dlg, 103, text, sizeof text);
                 source = text;
@@ -174,19 +161,19 @@ TEST_F(ImageOpsTest, TheMathDialogAppliesInPlaceAndStaysOpen) {
                 harness.check(dlg, IMAGEMATH_ADD);
                 harness.pressButton(dlg, 105);
               });
-              harness.whenIdle([] { return DialogCaption("Image Math"); }, [&] {
+              harness.whenIdle([] { return TopDialogIs("Image Math"); }, [&] {
                 stillOpen = true;
                 // The replaced window is modified: the next Apply asks first.
                 answers = {IDNO};
                 confirmations = boxes.size();
-                harness.pressButton(Dialog(), 105);
+                harness.pressButton(TopDialog(), 105);
               });
-              harness.whenIdle([] { return DialogCaption("Image Math"); }, [&] {
+              harness.whenIdle([] { return TopDialogIs("Image Math"); }, [&] {
                 confirmations = boxes.size() - confirmations;
-                harness.pressButton(Dialog(), 106);
+                harness.pressButton(TopDialog(), 106);
               });
               applied = RunImageMath();
-              doubled = StoredPixel(Hbi(ActiveImageWindow), 15, 0);
+              doubled = StoredPixel(ProcessingDib(ActiveImageWindow), 15, 0);
               answers = {IDNO};
             }),
             0);
@@ -219,7 +206,7 @@ TEST_F(ImageOpsTest, DuplicatesAreNumberedModifiedUnsavedAndCarryPlanesAndCalibr
   bool modified = false, titled = true, planesEqual = false, flagsEqual = false, calEqual = false;
   bool ownCopies = false, noPlane2 = false;
   ASSERT_EQ(Run("", [&] {
-              HWND w = Open(NewTestDib(16, 8, 8, 16, [](int x, int y) { return (x + y) % 16; }));
+              HWND w = OpenDibWindow(NewTestDib(16, 8, 8, 16, [](int x, int y) { return (x + y) % 16; }));
               LPIMAGEPRIVDATA p = LockImageRecord(w);
               p->Ovl[0].plane = NewPlane(16, 8);
               p->Ovl[0].visible = 1;
@@ -293,20 +280,20 @@ TEST_F(ImageOpsTest, TheInformationDialogDescribesTheImage) {
                   DibLock d(dib);
                   DibPut32(d.bytes(), DIBH_SIZEIMAGE, c.sizeImage);
                 }
-                HWND w = Open(dib);
+                HWND w = OpenDibWindow(dib);
                 LPIMAGEPRIVDATA p = LockImageRecord(w);
                 p->titled = c.titled;
                 p->Ovl[0].plane = NewPlane(1000, 1000);
                 p->Ovl[2].plane = NewPlane(1000, 1000);
                 p->Ovl[2].visible = 1;
                 UnlockImageRecord(w);
-                harness.whenIdle([] { return DialogCaption("Image Information"); }, [&] {
+                harness.whenIdle([] { return TopDialogIs("Image Information"); }, [&] {
                   for (int id = 101; id <= 112; ++id) {
                     char text[200] = "";
-                    GetDlgItemText(Dialog(), id, text, sizeof text);
+                    GetDlgItemText(TopDialog(), id, text, sizeof text);
                     lines.push_back(text);
                   }
-                  harness.pressButton(Dialog(), IDOK);
+                  harness.pressButton(TopDialog(), IDOK);
                 });
                 ShowImageInformation(w);
               }),
@@ -329,7 +316,7 @@ TEST_F(ImageOpsTest, ColourTablesCopyTheSourcesEntriesIntoALargerOrEqualTable) {
       std::memset(dl.bytes() + 40, 0x5A, size_t(c.destColours) * 4);
     }
     const auto before = BlockBytes(d);
-    if (c.result) harness.whenIdle([] { return Dialog() != HWND(); }, [&] { harness.answerMessageBox(IDOK); });
+    if (c.result) harness.whenIdle([] { return TopDialog() != HWND(); }, [&] { harness.answerMessageBox(IDOK); });
     EXPECT_EQ(CopyColorTable(s, d), c.result) << c.sourceColours << " into " << c.destColours;
     const auto after = BlockBytes(d);
     const auto source = BlockBytes(s);
@@ -377,29 +364,29 @@ TEST_F(ImageOpsTest, StandardizingGivesTargetsTheReferenceColoursAndSkipsWhatCan
   ASSERT_EQ(Run("", [&] {
               auto pattern = [](int x, int y) { return (x * 3 + y) % 16; };
               // Whole tables of 256 entries can be shared; a 4-bit image's cannot.
-              HWND ref = Open(NewTestDib(16, 8, 8, 256, pattern), "C:\\IMAGES\\A.TIF");
-              HWND same = Open(NewTestDib(16, 8, 8, 256, pattern), "C:\\IMAGES\\B.TIF");
-              HWND four = Open(NewTestDib(16, 8, 4, 16, pattern), "C:\\IMAGES\\C.TIF");
+              HWND ref = OpenDibWindow(NewTestDib(16, 8, 8, 256, pattern), "C:\\IMAGES\\A.TIF");
+              HWND same = OpenDibWindow(NewTestDib(16, 8, 8, 256, pattern), "C:\\IMAGES\\B.TIF");
+              HWND four = OpenDibWindow(NewTestDib(16, 8, 4, 16, pattern), "C:\\IMAGES\\C.TIF");
               ASSERT_TRUE(ref && same && four);
               const auto fourBytes = BlockBytes(Hdib(four));
-              const auto pixelsBefore = BlockBytes(Hbi(same));
-              auto when = [] { return DialogCaption("Standardize Palette"); };
+              const auto pixelsBefore = BlockBytes(ProcessingDib(same));
+              auto when = [] { return TopDialogIs("Standardize Palette"); };
               // Nothing selected, then only the reference.
-              harness.whenIdle(when, [&] { harness.pressButton(Dialog(), IDOK); });
+              harness.whenIdle(when, [&] { harness.pressButton(TopDialog(), IDOK); });
               harness.whenIdle(when, [&] {
-                SelectTargets(Dialog(), {TitleOf(ref)});
-                harness.pressButton(Dialog(), IDOK);
+                SelectTargets(TopDialog(), {TitleOf(ref)});
+                harness.pressButton(TopDialog(), IDOK);
               });
               harness.whenIdle(when, [&] {
-                SelectTargets(Dialog(), {TitleOf(same), TitleOf(four)});
+                SelectTargets(TopDialog(), {TitleOf(same), TitleOf(four)});
                 // The reference is the first title in sort order: A.TIF.
-                harness.pressButton(Dialog(), IDOK);
+                harness.pressButton(TopDialog(), IDOK);
               });
               result = RunModalDialog(hInst, "STANDPAL", hWndMDIClient, STANDARDPALETTEDLGPROC, 0);
               for (const ShownBox& b : boxes) shown.push_back(b.text);
               fourUnchanged = BlockBytes(Hdib(four)) == fourBytes;
               // Equal colours: every value maps onto itself.
-              DibLock a(Hbi(same));
+              DibLock a(ProcessingDib(same));
               samePixels = true;
               for (int y = 0; y < 8; ++y)
                 for (int x = 0; x < 16; ++x)
@@ -429,7 +416,7 @@ TEST_F(ImageOpsTest, StandardizingGivesTargetsTheReferenceColoursAndSkipsWhatCan
 TEST_F(ImageOpsTest, StandardizingWantsTwoImages) {
   int result = -1;
   ASSERT_EQ(Run("", [&] {
-              Open(NewTestDib(8, 8, 8, 16));
+              OpenDibWindow(NewTestDib(8, 8, 8, 16));
               result = RunModalDialog(hInst, "STANDPAL", hWndMDIClient, STANDARDPALETTEDLGPROC, 0);
             }),
             0);
@@ -459,16 +446,16 @@ TEST_F(ImageOpsTest, ASelectionIsCopiedDeletedAndCroppedFromAnyCorner) {
   LONG cropWidth = 0, cropHeight = 0;
   int cropPixel = -1;
   ASSERT_EQ(Run("", [&] {
-              HWND w = Open(WithGrey(NewTestDib(32, 16, 8, 256, [](int x, int y) { return x + 32 * (y % 4) + 1; })));
+              HWND w = OpenDibWindow(WithGrey(NewTestDib(32, 16, 8, 256, [](int x, int y) { return x + 32 * (y % 4) + 1; })));
               ASSERT_TRUE(w);
               SetSelectionMode(TRUE);
               // Picture rows from the top; from the bottom-right corner to the top-left.
               Drag(harness, w, POINT{12, 9}, POINT{4, 2});
               Pump();
-              const auto before = BlockBytes(Hbi(w));
+              const auto before = BlockBytes(ProcessingDib(w));
               ASSERT_EQ(EditImageRegion(w, 2003), 0);
               shownAfterCopy = IsSelectionShown() != 0;
-              unchangedByCopy = BlockBytes(Hbi(w)) == before;
+              unchangedByCopy = BlockBytes(ProcessingDib(w)) == before;
               OpenClipboard(hWndFrame);
               for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) formats.push_back(f);
               HGLOBAL clip = HGLOBAL(WORD(GetClipboardData(CF_DIB)));
@@ -481,18 +468,18 @@ TEST_F(ImageOpsTest, ASelectionIsCopiedDeletedAndCroppedFromAnyCorner) {
               CloseClipboard();
               ASSERT_EQ(EditImageRegion(w, 2005), 0);
               shownAfterDelete = IsSelectionShown() != 0;
-              cleared = StoredPixel(Hbi(w), 4, 6);
-              outside = StoredPixel(Hbi(w), 3, 6);
+              cleared = StoredPixel(ProcessingDib(w), 4, 6);
+              outside = StoredPixel(ProcessingDib(w), 3, 6);
               Drag(harness, w, POINT{1, 1}, POINT{8, 4});
               Pump();
               answers = {IDYES};  // the image was changed by the delete
               CropImage(w);
               Pump();
               HWND fresh = ActiveImageWindow;
-              DIBINFO(Hbi(fresh), &bi);
+              DIBINFO(ProcessingDib(fresh), &bi);
               cropWidth = bi.biWidth;
               cropHeight = bi.biHeight;
-              cropPixel = StoredPixel(Hbi(fresh), 0, 0);
+              cropPixel = StoredPixel(ProcessingDib(fresh), 0, 0);
               answers = {IDNO, IDNO};
             }),
             0);
@@ -514,7 +501,7 @@ TEST_F(ImageOpsTest, ASelectionIsCopiedDeletedAndCroppedFromAnyCorner) {
 TEST_F(ImageOpsTest, OnePixelSelectionsAndOtherDepthsAreRefused) {
   std::vector<std::string> shown;
   ASSERT_EQ(Run("", [&] {
-              HWND w = Open(WithGrey(NewTestDib(16, 16, 8, 256, [](int x, int) { return x; })));
+              HWND w = OpenDibWindow(WithGrey(NewTestDib(16, 16, 8, 256, [](int x, int) { return x; })));
               SetSelectionMode(TRUE);
               POINT at{5, 5};
               ClientToScreen(w, &at);
@@ -522,7 +509,7 @@ TEST_F(ImageOpsTest, OnePixelSelectionsAndOtherDepthsAreRefused) {
               Pump();
               CropImage(w);
               EditImageRegion(w, 2003);
-              HWND four = Open(NewTestDib(16, 16, 4, 16));
+              HWND four = OpenDibWindow(NewTestDib(16, 16, 4, 16));
               Drag(harness, four, POINT{1, 1}, POINT{6, 6});
               Pump();
               CropImage(four);
