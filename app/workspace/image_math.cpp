@@ -100,7 +100,7 @@ extern "C" HGLOBAL CombineImages(HWND hwndOwner, HGLOBAL hSource, HGLOBAL hDest,
   HGLOBAL result = NEWDIB(0, width, height, 8, HGLOBAL());
   bool done = false;
   if (!result) {
-    SHOW_ERROR(IDS_NOMEMORY, HWND(), 0);
+    // The DIB library has said why.
   } else {
     const short out = OPENFASTIMAGE(result, "W", &error);
     DibLock src(hSource), dst(hDest), res(result);
