@@ -525,3 +525,45 @@ TEST_F(ImageOpsTest, OnePixelSelectionsAndOtherDepthsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+using w16::testing::Harness;
+
+std::string DataPath(const char* name) { return std::string(PEXAL_TEST_DATA) + "/" + name; }
+
+TEST_F(ImageOpsTest, TheSelectionFrameAndTheDescriptionLookAsReviewed) {
+  std::string frameWhy = "not shot", zoomWhy = "not shot", infoWhy = "not shot";
+  bool frameMatches = false, zoomMatches = false, infoMatches = false;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenDibWindow(WithGrey(NewTestDib(48, 32, 8, 256, [](int x, int y) { return 4 * x + y; })));
+              ASSERT_TRUE(w);
+              MoveWindow(w, 0, 0, 160, 120, TRUE);
+              SetSelectionMode(TRUE);
+              Drag(harness, w, POINT{5, 4}, POINT{30, 20});
+              Pump();
+              UpdateWindow(w);
+              frameMatches = Harness::matchesPng(harness.windowImage(w), DataPath("selection_zoom1.png"),
+                                                 &frameWhy);
+              HWND z = OpenDibWindow(WithGrey(NewTestDib(16, 12, 8, 256, [](int x, int y) { return 12 * x + y; })),
+                                     "C:\\IMAGES\\zoom.tif", 4.0);
+              MoveWindow(z, 170, 0, 160, 120, TRUE);
+              Drag(harness, z, POINT{9, 9}, POINT{33, 25});
+              Pump();
+              UpdateWindow(z);
+              zoomMatches = Harness::matchesPng(harness.windowImage(z), DataPath("selection_zoom4.png"),
+                                                &zoomWhy);
+              harness.whenIdle([] { return TopDialogIs("Image Information"); }, [&] {
+                infoMatches = Harness::matchesPng(harness.windowImage(TopDialog()),
+                                                  DataPath("image_information.png"), &infoWhy);
+                harness.pressButton(TopDialog(), IDOK);
+              });
+              ShowImageInformation(z);
+            }),
+            0);
+  EXPECT_TRUE(frameMatches) << frameWhy;
+  EXPECT_TRUE(zoomMatches) << zoomWhy;
+  EXPECT_TRUE(infoMatches) << infoWhy;
+}
+
+}  // namespace
