@@ -567,3 +567,127 @@ TEST_F(ImageOpsTest, TheSelectionFrameAndTheDescriptionLookAsReviewed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImageOpsTest, CropCarriesThePlanesRegionsAndKeepsTheIndexTable) {
+  std::vector<BYTE> tableBefore, tableAfter;
+  short xMin = 0, xMax = 0, yMin = 0, yMax = 0, missed = 0;
+  bool noDeviceCopy = false, plane2Kept = false, plane1Cut = false;
+  LONG planeWidth = 0;
+  ASSERT_EQ(Run("", [&] {
+              // Entries 0 and 1 the same colour: a nearest-colour round trip
+              // would turn index 1 into 0.
+              HGLOBAL dib = WithGrey(NewTestDib(32, 16, 8, 256, [](int x, int) { return x; }));
+              {
+                DibLock d(dib);
+                BYTE* e = d.bytes() + 40 + 4;
+                e[0] = e[1] = e[2] = 0;
+              }
+              HWND w = OpenDibWindow(dib);
+              MoveWindow(w, 0, 0, 200, 120, TRUE);
+              LPIMAGEPRIVDATA p = LockImageRecord(w);
+              p->Ovl[0].plane = NEWDIB(0, 32, 16, 1, HGLOBAL());
+              p->Ovl[0].OvlDD = GlobalAlloc(GHND, 16);  // a stale device copy
+              p->Ovl[0].xMin = 6;
+              p->Ovl[0].xMax = 30;
+              p->Ovl[0].yMin = 0;
+              p->Ovl[0].yMax = 3;
+              p->Ovl[1].color = RGB(1, 2, 3);  // no plane, its settings only
+              p->Ovl[1].visible = 1;
+              p->Ovl[2].plane = NEWDIB(0, 32, 16, 1, HGLOBAL());
+              p->Ovl[2].xMin = 28;  // right of the region
+              p->Ovl[2].xMax = 31;
+              p->Ovl[2].yMin = 2;
+              p->Ovl[2].yMax = 9;
+              {
+                DibLock d(p->hdib);
+                tableBefore.assign(d.bytes() + 40, d.bytes() + 40 + 512);
+              }
+              UnlockImageRecord(w);
+              SetSelectionMode(TRUE);
+              // Picture rows 2..12 (storage rows 3..13), columns 4..20.
+              Drag(harness, w, POINT{4, 2}, POINT{20, 12});
+              Pump();
+              ASSERT_EQ(EditImageRegion(w, 2003), 0);
+              p = LockImageRecord(w);
+              {
+                DibLock d(p->hdib);
+                tableAfter.assign(d.bytes() + 40, d.bytes() + 40 + 512);
+              }
+              UnlockImageRecord(w);
+              CropImage(w);
+              Pump();
+              HWND fresh = ActiveImageWindow;
+              ASSERT_NE(fresh, w);
+              p = LockImageRecord(fresh);
+              noDeviceCopy = p->Ovl[0].OvlDD == HGLOBAL();
+              xMin = p->Ovl[0].xMin;
+              xMax = p->Ovl[0].xMax;
+              yMin = p->Ovl[0].yMin;
+              yMax = p->Ovl[0].yMax;
+              missed = p->Ovl[2].xMin;
+              plane2Kept = p->Ovl[1].plane == HGLOBAL() && p->Ovl[1].color == RGB(1, 2, 3) &&
+                           p->Ovl[1].visible == 1;
+              BITMAPINFOHEADER bi{};
+              plane1Cut = p->Ovl[0].plane && DIBINFO(p->Ovl[0].plane, &bi);
+              planeWidth = bi.biWidth;
+              UnlockImageRecord(fresh);
+              answers = {IDNO};
+            }),
+            0);
+  EXPECT_EQ(tableAfter, tableBefore) << "the index table byte for byte";
+  EXPECT_TRUE(noDeviceCopy);
+  EXPECT_EQ(xMin, 2);
+  EXPECT_EQ(xMax, 16) << "clipped to the 17 columns";
+  EXPECT_EQ(yMin, 0);
+  EXPECT_EQ(yMax, 0) << "storage rows 0..3 shifted by 3 and clipped";
+  EXPECT_EQ(missed, -1) << "an extent the region misses";
+  EXPECT_TRUE(plane2Kept);
+  EXPECT_TRUE(plane1Cut);
+  EXPECT_EQ(planeWidth, 17);
+}
+
+TEST_F(ImageOpsTest, NarrowStripsAskAndShiftClicksStayInTheirWindow) {
+  size_t narrowAsked = 0;
+  bool firstKept = false;
+  std::string extendText;
+  int whiteCleared = -1;
+  ASSERT_EQ(Run("", [&] {
+              HWND a = OpenDibWindow(WithGrey(NewTestDib(32, 16, 8, 256, [](int x, int) { return x + 1; })));
+              MoveWindow(a, 0, 0, 150, 100, TRUE);
+              HWND b = OpenDibWindow(WithGrey(NewTestDib(32, 16, 8, 256, [](int x, int) { return x; })),
+                                     "C:\\IMAGES\\B.TIF");
+              MoveWindow(b, 160, 0, 150, 100, TRUE);
+              SetSelectionMode(TRUE);
+              Drag(harness, a, POINT{3, 2}, POINT{3, 10});  // one column wide
+              Pump();
+              const size_t before = boxes.size();
+              answers = {IDNO, IDNO, IDNO};
+              CropImage(a);
+              EditImageRegion(a, 2003);
+              EditImageRegion(a, 2005);
+              narrowAsked = boxes.size() - before;
+              Drag(harness, a, POINT{2, 2}, POINT{9, 9});
+              Pump();
+              // A real click would first activate b, which hides a's selection:
+              // the message alone, as it reaches b's handler.
+              SendMessage(b, WM_LBUTTONDOWN, MK_SHIFT | MK_LBUTTON, MAKELPARAM(5, 5));
+              SendMessage(b, WM_LBUTTONUP, MK_SHIFT, MAKELPARAM(5, 5));
+              Pump();
+              if (!boxes.empty()) extendText = boxes.back().text;
+              firstKept = IsSelectionShown() && EditImageRegion(a, 2003) == 0;
+              SetWordSetting(SettingImageWindowBackground, 255);
+              EditImageRegion(a, 2005);
+              SetWordSetting(SettingImageWindowBackground, 0);
+              whiteCleared = StoredPixel(ProcessingDib(a), 4, 10);
+              answers = {IDNO, IDNO};
+            }),
+            0);
+  EXPECT_EQ(narrowAsked, 3u) << "crop, copy and delete each ask first";
+  EXPECT_NE(extendText.find("Attempt to extend an edit rectangle"), std::string::npos) << extendText;
+  EXPECT_TRUE(firstKept);
+  EXPECT_EQ(whiteCleared, 255) << "cleared to the entry nearest white";
+}
+
+}  // namespace
