@@ -80,11 +80,6 @@ extern "C" {
 // Sets the spatial part of a calibration block to its defaults.
 void InitSpatialCalibration(CalibrationData FAR* lpCal);
 
-// The "Manual" measurement set's column assignments as text ("%u," per
-// selected entry, "x," per other one), and read back. 0 or an error id.
-WORD FormatMeasurementAssignments(LPSTR lpszText);
-WORD ParseMeasurementAssignments(LPCSTR lpszText);
-
 // Overlay planes.
 void PaintOverlays(HWND hwnd, HDC hdc, const RECT FAR* lprcUpdate);
 // Widens the rectangle to multiples of n (a power of two, 2 or more).
@@ -115,40 +110,8 @@ WORD RangesToMappedValueSet(DWORD FAR* lpSet, short nCount, const ThresholdPair 
 void OpenMorphometricCalibration(void);
 void OpenIntensityCalibration(void);
 
-// Measurement.
-typedef struct tagMeasurementEntry {
-  short inputKind;  // 1 point, 2 two points, 4 three points, 8 open trace, 16 object
-  short selected;
-  short titleId;
-  short column;      // the first worksheet column, 0-based
-  short valueCount;  // adjacent columns: 1, 2 or 4
-  short type;        // for MeasurementUnitText
-} MeasurementEntry;
-
-typedef struct tagMeasurementSet {
-  char name[40];
-  short entryCount;
-  short orientation;
-  short currentRow;
-  short highestInputKind;
-  MeasurementEntry entries[1];  // entryCount of them
-} MeasurementSet;
-
-// The static set "Manual": 24 entries, only X,Y selected at start.
-#define MANUAL_SET_ENTRIES 24
-extern MeasurementSet FAR* const ManualMeasurementSet;
-// 0 manual measurement, 2 object marking, 3 automatic measurement.
-extern short MeasurementSubMode;
-// Installs the mouse handler of the task mode for the set; null does nothing.
-void InstallMeasurementHandler(MeasurementSet FAR* lpSet);
-
-
-// No set is current until the measurement code exists.
-extern MeasurementSet FAR* CurrentMeasurementSet;
-extern short MeasurementPointCount;
+// Annotation drawings under way (the annotation code keeps the count).
 extern short AnnotationDrawingCount;
-
-void MeasurementUnitText(HWND hwnd, short nType, LPSTR lpszText);
 
 // Annotation.
 extern const short AnnotationPenWidths[3];
@@ -171,5 +134,9 @@ BOOL PLOTSETUPDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void ShowDataPlot(BOOL fShow);
 
 }  // extern "C"
+
+// The measurement set and its output, and the calibration's conversions.
+#include "measurement.h"
+#include "calibration.h"
 
 #endif  // PEXAL_ANALYSIS_H

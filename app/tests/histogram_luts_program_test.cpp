@@ -187,7 +187,7 @@ TEST_F(HistogramLutProgramTest, TheHistogramIsStoredInTheChosenColumnAndRefusesC
               GetWorksheetNumber(0, 2, &isNumber);
               titleRowIsText = !isNumber;
               for (WORD row = 1; row <= 256; ++row)
-                stored.push_back(GetWorksheetNumber(row, 2, &isNumber));
+                stored.push_back(QZRealToLongDouble(GetWorksheetNumber(row, 2, &isNumber)));
             }),
             0);
   EXPECT_EQ(result, 2);

@@ -429,6 +429,13 @@ TEST_F(ImageOpsTest, StandardizingWantsTwoImages) {
 
 namespace {
 
+// Selection mode with its handler installed, whatever mode an earlier run of
+// the program left behind.
+void EnterSelectionMode() {
+  SetSelectionMode(FALSE);
+  SetSelectionMode(TRUE);
+}
+
 // Drags with the left button from one client point of the window to another.
 void Drag(w16::testing::Harness& harness, HWND w, POINT from, POINT to) {
   ClientToScreen(w, &from);
@@ -448,7 +455,7 @@ TEST_F(ImageOpsTest, ASelectionIsCopiedDeletedAndCroppedFromAnyCorner) {
   ASSERT_EQ(Run("", [&] {
               HWND w = OpenDibWindow(WithGrey(NewTestDib(32, 16, 8, 256, [](int x, int y) { return x + 32 * (y % 4) + 1; })));
               ASSERT_TRUE(w);
-              SetSelectionMode(TRUE);
+              EnterSelectionMode();
               // Picture rows from the top; from the bottom-right corner to the top-left.
               Drag(harness, w, POINT{12, 9}, POINT{4, 2});
               Pump();
@@ -502,7 +509,7 @@ TEST_F(ImageOpsTest, OnePixelSelectionsAndOtherDepthsAreRefused) {
   std::vector<std::string> shown;
   ASSERT_EQ(Run("", [&] {
               HWND w = OpenDibWindow(WithGrey(NewTestDib(16, 16, 8, 256, [](int x, int) { return x; })));
-              SetSelectionMode(TRUE);
+              EnterSelectionMode();
               POINT at{5, 5};
               ClientToScreen(w, &at);
               harness.click(at.x, at.y);
@@ -539,7 +546,7 @@ TEST_F(ImageOpsTest, TheSelectionFrameAndTheDescriptionLookAsReviewed) {
               HWND w = OpenDibWindow(WithGrey(NewTestDib(48, 32, 8, 256, [](int x, int y) { return 4 * x + y; })));
               ASSERT_TRUE(w);
               MoveWindow(w, 0, 0, 160, 120, TRUE);
-              SetSelectionMode(TRUE);
+              EnterSelectionMode();
               Drag(harness, w, POINT{5, 4}, POINT{30, 20});
               Pump();
               UpdateWindow(w);
@@ -605,7 +612,7 @@ TEST_F(ImageOpsTest, CropCarriesThePlanesRegionsAndKeepsTheIndexTable) {
                 tableBefore.assign(d.bytes() + 40, d.bytes() + 40 + 512);
               }
               UnlockImageRecord(w);
-              SetSelectionMode(TRUE);
+              EnterSelectionMode();
               // Picture rows 2..12 (storage rows 3..13), columns 4..20.
               Drag(harness, w, POINT{4, 2}, POINT{20, 12});
               Pump();
@@ -659,7 +666,7 @@ TEST_F(ImageOpsTest, NarrowStripsAskAndShiftClicksStayInTheirWindow) {
               HWND b = OpenDibWindow(WithGrey(NewTestDib(32, 16, 8, 256, [](int x, int) { return x; })),
                                      "C:\\IMAGES\\B.TIF");
               MoveWindow(b, 160, 0, 150, 100, TRUE);
-              SetSelectionMode(TRUE);
+              EnterSelectionMode();
               Drag(harness, a, POINT{3, 2}, POINT{3, 10});  // one column wide
               Pump();
               const size_t before = boxes.size();

@@ -155,7 +155,8 @@ bool CheckColumn(HWND hDlg, int id) {
   const WORD n = LutEntryCount(ActiveImageWindow);
   for (WORD row = 0; row < n; ++row) {
     BOOL isNumber = FALSE;
-    const long double v = GetWorksheetNumber(row, WORD(column - 1), &isNumber);
+    const long double v =
+        QZRealToLongDouble(GetWorksheetNumber(row, WORD(column - 1), &isNumber));
     if (isNumber && std::isfinite(v) && std::trunc(v) >= 0 && std::trunc(v) <= 255) continue;
     char text[300];
     wsprintf(text, LoadStringRotating(IDS_BADLUTVALUE), int(row) + 1, int(column));

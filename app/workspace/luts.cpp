@@ -75,7 +75,7 @@ WORD FillAndApply(HGLOBAL hPal, Fill fill) {
 // value overflows a conversion; what is not a finite number gives 0.
 BYTE CellByte(WORD row, WORD column) {
   BOOL isNumber = FALSE;
-  const long double v = GetWorksheetNumber(row, column, &isNumber);
+  const long double v = QZRealToLongDouble(GetWorksheetNumber(row, column, &isNumber));
   if (!isNumber || !std::isfinite(v)) return 0;
   long double m = std::fmod(std::trunc(v), 256.0L);
   if (m < 0) m += 256.0L;

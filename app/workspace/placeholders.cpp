@@ -76,25 +76,24 @@ extern "C" void ApplyWorksheetPreferences(HWND) {}
 
 namespace {
 HDW InterimWorksheetHandle() {
-  return hWndDW && IsWindow(hWndDW) ? HDW(SendMessage(hWndDW, DWM_DATAWS, DWM_MATRIXHANDLE, 0))
-                                     : HDW();
+  return hWndDW ? HDW(SendMessage(hWndDW, DWM_DATAWS, DWM_MATRIXHANDLE, 0)) : HDW();
 }
 }  // namespace
 
-extern "C" long double GetWorksheetNumber(WORD wRow, WORD wColumn, BOOL FAR* lpIsNumber) {
+extern "C" QZREAL GetWorksheetNumber(WORD wRow, WORD wColumn, BOOL FAR* lpIsNumber) {
+  QZREAL value = QZRealFromLongDouble(0.0L);
   if (lpIsNumber) *lpIsNumber = FALSE;
   if (!hWndDW) {
     SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(IDS_NOWORKSHEET), HWND(), 0);
-    return 0.0L;
+    return value;
   }
   DWCell cell;
-  QZREAL value;
   if (DWGETN(InterimWorksheetHandle(), &cell, wColumn, wRow, 1) == 0 && DWDATATYPE(&cell) == 17 &&
       DWGETNUMERIC(&cell, &value)) {
     if (lpIsNumber) *lpIsNumber = TRUE;
-    return QZRealToLongDouble(value);
+    return value;
   }
-  return 0.0L;
+  return QZRealFromLongDouble(0.0L);
 }
 
 extern "C" BOOL WriteColumnValues(WORD wColumn, const QZREAL FAR* lpValues, WORD wCount,
@@ -115,18 +114,9 @@ extern "C" BOOL WriteColumnValues(WORD wColumn, const QZREAL FAR* lpValues, WORD
   return TRUE;
 }
 
-extern "C" BOOL ValidateColumnField(HWND hDlg, int idControl, UINT idMessage) {
-  BOOL ok = FALSE;
-  const UINT column = GetDlgItemInt(hDlg, idControl, &ok, FALSE);
-  // Columns 1 to the last valid one (16300 until the worksheet says).
-  if (ok && column >= 1 && column <= 16300) return TRUE;
-  WarningBox(idMessage, nullptr);
-  SetFocus(GetDlgItem(hDlg, idControl));
-  return FALSE;
-}
 extern "C" void WorksheetPreferencesCommand(void) {}
 
-// --- W5: worksheet cells for the calibration (replaced by the worksheet glue) ---
+// --- W5: more worksheet cells (replaced by the worksheet glue) ---
 
 extern "C" WORD AppendValuesToColumn(HWND, const short* pValues, WORD wCount, WORD wColumn) {
   const HDW hdw = InterimWorksheetHandle();
@@ -139,6 +129,28 @@ extern "C" WORD AppendValuesToColumn(HWND, const short* pValues, WORD wCount, WO
     DWPUTN(hdw, &cell, wColumn, WORD(first + i), 1);
   }
   return 0;
+}
+
+extern "C" WORD PutWorksheetNumber(WORD wRow, WORD wColumn, QZREAL value) {
+  const HDW hdw = InterimWorksheetHandle();
+  if (!hdw) return 22664;
+  DWCell cell;
+  if (QZIsRealNaN(value))
+    DWBUILDTEXT(&cell, "Undefined");
+  else
+    DWBUILDNUMERIC(&cell, &value);
+  return DWPUTN(hdw, &cell, wColumn, wRow, 1) ? 22812 : 0;
+}
+
+extern "C" WORD GetWorksheetColumnLimit(void) { return 16300; }
+
+extern "C" BOOL ValidateColumnField(HWND hDlg, int idControl, UINT idMessage) {
+  BOOL ok = FALSE;
+  const UINT column = GetDlgItemInt(hDlg, idControl, &ok, FALSE);
+  if (ok && column >= 1 && column <= GetWorksheetColumnLimit()) return TRUE;
+  WarningBox(idMessage, nullptr);
+  SetFocus(GetDlgItem(hDlg, idControl));
+  return FALSE;
 }
 
 // --- Window placements (replaced by the settings' placement code) ---
@@ -216,10 +228,6 @@ extern "C" WORD SetMeasurementColumnTitles(HWND) { return 0; }
 // --- W7: annotation tool box (replaced by the tool bar and tool box code) ---
 
 extern "C" BOOL IsAnnotationToolboxOpen(void) { return FALSE; }
-
-// --- W9: image arithmetic, standard palettes, selection ---
-
-
 
 // --- W10: clear field and splice ---
 

@@ -91,8 +91,8 @@ HGLOBAL MakeRegionDib(HWND hwnd, WORD FAR* lpError) {
 // The checks every region operation starts with; 0 or the shown id.
 WORD CheckRegion(HWND hwnd, WORD idDepth) {
   if (!g_selection.shown || g_selection.window != hwnd) {
-    SHOW_ERROR(IDS_NOSELECTION, HWND(), 0);
-    return IDS_NOSELECTION;
+    SHOW_ERROR(IDS_NOREGION, HWND(), 0);
+    return IDS_NOREGION;
   }
   if (g_selection.anchorX == g_selection.endX && g_selection.anchorY == g_selection.endY) {
     SHOW_ERROR(IDS_ONEPIXEL, HWND(), 0);
