@@ -42,28 +42,6 @@ extern "C" BOOL FileExists(LPCSTR lpszPath) {
   return lpszPath && OpenFile(lpszPath, &of, OF_READ | OF_EXIST) != HFILE_ERROR;
 }
 
-// --- Annotation drawings (replaced by the annotation code) ---
-
-extern "C" {
-short AnnotationDrawingCount;
-}
-
-// --- Annotation (replaced by the annotation code) ---
-
-extern "C" const short AnnotationPenWidths[3] = {1, 5, 9};
-
-namespace {
-BOOL g_annotationMode = FALSE;
-}
-
-extern "C" short SetAnnotationMode(BOOL fOn) {
-  g_annotationMode = fOn ? TRUE : FALSE;
-  return 0;
-}
-
-extern "C" void ResetZoomAndRepaint(HWND) {}
-extern "C" short GetAnnotationPenSize(void) { return 0; }
-
 // --- Dialogs and the data plot (replaced by their owners) ---
 
 extern "C" BOOL MAKEBINARYDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

@@ -228,6 +228,7 @@ extern "C" WORD SetMeasurementColumnTitles(HWND) { return 0; }
 // --- W7: annotation tool box (replaced by the tool bar and tool box code) ---
 
 extern "C" BOOL IsAnnotationToolboxOpen(void) { return FALSE; }
+extern "C" BOOL SetAnnotationToolButton(WORD, BOOL) { return TRUE; }
 
 // --- W10: clear field and splice ---
 
