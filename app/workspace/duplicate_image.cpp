@@ -6,6 +6,7 @@
 #include "image_ops.h"
 #include "image_record.h"
 #include "image_windows.h"
+#include "pixel_passes.h"
 #include "state.h"
 
 #include <palette.h>
@@ -41,10 +42,7 @@ extern "C" WORD CopyOverlayPlanes(HWND hwndFrom, HWND hwndTo) {
 }
 
 extern "C" WORD DuplicateImage(HWND hwnd) {
-  BeginWaitCursor();
-  struct WaitEnd {
-    ~WaitEnd() { EndWaitCursor(); }
-  } waitEnd;
+  WaitCursor wait;
   LPIMAGEPRIVDATA p = LockImageRecord(hwnd);
   if (!p) return IDS_GENERALERROR;
   HGLOBAL copy = DuplicateGlobalBlock(p->hdib);

@@ -30,4 +30,13 @@ class RowProgress {
   LONG step_;
 };
 
+// The wait cursor for the life of the object.
+class WaitCursor {
+ public:
+  WaitCursor();
+  ~WaitCursor();
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 #endif  // PEXAL_WORKSPACE_PIXEL_PASSES_H

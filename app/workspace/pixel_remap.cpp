@@ -53,6 +53,9 @@ struct GlobalBlock {
 
 }  // namespace
 
+WaitCursor::WaitCursor() { BeginWaitCursor(); }
+WaitCursor::~WaitCursor() { EndWaitCursor(); }
+
 RowProgress::RowProgress(HWND owner, LPCSTR title, DWORD flags, LONG rows, LONG divisor,
                          bool reportFailure)
     : rows_(rows), step_(rows / divisor + 1) {
@@ -192,10 +195,7 @@ extern "C" WORD BurnPaletteIntoPixels(HWND hwnd) {
 }
 
 extern "C" WORD ConvertColorToMono(HWND hwnd) {
-  BeginWaitCursor();
-  struct WaitEnd {
-    ~WaitEnd() { EndWaitCursor(); }
-  } waitEnd;
+  WaitCursor wait;
   LPIMAGEPRIVDATA image = LockImageRecord(hwnd);
   if (!image) {
     SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(IDS_NOLOCKIMAGE), HWND(), 0);

@@ -140,10 +140,7 @@ void StandardizeSelected(HWND hDlg) {
     return;
   }
   ResetSet();
-  BeginWaitCursor();
-  struct WaitEnd {
-    ~WaitEnd() { EndWaitCursor(); }
-  } waitEnd;
+  WaitCursor wait;
   // A typed title that names no open image does nothing.
   HWND ref = FindImageWindowByTitle(hWndMDIClient, reference);
   if (!ref) {
