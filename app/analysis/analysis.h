@@ -131,6 +131,24 @@ extern const short AnnotationPenWidths[3];
 short SetAnnotationMode(BOOL fOn);
 void ResetZoomAndRepaint(HWND hwnd);
 short GetAnnotationPenSize(void);
+// Cycles the pen size (modulo 3) and returns the new index.
+short NextAnnotationPenSize(void);
+// Cycles the active image's annotation plane 0 to 3; -1 without an image.
+short NextAnnotationOverlay(void);
+// The plane annotation draws into (0 to 3).
+extern short AnnotationOverlay;
+extern short DrawingToolCode;
+extern short FigureClickCount;
+// The annotation tools' mouse handlers.
+short FreehandToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short LineToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short ArrowToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short EllipseToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short RectangleToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short FillToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short TextToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short EraserToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short GridToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 // Dialogs of the overlay, measurement and plot commands.
 BOOL MAKEBINARYDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);

@@ -4,8 +4,10 @@
 #include "analysis.h"
 #include "errors.h"
 #include "image_record.h"
+#include "image_windows.h"
 #include "state.h"
 #include "task_modes.h"
+#include "tools.h"
 
 // --- Calibration block (replaced by the calibration code) ---
 
@@ -124,15 +126,72 @@ extern "C" const short AnnotationPenWidths[3] = {1, 5, 9};
 
 namespace {
 BOOL g_annotationMode = FALSE;
+short g_penSize;
 }
 
+extern "C" {
+short AnnotationOverlay;
+short DrawingToolCode;
+short FigureClickCount;
+}
+
+// Entering shows the annotation tools with freehand drawing; leaving hides
+// them.
 extern "C" short SetAnnotationMode(BOOL fOn) {
-  g_annotationMode = fOn ? TRUE : FALSE;
+  fOn = fOn ? TRUE : FALSE;
+  if (fOn == g_annotationMode) return 0;
+  g_annotationMode = fOn;
+  if (fOn) {
+    ShowAnnotationToolbox(TRUE);
+    SetMouseHandler(&FreehandToolHandler);
+  } else {
+    ShowAnnotationToolbox(FALSE);
+  }
   return 0;
 }
 
-extern "C" void ResetZoomAndRepaint(HWND) {}
-extern "C" short GetAnnotationPenSize(void) { return 0; }
+extern "C" void ResetZoomAndRepaint(HWND hwnd) {
+  LPIMAGEPRIVDATA p = LockImageRecord(hwnd);
+  if (!p) {
+    SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(IDS_NOLOCKIMAGE), HWND(), 0);
+    return;
+  }
+  p->zoom = 1.0;
+  UnlockImageRecord(hwnd);
+  SizeImageWindowToZoom(hwnd, TRUE);
+  UpdateImageWindowTitle(hwnd);
+  SetScrollPos(hwnd, SB_HORZ, 0, FALSE);
+  SetScrollPos(hwnd, SB_VERT, 0, FALSE);
+  UpdateScrollRanges(hwnd);
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+extern "C" short GetAnnotationPenSize(void) { return g_penSize; }
+
+extern "C" short NextAnnotationPenSize(void) {
+  g_penSize = short((g_penSize + 1) % 3);
+  return g_penSize;
+}
+
+extern "C" short NextAnnotationOverlay(void) {
+  LPIMAGEPRIVDATA p = LockImageRecord(ActiveImageWindow);
+  if (!p) return -1;
+  UnlockImageRecord(ActiveImageWindow);
+  AnnotationOverlay = short((AnnotationOverlay + 1) % 4);
+  return AnnotationOverlay;
+}
+
+// The drawing comes with the annotation code; until then the tools only
+// let the mouse through.
+extern "C" short FreehandToolHandler(HWND, UINT, WPARAM, LPARAM) { return 1; }
+extern "C" short LineToolHandler(HWND, UINT, WPARAM, LPARAM) { return 1; }
+extern "C" short ArrowToolHandler(HWND, UINT, WPARAM, LPARAM) { return 1; }
+extern "C" short EllipseToolHandler(HWND, UINT, WPARAM, LPARAM) { return 1; }
+extern "C" short RectangleToolHandler(HWND, UINT, WPARAM, LPARAM) { return 1; }
+extern "C" short FillToolHandler(HWND, UINT, WPARAM, LPARAM) { return 1; }
+extern "C" short TextToolHandler(HWND, UINT, WPARAM, LPARAM) { return 1; }
+extern "C" short EraserToolHandler(HWND, UINT, WPARAM, LPARAM) { return 1; }
+extern "C" short GridToolHandler(HWND, UINT, WPARAM, LPARAM) { return 1; }
 
 // --- Dialogs and the data plot (replaced by their owners) ---
 

@@ -6,7 +6,6 @@
 #include "frame.h"
 #include "image_record.h"
 #include "image_windows.h"
-#include "interim_counts.h"
 #include "selection.h"
 #include "settings.h"
 #include "state.h"
@@ -84,44 +83,6 @@ extern "C" void SetSelectionMode(BOOL) {}
 extern "C" void RestoreWindowPlacements(void) {}
 extern "C" void MaximizeRememberedWindow(void) {}
 
-// --- Tool windows (replaced by the tool bar and tool box code) ---
-
-extern "C" void SetToolbarModeButton(WORD) {}
-
-namespace {
-InterimToolCalls g_toolCalls;
-}
-
-InterimToolCalls& InterimToolWindowCalls() { return g_toolCalls; }
-
-extern "C" void EnableToolbar(BOOL fEnable, BOOL) {
-  ++g_toolCalls.toolbar;
-  g_toolCalls.toolbarEnabled = fEnable;
-}
-
-extern "C" void EnableToolbox(BOOL fEnable, BOOL) {
-  ++g_toolCalls.toolbox;
-  g_toolCalls.toolboxEnabled = fEnable;
-}
-
-extern "C" void EnableAnnotationToolButtons(BOOL fEnable) {
-  ++g_toolCalls.annotation;
-  g_toolCalls.annotationEnabled = fEnable;
-}
-
-extern "C" void EnableToolWindows(BOOL fEnable) {
-  ++g_toolCalls.toolWindows;
-  g_toolCalls.toolWindowsEnabled = fEnable;
-}
-
-extern "C" void SetToolbarShown(BOOL) {}
-extern "C" void SetToolboxShown(BOOL) {}
-extern "C" BOOL IsToolbarShown(void) { return FALSE; }
-extern "C" BOOL IsToolboxShown(void) { return FALSE; }
-extern "C" void ShowAnnotationToolbox(BOOL) {}
-extern "C" void LayoutToolbar(void) {}
-extern "C" void EnableModeButtons(BOOL) {}
-
 // --- Sessions and preferences (replaced by the settings code) ---
 
 extern "C" LRESULT SessionCallback(HWND hwnd, UINT uMsg, WPARAM, LPARAM lParam) {
@@ -150,10 +111,6 @@ extern "C" void PreferencesCommand(HWND hwnd, short nWhich) {
 // --- W5: worksheet column titles (replaced by the worksheet glue) ---
 
 extern "C" WORD SetMeasurementColumnTitles(HWND) { return 0; }
-
-// --- W7: annotation tool box (replaced by the tool bar and tool box code) ---
-
-extern "C" BOOL IsAnnotationToolboxOpen(void) { return FALSE; }
 
 // --- W8: colour to mono, colour depth, look-up tables, contrast, histogram ---
 

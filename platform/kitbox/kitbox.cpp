@@ -21,6 +21,7 @@ struct Button {
   BOOL down;
   BOOL enabled;
   BOOL exclusive;
+  int row;
 };
 
 struct Tool {
@@ -249,6 +250,26 @@ LRESULT ToolProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       EndPaint(hwnd, &ps);
       return 0;
     }
+    case WM_SIZE: {
+      // A bar keeps its rows in the middle of whatever height its owner
+      // gives it; at the built height that is the margin.
+      ToolLock t(ToolOf(hwnd));
+      if (!t || !t->bar || !t->count) break;
+      const int rows = t->buttons[t->count - 1].row + 1;
+      int top = (short(HIWORD(lParam)) - rows * t->cy) / 2;
+      if (top < 0) top = 0;
+      for (int i = 0; i < t->count; ++i) {
+        const Button& b = t->buttons[i];
+        if (!b.hwnd) continue;
+        RECT r;
+        GetWindowRect(b.hwnd, &r);
+        POINT p{r.left, r.top};
+        ScreenToClient(hwnd, &p);
+        SetWindowPos(b.hwnd, HWND(), p.x, top + b.row * t->cy, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      break;
+    }
     case WM_CLOSE: {
       const DWORD handle = ToolOf(hwnd);
       KBCLOSEPROC close = nullptr;
@@ -364,6 +385,7 @@ extern "C" BOOL KBBUILD(DWORD dwTool) {
       x += m;
     }
     at[i] = POINT{x, y};
+    t->buttons[i].row = (y - m) / t->cy;
     x += t->cx;
     if (x > right) right = x;
   }
