@@ -78,11 +78,6 @@ extern "C" void WorksheetPreferencesCommand(void) {}
 
 extern "C" void SetSelectionMode(BOOL) {}
 
-// --- Window placements (replaced by the settings' placement code) ---
-
-extern "C" void RestoreWindowPlacements(void) {}
-extern "C" void MaximizeRememberedWindow(void) {}
-
 // --- Sessions and preferences (replaced by the settings code) ---
 
 extern "C" LRESULT SessionCallback(HWND hwnd, UINT uMsg, WPARAM, LPARAM lParam) {
