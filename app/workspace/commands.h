@@ -52,7 +52,10 @@ void BeginWaitCursor(void);
 void EndWaitCursor(void);
 // Sessions and preferences.
 LRESULT SessionCallback(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
-void PreferencesCommand(HWND hwnd, short nWhich);
+// Preferences dialog 1 (measurement) or 2 (system): its result; 2 for any
+// other number.
+int PreferencesCommand(HWND hwnd, short nWhich);
+BOOL PREFERDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 // Tool windows.
 void LayoutToolbar(void);
 void EnableModeButtons(BOOL fEnable);

@@ -99,9 +99,6 @@ extern "C" LRESULT SessionCallback(HWND hwnd, UINT uMsg, WPARAM, LPARAM lParam) 
   return 1;
 }
 
-extern "C" void PreferencesCommand(HWND hwnd, short nWhich) {
-  RunModalDialog(hInst, nWhich == 1 ? "MS_PREFERENCES" : "SY_PREFERENCES", hwnd, nullptr, 0);
-}
 
 // --- W5: worksheet column titles (replaced by the worksheet glue) ---
 
