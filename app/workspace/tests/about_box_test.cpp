@@ -60,7 +60,13 @@ class AboutBoxTest : public WorkspaceTest {
   // Opens the box; once the list is filled OK closes it.
   void Open() {
     harness.whenIdle([] { return GetActiveWindow() && GetDlgItem(GetActiveWindow(), 205); },
-                     [] { PostMessage(GetActiveWindow(), WM_COMMAND, IDOK, 0); });
+                     [this] {
+                       // Looked at, not compared: the memory figures vary.
+                       w16::testing::Harness::savePng(
+                           harness.windowImage(GetActiveWindow()),
+                           std::string(PEXAL_SCREENSHOT_DIR) + "/about_box.png");
+                       PostMessage(GetActiveWindow(), WM_COMMAND, IDOK, 0);
+                     });
     EXPECT_EQ(RunModalDialog(hInst, "ABOUTBOX", HWND(), &Watched, 0), 1);
   }
   std::string profile_;

@@ -3,6 +3,7 @@
 #include "workspace_fixture.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -68,6 +69,10 @@ TEST_F(PreferencesTest, EverySystemControlShowsAndStoresItsSetting) {
   std::vector<bool> shown;
   bool black = false;
   EXPECT_EQ(Run(2, [&](HWND d) {
+              // Looked at, not compared.
+              harness.runUntilIdle();
+              w16::testing::Harness::savePng(harness.windowImage(d),
+                                             std::string(PEXAL_SCREENSHOT_DIR) + "/sy_preferences.png");
               for (const SystemCheck& c : kChecks) shown.push_back(IsDlgButtonChecked(d, c.control) != 0);
               black = IsDlgButtonChecked(d, 128) != 0;
               // Every box turned over, and White.
@@ -126,6 +131,9 @@ TEST_F(PreferencesTest, MeasurementControlsAndTheSamplingFrequency) {
     bool degrees = false, streamed = false;
     std::string shownFrequency;
     EXPECT_EQ(Run(1, [&](HWND d) {
+                harness.runUntilIdle();
+                w16::testing::Harness::savePng(
+                    harness.windowImage(d), std::string(PEXAL_SCREENSHOT_DIR) + "/ms_preferences.png");
                 degrees = IsDlgButtonChecked(d, 108) != 0;
                 streamed = IsDlgButtonChecked(d, 110) != 0;
                 char text[16] = "";
