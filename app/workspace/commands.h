@@ -3,6 +3,7 @@
 #define PEXAL_WORKSPACE_COMMANDS_H
 
 #include <windows.h>
+#include <session.h>
 
 // The frame's help contexts.
 #define HELP_INDEX_CONTEXT 49153L
@@ -52,6 +53,8 @@ void BeginWaitCursor(void);
 void EndWaitCursor(void);
 // Sessions and preferences.
 LRESULT SessionCallback(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+// The session module's request to open an image (message 1024).
+void OpenSessionImage(SessionImageRecord FAR* lpRecord);
 // Preferences dialog 1 (measurement) or 2 (system): its result; 2 for any
 // other number.
 int PreferencesCommand(HWND hwnd, short nWhich);

@@ -78,29 +78,27 @@ extern "C" void WorksheetPreferencesCommand(void) {}
 
 extern "C" void SetSelectionMode(BOOL) {}
 
-// --- Sessions and preferences (replaced by the settings code) ---
+// --- W5: worksheet column titles, interchange files and session images
+// (replaced by the worksheet glue and the image opening code) ---
 
-extern "C" LRESULT SessionCallback(HWND hwnd, UINT uMsg, WPARAM, LPARAM lParam) {
-  SessionImageRecord FAR* r = reinterpret_cast<SessionImageRecord FAR*>(lParam);
-  switch (uMsg) {
-    case 1024:
-      if (r) r->status = 19;
-      return 1;
-    case 1025:
-      return SendMessage(hwnd, WM_COMMAND, 11004, 0);
-    case 1026:
-      if (r) r->status = 0;
-      return 1;
-    case 1027:
-      if (r) r->status = 18;
-      return 1;
+// No file is a data worksheet file until the worksheet glue can tell.
+extern "C" BOOL IsInterchangeFile(LPCSTR) { return FALSE; }
+
+// Opens the record's image as the opening code will: its tag checked, its
+// path opened without a dialog, status 19 when that fails.
+extern "C" void OpenSessionImage(SessionImageRecord FAR* r) {
+  r->status = 0;
+  if (r->tag != SESSION_IMAGE_TAG) {
+    r->status = 20;
+    return;
   }
-  SHOW_ERROR(IDS_SESSIONFAILURE, HWND(), 0);
-  return 1;
+  const RECT place{r->left, r->top, r->right, r->bottom};
+  char path[SESSION_PATH_CHARS + 1];
+  lstrcpyn(path, r->path, sizeof path);
+  if (!OpenImageFile(path, FALSE, r->reportErrors != 0, r->left != r->right ? &place : nullptr,
+                     r->zoom64 / 64.0, r->flags))
+    r->status = 19;
 }
-
-
-// --- W5: worksheet column titles (replaced by the worksheet glue) ---
 
 extern "C" WORD SetMeasurementColumnTitles(HWND) { return 0; }
 

@@ -13,6 +13,8 @@ void CloseDataWorksheetWindow(void);
 // Asks to save a changed worksheet: 0, 16735 for a cancel, or a failure.
 WORD SaveWorksheetIfChanged(void);
 void CloseTransformContext(void);
+// TRUE when the file is a data worksheet interchange file.
+BOOL IsInterchangeFile(LPCSTR lpszName);
 // The worksheet's column titles: the units of the current measurement set's
 // columns for the image window (or empty titles for 0). Returns 0.
 WORD SetMeasurementColumnTitles(HWND hwnd);
