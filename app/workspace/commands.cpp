@@ -7,6 +7,7 @@
 #include "frame.h"
 #include "image_record.h"
 #include "image_windows.h"
+#include "luts.h"
 #include "settings.h"
 #include "state.h"
 #include "status.h"
@@ -302,7 +303,7 @@ extern "C" LRESULT FrameCommand(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lPar
       ToggleColorUsage();
       return 0;
     case 6019:
-      RunModalDialog(hInst, "LOADCAL", hWndMDIClient, nullptr, 0);
+      RunModalDialog(hInst, "LOADCAL", hWndMDIClient, LDCALDLGPROC, 0);
       return 0;
     case 7000:
       ShowDataWorksheet(!IsDataWorksheetRestored());

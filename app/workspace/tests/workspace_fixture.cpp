@@ -24,6 +24,7 @@ void WorkspaceTest::SetUp() {
   TheErrorDisplay().Init(hInst, HWND(), IDS_PROGRAMTITLE, FALSE);
   hWndFrame = hWndMDIClient = ActiveImageWindow = HWND();
   szCurrentImageName[0] = '\0';
+  lstrcpy(szCaption, "Tellurix / Image");
   WNDCLASS wc{};
   wc.lpfnWndProc = &DefWindowProc;
   wc.cbWndExtra = 4;
