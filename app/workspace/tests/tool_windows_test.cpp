@@ -135,11 +135,16 @@ TEST_F(ToolWindowsTest, EnablingTheBarAndTheBoxByWindowOrButtons) {
     EXPECT_EQ(!Click(ToolboxHandle(), 103).empty(), c.clicks);
   }
   // Around modal work every tool window and the Keyboard Mouse hold still.
+  ShowKeyboardMouse(TRUE);
+  ASSERT_TRUE(KeyMouseDialog);
   EnableToolWindows(FALSE);
   EXPECT_FALSE(IsWindowEnabled(KBWINDOW(ToolbarHandle())));
   EXPECT_FALSE(IsWindowEnabled(KBWINDOW(ToolboxHandle())));
+  EXPECT_FALSE(IsWindowEnabled(KeyMouseDialog));
   EnableToolWindows(TRUE);
   EXPECT_TRUE(IsWindowEnabled(KBWINDOW(ToolboxHandle())));
+  EXPECT_TRUE(IsWindowEnabled(KeyMouseDialog));
+  ShowKeyboardMouse(FALSE);
 }
 
 TEST_F(ToolWindowsTest, TheToolBoxSendsOrPostsAndSkipsDisabledItems) {
@@ -245,42 +250,53 @@ TEST_F(ToolWindowsTest, AnnotatingAZoomedImageSaysSoAndUnzoomsIt) {
 }
 
 // Every allocation of the making fails in turn: each failure is said once
-// (22525 when the window cannot be made, 17011 when it cannot be built)
-// and nothing stays half made.
+// (22525 when the window cannot be made, 17011 or 17012 when it cannot be
+// built) and nothing stays half made.
 TEST_F(ToolWindowsTest, ToolWindowsThatCannotBeMadeOrBuiltAreSaid) {
-  unsigned allocations = 0;
-  {
-    w16::testing::MemoryFaults count;
-    count.FailAbove(size_t(-1));
-    ASSERT_EQ(ShowToolbar(), 0);
-    allocations = count.seen();
-  }
-  HideToolbar();
-  bool created = false, built = false;
-  for (unsigned n = 1; n <= allocations; ++n) {
-    SCOPED_TRACE(n);
-    WORD result = 0;
-    const size_t before = boxes.size();
-    AnswerBoxes(2);
+  struct Window {
+    const char* what;
+    WORD (*show)();
+    void (*hide)();
+    DWORD (*handle)();
+  } const windows[] = {{"tool bar", &ShowToolbar, &HideToolbar, &ToolbarHandle},
+                       {"tool box", &ShowToolbox, &HideToolbox, &ToolboxHandle}};
+  for (const Window& win : windows) {
+    SCOPED_TRACE(win.what);
+    unsigned allocations = 0;
     {
-      w16::testing::MemoryFaults faults;
-      faults.FailNth(n, w16::testing::FaultHeap::Global);
-      result = ShowToolbar();
+      w16::testing::MemoryFaults count;
+      count.FailAbove(size_t(-1));
+      ASSERT_EQ(win.show(), 0);
+      allocations = count.seen();
     }
-    harness.runUntilIdle();
-    if (result == IDS_TOOLCREATE) {
-      created = true;
-      EXPECT_EQ(ToolbarHandle(), 0u);
-      EXPECT_EQ(boxes.size(), before + 1);
-    } else {
-      EXPECT_EQ(result, 0);
-      if (boxes.size() > before) built = true;
+    win.hide();
+    bool created = false, built = false;
+    for (unsigned n = 1; n <= allocations; ++n) {
+      SCOPED_TRACE(n);
+      WORD result = 0;
+      const size_t before = boxes.size();
+      AnswerBoxes(2);
+      {
+        w16::testing::MemoryFaults faults;
+        faults.FailNth(n, w16::testing::FaultHeap::Global);
+        result = win.show();
+      }
+      harness.runUntilIdle();
+      if (result == IDS_TOOLCREATE) {
+        created = true;
+        EXPECT_EQ(win.handle(), 0u);
+        EXPECT_EQ(boxes.size(), before + 1);
+      } else {
+        EXPECT_EQ(result, 0);
+        EXPECT_NE(win.handle(), 0u) << "a window that could not be built is kept";
+        if (boxes.size() > before) built = true;
+      }
+      for (size_t i = before; i < boxes.size(); ++i) EXPECT_EQ(boxes[i].text, kFallback);
+      win.hide();
     }
-    for (size_t i = before; i < boxes.size(); ++i) EXPECT_EQ(boxes[i].text, kFallback);
-    HideToolbar();
+    EXPECT_TRUE(created) << "22525";
+    EXPECT_TRUE(built) << "17011 or 17012";
   }
-  EXPECT_TRUE(created) << "22525";
-  EXPECT_TRUE(built) << "17011";
 }
 
 }  // namespace
