@@ -104,8 +104,8 @@ WORD RangesToMappedValueSet(DWORD FAR* lpSet, short nCount, const ThresholdPair 
 void OpenMorphometricCalibration(void);
 void OpenIntensityCalibration(void);
 
-// Annotation drawings under way (the annotation code keeps the count).
-extern short AnnotationDrawingCount;
+// The click count of the annotation figure in progress.
+extern short& AnnotationDrawingCount;
 
 // Annotation.
 extern const short AnnotationPenWidths[3];
@@ -116,13 +116,14 @@ short GetAnnotationPenSize(void);
 short NextAnnotationPenSize(void);
 // Cycles the active image's annotation plane 0 to 3; -1 without an image.
 short NextAnnotationOverlay(void);
-// The plane annotation draws into (0 to 3).
-extern short AnnotationOverlay;
-extern short DrawingToolCode;
-extern short FigureClickCount;
+// Views on the annotation state: the plane annotation draws into (0 to 3),
+// the tool and the figure's click count.
+extern short& AnnotationOverlay;
+extern short& DrawingToolCode;
+extern short& FigureClickCount;
 // The annotation tools' mouse handlers.
 short FreehandToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
-short LineToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short HVLineToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 short ArrowToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 short EllipseToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 short RectangleToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
@@ -130,6 +131,10 @@ short FillToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 short TextToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 short EraserToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 short GridToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+#define LineToolHandler HVLineToolHandler
+// Ends the figure in progress when it belongs to the window (any window for
+// 0), keeping what was drawn and repainting its extent.
+void AbandonAnnotationFigure(HWND hwnd);
 
 // Dialogs of the overlay, measurement and plot commands.
 BOOL MAKEBINARYDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);

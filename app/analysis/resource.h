@@ -16,4 +16,13 @@
 // the annotation tool does not show it.
 #define IDS_FILLFAILED 19033
 
+// Annotation.
+#define IDS_NOMOREPLANES 16468
+#define IDS_NOOVERLAYALLOC 18054
+#define IDS_ZEROARROW 18153
+#define IDS_NODRAWMODE 18154
+#define IDS_GRIDSPACING 21004
+#define IDD_ANNOTATIONTEXT 200
+#define IDC_ANNOTATIONTEXT 201
+
 #endif  // PEXAL_ANALYSIS_RESOURCE_H

@@ -10,6 +10,7 @@
 #include "annotation.h"
 #include "image_windows.h"
 #include "overlay.h"
+#include "overlay_windows.h"
 #include "settings.h"
 
 #include <string>
@@ -42,19 +43,6 @@ void SetModified(HWND w, int n, WORD value) {
   LPIMAGEPRIVDATA p = LockImageRecord(w);
   p->Ovl[n].modified = value;
   UnlockImageRecord(w);
-}
-
-// Closes the image windows without the save question the planes' marks
-// would ask at the program's close.
-void CloseImages() {
-  while (HWND w = ActiveImageWindow) {
-    if (LPIMAGEPRIVDATA p = LockImageRecord(w)) {
-      for (OverlaySlot& s : p->Ovl) s.modified = 0;
-      p->modified = 0;
-      UnlockImageRecord(w);
-    }
-    SendMessage(hWndMDIClient, WM_MDIDESTROY, WPARAM(WORD(w)), 0);
-  }
 }
 
 int CountBits(HGLOBAL plane) {
