@@ -36,6 +36,7 @@ constexpr WORD kModeCommands[] = {6025, 9009, 2008};
 DWORD g_toolbar;
 FARPROC g_commandThunk, g_paintThunk;
 BOOL g_painting;
+BOOL g_buttonsHeld;
 
 const ToolbarRow* RowOfButton(WORD button) {
   for (const ToolbarRow& r : kToolbarButtons)
@@ -193,8 +194,12 @@ extern "C" void EnableModeButtons(BOOL fEnable) {
 }
 
 extern "C" void EnableToolbar(BOOL fEnable, BOOL fButtonsOnly) {
+  if (fButtonsOnly) g_buttonsHeld = !fEnable;
   if (!g_toolbar) return;
-  if (fButtonsOnly || fEnable)
+  // Buttons greyed on their own (a mode that holds the other commands
+  // still) stay greyed when only the window comes back, as at the end of
+  // the modal dialog that started the mode.
+  if (fButtonsOnly || (fEnable && !g_buttonsHeld))
     for (const ToolbarRow& r : kToolbarButtons) KBENABLEBUTTON(g_toolbar, r.button, fEnable, 0, 0, 0);
   if (!fButtonsOnly || fEnable) EnableWindow(KBWINDOW(g_toolbar), fEnable);
 }

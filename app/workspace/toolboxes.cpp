@@ -54,6 +54,7 @@ const AnnotationRow kAnnotationToolButtons[] = {
 };
 
 DWORD g_toolbox;
+BOOL g_boxButtonsHeld;
 FARPROC g_boxCommandThunk, g_boxCloseThunk;
 DWORD g_annotationBox;
 FARPROC g_annotationThunk;
@@ -154,8 +155,11 @@ extern "C" BOOL IsToolboxShown(void) { return g_toolbox != 0; }
 extern "C" DWORD ToolboxHandle(void) { return g_toolbox; }
 
 extern "C" void EnableToolbox(BOOL fEnable, BOOL fButtonsOnly) {
+  if (fButtonsOnly) g_boxButtonsHeld = !fEnable;
   if (!g_toolbox) return;
-  if (fButtonsOnly || fEnable)
+  // As for the tool bar: buttons greyed on their own stay greyed when only
+  // the window comes back.
+  if (fButtonsOnly || (fEnable && !g_boxButtonsHeld))
     for (const ToolboxRow& r : kToolboxButtons) KBENABLEBUTTON(g_toolbox, r.button, fEnable, 0, 0, 0);
   if (!fButtonsOnly || fEnable) EnableWindow(KBWINDOW(g_toolbox), fEnable);
 }

@@ -455,7 +455,8 @@ extern "C" BOOL KBTOGGLEBUTTON(DWORD dwTool, WORD wButton) {
 extern "C" BOOL KBGETBUTTONSTATE(DWORD dwTool, WORD wWhat, WORD wButton) {
   ToolLock t(dwTool);
   Button* b = t.Find(wButton);
-  return b && wWhat == 2 && b->down;
+  if (!b) return FALSE;
+  return wWhat == 2 ? b->down : wWhat == 1 ? b->enabled : FALSE;
 }
 
 extern "C" WORD KBSETBUTTONATTRIBUTE(DWORD dwTool, WORD wButton, WORD wAttribute, DWORD dwValue,

@@ -134,6 +134,19 @@ TEST_F(ToolWindowsTest, EnablingTheBarAndTheBoxByWindowOrButtons) {
     EXPECT_EQ(!Click(ToolbarHandle(), 100).empty(), c.clicks);
     EXPECT_EQ(!Click(ToolboxHandle(), 103).empty(), c.clicks);
   }
+  // Buttons greyed on their own (a mode holding the commands still) stay
+  // greyed when a modal dialog hands the windows back.
+  EnableToolbar(FALSE, TRUE);
+  EnableToolbox(FALSE, TRUE);
+  EnableToolWindows(FALSE);
+  EnableToolWindows(TRUE);
+  EXPECT_TRUE(IsWindowEnabled(KBWINDOW(ToolbarHandle())));
+  EXPECT_FALSE(KBGETBUTTONSTATE(ToolbarHandle(), 1, 100));
+  EXPECT_FALSE(KBGETBUTTONSTATE(ToolboxHandle(), 1, 103));
+  EnableToolbar(TRUE, TRUE);
+  EnableToolbox(TRUE, TRUE);
+  EXPECT_TRUE(KBGETBUTTONSTATE(ToolbarHandle(), 1, 100));
+  EXPECT_TRUE(KBGETBUTTONSTATE(ToolboxHandle(), 1, 103));
   // Around modal work every tool window and the Keyboard Mouse hold still.
   ShowKeyboardMouse(TRUE);
   ASSERT_TRUE(KeyMouseDialog);

@@ -43,7 +43,7 @@ BOOL KBSETSPACING(DWORD dwTool, WORD wSpacing);
 BOOL KBSETBUTTONSIZE(DWORD dwTool, WORD cx, WORD cy);
 BOOL KBSETBACKGROUND(DWORD dwTool, COLORREF rgb);
 BOOL KBTOGGLEBUTTON(DWORD dwTool, WORD wButton);
-// With wWhat 2: non-zero when the button is down.
+// With wWhat 2: non-zero when the button is down; with 1 when it is enabled.
 BOOL KBGETBUTTONSTATE(DWORD dwTool, WORD wWhat, WORD wButton);
 // 0 on success.
 WORD KBSETBUTTONATTRIBUTE(DWORD dwTool, WORD wButton, WORD wAttribute, DWORD dwValue,
