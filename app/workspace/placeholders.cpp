@@ -88,8 +88,6 @@ extern "C" LRESULT EditMenuInit(HWND, HMENU, LPARAM) { return 0; }
 extern "C" LRESULT PasteCommand(HWND) { return 0; }
 extern "C" WORD PrintCommand(HWND) { return 0; }
 extern "C" WORD RebuildDisplayDib(HWND) { return 0; }
-// As the dialog does for an image without overlay planes.
-extern "C" WORD SaveOptionsDialog(HWND, short FAR*, short FAR*) { return 0; }
 
 // --- Image commands (replaced by the crop, duplicate and information code) ---
 
