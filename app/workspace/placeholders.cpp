@@ -81,13 +81,7 @@ extern "C" short GetTaskMode(void) { return g_taskMode; }
 
 // --- Opening images, clipboard and printing (replaced by that code) ---
 
-extern "C" BOOL OpenImageFile(LPCSTR, BOOL, BOOL, const RECT FAR*, double, DWORD) {
-  return FALSE;
-}
-extern "C" LRESULT EditMenuInit(HWND, HMENU, LPARAM) { return 0; }
-extern "C" LRESULT PasteCommand(HWND) { return 0; }
 extern "C" WORD PrintCommand(HWND) { return 0; }
-extern "C" WORD RebuildDisplayDib(HWND) { return 0; }
 
 // --- Image commands (replaced by the crop, duplicate and information code) ---
 

@@ -1,0 +1,307 @@
+// Opening image files, the Edit menu, pasting pictures, file names and the
+// worksheet glue, driven through the running program.
+#include "pexal_fixture.h"
+
+#include <w16/testing/common_dialogs.h>
+
+#include <files.h>
+#include <pictal.h>
+#include <pixor.h>
+
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+TEST(FileNames, PartsExtensionsAndBoundedCopies) {
+  struct Case {
+    const char* path;
+    const char* part;
+    const char* extension;
+  };
+  const Case cases[] = {
+      {"C:\\IMAGES\\CELLS.TIF", "CELLS.TIF", "TIF"}, {"A:NAME.B", "NAME.B", "B"},
+      {"plain.jpeg", "plain.jpeg", "jpe"},           {"C:\\DIR.X\\NAME", "NAME", ""},
+      {"C:\\DIR\\", "", ""},                         {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_STREQ(FileNamePart(c.path), c.part);
+    char ext[8] = "junk";
+    EXPECT_STREQ(GetFileExtension(c.path, ext), c.extension);
+  }
+  char buffer[8];
+  std::memset(buffer, 'x', sizeof buffer);
+  CopyStringLimited(buffer, "ab", 5);
+  EXPECT_EQ(std::string(buffer, 6), std::string("ab\0\0\0\0", 6)) << "padded and terminated";
+  CopyStringLimited(buffer, "abcdefgh", 5);
+  EXPECT_STREQ(buffer, "abcde");
+}
+
+std::string Title(HWND w) {
+  char text[200] = "";
+  GetWindowText(w, text, sizeof text);
+  return text;
+}
+
+void PutOnClipboard(UINT format, HANDLE h) {
+  OpenClipboard(hWndFrame);
+  EmptyClipboard();
+  SetClipboardData(format, h);
+  CloseClipboard();
+}
+
+// A CF_DIB block whose header is changed after it is made.
+HGLOBAL BrokenDib(std::function<void(BITMAPINFOHEADER&)> change, DWORD cut = 0) {
+  HGLOBAL dib = NewTestDib(8, 8, 8, 16);
+  auto* bi = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib));
+  change(*bi);
+  GlobalUnlock(dib);
+  if (cut) dib = GlobalReAlloc(dib, GlobalSize(dib) - cut, GMEM_MOVEABLE);
+  return dib;
+}
+
+class FilesTest : public PexalTest {};
+
+TEST_F(FilesTest, PastedPicturesOpenUntitledAndModifiedWithTheirColours) {
+  std::vector<std::string> titles;
+  std::vector<DWORD> titled, modified;
+  COLORREF fromPalette = 0;
+  ASSERT_EQ(Run("", [&] {
+              PutOnClipboard(CF_DIB, NewTestDib(16, 8, 8, 16, [](int x, int) { return x % 16; }));
+              SendMessage(hWndFrame, WM_COMMAND, 2004, 0);
+              // A device bitmap with a palette of its own: the picture takes
+              // the palette's colours.
+              struct {
+                WORD version, count;
+                PALETTEENTRY entries[2];
+              } pal{0x300, 2, {{10, 20, 30, 0}, {200, 100, 50, 0}}};
+              HPALETTE palette = CreatePalette(reinterpret_cast<LOGPALETTE*>(&pal));
+              HDC screen = GetDC(HWND());
+              HBITMAP bitmap = CreateCompatibleBitmap(screen, 4, 4);
+              HDC dc = CreateCompatibleDC(screen);
+              HGDIOBJ old = SelectObject(dc, bitmap);
+              HPALETTE oldPal = SelectPalette(dc, palette, FALSE);
+              RealizePalette(dc);
+              HBRUSH brush = CreateSolidBrush(PALETTERGB(200, 100, 50));
+              RECT all{0, 0, 4, 4};
+              FillRect(dc, &all, brush);
+              DeleteObject(brush);
+              SelectPalette(dc, oldPal, FALSE);
+              SelectObject(dc, old);
+              DeleteDC(dc);
+              ReleaseDC(HWND(), screen);
+              OpenClipboard(hWndFrame);
+              EmptyClipboard();
+              SetClipboardData(CF_BITMAP, bitmap);
+              SetClipboardData(CF_PALETTE, palette);
+              CloseClipboard();
+              SendMessage(hWndFrame, WM_COMMAND, 2004, 0);
+              for (HWND c = GetWindow(hWndMDIClient, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                if (!IsImageWindow(c)) continue;
+                titles.insert(titles.begin(), Title(c));
+                titled.insert(titled.begin(), GetImageWindowInfo(c, IWI_TITLED));
+                modified.insert(modified.begin(), GetImageWindowInfo(c, IWI_MODIFIED));
+                SetImageWindowInfo(c, 0, IWI_MODIFIED);
+              }
+              HWND second = ActiveImageWindow;
+              HGLOBAL hbi = HGLOBAL(WORD(GetImageWindowInfo(second, IWI_HBI)));
+              auto* bytes = static_cast<BYTE*>(GlobalLock(hbi));
+              auto* bi = reinterpret_cast<BITMAPINFOHEADER*>(bytes);
+              auto* table = reinterpret_cast<RGBQUAD*>(bytes + bi->biSize);
+              const int index = int(GETDIBPIXEL(hbi, 1, 1));
+              fromPalette = RGB(table[index].rgbRed, table[index].rgbGreen, table[index].rgbBlue);
+              GlobalUnlock(hbi);
+            }),
+            0);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Image1 (1x)", "Image2 (1x)"}));
+  EXPECT_EQ(titled, (std::vector<DWORD>{0, 0}));
+  EXPECT_EQ(modified, (std::vector<DWORD>{1, 1}));
+  EXPECT_EQ(fromPalette, RGB(200, 100, 50));
+}
+
+TEST_F(FilesTest, BrokenClipboardPicturesAreRefusedAndLeftOnTheClipboard) {
+  struct Case {
+    const char* what;
+    std::function<void(BITMAPINFOHEADER&)> change;
+    DWORD cut;
+  };
+  const Case cases[] = {
+      {"compressed", [](BITMAPINFOHEADER& b) { b.biCompression = BI_RLE8; }, 0},
+      {"16 bits", [](BITMAPINFOHEADER& b) { b.biBitCount = 16; }, 0},
+      {"32 bits", [](BITMAPINFOHEADER& b) { b.biBitCount = 32; }, 0},
+      {"rows past the block", [](BITMAPINFOHEADER&) {}, 16},
+      {"too many colours", [](BITMAPINFOHEADER& b) { b.biClrUsed = 100000; }, 0},
+      {"huge width", [](BITMAPINFOHEADER& b) { b.biWidth = 0x7FFFFFFF; }, 0},
+      {"top-down", [](BITMAPINFOHEADER& b) { b.biHeight = -8; }, 0},
+      {"odd header", [](BITMAPINFOHEADER& b) { b.biSize = 64; }, 0},
+  };
+  std::vector<size_t> boxesAfter;
+  std::vector<bool> stillThere;
+  short windows = -1;
+  ASSERT_EQ(Run("", [&] {
+              for (const Case& c : cases) {
+                PutOnClipboard(CF_DIB, BrokenDib(c.change, c.cut));
+                SendMessage(hWndFrame, WM_COMMAND, 2004, 0);
+                boxesAfter.push_back(boxes.size());
+                stillThere.push_back(IsClipboardFormatAvailable(CF_DIB) != FALSE);
+              }
+              windows = ImageWindowCount;
+            }),
+            0);
+  ASSERT_EQ(boxesAfter.size(), std::size(cases));
+  char refused[400] = "";
+  LoadString(GetModuleHandle("PEXAL"), 22776, refused, sizeof refused);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(boxesAfter[i], i + 1) << "one message each";
+    EXPECT_TRUE(stillThere[i]);
+    if (boxesAfter[i] == i + 1) {
+      EXPECT_EQ(boxes[i].text, refused);
+    }
+  }
+  EXPECT_EQ(windows, 0);
+}
+
+bool MenuChecked(HMENU m, UINT id) { return (GetMenuState(m, id, MF_BYCOMMAND) & MF_GRAYED) == 0; }
+
+std::string MenuText(HMENU m, UINT id) {
+  char text[100] = "";
+  GetMenuString(m, id, text, sizeof text, MF_BYCOMMAND);
+  return text;
+}
+
+TEST_F(FilesTest, TheEditMenuNamesWhatItActsOnAndOffersPictures) {
+  struct Seen {
+    std::string cut, paste;
+    bool pasteEnabled, cutEnabled;
+  };
+  std::vector<Seen> seen;
+  ASSERT_EQ(Run("", [&] {
+              HMENU bar = GetMenu(hWndFrame);
+              HMENU edit = GetSubMenu(bar, 1);
+              auto look = [&] {
+                SendMessage(hWndFrame, WM_INITMENUPOPUP, WPARAM(WORD(edit)), MAKELPARAM(1, 0));
+                seen.push_back({MenuText(edit, 2002), MenuText(edit, 2004),
+                                MenuChecked(edit, 2004), MenuChecked(edit, 2002)});
+              };
+              OpenClipboard(hWndFrame);
+              EmptyClipboard();
+              CloseClipboard();
+              // The worksheet on top, with nothing to paste.
+              BringWindowToTop(hWndDW);
+              look();
+              // The worksheet on top with a picture it cannot paste.
+              PutOnClipboard(CF_DIB, NewTestDib(8, 8, 8, 16));
+              look();
+              // An image on top with and without a picture.
+              HWND w = HWND();
+              CreateImageWindowFromDib(NewTestDib(8, 8, 8, 16), 0, 1.0, nullptr, "C:\\A.BMP", &w);
+              BringWindowToTop(w);
+              look();
+              OpenClipboard(hWndFrame);
+              EmptyClipboard();
+              CloseClipboard();
+              look();
+            }),
+            0);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].cut, "Cu&t Data\tCtrl+X");
+  EXPECT_FALSE(seen[0].pasteEnabled);
+  EXPECT_TRUE(seen[0].cutEnabled);
+  EXPECT_EQ(seen[1].cut, "Cu&t Data\tCtrl+X");
+  EXPECT_EQ(seen[1].paste, "&Paste Image\tCtrl+V");
+  EXPECT_TRUE(seen[1].pasteEnabled);
+  EXPECT_EQ(seen[2].cut, "Cu&t Image\tCtrl+X");
+  EXPECT_FALSE(seen[2].cutEnabled) << "nothing selected";
+  EXPECT_TRUE(seen[2].pasteEnabled);
+  EXPECT_FALSE(seen[3].pasteEnabled);
+}
+
+// A 64 x 48 picture written as a BMP file on drive C.
+void WritePicture(const char* name, int bits = 8) {
+  HGLOBAL dib = NewTestDib(64, 48, bits == 24 ? 8 : bits, 16, [](int x, int y) {
+    return (x / 4 + y / 12) % 15;
+  });
+  if (bits == 24) {
+    // The same picture with its colours in the pixels.
+    BITMAPINFOHEADER bi{};
+    DIBINFO(dib, &bi);
+    const DWORD stride = (64 * 3 + 3) / 4 * 4;
+    HGLOBAL deep = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + stride * 48);
+    auto* out = static_cast<BYTE*>(GlobalLock(deep));
+    auto* h = reinterpret_cast<BITMAPINFOHEADER*>(out);
+    *h = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 64, 48, 1, 24, 0, stride * 48, 0, 0, 0, 0};
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const COLORREF c = TestDibColour(int(GETDIBPIXEL(dib, x, y)));
+        BYTE* px = out + sizeof(BITMAPINFOHEADER) + DWORD(y) * stride + DWORD(x) * 3;
+        px[0] = GetBValue(c);
+        px[1] = GetGValue(c);
+        px[2] = GetRValue(c);
+      }
+    GlobalUnlock(deep);
+    GlobalFree(dib);
+    dib = deep;
+  }
+  ASSERT_EQ(SAVEBITMAPTOFILE(dib, name, "BMP", 0, 0), 0);
+  GlobalFree(dib);
+}
+
+TEST_F(FilesTest, OpeningAFileTwiceAsksAndNamesTheSecondWindowAfresh) {
+  std::string first, second;
+  DWORD firstTitled = 9, secondTitled = 9;
+  BOOL declined = TRUE;
+  short afterDecline = -1;
+  ASSERT_EQ(Run("", [&] {
+              WritePicture("C:\\PATTERN.BMP");
+              SetWordSetting(SettingNoviceWarnings, 1);
+              ASSERT_TRUE(OpenImageFile("C:\\PATTERN.BMP", FALSE, TRUE, nullptr, 1.0, 0));
+              first = Title(ActiveImageWindow);
+              firstTitled = GetImageWindowInfo(ActiveImageWindow, IWI_TITLED);
+              answers = {IDNO};
+              declined = OpenImageFile("C:\\PATTERN.BMP", FALSE, TRUE, nullptr, 1.0, 0);
+              afterDecline = ImageWindowCount;
+              answers = {IDYES};
+              ASSERT_TRUE(OpenImageFile("C:\\PATTERN.BMP", FALSE, TRUE, nullptr, 1.0, 0));
+              second = Title(ActiveImageWindow);
+              secondTitled = GetImageWindowInfo(ActiveImageWindow, IWI_TITLED);
+              SetWordSetting(SettingNoviceWarnings, 0);
+            }),
+            0);
+  EXPECT_EQ(first, "PATTERN.BMP (1x)");
+  EXPECT_EQ(firstTitled, 1u);
+  EXPECT_FALSE(declined);
+  EXPECT_EQ(afterDecline, 1);
+  EXPECT_EQ(second, "Image1 (1x)");
+  EXPECT_EQ(secondTitled, 0u);
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].text.find("already open for the file 'C:\\PATTERN.BMP'"), std::string::npos);
+}
+
+TEST_F(FilesTest, ADeepFileIsReducedAndRestoreReloadsTheFile) {
+  int bits = 0;
+  WORD restored = 1;
+  std::string title;
+  DWORD modifiedAfter = 9;
+  ASSERT_EQ(Run("", [&] {
+              WritePicture("C:\\DEEP.BMP", 24);
+              ASSERT_TRUE(OpenImageFile("C:\\DEEP.BMP", FALSE, TRUE, nullptr, 2.0, 0));
+              HWND w = ActiveImageWindow;
+              BITMAPINFOHEADER bi{};
+              DIBINFO(HGLOBAL(WORD(GetImageWindowInfo(w, IWI_HBI))), &bi);
+              bits = bi.biBitCount;
+              SetImageWindowInfo(w, 1, IWI_MODIFIED);
+              SetWordSetting(SettingConfirmModifications, 0);
+              restored = RestoreImage(w);
+              title = Title(ActiveImageWindow);
+              modifiedAfter = GetImageWindowInfo(ActiveImageWindow, IWI_MODIFIED);
+            }),
+            0);
+  EXPECT_EQ(bits, 8);
+  EXPECT_EQ(restored, 0);
+  EXPECT_EQ(title, "DEEP.BMP (2x)") << "the same file at the same zoom";
+  EXPECT_EQ(modifiedAfter, 0u);
+}
+
+}  // namespace
