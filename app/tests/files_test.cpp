@@ -5,6 +5,8 @@
 #include <w16/testing/common_dialogs.h>
 
 #include <files.h>
+#include <worksheet_glue.h>
+#include <tabrin.h>
 #include <pictal.h>
 #include <pixor.h>
 
@@ -302,6 +304,178 @@ TEST_F(FilesTest, ADeepFileIsReducedAndRestoreReloadsTheFile) {
   EXPECT_EQ(restored, 0);
   EXPECT_EQ(title, "DEEP.BMP (2x)") << "the same file at the same zoom";
   EXPECT_EQ(modifiedAfter, 0u);
+}
+
+
+HDW Worksheet() { return HDW(SendMessage(hWndDW, DWM_DATAWS, DWM_MATRIXHANDLE, 0)); }
+
+DWCell CellAt(WORD row, WORD column) {
+  DWCell cell;
+  DWGETN(Worksheet(), &cell, column, row, 1);
+  return cell;
+}
+
+bool Checked(UINT id) { return (GetMenuState(hMainMenu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+
+TEST_F(FilesTest, TheWorksheetIsTitledPlacedBesideTheImageAndOnlyMinimises) {
+  std::string title;
+  RECT image{}, sheet{}, client{};
+  bool iconicAfterClose = false, checkedAfterClose = true, checkedAfterRestore = false;
+  bool stillThere = false;
+  ASSERT_EQ(Run("", [&] {
+              title = Title(hWndDW);
+              SendMessage(hWndDW, WM_SYSCOMMAND, SC_CLOSE, 0);
+              Pump();
+              iconicAfterClose = IsIconic(hWndDW) != FALSE;
+              checkedAfterClose = Checked(7000);
+              SendMessage(hWndDW, WM_SYSCOMMAND, SC_CLOSE | 3, 0);
+              stillThere = IsWindow(hWndDW) != FALSE;
+              SendMessage(hWndDW, WM_SYSCOMMAND, SC_RESTORE, 0);
+              Pump();
+              checkedAfterRestore = Checked(7000);
+              // A fresh worksheet window with an image open goes beside it.
+              HWND w = HWND();
+              CreateImageWindowFromDib(NewTestDib(100, 80, 8, 16), 0, 1.0, nullptr, "C:\\A.BMP", &w);
+              MoveWindow(w, 20, 10, 200, 150, TRUE);
+              HWND old = hWndDW;
+              UnsubclassWorksheetWindow(old);
+              hWndDW = HWND();
+              SendMessage(hWndMDIClient, WM_MDIDESTROY, WPARAM(WORD(old)), 0);
+              ASSERT_TRUE(OpenDataWorksheetWindow());
+              GetWindowRect(w, &image);
+              GetWindowRect(hWndDW, &sheet);
+              MapWindowPoints(HWND(), hWndMDIClient, reinterpret_cast<POINT*>(&image), 2);
+              MapWindowPoints(HWND(), hWndMDIClient, reinterpret_cast<POINT*>(&sheet), 2);
+              GetClientRect(hWndMDIClient, &client);
+            }),
+            0);
+  EXPECT_EQ(title, "Data Worksheet - Untitled");
+  EXPECT_TRUE(iconicAfterClose) << "closing only minimises";
+  EXPECT_FALSE(checkedAfterClose);
+  EXPECT_TRUE(stillThere);
+  EXPECT_TRUE(checkedAfterRestore);
+  EXPECT_EQ(sheet.left, image.right);
+  EXPECT_EQ(sheet.top, image.top);
+  EXPECT_EQ(sheet.right - sheet.left, (client.right - image.right) * 9 / 10);
+}
+
+TEST_F(FilesTest, CellsColumnsAndTheirLimits) {
+  std::vector<WORD> types;
+  bool wroteInfinity = false;
+  BOOL isNumber = TRUE;
+  long double back = 0;
+  WORD freeEmpty = 99, freeUsed = 99;
+  BOOL tooFew = TRUE, enough = FALSE;
+  std::string note;
+  ASSERT_EQ(Run("", [&] {
+              QZREAL nan{};
+              for (int i = 0; i < 8; ++i) nan.bytes[i] = 0x11;
+              nan.bytes[8] = 0xFF;
+              nan.bytes[9] = 0x7F;
+              PutWorksheetNumber(0, 0, nan);
+              PutWorksheetNumber(1, 0, QZRealFromLongDouble(__builtin_infl()));
+              PutWorksheetNumber(2, 0, QZRealFromLongDouble(-__builtin_infl()));
+              PutWorksheetNumber(3, 0, QZRealFromLongDouble(2.5L));
+              for (WORD r = 0; r < 4; ++r) {
+                const DWCell c = CellAt(r, 0);
+                types.push_back(DWDATATYPE(&c));
+              }
+              QZREAL inf{};
+              const DWCell infCell = CellAt(1, 0);
+              DWGETNUMERIC(&infCell, &inf);
+              wroteInfinity = QZIsRealPlusInf(inf) != FALSE;
+              back = QZRealToLongDouble(GetWorksheetNumber(3, 0, &isNumber));
+              GetWorksheetNumber(0, 0, &isNumber);
+              // Column 5 ends two rows above the worksheet's last row.
+              const WORD lastRow = HIWORD(SendMessage(hWndDW, DWM_DATAWS, DWM_MAXVALIDCOLROW, 0));
+              PutWorksheetNumber(WORD(lastRow - 3), 5, QZRealFromLongDouble(1.0L));
+              const QZREAL two[2] = {QZRealFromLongDouble(1.0L), QZRealFromLongDouble(2.0L)};
+              tooFew = WriteColumnValues(5, two, 2, "Title");
+              if (!boxes.empty()) note = boxes.back().text;
+              enough = WriteColumnValues(5, two, 2, nullptr);
+              freeUsed = FindFreeWorksheetColumn(hWndDW);
+              SendMessage(hWndDW, DWM_DATAWS, DWM_CLEARWORKSHT, 0);
+              freeEmpty = FindFreeWorksheetColumn(hWndDW);
+              DWSETWORKSHEETFLAGS(Worksheet(), DWF_CHANGED, FALSE);
+            }),
+            0);
+  EXPECT_EQ(types, (std::vector<WORD>{9, DWT_NUMBER, DWT_NUMBER, DWT_NUMBER}))
+      << "a NaN is the text \"Undefined\", infinities are numbers";
+  EXPECT_TRUE(wroteInfinity);
+  EXPECT_EQ(back, 2.5L);
+  EXPECT_FALSE(isNumber) << "a text cell reads as no number";
+  EXPECT_FALSE(tooFew) << "a title and two values need three rows";
+  EXPECT_NE(note.find("2 empty rows in col. 5, 2 rows needed"), std::string::npos) << note;
+  EXPECT_TRUE(enough);
+  EXPECT_EQ(freeUsed, 6);
+  EXPECT_EQ(freeEmpty, 0);
+}
+
+TEST_F(FilesTest, TypedColumnNumbersAreCheckedAgainstTheWorksheet) {
+  struct Pair {
+    LONG first, last;
+    BOOL ok;
+    LONG bad;
+  };
+  const Pair pairs[] = {{1, 1, TRUE, 0}, {2, 7, TRUE, 0}, {0, 5, FALSE, 0},
+                        {3, 2, FALSE, 2}, {4, 99999, FALSE, 99999}};
+  std::vector<std::pair<BOOL, LONG>> seen;
+  BOOL lowest = FALSE, zero = TRUE;
+  size_t boxesSeen = 0;
+  ASSERT_EQ(Run("", [&] {
+              lowest = IsValidWorksheetColumn(1, 22822);
+              zero = IsValidWorksheetColumn(0, 22822);
+              for (const Pair& p : pairs) {
+                LONG bad = 0;
+                const BOOL ok = CheckColumnPair(p.first, p.last, &bad, 22822);
+                seen.push_back({ok, ok ? 0 : bad});
+              }
+              boxesSeen = boxes.size();
+            }),
+            0);
+  EXPECT_TRUE(lowest);
+  EXPECT_FALSE(zero);
+  ASSERT_EQ(seen.size(), std::size(pairs));
+  for (size_t i = 0; i < std::size(pairs); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].first, pairs[i].ok);
+    EXPECT_EQ(seen[i].second, pairs[i].bad);
+  }
+  EXPECT_EQ(boxesSeen, 4u) << "one warning for each refusal";
+}
+
+TEST_F(FilesTest, AChangedWorksheetAsksOnceAndFileFailuresSayOneThing) {
+  std::vector<WORD> results;
+  std::vector<size_t> boxCounts;
+  std::string question;
+  WORD footer = 1, byDefault = 2;
+  char footerText[32] = "x", defaultText[32] = "y";
+  ASSERT_EQ(Run("", [&] {
+              PutWorksheetNumber(0, 0, QZRealFromLongDouble(1.0L));
+              answers = {IDCANCEL};
+              results.push_back(SaveWorksheetIfChanged());
+              question = boxes.empty() ? "" : boxes.back().text;
+              answers = {IDNO};
+              results.push_back(SaveWorksheetIfChanged());
+              boxCounts.push_back(boxes.size());
+              // Without filter plug-ins the file library says so itself, once.
+              results.push_back(SaveWorksheetFile(FALSE, "C:\\DATA.TXT", nullptr, nullptr));
+              boxCounts.push_back(boxes.size());
+              answers = {IDNO};
+              results.push_back(OpenWorksheetFile("C:\\DATA.TXT", FALSE));
+              boxCounts.push_back(boxes.size());
+              footer = DATAWSFOOTERFUNC(hWndDW, 0, footerText, sizeof footerText);
+              byDefault = DATAWSDEFAULTFOOTER(hWndDW, 0, defaultText, sizeof defaultText);
+              DWSETWORKSHEETFLAGS(Worksheet(), DWF_CHANGED, FALSE);
+            }),
+            0);
+  EXPECT_EQ(results, (std::vector<WORD>{16735, 0, 22741, 22741}));
+  EXPECT_NE(question.find("'Untitled'"), std::string::npos) << question;
+  ASSERT_EQ(boxCounts.size(), 3u);
+  EXPECT_EQ(boxCounts[1], boxCounts[0] + 1) << "the save failure shows one box";
+  EXPECT_EQ(boxCounts[2], boxCounts[1] + 2) << "the question, then one box for the open";
+  EXPECT_EQ(footer, byDefault);
+  EXPECT_STREQ(footerText, defaultText) << "no measurement set: the default footer";
 }
 
 }  // namespace

@@ -94,37 +94,6 @@ extern "C" WORD DuplicateImage(HWND) {
 
 extern "C" void ShowImageInformation(HWND) { SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0); }
 
-// --- Worksheet glue (replaced by the worksheet glue) ---
-
-extern "C" BOOL EnsureDataWorksheet(void) {
-  if (hWndDW && IsWindow(hWndDW)) return TRUE;
-  hWndDW = OPENDATAWSWINDOW(hWndMDIClient, "", short(0x8000), short(0x8000), short(0x8000),
-                            short(0x8000), hWndFrame);
-  return hWndDW ? TRUE : FALSE;
-}
-
-extern "C" void CloseDataWorksheetWindow(void) {
-  hWndDW = HWND();
-  SHUTDOWNDATAWS(hInst);
-}
-
-extern "C" WORD SaveWorksheetIfChanged(void) { return 0; }
-extern "C" void CloseTransformContext(void) {}
-extern "C" WORD OpenWorksheetFile(LPCSTR, BOOL) { return 0; }
-extern "C" WORD SaveWorksheetFile(BOOL, LPCSTR, LPCSTR, LPCSTR) { return 0; }
-extern "C" WORD TransformsCommand(void) { return 0; }
-
-extern "C" void ShowDataWorksheet(BOOL fRestore) {
-  if (hWndDW && IsWindow(hWndDW)) ShowWindow(hWndDW, fRestore ? SW_RESTORE : SW_MINIMIZE);
-}
-
-extern "C" BOOL IsDataWorksheetRestored(void) {
-  return hWndDW && IsWindow(hWndDW) && !IsIconic(hWndDW);
-}
-
-extern "C" void ApplyWorksheetPreferences(HWND) {}
-extern "C" void WorksheetPreferencesCommand(void) {}
-
 // --- Selection (replaced by the selection code) ---
 
 extern "C" void SetSelectionMode(BOOL) {}
@@ -194,10 +163,6 @@ extern "C" LRESULT SessionCallback(HWND hwnd, UINT uMsg, WPARAM, LPARAM lParam) 
 extern "C" void PreferencesCommand(HWND hwnd, short nWhich) {
   RunModalDialog(hInst, nWhich == 1 ? "MS_PREFERENCES" : "SY_PREFERENCES", hwnd, nullptr, 0);
 }
-
-// --- W5: worksheet column titles (replaced by the worksheet glue) ---
-
-extern "C" WORD SetMeasurementColumnTitles(HWND) { return 0; }
 
 // --- W6: image cursors (replaced by the status bar and cursor code) ---
 
