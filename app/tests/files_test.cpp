@@ -3,6 +3,7 @@
 #include "pexal_fixture.h"
 
 #include <w16/testing/common_dialogs.h>
+#include <w16/testing/ini.h>
 
 #include <files.h>
 #include <worksheet_glue.h>
@@ -10,7 +11,9 @@
 #include <pictal.h>
 #include <pixor.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -476,6 +479,69 @@ TEST_F(FilesTest, AChangedWorksheetAsksOnceAndFileFailuresSayOneThing) {
   EXPECT_EQ(boxCounts[2], boxCounts[1] + 2) << "the question, then one box for the open";
   EXPECT_EQ(footer, byDefault);
   EXPECT_STREQ(footerText, defaultText) << "no measurement set: the default footer";
+}
+
+
+TEST_F(FilesTest, PrintListsEveryWindowAndPrintsTheImageAsShown) {
+  using w16::testing::CrLf;
+  w16::testing::WriteIni("WIN.INI", CrLf({"[windows]", "device=PDF Printer,PDFPRINT,PDF:",
+                                          "[devices]", "PDF Printer=PDFPRINT,PDF:",
+                                          "[PDF Printer,PDF:]", "Resolution=75",
+                                          "OutputFolder=C:\\OUT"}));
+  std::filesystem::create_directories(cDrive() + "/OUT");
+  std::vector<std::string> listed;
+  std::vector<BYTE> before, after;
+  size_t worksheets = 0;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = HWND();
+              CreateImageWindowFromDib(NewTestDib(32, 16, 8, 16, [](int x, int) { return x % 16; }),
+                                       0, 1.0, nullptr, "C:\\A.BMP", &w);
+              // More worksheet windows than an image count would make room for.
+              for (int i = 0; i < 7; ++i)
+                OPENDATAWSWINDOW(hWndMDIClient, "", short(0x8000), short(0x8000), short(0x8000),
+                                 short(0x8000), hWndFrame);
+              HGLOBAL hdib = HGLOBAL(WORD(GetImageWindowInfo(w, IWI_HDIB)));
+              auto bytes = [](HGLOBAL h) {
+                auto* b = static_cast<BYTE*>(GlobalLock(h));
+                std::vector<BYTE> v(b, b + GlobalSize(h));
+                GlobalUnlock(h);
+                return v;
+              };
+              before = bytes(hdib);
+              auto printUp = [] {
+                HWND a = GetActiveWindow();
+                return a && GetDlgItem(a, 101) && IsWindowVisible(a) && GetDlgItem(a, 104);
+              };
+              harness.whenIdle(printUp, [&] {
+                HWND d = GetActiveWindow();
+                HWND list = GetDlgItem(d, 101);
+                const int n = int(SendMessage(list, LB_GETCOUNT, 0, 0));
+                for (int i = 0; i < n; ++i) {
+                  char text[128] = "";
+                  SendMessage(list, LB_GETTEXT, WPARAM(i), LPARAM(reinterpret_cast<uintptr_t>(text)));
+                  listed.push_back(text);
+                }
+              });
+              harness.whenIdle(printUp, [&] {
+                HWND d = GetActiveWindow();
+                EXPECT_TRUE(harness.selectItem(GetDlgItem(d, 101), "A.BMP (1x)"));
+              });
+              harness.whenIdle(printUp, [&] { harness.pressButton(GetActiveWindow(), IDOK); });
+              SendMessage(hWndFrame, WM_COMMAND, 1006, 0);
+              Pump();
+              after = bytes(hdib);
+            }),
+            0);
+  for (const std::string& t : listed)
+    if (t.rfind("Data", 0) == 0) ++worksheets;
+  EXPECT_TRUE(boxes.empty()) << boxes.front().caption << ": " << boxes.front().text;
+  EXPECT_EQ(worksheets, 8u) << ::testing::PrintToString(listed);
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "A.BMP (1x)"), listed.end());
+  EXPECT_EQ(after, before) << "the window keeps its palette indices";
+  size_t pdfs = 0;
+  for (const auto& e : std::filesystem::directory_iterator(cDrive() + "/OUT"))
+    if (e.path().extension() == ".pdf") ++pdfs;
+  EXPECT_EQ(pdfs, 1u);
 }
 
 }  // namespace

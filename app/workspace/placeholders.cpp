@@ -81,7 +81,6 @@ extern "C" short GetTaskMode(void) { return g_taskMode; }
 
 // --- Opening images, clipboard and printing (replaced by that code) ---
 
-extern "C" WORD PrintCommand(HWND) { return 0; }
 
 // --- Image commands (replaced by the crop, duplicate and information code) ---
 
