@@ -6,6 +6,7 @@
 #include <w16/testing/ini.h>
 
 #include <files.h>
+#include <session.h>
 #include <worksheet_glue.h>
 #include <tabrin.h>
 #include <pictal.h>
@@ -542,6 +543,77 @@ TEST_F(FilesTest, PrintListsEveryWindowAndPrintsTheImageAsShown) {
   for (const auto& e : std::filesystem::directory_iterator(cDrive() + "/OUT"))
     if (e.path().extension() == ".pdf") ++pdfs;
   EXPECT_EQ(pdfs, 1u);
+}
+
+
+TEST_F(FilesTest, TheSessionOpensImagesAndRefusesBadRecordsAndZooms) {
+  struct Case {
+    short tag;
+    const char* path;
+    WORD zoom64;
+    short status;
+    const char* title;  // of the window opened, or null
+  };
+  const Case cases[] = {
+      {99, "C:\\PATTERN.BMP", 64, 20, nullptr},   {133, "C:\\MISSING.BMP", 64, 19, nullptr},
+      {133, "C:\\PATTERN.BMP", 128, 0, "(2x)"},   {133, "C:\\PATTERN.BMP", 0, 0, "(1x)"},
+      {133, "C:\\PATTERN.BMP", 5000, 0, "(1x)"}, {133, "C:\\PATTERN.BMP", 4, 0, "(.06x)"},
+  };
+  std::vector<short> statuses;
+  std::vector<std::string> titles;
+  ASSERT_EQ(Run("", [&] {
+              WritePicture("C:\\PATTERN.BMP");
+              for (const Case& c : cases) {
+                SessionImageRecord r{};
+                r.tag = c.tag;
+                lstrcpy(r.path, c.path);
+                r.zoom64 = c.zoom64;
+                r.reportErrors = 0;
+                r.status = 77;
+                const short before = ImageWindowCount;
+                SendMessage(hWndFrame, SESSION_OPENIMAGE, 0, LPARAM(reinterpret_cast<uintptr_t>(&r)));
+                statuses.push_back(r.status);
+                std::string t = ImageWindowCount > before ? Title(ActiveImageWindow) : "";
+                titles.push_back(t);
+                if (ImageWindowCount > before)
+                  SendMessage(hWndMDIClient, WM_MDIDESTROY, WPARAM(WORD(ActiveImageWindow)), 0);
+              }
+            }),
+            0);
+  ASSERT_EQ(statuses.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(statuses[i], cases[i].status);
+    if (cases[i].title) {
+      EXPECT_NE(titles[i].find(cases[i].title), std::string::npos) << titles[i];
+    } else {
+      EXPECT_EQ(titles[i], "");
+    }
+  }
+}
+
+TEST_F(FilesTest, APictureOnTheCommandLineOpensAtStart) {
+  std::string title;
+  {
+    std::filesystem::create_directories(cDrive());
+  }
+  short count = 0;
+  bool written = false;
+  // Written by a first run, opened by the second.
+  ASSERT_EQ(Run("", [&] {
+              WritePicture("C:\\START.BMP");
+              written = true;
+            }),
+            0);
+  ASSERT_TRUE(written);
+  boxes.clear();
+  ASSERT_EQ(Run("C:\\START.BMP", [&] {
+              count = ImageWindowCount;
+              if (ActiveImageWindow) title = Title(ActiveImageWindow);
+            }),
+            0);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(title, "START.BMP (1x)");
 }
 
 }  // namespace

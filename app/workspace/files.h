@@ -7,6 +7,8 @@
 
 #include "image_record.h"
 
+#include <session.h>
+
 // What the save options dialog is handed and fills.
 typedef struct tagSaveOptionsRequest {
   HWND hwndImage;
@@ -37,6 +39,9 @@ void SetEditMenuMode(short nMode);
 short GetEditMenuMode(void);
 // A new image window from the clipboard's picture: 1, 0 or 22741.
 WORD PasteImage(HWND hwndOwner);
+
+// The session module's request to open an image (message 1024).
+void OpenSessionImage(SessionImageRecord FAR* lpRecord);
 
 // The save options.
 BOOL SaveOptionsDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);

@@ -97,3 +97,21 @@ extern "C" WORD RebuildDisplayDib(HWND hwnd) {
   UnlockImageRecord(hwnd);
   return 1;
 }
+
+extern "C" void OpenSessionImage(SessionImageRecord FAR* lpRecord) {
+  lpRecord->status = 0;
+  if (lpRecord->tag != SESSION_IMAGE_TAG) {
+    lpRecord->status = 20;
+    return;
+  }
+  const RECT place{lpRecord->left, lpRecord->top, lpRecord->right, lpRecord->bottom};
+  // A stored zoom outside 1/16 to 16 (a damaged or hand-edited session)
+  // would divide by zero or overflow in the coordinate mappings.
+  double zoom = lpRecord->zoom64 / 64.0;
+  if (lpRecord->zoom64 < 4 || lpRecord->zoom64 > 1024) zoom = 1.0;
+  char path[SESSION_PATH_CHARS + 1];
+  lstrcpyn(path, lpRecord->path, sizeof path);
+  if (!OpenImageFile(path, FALSE, lpRecord->reportErrors != 0,
+                     lpRecord->left != lpRecord->right ? &place : nullptr, zoom, lpRecord->flags))
+    lpRecord->status = 19;
+}

@@ -2,6 +2,7 @@
 // call them can. Each does nothing visible, answers neutrally and goes when
 // the part that owns it lands.
 #include "commands.h"
+#include "files.h"
 #include "errors.h"
 #include "frame.h"
 #include "image_record.h"
@@ -144,7 +145,7 @@ extern "C" LRESULT SessionCallback(HWND hwnd, UINT uMsg, WPARAM, LPARAM lParam) 
   SessionImageRecord FAR* r = reinterpret_cast<SessionImageRecord FAR*>(lParam);
   switch (uMsg) {
     case 1024:
-      if (r) r->status = 19;
+      if (r) OpenSessionImage(r);
       return 1;
     case 1025:
       return SendMessage(hwnd, WM_COMMAND, 11004, 0);
