@@ -1,5 +1,6 @@
 // The Edit menu, whose commands act on the worksheet's data or on images,
 // and pasting a picture from the clipboard into a new image window.
+#include "clipboard_dib.h"
 #include "commands.h"
 #include "copies.h"
 #include "copies.h"
@@ -14,7 +15,6 @@
 #include <pixor.h>
 #include <tabrin.h>
 
-#include <cstdint>
 
 namespace {
 
@@ -36,30 +36,11 @@ BOOL WorksheetCanPaste() {
   return hWndDW && IsWindow(hWndDW) && SendMessage(hWndDW, DWM_DATAWS, DWM_CANPASTE, 0) != 0;
 }
 
-uint64_t RowBytes(uint64_t width, uint64_t bits) { return (width * bits + 31) / 32 * 4; }
-
-// The clipboard is anyone's: only an uncompressed bottom-up DIB of 1, 4, 8
-// or 24 bits whose table and rows lie inside its block is taken.
+// The clipboard is anyone's: the layout is checked before PIXOR reads it.
 BOOL IsAcceptableClipboardDib(HGLOBAL hDib) {
-  const DWORD size = GlobalSize(hDib);
-  if (size < sizeof(BITMAPINFOHEADER)) return FALSE;
-  const auto* bi = static_cast<const BITMAPINFOHEADER*>(GlobalLock(hDib));
-  if (!bi) return FALSE;
-  BOOL ok = bi->biSize == sizeof(BITMAPINFOHEADER) && bi->biWidth > 0 && bi->biHeight > 0 &&
-            bi->biPlanes == 1 && bi->biCompression == BI_RGB &&
-            (bi->biBitCount == 1 || bi->biBitCount == 4 || bi->biBitCount == 8 ||
-             bi->biBitCount == 24);
-  if (ok) {
-    const uint64_t bits = bi->biBitCount;
-    uint64_t colours = bi->biClrUsed;
-    if (bits <= 8) {
-      if (colours == 0) colours = uint64_t(1) << bits;
-      ok = colours <= (uint64_t(1) << bits);
-    }
-    const uint64_t needed = sizeof(BITMAPINFOHEADER) + colours * sizeof(RGBQUAD) +
-                            RowBytes(uint64_t(bi->biWidth), bits) * uint64_t(bi->biHeight);
-    ok = ok && needed <= size;
-  }
+  const void* bytes = GlobalLock(hDib);
+  if (!bytes) return FALSE;
+  const BOOL ok = IsAcceptableDibBytes(bytes, GlobalSize(hDib));
   GlobalUnlock(hDib);
   BITMAPINFOHEADER info{};
   return ok && DIBINFO(hDib, &info);
