@@ -616,4 +616,44 @@ TEST_F(FilesTest, APictureOnTheCommandLineOpensAtStart) {
   EXPECT_EQ(title, "START.BMP (1x)");
 }
 
+
+TEST_F(FilesTest, TheMainRoadOpensZoomsAndScrollsAPicture) {
+  std::vector<uint8_t> opened, zoomed;
+  std::string title;
+  ASSERT_EQ(Run("", [&] {
+              WritePicture("C:\\PATTERN.BMP", 4);
+              SetWordSetting(SettingOpenMultipleImages, 0);
+              harness.whenIdle([] { return w16::testing::activeDialog() != HWND(); },
+                               [] { w16::testing::chooseFile("C:\\PATTERN.BMP"); });
+              SendMessage(hWndFrame, WM_COMMAND, 1025, 0);
+              // The worksheet keeps its own place: the test lines the two
+              // windows up so that the pictures do not depend on it.
+              MoveWindow(hWndDW, 300, 0, 400, 300, TRUE);
+              SetWindowText(hWndDW, "Data 1");
+              harness.runUntilIdle();
+              opened = harness.screenshot();
+              HWND w = ActiveImageWindow;
+              SetFocus(w);
+              // Ctrl+Z twice, as the accelerator sends it.
+              for (int i = 0; i < 2; ++i) {
+                SendMessage(hWndFrame, WM_COMMAND, 3006, MAKELPARAM(0, 1));
+                harness.runUntilIdle();
+              }
+              SendMessage(w, WM_VSCROLL, SB_LINEDOWN, 0);
+              SendMessage(w, WM_HSCROLL, SB_LINEDOWN, 0);
+              harness.runUntilIdle();
+              title = Title(w);
+              zoomed = harness.screenshot();
+            }),
+            0);
+  EXPECT_EQ(title, "PATTERN.BMP (4x)");
+  std::string why;
+  EXPECT_TRUE(w16::testing::Harness::matchesPng(
+      opened, std::string(PEXAL_TEST_DATA) + "/main_road_open.png", &why))
+      << why;
+  EXPECT_TRUE(w16::testing::Harness::matchesPng(
+      zoomed, std::string(PEXAL_TEST_DATA) + "/main_road_zoom.png", &why))
+      << why;
+}
+
 }  // namespace
