@@ -577,6 +577,8 @@ TEST_F(ImageWindowTest, ScreenshotsMatchTheReviewedReferences) {
               UpdateWindow(w);
               zoom4 = Harness::compareWithPng(harness.windowImage(w),
                                               PEXAL_TEST_DATA "/image_zoom4_scrolled.png");
+              // The worksheet window would cover the top of the icon row.
+              MoveWindow(hWndDW, 300, 0, 300, 200, TRUE);
               ShowWindow(w, SW_MINIMIZE);
               Pump();
               UpdateWindow(w);
@@ -757,7 +759,7 @@ std::string Text(WORD id) {
 }
 
 TEST_F(ImageWindowTest, ImageCommandsAreHandledAndLeaveTheRecordUnlocked) {
-  enum Kind { kQuiet, kDialog, kNotYet };
+  enum Kind { kQuiet, kDialog, kNotYet, kNeedsGrey };
   struct Case {
     WPARAM id;
     Kind kind;
@@ -772,7 +774,7 @@ TEST_F(ImageWindowTest, ImageCommandsAreHandledAndLeaveTheRecordUnlocked) {
       {10004, kDialog, false}, {10005, kDialog, false}, {15003, kDialog, false},
       {15004, kDialog, false}, {15005, kDialog, false}, {15007, kQuiet, false},
       {15010, kQuiet, false},  {15011, kQuiet, false},  {6040, kQuiet, false},
-      {6020, kNotYet, false},  {6021, kNotYet, false},
+      {6020, kDialog, false},  {6021, kNeedsGrey, false},
   };
   struct Seen {
     LRESULT result;
@@ -826,6 +828,10 @@ TEST_F(ImageWindowTest, ImageCommandsAreHandledAndLeaveTheRecordUnlocked) {
         if (!s.popups.empty() && s.popups[0].box) {
           EXPECT_EQ(s.popups[0].text, notYet);
         }
+        break;
+      case kNeedsGrey:
+        ASSERT_EQ(s.popups.size(), 1u);
+        EXPECT_EQ(s.popups[0].text, Text(19010));
         break;
     }
   }

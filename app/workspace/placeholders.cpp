@@ -19,64 +19,6 @@
 
 #include <tabrin.h>
 
-#include <cstdarg>
-
-// --- Status bar and keyboard mouse (replaced by the status bar code) ---
-
-extern "C" {
-char szStatusText[STATUS_TEXT_CHARS + 1];
-}
-
-extern "C" void SetStatusText(LPCSTR lpszFormat, ...) {
-  if (!lpszFormat || !*lpszFormat) {
-    szStatusText[0] = '\0';
-    return;
-  }
-  if (lpszFormat == szStatusText) return;
-  char text[1100];
-  va_list args;
-  va_start(args, lpszFormat);
-  wvsprintf(text, lpszFormat, args);
-  va_end(args);
-  lstrcpyn(szStatusText, text, STATUS_TEXT_CHARS);
-}
-
-extern "C" void EnableKeyboardMouse(BOOL) {}
-extern "C" void ShowKeyboardMouse(BOOL) {}
-extern "C" void SetStatusBarShown(BOOL) {}
-extern "C" HCURSOR InitImageCursor(void) { return LoadCursor(HINSTANCE(), IDC_ARROW); }
-
-extern "C" LRESULT STATUSWNDPROC(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(hwnd, uMsg, wParam, lParam);
-}
-
-extern "C" BOOL KEYMOUSEDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
-namespace {
-HCURSOR g_cursorBeforeWait;
-int g_waitDepth;
-}
-
-extern "C" void BeginWaitCursor(void) {
-  HCURSOR previous = SetCursor(LoadCursor(HINSTANCE(), IDC_WAIT));
-  if (g_waitDepth++ == 0) g_cursorBeforeWait = previous;
-}
-
-extern "C" void EndWaitCursor(void) {
-  if (g_waitDepth == 0 || --g_waitDepth > 0) return;
-  SetCursor(g_cursorBeforeWait);
-  g_cursorBeforeWait = HCURSOR();
-}
-
-// --- Task modes (replaced by the task-mode code) ---
-
-namespace {
-short g_taskMode = TASK_SELECTION;
-}
-
-extern "C" void SetTaskMode(short nMode) { g_taskMode = nMode; }
-extern "C" short GetTaskMode(void) { return g_taskMode; }
-
 // --- Image windows (replaced by the image window code) ---
 
 
@@ -104,6 +46,8 @@ extern "C" void RestoreWindowPlacements(void) {}
 extern "C" void MaximizeRememberedWindow(void) {}
 
 // --- Tool windows (replaced by the tool bar and tool box code) ---
+
+extern "C" void SetToolbarModeButton(WORD) {}
 
 namespace {
 InterimToolCalls g_toolCalls;
@@ -164,9 +108,6 @@ extern "C" void PreferencesCommand(HWND hwnd, short nWhich) {
   RunModalDialog(hInst, nWhich == 1 ? "MS_PREFERENCES" : "SY_PREFERENCES", hwnd, nullptr, 0);
 }
 
-// --- W6: image cursors (replaced by the status bar and cursor code) ---
-
-extern "C" short UpdateToolCursor(short, BOOL) { return GetTaskMode(); }
 
 // --- W7: annotation tool box (replaced by the tool bar and tool box code) ---
 

@@ -287,23 +287,24 @@ extern "C" WORD FindFreeWorksheetColumn(HWND hwndWs) {
 
 // --- Cells ---
 
-extern "C" QZREAL GetWorksheetNumber(WORD wRow, WORD wColumn, BOOL FAR* lpfIsNumber) {
-  QZREAL value{};
+extern "C" long double GetWorksheetNumber(WORD wRow, WORD wColumn, BOOL FAR* lpfIsNumber) {
   if (lpfIsNumber) *lpfIsNumber = FALSE;
   if (!hWndDW) {
     NoWorksheet();
-    return value;
+    return 0.0L;
   }
   DWCell cell;
-  if (DWGETN(g_worksheet, &cell, wColumn, wRow, 1) == 0 && DWDATATYPE(&cell) == DWT_NUMBER) {
-    DWGETNUMERIC(&cell, &value);
-    if (lpfIsNumber) *lpfIsNumber = TRUE;
-  }
-  return value;
+  QZREAL value{};
+  if (DWGETN(g_worksheet, &cell, wColumn, wRow, 1) != 0 || DWDATATYPE(&cell) != DWT_NUMBER ||
+      !DWGETNUMERIC(&cell, &value))
+    return 0.0L;
+  if (lpfIsNumber) *lpfIsNumber = TRUE;
+  return QZRealToLongDouble(value);
 }
 
-extern "C" WORD PutWorksheetNumber(WORD wRow, WORD wColumn, QZREAL value) {
+extern "C" WORD PutWorksheetNumber(WORD wRow, WORD wColumn, long double number) {
   if (!hWndDW) return NoWorksheet();
+  const QZREAL value = QZRealFromLongDouble(number);
   DWCell cell;
   // A NaN has no number cell; infinities do.
   if (QZIsRealNaN(value)) DWBUILDTEXT(&cell, "Undefined");
@@ -323,7 +324,7 @@ extern "C" WORD PutWorksheetText(WORD wRow, WORD wColumn, LPCSTR lpszText) {
   return SHOW_ERROR_TEXT(IDS_WORKSHEETERROR, code, HWND(), 0);
 }
 
-extern "C" BOOL WriteColumnValues(WORD wColumn, const QZREAL FAR* lpValues, WORD wCount,
+extern "C" BOOL WriteColumnValues(WORD wColumn, const long double FAR* lpValues, WORD wCount,
                                   LPCSTR lpszTitle) {
   if (!EnsureDataWorksheet()) {
     NoWorksheet();
@@ -353,9 +354,7 @@ extern "C" WORD AppendValuesToColumn(HWND hwndWs, const short* lpValues, WORD wC
   const HDW hdw = HDW(Command(hwndWs, DWM_MATRIXHANDLE));
   const WORD start = DWGETCOLUMNSIZE(hdw, wColumn);
   for (WORD i = 0; i < wCount; ++i)
-    if (PutWorksheetNumber(WORD(start + i), wColumn,
-                           QZRealFromLongDouble(static_cast<long double>(lpValues[i]))))
-      break;
+    if (PutWorksheetNumber(WORD(start + i), wColumn, static_cast<long double>(lpValues[i]))) break;
   return 0;
 }
 
@@ -396,7 +395,10 @@ BOOL ColumnField(HWND hDlg, int idControl, UINT idMessage, LONG& value) {
 
 extern "C" BOOL ValidateColumnField(HWND hDlg, int idControl, UINT idMessage) {
   LONG value = 0;
-  return ColumnField(hDlg, idControl, idMessage, value) && IsValidWorksheetColumn(value, idMessage);
+  if (ColumnField(hDlg, idControl, idMessage, value) && IsValidWorksheetColumn(value, idMessage))
+    return TRUE;
+  SetFocus(GetDlgItem(hDlg, idControl));
+  return FALSE;
 }
 
 extern "C" BOOL ValidateColumnRangeFields(HWND hDlg, int idFirst, int idLast, int FAR* lpidFix,

@@ -29,12 +29,13 @@ WORD CALLBACK DATAWSFOOTERFUNC(HWND hwndWs, WORD wColumn, LPSTR lpszBuffer, WORD
 // The first column after the last used one.
 WORD FindFreeWorksheetColumn(HWND hwndWs);
 
-// Cells, by 0-based row and column.
-QZREAL GetWorksheetNumber(WORD wRow, WORD wColumn, BOOL FAR* lpfIsNumber);
-WORD PutWorksheetNumber(WORD wRow, WORD wColumn, QZREAL value);
+// Cells, by 0-based row and column; values are 80-bit reals.
+long double GetWorksheetNumber(WORD wRow, WORD wColumn, BOOL FAR* lpfIsNumber);
+WORD PutWorksheetNumber(WORD wRow, WORD wColumn, long double value);
 WORD PutWorksheetText(WORD wRow, WORD wColumn, LPCSTR lpszText);
 // The values (and a title above them) below the column's last cell: 1 or 0.
-BOOL WriteColumnValues(WORD wColumn, const QZREAL FAR* lpValues, WORD wCount, LPCSTR lpszTitle);
+BOOL WriteColumnValues(WORD wColumn, const long double FAR* lpValues, WORD wCount,
+                       LPCSTR lpszTitle);
 WORD AppendValuesToColumn(HWND hwndWs, const short* lpValues, WORD wCount, WORD wColumn);
 
 // Column numbers typed into dialogs (1-based), with a warning when wrong.
