@@ -92,12 +92,6 @@ extern short MeasurementSubMode;
 // Installs the mouse handler of the task mode for the set; null does nothing.
 void InstallMeasurementHandler(MeasurementSet FAR* lpSet);
 
-// The value through the block's intensity calibration: 1 when the block
-// has none (out = value), else 0.
-short CalibratedIntensity(double value, double FAR* lpOut, const CalibrationData FAR* lpCal);
-// The pixel (x, y) in calibrated units when fCalibrated is set; 0.
-short PixelToCalibratedPoint(const short FAR* lpPixel, double FAR* lpOut, short fCalibrated,
-                             const double FAR* lpMatrix);
 
 // No set is current until the measurement code exists.
 extern MeasurementSet FAR* CurrentMeasurementSet;

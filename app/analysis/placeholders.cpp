@@ -135,29 +135,3 @@ extern "C" void InstallMeasurementHandler(MeasurementSet FAR* lpSet) {
   }
 }
 
-extern "C" short CalibratedIntensity(double value, double FAR* lpOut,
-                                     const CalibrationData FAR* lpCal) {
-  if (!lpCal->intensityFlag) {
-    *lpOut = value;
-    return 1;
-  }
-  if (value >= 0.0 && value <= 255.0) {
-    *lpOut = lpCal->intensityTable[int(value + 0.5)];
-  } else {
-    SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(IDS_UNEXPECTED), HWND(), 0);
-  }
-  return 0;
-}
-
-extern "C" short PixelToCalibratedPoint(const short FAR* lpPixel, double FAR* lpOut,
-                                        short fCalibrated, const double FAR* m) {
-  const double x = lpPixel[0], y = lpPixel[1];
-  if (fCalibrated) {
-    lpOut[0] = m[0] * x + m[1] * y + m[2];
-    lpOut[1] = m[3] * x + m[4] * y + m[5];
-  } else {
-    lpOut[0] = x;
-    lpOut[1] = y;
-  }
-  return 0;
-}

@@ -8,6 +8,7 @@
 #include "task_modes.h"
 
 #include <analysis.h>
+#include <calibration.h>
 #include <pixor.h>
 
 #include <cmath>
@@ -140,10 +141,10 @@ extern "C" void ShowPixelInfo(HWND hwnd, POINT pt) {
   BYTE red = 0, green = 0, blue = 0;
   short inside = 0;
   const double intensity = AveragePixelWindow(hwnd, pixel.x, pixel.y, &red, &green, &blue, &inside);
-  const short pixelXY[2] = {short(pixel.x), short(pixel.y)};
+  const CalibrationPoint pixelXY = {short(pixel.x), short(pixel.y)};
   double xy[2] = {0.0, 0.0};
   const CalibrationData& cal = p->calibration;
-  PixelToCalibratedPoint(pixelXY, xy, cal.spatialFlag, cal.matrix);
+  PixelToCalibratedPoint(&pixelXY, xy, cal.spatialFlag, cal.matrix);
 
   char text[STATUS_TEXT_CHARS + 1] = "";
   if (!inside) {
