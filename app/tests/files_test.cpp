@@ -652,4 +652,34 @@ TEST_F(FilesTest, TheMainRoadOpensZoomsAndScrollsAPicture) {
       << why;
 }
 
+
+TEST_F(FilesTest, CellsOnTheClipboardGoIntoTheWorksheetAndPreferencesComeBack) {
+  BOOL isNumber = FALSE;
+  long double pasted = 0;
+  short sigDigs = -1, fracDigs = -1;
+  ASSERT_EQ(Run("", [&] {
+              HGLOBAL text = GlobalAlloc(GHND, 16);
+              lstrcpy(static_cast<LPSTR>(GlobalLock(text)), "42\r\n");
+              GlobalUnlock(text);
+              PutOnClipboard(CF_TEXT, text);
+              BringWindowToTop(hWndDW);
+              SendMessage(hWndDW, DWM_DATAWS, DWM_SELECTCELL, 0);
+              SendMessage(hWndFrame, WM_COMMAND, 2004, 0);
+              pasted = GetWorksheetNumber(0, 0, &isNumber);
+              // The preferences dialog's values become the settings.
+              SendMessage(hWndDW, DWM_DATAWS, DWM_SETCOLUMNWIDTH, 12);
+              SendMessage(hWndDW, DWM_DATAWS, DWM_SETCOLUMNFORMAT, MAKELPARAM(3, 0));
+              harness.whenIdle([] { return w16::testing::activeDialog() != HWND(); },
+                               [&] { harness.pressButton(w16::testing::activeDialog(), IDOK); });
+              SendMessage(hWndFrame, WM_COMMAND, 1015, 0);
+              sigDigs = GetWordSetting(SettingDWSigDigs);
+              fracDigs = GetWordSetting(SettingDWFracDigs);
+            }),
+            0);
+  EXPECT_TRUE(isNumber);
+  EXPECT_EQ(pasted, 42.0L);
+  EXPECT_EQ(sigDigs, 12);
+  EXPECT_EQ(fracDigs, 3);
+}
+
 }  // namespace
