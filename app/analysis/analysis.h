@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "overlay.h"
+#include "threshold.h"
 
 // The image's intensity and spatial calibration, in the field order of the
 // calibration file. Only the file code packs it into the file's bytes; every
@@ -36,20 +37,13 @@ typedef struct tagCalibrationData {
   char intensityUnit[40];
 } CalibrationData;
 
+
 extern "C" {
 
 // Sets the spatial part of a calibration block to its defaults.
 void InitSpatialCalibration(CalibrationData FAR* lpCal);
 
-// The "Manual" measurement set's column assignments as text ("%u," per
-// selected entry, "x," per other one), and read back. 0 or an error id.
-WORD FormatMeasurementAssignments(LPSTR lpszText);
-WORD ParseMeasurementAssignments(LPCSTR lpszText);
-
 // Overlay planes.
-void PaintOverlays(HWND hwnd, HDC hdc, const RECT FAR* lprcUpdate);
-// Widens the rectangle to multiples of n (a power of two, 2 or more).
-void AlignRectToGrid(RECT FAR* lprc, int n);
 WORD MergeOverlaysIntoImage(HWND hwnd);
 // Slots 0 to 3 that hold a plane; -1 when the record cannot be locked.
 short CountOverlayPlanes(HWND hwnd);
@@ -65,46 +59,37 @@ WORD CopyCalibration(HWND hwndFrom, HWND hwndTo);
 void OpenMorphometricCalibration(void);
 void OpenIntensityCalibration(void);
 
-// Measurement.
-typedef struct tagMeasurementEntry {
-  short inputKind;  // 1 point, 2 two points, 4 three points, 8 open trace, 16 object
-  short selected;
-  short titleId;
-  short column;      // the first worksheet column, 0-based
-  short valueCount;  // adjacent columns: 1, 2 or 4
-  short type;        // for MeasurementUnitText
-} MeasurementEntry;
-
-typedef struct tagMeasurementSet {
-  char name[40];
-  short entryCount;
-  short orientation;
-  short currentRow;
-  short highestInputKind;
-  MeasurementEntry entries[1];  // entryCount of them
-} MeasurementSet;
-
-// The static set "Manual": 24 entries, only X,Y selected at start.
-#define MANUAL_SET_ENTRIES 24
-extern MeasurementSet FAR* const ManualMeasurementSet;
-// 0 manual measurement, 2 object marking, 3 automatic measurement.
-extern short MeasurementSubMode;
-// Installs the mouse handler of the task mode for the set; null does nothing.
-void InstallMeasurementHandler(MeasurementSet FAR* lpSet);
-
-
-// No set is current until the measurement code exists.
-extern MeasurementSet FAR* CurrentMeasurementSet;
-extern short MeasurementPointCount;
-extern short AnnotationDrawingCount;
-
-void MeasurementUnitText(HWND hwnd, short nType, LPSTR lpszText);
+// The click count of the annotation figure in progress.
+extern short& AnnotationDrawingCount;
 
 // Annotation.
 extern const short AnnotationPenWidths[3];
 short SetAnnotationMode(BOOL fOn);
 void ResetZoomAndRepaint(HWND hwnd);
 short GetAnnotationPenSize(void);
+// Cycles the pen size (modulo 3) and returns the new index.
+short NextAnnotationPenSize(void);
+// Cycles the active image's annotation plane 0 to 3; -1 without an image.
+short NextAnnotationOverlay(void);
+// Views on the annotation state: the plane annotation draws into (0 to 3),
+// the tool and the figure's click count.
+extern short& AnnotationOverlay;
+extern short& DrawingToolCode;
+extern short& FigureClickCount;
+// The annotation tools' mouse handlers.
+short FreehandToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short HVLineToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short ArrowToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short EllipseToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short RectangleToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short FillToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short TextToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short EraserToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short GridToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+#define LineToolHandler HVLineToolHandler
+// Ends the figure in progress when it belongs to the window (any window for
+// 0), keeping what was drawn and repainting its extent.
+void AbandonAnnotationFigure(HWND hwnd);
 
 // Dialogs of the overlay, measurement and plot commands.
 BOOL MAKEBINARYDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
@@ -121,5 +106,9 @@ BOOL PLOTSETUPDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void ShowDataPlot(BOOL fShow);
 
 }  // extern "C"
+
+// The measurement set and its output, and the calibration's conversions.
+#include "measurement.h"
+#include "calibration.h"
 
 #endif  // PEXAL_ANALYSIS_H

@@ -372,10 +372,10 @@ TEST_F(FilesTest, CellsColumnsAndTheirLimits) {
   BOOL tooFew = TRUE, enough = FALSE;
   std::string note;
   ASSERT_EQ(Run("", [&] {
-              PutWorksheetNumber(0, 0, __builtin_nanl(""));
-              PutWorksheetNumber(1, 0, __builtin_infl());
-              PutWorksheetNumber(2, 0, -__builtin_infl());
-              PutWorksheetNumber(3, 0, 2.5L);
+              PutWorksheetNumber(0, 0, QZRealFromLongDouble(__builtin_nanl("")));
+              PutWorksheetNumber(1, 0, QZRealFromLongDouble(__builtin_infl()));
+              PutWorksheetNumber(2, 0, QZRealFromLongDouble(-__builtin_infl()));
+              PutWorksheetNumber(3, 0, QZRealFromLongDouble(2.5L));
               for (WORD r = 0; r < 4; ++r) {
                 const DWCell c = CellAt(r, 0);
                 types.push_back(DWDATATYPE(&c));
@@ -384,12 +384,12 @@ TEST_F(FilesTest, CellsColumnsAndTheirLimits) {
               const DWCell infCell = CellAt(1, 0);
               DWGETNUMERIC(&infCell, &inf);
               wroteInfinity = QZIsRealPlusInf(inf) != FALSE;
-              back = GetWorksheetNumber(3, 0, &isNumber);
+              back = QZRealToLongDouble(GetWorksheetNumber(3, 0, &isNumber));
               GetWorksheetNumber(0, 0, &isNumber);
               // Column 5 ends two rows above the worksheet's last row.
               const WORD lastRow = HIWORD(SendMessage(hWndDW, DWM_DATAWS, DWM_MAXVALIDCOLROW, 0));
-              PutWorksheetNumber(WORD(lastRow - 3), 5, 1.0L);
-              const long double two[2] = {1.0L, 2.0L};
+              PutWorksheetNumber(WORD(lastRow - 3), 5, QZRealFromLongDouble(1.0L));
+              const QZREAL two[2] = {QZRealFromLongDouble(1.0L), QZRealFromLongDouble(2.0L)};
               tooFew = WriteColumnValues(5, two, 2, "Title");
               if (!boxes.empty()) note = boxes.back().text;
               enough = WriteColumnValues(5, two, 2, nullptr);
@@ -451,7 +451,7 @@ TEST_F(FilesTest, AChangedWorksheetAsksOnceAndFileFailuresSayOneThing) {
   WORD footer = 1, byDefault = 2;
   char footerText[32] = "x", defaultText[32] = "y";
   ASSERT_EQ(Run("", [&] {
-              PutWorksheetNumber(0, 0, 1.0L);
+              PutWorksheetNumber(0, 0, QZRealFromLongDouble(1.0L));
               answers = {IDCANCEL};
               results.push_back(SaveWorksheetIfChanged());
               question = boxes.empty() ? "" : boxes.back().text;
@@ -665,7 +665,7 @@ TEST_F(FilesTest, CellsOnTheClipboardGoIntoTheWorksheetAndPreferencesComeBack) {
               BringWindowToTop(hWndDW);
               SendMessage(hWndDW, DWM_DATAWS, DWM_SELECTCELL, 0);
               SendMessage(hWndFrame, WM_COMMAND, 2004, 0);
-              pasted = GetWorksheetNumber(0, 0, &isNumber);
+              pasted = QZRealToLongDouble(GetWorksheetNumber(0, 0, &isNumber));
               // The preferences dialog's values become the settings.
               SendMessage(hWndDW, DWM_DATAWS, DWM_SETCOLUMNWIDTH, 12);
               SendMessage(hWndDW, DWM_DATAWS, DWM_SETCOLUMNFORMAT, MAKELPARAM(3, 0));

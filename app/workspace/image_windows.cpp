@@ -924,6 +924,9 @@ extern "C" LRESULT ImageWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM l
     case WM_CREATE:
       return OnCreate(hwnd, lParam);
     case WM_DESTROY:
+      // A figure drawn in this window gives back what it holds while the
+      // record still exists.
+      AbandonAnnotationFigure(hwnd);
       OnDestroy(hwnd);
       break;
     case WM_CLOSE:

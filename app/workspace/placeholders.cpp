@@ -112,23 +112,7 @@ extern "C" void PreferencesCommand(HWND hwnd, short nWhich) {
 // --- W7: annotation tool box (replaced by the tool bar and tool box code) ---
 
 extern "C" BOOL IsAnnotationToolboxOpen(void) { return FALSE; }
-
-// --- W8: colour to mono, colour depth, look-up tables, contrast, histogram ---
-
-extern "C" WORD ConvertColorToMono(HWND) {
-  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
-  return IDS_NOTIMPLEMENTED;
-}
-
-extern "C" WORD ConvertColorDepth(HWND) {
-  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
-  return IDS_NOTIMPLEMENTED;
-}
-
-extern "C" BOOL SETLUTDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-extern "C" BOOL GRAYFILTERSDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-extern "C" BOOL CONENHDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-extern "C" BOOL HISTOGRAMDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+extern "C" BOOL SetAnnotationToolButton(WORD, BOOL) { return TRUE; }
 
 // --- W9: image arithmetic, standard palettes, selection ---
 

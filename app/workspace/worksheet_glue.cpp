@@ -239,7 +239,7 @@ extern "C" WORD CALLBACK DATAWSFOOTERFUNC(HWND hwndWs, WORD wColumn, LPSTR lpszB
                                           WORD wSize) {
   const MeasurementSet FAR* set = CurrentMeasurementSet;
   if (set && wSize >= 1 && lpszBuffer) {
-    for (short i = 0; i < set->entryCount; ++i) {
+    for (short i = 0; i < set->count; ++i) {
       const MeasurementEntry& e = set->entries[i];
       if (!e.selected || WORD(e.column) != wColumn) continue;
       lstrcpyn(lpszBuffer, LoadStringRotating(UINT(e.titleId)), wSize);
@@ -257,7 +257,7 @@ extern "C" WORD SetMeasurementColumnTitles(HWND hwnd) {
     DWSETCOLUMNTITLE(g_worksheet, column, "");
   const MeasurementSet FAR* set = CurrentMeasurementSet;
   if (!hwnd || !set) return 0;
-  for (short i = 0; i < set->entryCount; ++i) {
+  for (short i = 0; i < set->count; ++i) {
     const MeasurementEntry& e = set->entries[i];
     if (!e.selected) continue;
     char unit[100] = "";
@@ -287,24 +287,24 @@ extern "C" WORD FindFreeWorksheetColumn(HWND hwndWs) {
 
 // --- Cells ---
 
-extern "C" long double GetWorksheetNumber(WORD wRow, WORD wColumn, BOOL FAR* lpfIsNumber) {
+extern "C" QZREAL GetWorksheetNumber(WORD wRow, WORD wColumn, BOOL FAR* lpfIsNumber) {
+  QZREAL value = QZRealFromLongDouble(0.0L);
   if (lpfIsNumber) *lpfIsNumber = FALSE;
   if (!hWndDW) {
     NoWorksheet();
-    return 0.0L;
+    return value;
   }
   DWCell cell;
-  QZREAL value{};
+  QZREAL read{};
   if (DWGETN(g_worksheet, &cell, wColumn, wRow, 1) != 0 || DWDATATYPE(&cell) != DWT_NUMBER ||
-      !DWGETNUMERIC(&cell, &value))
-    return 0.0L;
+      !DWGETNUMERIC(&cell, &read))
+    return value;
   if (lpfIsNumber) *lpfIsNumber = TRUE;
-  return QZRealToLongDouble(value);
+  return read;
 }
 
-extern "C" WORD PutWorksheetNumber(WORD wRow, WORD wColumn, long double number) {
+extern "C" WORD PutWorksheetNumber(WORD wRow, WORD wColumn, QZREAL value) {
   if (!hWndDW) return NoWorksheet();
-  const QZREAL value = QZRealFromLongDouble(number);
   DWCell cell;
   // A NaN has no number cell; infinities do.
   if (QZIsRealNaN(value)) DWBUILDTEXT(&cell, "Undefined");
@@ -324,7 +324,7 @@ extern "C" WORD PutWorksheetText(WORD wRow, WORD wColumn, LPCSTR lpszText) {
   return SHOW_ERROR_TEXT(IDS_WORKSHEETERROR, code, HWND(), 0);
 }
 
-extern "C" BOOL WriteColumnValues(WORD wColumn, const long double FAR* lpValues, WORD wCount,
+extern "C" BOOL WriteColumnValues(WORD wColumn, const QZREAL FAR* lpValues, WORD wCount,
                                   LPCSTR lpszTitle) {
   if (!EnsureDataWorksheet()) {
     NoWorksheet();
@@ -354,9 +354,13 @@ extern "C" WORD AppendValuesToColumn(HWND hwndWs, const short* lpValues, WORD wC
   const HDW hdw = HDW(Command(hwndWs, DWM_MATRIXHANDLE));
   const WORD start = DWGETCOLUMNSIZE(hdw, wColumn);
   for (WORD i = 0; i < wCount; ++i)
-    if (PutWorksheetNumber(WORD(start + i), wColumn, static_cast<long double>(lpValues[i]))) break;
+    if (PutWorksheetNumber(WORD(start + i), wColumn,
+                           QZRealFromLongDouble(static_cast<long double>(lpValues[i]))))
+      break;
   return 0;
 }
+
+extern "C" WORD GetWorksheetColumnLimit(void) { return g_lastColumn; }
 
 // --- Checking dialog input ---
 

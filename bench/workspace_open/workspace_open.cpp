@@ -89,8 +89,8 @@ void Paste(benchmark::State& state) {
 }
 
 void WriteColumn(benchmark::State& state) {
-  std::vector<long double> values(65000);
-  for (size_t i = 0; i < values.size(); ++i) values[i] = 0.5L * double(i);
+  std::vector<QZREAL> values(65000);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = QZRealFromLongDouble(0.5L * double(i));
   for (auto _ : state) {
     if (!WriteColumnValues(3, values.data(), WORD(values.size()), nullptr)) {
       state.SkipWithError("the column was not written");

@@ -9,8 +9,7 @@
 #include <startup.h>
 #include <workspace.h>
 
-#include "../bench_drive.h"
-#include "kernel/module_loader.h"
+#include "../bench_program.h"
 
 #include <w16/testing/harness.h>
 
@@ -149,79 +148,31 @@ void CopyImage(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size()));
 }
 
-// Message boxes shown while the program starts are answered and printed.
-bool BoxUp() {
-  HWND w = GetActiveWindow();
-  return w && GetDlgItem(w, 0xFFFE);
-}
-
-void StartLinkedLibraries() {
-  char empty[] = "";
-  for (w16::Module* m : w16::ModuleLoader::Get().LinkedLibraries())
-    if (m->descriptor->libMain) m->descriptor->libMain(m->handle, 0, 0, empty);
-}
-
-std::string Profile() {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tellurix.ini").string();
-}
-
 int RunInProgram(int argc, char** argv, const std::string& screen) {
-  setenv("PEXAL_DISPLAY", "headless", 1);
-  setenv("PEXAL_MODULE_PATH", PAINT_BENCH_MODULES, 0);
-  BenchDrive();
-  std::error_code ec;
-  std::filesystem::remove(Profile(), ec);
-  StartLinkedLibraries();
-  w16::testing::Harness harness;
-  int code = 1;
-  for (int i = 0; i < 8; ++i)
-    harness.whenIdle(&BoxUp, [] {
-      HWND box = GetActiveWindow();
-      char text[1024] = "";
-      GetDlgItemText(box, 0xFFFE, text, sizeof text);
-      std::fprintf(stderr, "box: %s\n", text);
-      PostMessage(box, WM_COMMAND, IDOK, 0);
-    });
-  harness.whenIdle([] { return hWndFrame && IsWindowVisible(hWndFrame) && !BoxUp(); },
-                   [&] {
-                     ShowWindow(hWndFrame, SW_MAXIMIZE);
-                     if (!CreateImageWindowFromDib(NewImage(), 0, 1.0, nullptr, "C:\\BENCH.BMP",
-                                                   &g_window)) {
-                       std::fprintf(stderr, "no image window\n");
-                     } else {
-                       SendMessage(hWndMDIClient, WM_MDIMAXIMIZE, WPARAM(WORD(g_window)), 0);
-                       UpdateWindow(hWndFrame);
-                       RECT rc;
-                       GetClientRect(g_window, &rc);
-                       std::vector<BYTE> from(size_t(rc.right) * size_t(rc.bottom), 7),
-                           to(from.size());
-                       g_clientCopyNs = BestNs(
-                           [&] {
-                             std::memcpy(to.data(), from.data(), from.size());
-                             benchmark::ClobberMemory();
-                           },
-                           20, 50);
-                       std::printf("screen %s, client %dx%d, client copy %.1f us\n",
-                                   screen.c_str(), int(rc.right), int(rc.bottom),
-                                   g_clientCopyNs / 1000);
-                       std::fflush(stdout);
-                       benchmark::RegisterBenchmark(("CopyClient/" + screen).c_str(), &CopyClient)
-                           ->Unit(benchmark::kMicrosecond);
-                       benchmark::RegisterBenchmark("CopyImage16MiB", &CopyImage)
-                           ->Unit(benchmark::kMillisecond);
-                       RegisterCases(screen);
-                       benchmark::Initialize(&argc, argv);
-                       benchmark::RunSpecifiedBenchmarks();
-                       benchmark::Shutdown();
-                       code = 0;
-                       // The image is left unmodified, so closing asks nothing.
-                     }
-                     PostMessage(hWndFrame, WM_CLOSE, 0, 0);
-                   });
-  char line[] = "";
-  WinMain(GetModuleHandle("PEXAL"), HINSTANCE(), line, SW_SHOWMAXIMIZED);
-  std::filesystem::remove(Profile(), ec);
-  return code;
+  return bench_program::Run(PAINT_BENCH_MODULES, [&] {
+    if (!bench_program::OpenMaximisedImage(NewImage(), &g_window)) return 1;
+    RECT rc;
+    GetClientRect(g_window, &rc);
+    std::vector<BYTE> from(size_t(rc.right) * size_t(rc.bottom), 7), to(from.size());
+    g_clientCopyNs = BestNs(
+        [&] {
+          std::memcpy(to.data(), from.data(), from.size());
+          benchmark::ClobberMemory();
+        },
+        20, 50);
+    std::printf("screen %s, client %dx%d, client copy %.1f us\n", screen.c_str(), int(rc.right),
+                int(rc.bottom), g_clientCopyNs / 1000);
+    std::fflush(stdout);
+    benchmark::RegisterBenchmark(("CopyClient/" + screen).c_str(), &CopyClient)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("CopyImage16MiB", &CopyImage)->Unit(benchmark::kMillisecond);
+    RegisterCases(screen);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The image is left unmodified, so closing asks nothing.
+    return 0;
+  });
 }
 
 }  // namespace
