@@ -171,6 +171,11 @@ TEST_F(FrameTest, EveryAcceleratorReachesTheFrameWithItsCommand) {
   std::vector<std::string> wrong;
   ASSERT_EQ(Run("", [&] {
               EnableEveryItem();
+              // Paste is offered, so its keys are not dropped as a greyed item's.
+              OpenClipboard(hWndFrame);
+              EmptyClipboard();
+              SetClipboardData(CF_DIB, NewTestDib(4, 4, 8, 16));
+              CloseClipboard();
               SpyOnFrame();
               g_swallow = true;
               for (const AccelCase& c : cases) {
@@ -286,6 +291,8 @@ TEST_F(FrameTest, CommandsGoToTheActiveChildByItsKind) {
             0);
   ASSERT_TRUE(ran) << (boxes.empty() ? std::string() : boxes[0].text);
   std::vector<WPARAM> codes;
+  // The Edit menu's set-up asks the worksheet whether it can paste.
+  std::erase_if(worksheet, [](const Command& c) { return c.id == DWM_CANPASTE; });
   for (const Command& c : worksheet) codes.push_back(c.id);
   EXPECT_EQ(codes, (std::vector<WPARAM>{DWM_COPY, DWM_CLEAR, DWM_CUT}))
       << "copy, clear and cut reach the worksheet as its own codes";
