@@ -170,6 +170,10 @@ TEST_F(FrameTest, EveryAcceleratorReachesTheFrameWithItsCommand) {
   ASSERT_EQ(cases.size(), 63u);
   std::vector<std::string> wrong;
   ASSERT_EQ(Run("", [&] {
+              // A first start shows the worksheet minimised; the Edit keys
+              // act on it restored.
+              ShowWindow(hWndDW, SW_RESTORE);
+              Pump();
               EnableEveryItem();
               // Paste is offered, so its keys are not dropped as a greyed item's.
               OpenClipboard(hWndFrame);
@@ -259,7 +263,9 @@ TEST_F(FrameTest, CommandsGoToTheActiveChildByItsKind) {
   std::vector<std::string> noChildBoxes;
   std::vector<Command> worksheet;
   ASSERT_EQ(Run("", [&] {
-              // The worksheet active: its own commands, from the keys.
+              // The worksheet restored and active: its own commands, from
+              // the keys.
+              ShowWindow(hWndDW, SW_RESTORE);
               SendMessage(hWndMDIClient, WM_MDIACTIVATE, WPARAM(WORD(hWndDW)), 0);
               Pump();
               UpdateDataMenus();
