@@ -181,6 +181,10 @@ BOOL ConfirmOverlayChoices(HWND hDlg);
 void ApplySetupSelections(HWND hDlg);
 void SaveOverlayChoices(HWND hDlg);
 
+// The flood set-up dialog, and its check of the threshold field in use.
+BOOL FLOODMEASSETUPDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+BOOL ValidateFloodThreshold(HWND hDlg);
+
 // The manual set-up dialog.
 BOOL MANMEASSETUPDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 

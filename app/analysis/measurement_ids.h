@@ -36,5 +36,16 @@
 #define IDC_SETUP_RESETTALLY 162
 #define IDC_SETUP_LINEWIDTH 163
 #define IDC_SETUP_CLEARALL 305
+#define IDC_SETUP_MORE 162  // the flood dialog's "More...": nothing yet
+
+// The flood dialog's threshold group.
+#define IDC_FLOOD_LIGHTER 140
+#define IDC_FLOOD_DARKER 141
+#define IDC_FLOOD_LEVEL 143
+#define IDC_FLOOD_RANGE 144
+#define IDC_FLOOD_MANUAL 146
+#define IDC_FLOOD_AUTO 147
+#define IDS_BADPERCENT 22674
+#define IDS_BADTHRESHOLD 22675
 
 #endif  // PEXAL_ANALYSIS_MEASUREMENT_IDS_H

@@ -195,6 +195,87 @@ TEST_F(MeasurementDialogTest, HelpResetTallyAndCancel) {
   }
 }
 
+// --- Flood set-up ---
+
+TEST_F(MeasurementDialogTest, TheFloodSetupChecksItsThresholdAndAppliesIt) {
+  struct Seen {
+    std::string level, range;
+    bool manualOff = false, darker = false, autoAfterRange = false, manualAfterLevel = false;
+    bool focusLevel = false, focusRange = false;
+  } seen;
+  short modeAfter = 0;
+  ManualMeasurementSet->entries[0].selected = 1;  // Tally: no box here
+  ASSERT_EQ(Run("", [&] {
+              OpenImage();
+              harness.whenIdle(
+                  [] {
+                    HWND d = w16::testing::activeDialog();
+                    return d && Caption(d) == "Flood Measurement Setup" && !BoxShowing();
+                  },
+                  [&] {
+                    HWND d = w16::testing::activeDialog();
+                    seen.level = Text(d, IDC_FLOOD_LEVEL);
+                    seen.range = Text(d, IDC_FLOOD_RANGE);
+                    seen.manualOff = !Checked(d, IDC_FLOOD_MANUAL) && Checked(d, IDC_FLOOD_AUTO);
+                    seen.darker = Checked(d, IDC_FLOOD_DARKER);
+                    SetDlgItemText(d, IDC_FLOOD_LEVEL, "300");
+                    seen.manualAfterLevel = Checked(d, IDC_FLOOD_MANUAL);
+                    Click(d, 110, true);
+                    Post(d, IDOK);
+                  });
+              harness.whenIdle(
+                  [] {
+                    HWND d = w16::testing::activeDialog();
+                    return d && Caption(d) == "Flood Measurement Setup" && !BoxShowing();
+                  },
+                  [&] {
+                    HWND d = w16::testing::activeDialog();
+                    seen.focusLevel = GetFocus() == GetDlgItem(d, IDC_FLOOD_LEVEL);
+                    SetDlgItemText(d, IDC_FLOOD_RANGE, "101");
+                    seen.autoAfterRange = Checked(d, IDC_FLOOD_AUTO);
+                    Post(d, IDOK);
+                  });
+              harness.whenIdle(
+                  [] {
+                    HWND d = w16::testing::activeDialog();
+                    return d && Caption(d) == "Flood Measurement Setup" && !BoxShowing();
+                  },
+                  [&] {
+                    HWND d = w16::testing::activeDialog();
+                    seen.focusRange = GetFocus() == GetDlgItem(d, IDC_FLOOD_RANGE);
+                    // Manual with an empty range: the range is stored as 0.
+                    SetDlgItemText(d, IDC_FLOOD_RANGE, "");
+                    SetDlgItemText(d, IDC_FLOOD_LEVEL, "90");
+                    Send(d, IDC_FLOOD_LIGHTER);
+                    Post(d, IDOK);
+                  });
+              SendMessage(hWndFrame, WM_COMMAND, 6029, 0);
+              Pump();
+              modeAfter = GetTaskMode();
+            }),
+            0);
+  EXPECT_EQ(seen.level, "128");
+  EXPECT_EQ(seen.range, "50");
+  EXPECT_TRUE(seen.manualOff);
+  EXPECT_TRUE(seen.darker);
+  EXPECT_TRUE(seen.manualAfterLevel) << "typing a level chooses the manual threshold";
+  EXPECT_TRUE(seen.autoAfterRange) << "typing a range chooses the automatic threshold";
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "The threshold you entered is invalid.  Please enter a valid number.");
+  EXPECT_EQ(boxes[1].text,
+            "The percentage you entered is invalid.  Please enter a valid number between 0 and 100.");
+  EXPECT_TRUE(seen.focusLevel);
+  EXPECT_TRUE(seen.focusRange);
+  const MeasurementSet& s = *ManualMeasurementSet;
+  EXPECT_EQ(s.thresholdLevel, 90);
+  EXPECT_EQ(s.rangePercent, 0);
+  EXPECT_EQ(s.manualThreshold, 1);
+  EXPECT_EQ(s.darkerObjects, 0);
+  for (int i = 0; i <= 6; ++i) EXPECT_FALSE(s.entries[i].selected) << "point and line measure " << i;
+  EXPECT_TRUE(s.entries[8].selected);
+  EXPECT_EQ(modeAfter, TASK_OBJECTMARKING) << "OK enters object-marking mode";
+}
+
 TEST_F(MeasurementDialogTest, TheSetupBesideAnImage) {
   std::vector<uint8_t> screen;
   ASSERT_EQ(Run("", [&] {
