@@ -185,6 +185,48 @@ void SaveOverlayChoices(HWND hDlg);
 BOOL FLOODMEASSETUPDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 BOOL ValidateFloodThreshold(HWND hDlg);
 
+// Object marking's seed action: marks nothing in this version.
+short ObjectSeedAction(HWND hwnd, short x, short y);
+
+// The seed fill's span stack: four parallel arrays of spans (left x, right
+// x, row, direction: 1 below the parent, 2 above it, 0 both), each a locked
+// global block, with the count and the capacity.
+typedef struct tagFillSpanStack {
+  HGLOBAL hLeft, hRight, hRow, hDirection;
+  WORD FAR* left;
+  WORD FAR* right;
+  WORD FAR* row;
+  WORD FAR* direction;
+  WORD count;
+  WORD capacity;
+} FillSpanStack;
+
+// How the seed fill reads a pixel's intensity (GETMONODIBINTENSITY);
+// tests read their own arrays.
+typedef LONG (*FillPixelReader)(HGLOBAL hBitmap, LONG x, LONG y);
+extern FillPixelReader FillIntensity;
+
+// The threshold from the seed, or 0 with the result 22794, 22795 or 16735.
+LONG SeedFillThreshold(HGLOBAL hBitmap, short x, short y, short width, WORD FAR* lpResult);
+// Run scans along a row: the end of the run from the start; 0 when a pixel
+// outside the run stopped the walk, width - 1 when the walk reached it.
+LONG ScanRightAtMost(short start, short row, LONG threshold, short FAR* lpEnd, short width,
+                     HGLOBAL hBitmap);
+LONG ScanLeftAtMost(short start, short row, LONG threshold, short FAR* lpEnd, HGLOBAL hBitmap);
+LONG ScanRightAtLeast(short start, short row, LONG threshold, short FAR* lpEnd, short width,
+                      HGLOBAL hBitmap);
+LONG ScanLeftAtLeast(short start, short row, LONG threshold, short FAR* lpEnd, HGLOBAL hBitmap);
+// Fills the object's spans of row y beneath the parent span; new spans are
+// pushed while the stack has room.
+void FillSpansFromParent(HWND hwnd, short y, WORD wParent, FillSpanStack FAR* lpStack,
+                         short width, LONG threshold, HGLOBAL hBitmap,
+                         struct tagImagePrivData FAR* lpImage, double zoom, HGLOBAL hPlane,
+                         HDC hdc, WORD wFillLabel);
+void PaintFillSpan(HWND hwnd, short left, short right, short row,
+                   struct tagImagePrivData FAR* lpImage, HGLOBAL hPlane, double zoom, HDC hdc,
+                   WORD wFillLabel);
+void FreeFillBuffers(struct tagImagePrivData FAR* lpImage, FillSpanStack FAR* lpStack);
+
 // The manual set-up dialog.
 BOOL MANMEASSETUPDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
