@@ -243,6 +243,16 @@ WORD AngleRoutine(short entry, short point, const DWORD recent[3], WORD FAR* err
 WORD DistanceRoutine(short entry, short point, const DWORD recent[3], WORD FAR* error);
 WORD IntensityRoutine(short entry, short point, const DWORD recent[3], WORD FAR* error);
 WORD LineIntensityRoutine(short entry, short point, const DWORD recent[3], WORD FAR* error);
+// The direction of a - b in (-pi, pi]; a and b are calibrated (X, Y).
+double DirectionAngle(const double FAR* a, const double FAR* b);
+// The slope of the line from the previous to the current point, and the
+// angle at p1 between the arms to p0 and p2; in degrees when the setting
+// "AnglesInDegrees" is on.
+double SlopeBetween(const double FAR* previous, const double FAR* current);
+double AngleAt(const double FAR* p0, const double FAR* p1, const double FAR* p2);
+// The class of a line's direction for the fat-line swath: 0 flat, 1 steep,
+// 2 rising diagonal, 3 falling diagonal.
+short LineDirectionClass(POINT from, POINT to);
 WORD EmptyMeasurementRoutine(short entry, short point, const DWORD recent[3], WORD FAR* error);
 
 }  // extern "C"
