@@ -243,6 +243,10 @@ WORD AngleRoutine(short entry, short point, const DWORD recent[3], WORD FAR* err
 WORD DistanceRoutine(short entry, short point, const DWORD recent[3], WORD FAR* error);
 WORD IntensityRoutine(short entry, short point, const DWORD recent[3], WORD FAR* error);
 WORD LineIntensityRoutine(short entry, short point, const DWORD recent[3], WORD FAR* error);
+// Calls the routine of every selected entry (Line Inten only when asked)
+// at the next free row, then moves the row past what they wrote.
+void RunPointRoutines(short nPoint, const DWORD recent[3], BOOL fLineIntensity);
+
 // The direction of a - b in (-pi, pi]; a and b are calibrated (X, Y).
 double DirectionAngle(const double FAR* a, const double FAR* b);
 // The slope of the line from the previous to the current point, and the

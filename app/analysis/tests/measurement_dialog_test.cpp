@@ -195,6 +195,58 @@ TEST_F(MeasurementDialogTest, HelpResetTallyAndCancel) {
   }
 }
 
+// --- Point routines ---
+
+TEST_F(MeasurementDialogTest, EveryPointWritesOneRowOfTheSelectedMeasures) {
+  long double cells[4][7] = {};
+  BOOL numbers[4][7] = {};
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenImage();
+              MeasurementSet& s = *ManualMeasurementSet;
+              for (auto& e : s.entries) e.selected = 0;
+              for (int i = 0; i <= 5; ++i) s.entries[i].selected = 1;
+              const short columns[6] = {0, 1, 3, 4, 5, 6};
+              for (int i = 0; i <= 5; ++i) s.entries[i].column = columns[i];
+              CurrentMeasurementSet = ManualMeasurementSet;
+              SetWordSetting(SettingAnglesInDegrees, 1);
+              MeasurementWork.tally = 0;
+              MeasurementWork.imageIsGrey = 0;  // intensity is then the missing value
+              MeasurementWork.buttonWindow = w;
+              const POINT pixels[3] = {{0, 0}, {10, 0}, {10, 10}};
+              DWORD recent[3] = {};
+              for (short k = 0; k < 3; ++k) {
+                POINT pt;
+                ImagePixelToClient(w, pixels[k], &pt);
+                const DWORD packed = MAKELONG(pt.x, pt.y);
+                recent[0] = k ? recent[1] : packed;
+                recent[1] = k ? recent[2] : packed;
+                recent[2] = packed;
+                ++MeasurementWork.tally;
+                RunPointRoutines(k, recent, FALSE);
+              }
+              RunPointRoutines(-1, recent, FALSE);
+              for (WORD r = 0; r < 4; ++r)
+                for (WORD c = 0; c < 7; ++c) cells[r][c] = GetWorksheetNumber(r, c, &numbers[r][c]);
+              MeasurementWork.buttonWindow = HWND();
+              CurrentMeasurementSet = nullptr;
+            }),
+            0);
+  // Tally, X, Y, Slope, Angle, Dist, Inten; 0 for an empty cell.
+  const long double expected[4][7] = {
+      {1, 0, 0, 0, 0, 0, 0}, {2, 10, 0, 0, 0, 0, 0}, {3, 10, 10, 90, 90, 0, 0}, {3, 0, 0, 0, 0, 20, 0}};
+  const bool present[4][7] = {{1, 1, 1, 0, 0, 0, 0},
+                              {1, 1, 1, 1, 0, 0, 0},
+                              {1, 1, 1, 1, 1, 0, 0},
+                              {1, 0, 0, 0, 0, 1, 0}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 7; ++c) {
+      EXPECT_EQ(bool(numbers[r][c]), present[r][c]) << r << "," << c;
+      if (present[r][c]) {
+        EXPECT_NEAR(double(cells[r][c]), double(expected[r][c]), 1e-9) << r << "," << c;
+      }
+    }
+}
+
 // --- Flood set-up ---
 
 TEST_F(MeasurementDialogTest, TheFloodSetupChecksItsThresholdAndAppliesIt) {
