@@ -5,6 +5,8 @@
 #include "pexal_fixture.h"
 
 #include <image_windows.h>
+#include <pixor.h>
+#include <worksheet_glue.h>
 #include <settings.h>
 #include <task_modes.h>
 
@@ -245,6 +247,71 @@ TEST_F(MeasurementDialogTest, EveryPointWritesOneRowOfTheSelectedMeasures) {
         EXPECT_NEAR(double(cells[r][c]), double(expected[r][c]), 1e-9) << r << "," << c;
       }
     }
+}
+
+TEST_F(MeasurementDialogTest, ClicksInManualModeMarkAndMeasurePoints) {
+  struct Seen {
+    unsigned beepsOutside = 0;
+    WORD tallyAfterOutside = 99;
+    long double x0 = -1, y0 = -1, x1 = -1, tally2 = -1;
+    BOOL dragRow = FALSE, plainMoveRow = TRUE;
+    LONG marked = -1;
+  } seen;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenImage();
+              MeasurementSet& s = *ManualMeasurementSet;
+              for (auto& e : s.entries) e.selected = 0;
+              s.entries[0].selected = s.entries[1].selected = 1;
+              s.entries[0].column = 0;
+              s.entries[1].column = 1;
+              SetWordSetting(SettingSourceOverlay, 0);
+              SetWordSetting(SettingXYContinuous, 1);
+              SetTaskMode(TASK_MANUALMEASURE);
+              MeasurementWork.tally = 0;
+              MouseHandler h = SetMouseHandler(nullptr);
+              auto at = [w](int x, int y) {
+                POINT pt;
+                ImagePixelToClient(w, POINT{x, y}, &pt);
+                return MAKELPARAM(pt.x, pt.y);
+              };
+              const unsigned before = harness.beeps();
+              h(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(500, 500));  // outside the image
+              seen.beepsOutside = harness.beeps() - before;
+              seen.tallyAfterOutside = MeasurementWork.tally;
+              h(w, WM_LBUTTONDOWN, MK_LBUTTON, at(3, 4));
+              // A drag with the button down takes the new position too.
+              h(w, WM_MOUSEMOVE, MK_LBUTTON, at(6, 4));
+              h(w, WM_LBUTTONUP, 0, at(6, 4));
+              // Without the button a move takes nothing.
+              h(w, WM_MOUSEMOVE, 0, at(9, 9));
+              seen.x0 = GetWorksheetNumber(0, 1, nullptr);
+              seen.y0 = GetWorksheetNumber(0, 2, nullptr);
+              seen.x1 = GetWorksheetNumber(1, 1, nullptr);
+              seen.tally2 = GetWorksheetNumber(1, 0, nullptr);
+              GetWorksheetNumber(1, 1, &seen.dragRow);
+              GetWorksheetNumber(2, 1, &seen.plainMoveRow);
+              LPIMAGEPRIVDATA p = LockImageRecord(w);
+              seen.marked = p->Ovl[0].plane ? GETDIBPIXEL(p->Ovl[0].plane, 3, 4) : -1;
+              UnlockImageRecord(w);
+              SetWordSetting(SettingXYContinuous, 0);
+              SetTaskMode(TASK_SELECTION);
+              CurrentMeasurementSet = nullptr;
+              // The overlay changed: no question at closing.
+              p = LockImageRecord(w);
+              for (auto& slot : p->Ovl) slot.modified = 0;
+              p->modified = 0;
+              UnlockImageRecord(w);
+            }),
+            0);
+  EXPECT_EQ(seen.beepsOutside, 1u);
+  EXPECT_EQ(seen.tallyAfterOutside, 0) << "a click outside takes nothing";
+  EXPECT_EQ(seen.x0, 3);
+  EXPECT_EQ(seen.y0, 4);
+  EXPECT_TRUE(seen.dragRow);
+  EXPECT_EQ(seen.x1, 6);
+  EXPECT_EQ(seen.tally2, 2);
+  EXPECT_FALSE(seen.plainMoveRow);
+  EXPECT_EQ(seen.marked, 1) << "the point is marked in the source overlay";
 }
 
 // --- Flood set-up ---
