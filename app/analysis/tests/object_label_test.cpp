@@ -51,3 +51,40 @@ TEST_F(LabelWorkspaceTest, AWorkspaceThatCannotBeHadIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObjectAxesTest, ChordSlopesOfVerticalAndHorizontalChords) {
+  struct Case {
+    double dx, dy, slope;
+  };
+  const Case cases[] = {{0, 5, 1e15}, {1e-16, 0, 1e15}, {5, 0, 1e-15}, {4, 2, 0.5}, {-3, 6, -2}};
+  for (const Case& c : cases) {
+    double s = 0;
+    ChordSlope(c.dx, c.dy, &s);
+    EXPECT_EQ(s, c.slope) << c.dx << "," << c.dy;
+  }
+}
+
+TEST(ObjectAxesTest, TheMinorAxisWindowIsPerpendicularToTheMajor) {
+  struct Case {
+    double x1, y1, x2, y2, hi, lo;
+  };
+  const Case cases[] = {
+      // Horizontal major axis: the window wraps through the vertical and is
+      // then narrowed to the corners' slopes.
+      {0, 0, 100, 0, 49, -49},
+      // A diagonal: perpendicular slopes around -1, one pixel of error.
+      {0, 0, 10, 10, -9.0 / 11.0, -11.0 / 9.0},
+      // Long axes take a wider error: r = 3 past 200.
+      {0, 0, 300, 300, -297.0 / 303.0, -303.0 / 297.0},
+  };
+  for (const Case& c : cases) {
+    double hi = 0, lo = 0;
+    MinorAxisSlopeWindow(c.x1, c.y1, c.x2, c.y2, &hi, &lo);
+    EXPECT_NEAR(hi, c.hi, 1e-12) << c.x2 << "," << c.y2;
+    EXPECT_NEAR(lo, c.lo, 1e-12) << c.x2 << "," << c.y2;
+  }
+}
+
+}  // namespace
