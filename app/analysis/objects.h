@@ -13,6 +13,11 @@ HGLOBAL AllocLabelWorkspace(HGLOBAL hOld, DWORD dwColumns, DWORD dwRows, WORD* p
 // The label at x + y × row width; 0 for an index beyond the block.
 WORD GetLabelAt(HGLOBAL hBlock, WORD wRowWidth, DWORD x, DWORD y);
 
+// The object's number at its centre on the labelling overlay and its axes
+// on the axes overlay, as the settings ask, from an object's values (four
+// per set entry).
+void DrawObjectLabels(const double (*values)[4], short nObject);
+
 // The slope dy / dx of a chord, 1e15 for a vertical one and 1e-15 for a
 // horizontal one.
 void ChordSlope(double dx, double dy, double FAR* lpSlope);

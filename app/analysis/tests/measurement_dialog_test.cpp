@@ -1,6 +1,7 @@
 // "Manual Measurement Setup" in the running program, beside a real image
 // window with the data worksheet open.
 #include "measurement.h"
+#include "objects.h"
 #include "dialog_helpers.h"
 #include "pexal_fixture.h"
 
@@ -13,6 +14,7 @@
 #include <w16/testing/common_dialogs.h>
 #include <w16/testing/debug_capture.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -312,6 +314,61 @@ TEST_F(MeasurementDialogTest, ClicksInManualModeMarkAndMeasurePoints) {
   EXPECT_EQ(seen.tally2, 2);
   EXPECT_FALSE(seen.plainMoveRow);
   EXPECT_EQ(seen.marked, 1) << "the point is marked in the source overlay";
+}
+
+// --- Object labels ---
+
+long SetBits(HGLOBAL plane, int width, int height) {
+  long n = 0;
+  if (!plane) return -1;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) n += GETDIBPIXEL(plane, x, y) == 1 ? 1 : 0;
+  return n;
+}
+
+TEST_F(MeasurementDialogTest, ObjectNumbersAndAxesGoOnTheirOverlays) {
+  long numberBits = -1, axisBits = -1, missingAxisPlane = -2;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenImage();
+              CurrentMeasurementSet = ManualMeasurementSet;
+              double v[MEASUREMENT_VALUE_ROWS][4] = {};
+              v[14][2] = 10;  // CM Bin: the centre in pixels
+              v[14][3] = 8;
+              v[16][2] = 2;   // Maj Ax Len and Slope: the major endpoints
+              v[16][3] = 12;
+              v[17][2] = 28;
+              v[17][3] = 12;
+              v[18][0] = 2;   // Maj Ax Endpts, not degenerate
+              v[18][2] = 28;
+              v[21][0] = std::nan("");  // no minor axis
+              SetWordSetting(SettingDrawObjNumbers, 1);
+              SetWordSetting(SettingDrawMajMinAxes, 1);
+              SetWordSetting(SettingLabelingOverlay, 9);    // out of range: slot 2
+              SetWordSetting(SettingMajMinLabelOverlay, 3);
+              DrawObjectLabels(v, 7);
+              LPIMAGEPRIVDATA p = LockImageRecord(w);
+              numberBits = SetBits(p->Ovl[2].plane, 32, 24);
+              axisBits = SetBits(p->Ovl[3].plane, 32, 24);
+              UnlockImageRecord(w);
+              // A missing major axis draws nothing.
+              SetWordSetting(SettingDrawObjNumbers, 0);
+              SetWordSetting(SettingMajMinLabelOverlay, 1);
+              v[18][0] = std::nan("");
+              DrawObjectLabels(v, 8);
+              p = LockImageRecord(w);
+              missingAxisPlane = p->Ovl[1].plane ? SetBits(p->Ovl[1].plane, 32, 24) : 0;
+              for (auto& slot : p->Ovl) slot.modified = 0;
+              p->modified = 0;
+              UnlockImageRecord(w);
+              SetWordSetting(SettingLabelingOverlay, 2);
+              SetWordSetting(SettingDrawObjNumbers, 1);
+              SetWordSetting(SettingDrawMajMinAxes, 0);
+              CurrentMeasurementSet = nullptr;
+            }),
+            0);
+  EXPECT_GT(numberBits, 0) << "the number is drawn on the labelling overlay";
+  EXPECT_EQ(axisBits, 27) << "the major axis from x 2 to 28";
+  EXPECT_EQ(missingAxisPlane, 0);
 }
 
 // --- Flood set-up ---
