@@ -2,7 +2,6 @@
 // threshold rule of object-marking mode.
 #include "measurement.h"
 
-#include "commands.h"
 #include "state.h"
 #include "task_modes.h"
 #include "utilities.h"
@@ -67,23 +66,7 @@ BOOL FLOODMEASSETUPDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
         case IDOK:
           OnOk(hDlg);
           return TRUE;
-        case IDCANCEL:
-          EndDialog(hDlg, IDCANCEL);
-          return TRUE;
-        case IDC_SETUP_HELP:
-          SendMessage(hWndFrame, FRAME_HELP_MESSAGE, 0, kHelpTopic);
-          return TRUE;
         case IDC_SETUP_MORE:
-          return TRUE;
-        case IDC_SETUP_SELECTALL:
-          SelectAllEntries(hDlg, TRUE);
-          return TRUE;
-        case IDC_SETUP_CLEARALL:
-          SelectAllEntries(hDlg, FALSE);
-          return TRUE;
-        case IDC_SETUP_SHIFTLEFT:
-        case IDC_SETUP_SHIFTRIGHT:
-          ShiftColumnBlock(hDlg, wParam == IDC_SETUP_SHIFTRIGHT);
           return TRUE;
         case IDC_FLOOD_MANUAL:
         case IDC_FLOOD_AUTO:
@@ -94,7 +77,7 @@ BOOL FLOODMEASSETUPDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
           CheckRadioButton(hDlg, IDC_FLOOD_LIGHTER, IDC_FLOOD_DARKER, int(wParam));
           return TRUE;
       }
-      return OnSetupControl(hDlg, wParam, lParam);
+      return OnSetupCommand(hDlg, wParam, lParam, kHelpTopic);
     case WM_DESTROY:
       QZReleaseHelpHook();
       break;

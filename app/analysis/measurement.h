@@ -174,6 +174,9 @@ void ReadSetupFields(HWND hDlg, SetupField* fields);
 void LoadSetupDialog(HWND hDlg);
 void LoadOverlayChoices(HWND hDlg);
 BOOL OnSetupControl(HWND hDlg, WPARAM wId, LPARAM lParam);
+// The commands every set-up dialog answers alike: Cancel, Help with the
+// dialog's topic, Select All, Clear All, the shifts and the entries' own.
+BOOL OnSetupCommand(HWND hDlg, WPARAM wId, LPARAM lParam, LPARAM lHelpTopic);
 void SelectAllEntries(HWND hDlg, BOOL fSelect);
 void ShiftColumnBlock(HWND hDlg, BOOL fRight);
 BOOL ValidateSetupColumns(HWND hDlg);

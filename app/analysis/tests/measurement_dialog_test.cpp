@@ -38,14 +38,17 @@ class MeasurementDialogTest : public PexalTest {
                                          "C:\\CELLS.TIF", &w));
     return w;
   }
-  void OnSetup(std::function<void(HWND)> action) {
+  void OnDialog(const char* caption, std::function<void(HWND)> action) {
+    const std::string want = caption;
     harness.whenIdle(
-        [] {
+        [want] {
           HWND d = w16::testing::activeDialog();
-          return d && Caption(d) == "Manual Measurement Setup" && !BoxShowing();
+          return d && Caption(d) == want && !BoxShowing();
         },
         [action] { action(w16::testing::activeDialog()); });
   }
+  void OnSetup(std::function<void(HWND)> action) { OnDialog("Manual Measurement Setup", action); }
+  void OnFlood(std::function<void(HWND)> action) { OnDialog("Flood Measurement Setup", action); }
   // The dialog through its frame command (F8), with the steps queued first.
   static void OpenSetup() {
     SendMessage(hWndFrame, WM_COMMAND, 6028, 0);
@@ -383,13 +386,7 @@ TEST_F(MeasurementDialogTest, TheFloodSetupChecksItsThresholdAndAppliesIt) {
   ManualMeasurementSet->entries[0].selected = 1;  // Tally: no box here
   ASSERT_EQ(Run("", [&] {
               OpenImage();
-              harness.whenIdle(
-                  [] {
-                    HWND d = w16::testing::activeDialog();
-                    return d && Caption(d) == "Flood Measurement Setup" && !BoxShowing();
-                  },
-                  [&] {
-                    HWND d = w16::testing::activeDialog();
+              OnFlood([&](HWND d) {
                     seen.level = Text(d, IDC_FLOOD_LEVEL);
                     seen.range = Text(d, IDC_FLOOD_RANGE);
                     seen.manualOff = !Checked(d, IDC_FLOOD_MANUAL) && Checked(d, IDC_FLOOD_AUTO);
@@ -398,33 +395,21 @@ TEST_F(MeasurementDialogTest, TheFloodSetupChecksItsThresholdAndAppliesIt) {
                     seen.manualAfterLevel = Checked(d, IDC_FLOOD_MANUAL);
                     Click(d, 110, true);
                     Post(d, IDOK);
-                  });
-              harness.whenIdle(
-                  [] {
-                    HWND d = w16::testing::activeDialog();
-                    return d && Caption(d) == "Flood Measurement Setup" && !BoxShowing();
-                  },
-                  [&] {
-                    HWND d = w16::testing::activeDialog();
+              });
+              OnFlood([&](HWND d) {
                     seen.focusLevel = GetFocus() == GetDlgItem(d, IDC_FLOOD_LEVEL);
                     SetDlgItemText(d, IDC_FLOOD_RANGE, "101");
                     seen.autoAfterRange = Checked(d, IDC_FLOOD_AUTO);
                     Post(d, IDOK);
-                  });
-              harness.whenIdle(
-                  [] {
-                    HWND d = w16::testing::activeDialog();
-                    return d && Caption(d) == "Flood Measurement Setup" && !BoxShowing();
-                  },
-                  [&] {
-                    HWND d = w16::testing::activeDialog();
+              });
+              OnFlood([&](HWND d) {
                     seen.focusRange = GetFocus() == GetDlgItem(d, IDC_FLOOD_RANGE);
                     // Manual with an empty range: the range is stored as 0.
                     SetDlgItemText(d, IDC_FLOOD_RANGE, "");
                     SetDlgItemText(d, IDC_FLOOD_LEVEL, "90");
                     Send(d, IDC_FLOOD_LIGHTER);
                     Post(d, IDOK);
-                  });
+              });
               SendMessage(hWndFrame, WM_COMMAND, 6029, 0);
               Pump();
               modeAfter = GetTaskMode();
