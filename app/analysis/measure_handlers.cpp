@@ -1,6 +1,5 @@
-// The measurement mouse handlers and the line-intensity routine. The point
-// handler takes single points; the trace handlers still let the image window
-// do its default processing, and the line-intensity routine writes nothing.
+// The measurement mouse handlers. The point handler takes single points; the
+// trace handlers still let the image window do its default processing.
 #include "measurement.h"
 
 #include "errors.h"
@@ -96,6 +95,5 @@ short FAR OpenTraceHandler(HWND, UINT, WPARAM, LPARAM) { return 1; }
 short FAR ClosedOutlineHandler(HWND, UINT, WPARAM, LPARAM) { return 1; }
 
 WORD EmptyMeasurementRoutine(short, short, const DWORD*, WORD FAR*) { return 0; }
-WORD LineIntensityRoutine(short, short, const DWORD*, WORD FAR*) { return 0; }
 
 }  // extern "C"

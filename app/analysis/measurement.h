@@ -246,6 +246,10 @@ WORD AngleRoutine(short entry, short point, const DWORD recent[3], WORD FAR* err
 WORD DistanceRoutine(short entry, short point, const DWORD recent[3], WORD FAR* error);
 WORD IntensityRoutine(short entry, short point, const DWORD recent[3], WORD FAR* error);
 WORD LineIntensityRoutine(short entry, short point, const DWORD recent[3], WORD FAR* error);
+// The line walk's per-pixel callbacks: one Line Inten row per pixel.
+void LINEINTDDA(int x, int y, LPARAM lParam);
+void FatLineCallback(int x, int y, LPARAM lParam);
+
 // Calls the routine of every selected entry (Line Inten only when asked)
 // at the next free row, then moves the row past what they wrote.
 void RunPointRoutines(short nPoint, const DWORD recent[3], BOOL fLineIntensity);

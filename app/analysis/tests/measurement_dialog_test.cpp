@@ -319,7 +319,7 @@ TEST_F(MeasurementDialogTest, ClicksInManualModeMarkAndMeasurePoints) {
   EXPECT_EQ(seen.marked, 1) << "the point is marked in the source overlay";
 }
 
-// --- Object labels ---
+// --- Line intensity ---
 
 long SetBits(HGLOBAL plane, int width, int height) {
   long n = 0;
@@ -328,6 +328,99 @@ long SetBits(HGLOBAL plane, int width, int height) {
     for (int x = 0; x < width; ++x) n += GETDIBPIXEL(plane, x, y) == 1 ? 1 : 0;
   return n;
 }
+
+
+TEST_F(MeasurementDialogTest, ALineSegmentWritesOneRowPerPixelAndItsEndOnceMore) {
+  long double inten[9] = {}, xs[9] = {};
+  WORD rows = 0;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = HWND();
+              // Pixel (x, y) from the bottom holds 10 * x + 1.
+              ASSERT_TRUE(CreateImageWindowFromDib(
+                  NewGreyDib(16, 8, [](int x, int) { return 10 * x + 1; }), 0, 1.0, nullptr,
+                  "C:\\GREY.TIF", &w));
+              MeasurementSet& s = *ManualMeasurementSet;
+              for (auto& e : s.entries) e.selected = 0;
+              s.entries[1].selected = s.entries[6].selected = 1;
+              s.entries[1].column = 0;  // X,Y in 1 and 2
+              s.entries[6].column = 2;  // Line Inten in 3
+              CurrentMeasurementSet = ManualMeasurementSet;
+              SetWordSetting(SettingLineIntenWidth, 1);
+              MeasurementWork.imageIsGrey = 1;
+              MeasurementWork.buttonWindow = w;
+              auto at = [w](int x, int y) {
+                POINT pt;
+                ImagePixelToClient(w, POINT{x, y}, &pt);
+                return DWORD(MAKELONG(pt.x, pt.y));
+              };
+              s.currentRow = 0;
+              DWORD recent[3] = {0, at(0, 2), at(5, 2)};
+              WORD error = 0;
+              LineIntensityRoutine(6, 1, recent, &error);
+              const DWORD next[3] = {0, at(5, 2), at(7, 2)};
+              LineIntensityRoutine(6, 2, next, &error);
+              rows = s.currentRow;
+              for (WORD r = 0; r < 9; ++r) {
+                inten[r] = GetWorksheetNumber(r, 2, nullptr);
+                xs[r] = GetWorksheetNumber(r, 0, nullptr);
+              }
+              MeasurementWork.buttonWindow = HWND();
+              CurrentMeasurementSet = nullptr;
+            }),
+            0);
+  EXPECT_EQ(rows, 9);
+  const int expectedX[9] = {0, 1, 2, 3, 4, 5, 5, 6, 7};
+  for (int r = 0; r < 9; ++r) {
+    EXPECT_EQ(xs[r], expectedX[r]) << r;
+    EXPECT_EQ(inten[r], 10 * expectedX[r] + 1) << r;
+  }
+}
+
+TEST_F(MeasurementDialogTest, AWideLineAveragesItsSwathAndMarksIt) {
+  long double inten[4] = {};
+  long swathBits = -1;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = HWND();
+              // Pixel (x, y) from the bottom holds 10 * x + y.
+              ASSERT_TRUE(CreateImageWindowFromDib(
+                  NewGreyDib(16, 8, [](int x, int yTop) { return 10 * x + (7 - yTop); }), 0, 1.0,
+                  nullptr, "C:\\GREY.TIF", &w));
+              MeasurementSet& s = *ManualMeasurementSet;
+              for (auto& e : s.entries) e.selected = 0;
+              s.entries[6].selected = 1;
+              s.entries[6].column = 0;
+              CurrentMeasurementSet = ManualMeasurementSet;
+              SetWordSetting(SettingLineIntenWidth, 3);
+              SetWordSetting(SettingSourceOverlay, 1);
+              MeasurementWork.imageIsGrey = 1;
+              MeasurementWork.buttonWindow = w;
+              auto at = [w](int x, int y) {
+                POINT pt;
+                ImagePixelToClient(w, POINT{x, y}, &pt);
+                return DWORD(MAKELONG(pt.x, pt.y));
+              };
+              s.currentRow = 0;
+              const DWORD recent[3] = {0, at(0, 2), at(3, 2)};
+              WORD error = 0;
+              LineIntensityRoutine(6, 1, recent, &error);
+              for (WORD r = 0; r < 4; ++r) inten[r] = GetWorksheetNumber(r, 0, nullptr);
+              LPIMAGEPRIVDATA p = LockImageRecord(w);
+              swathBits = SetBits(p->Ovl[1].plane, 16, 8);
+              for (auto& slot : p->Ovl) slot.modified = 0;
+              p->modified = 0;
+              UnlockImageRecord(w);
+              SetWordSetting(SettingLineIntenWidth, 1);
+              SetWordSetting(SettingSourceOverlay, 0);
+              MeasurementWork.buttonWindow = HWND();
+              CurrentMeasurementSet = nullptr;
+            }),
+            0);
+  // A flat line's swath is the column across it: rows 1 to 3 average to 2.
+  for (int r = 0; r < 4; ++r) EXPECT_EQ(inten[r], 10 * r + 2) << r;
+  EXPECT_GT(swathBits, 0) << "the swath is drawn into the source overlay";
+}
+
+// --- Object labels ---
 
 TEST_F(MeasurementDialogTest, ObjectNumbersAndAxesGoOnTheirOverlays) {
   long numberBits = -1, axisBits = -1, missingAxisPlane = -2;
