@@ -30,13 +30,6 @@ HWND OpenGrey(const char* path = "C:\\CELLS.TIF") {
   return w;
 }
 
-// The client point of image pixel (x, y), y from the bottom.
-LPARAM AtPixel(HWND w, int x, int y) {
-  POINT pt{0, 0};
-  ImagePixelToClient(w, POINT{x, y}, &pt);
-  return MAKELPARAM(pt.x, pt.y);
-}
-
 short Click(HWND w, int x, int y) {
   return SetMouseHandler(nullptr)(w, WM_LBUTTONDOWN, MK_LBUTTON, AtPixel(w, x, y));
 }

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <image_windows.h>
+
 #include <functional>
 #include <string>
 
@@ -47,6 +49,14 @@ inline HGLOBAL NewGreyDib(int width, int height, std::function<int(int, int)> va
       bytes[header + stride * DWORD(height - 1 - y) + DWORD(x)] = BYTE(value(x, y));
   GlobalUnlock(h);
   return h;
+}
+
+// The client point of image pixel (x, y), y from the bottom, packed as the
+// mouse messages carry it.
+inline LPARAM AtPixel(HWND w, int x, int y) {
+  POINT pt{0, 0};
+  ImagePixelToClient(w, POINT{x, y}, &pt);
+  return MAKELPARAM(pt.x, pt.y);
 }
 
 #endif  // PEXAL_ANALYSIS_TESTS_DIALOG_HELPERS_H

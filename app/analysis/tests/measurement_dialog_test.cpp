@@ -274,11 +274,7 @@ TEST_F(MeasurementDialogTest, ClicksInManualModeMarkAndMeasurePoints) {
               SetTaskMode(TASK_MANUALMEASURE);
               MeasurementWork.tally = 0;
               MouseHandler h = SetMouseHandler(nullptr);
-              auto at = [w](int x, int y) {
-                POINT pt;
-                ImagePixelToClient(w, POINT{x, y}, &pt);
-                return MAKELPARAM(pt.x, pt.y);
-              };
+              auto at = [w](int x, int y) { return AtPixel(w, x, y); };
               const unsigned before = harness.beeps();
               h(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(500, 500));  // outside the image
               seen.beepsOutside = harness.beeps() - before;
@@ -348,11 +344,7 @@ TEST_F(MeasurementDialogTest, ALineSegmentWritesOneRowPerPixelAndItsEndOnceMore)
               SetWordSetting(SettingLineIntenWidth, 1);
               MeasurementWork.imageIsGrey = 1;
               MeasurementWork.buttonWindow = w;
-              auto at = [w](int x, int y) {
-                POINT pt;
-                ImagePixelToClient(w, POINT{x, y}, &pt);
-                return DWORD(MAKELONG(pt.x, pt.y));
-              };
+              auto at = [w](int x, int y) { return DWORD(AtPixel(w, x, y)); };
               s.currentRow = 0;
               DWORD recent[3] = {0, at(0, 2), at(5, 2)};
               WORD error = 0;
@@ -394,11 +386,7 @@ TEST_F(MeasurementDialogTest, AWideLineAveragesItsSwathAndMarksIt) {
               SetWordSetting(SettingSourceOverlay, 1);
               MeasurementWork.imageIsGrey = 1;
               MeasurementWork.buttonWindow = w;
-              auto at = [w](int x, int y) {
-                POINT pt;
-                ImagePixelToClient(w, POINT{x, y}, &pt);
-                return DWORD(MAKELONG(pt.x, pt.y));
-              };
+              auto at = [w](int x, int y) { return DWORD(AtPixel(w, x, y)); };
               s.currentRow = 0;
               const DWORD recent[3] = {0, at(0, 2), at(3, 2)};
               WORD error = 0;
