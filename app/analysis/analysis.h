@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "overlay.h"
+#include "threshold.h"
 
 // The image's intensity and spatial calibration, in the field order of the
 // calibration file. Only the file code packs it into the file's bytes; every
@@ -36,15 +37,13 @@ typedef struct tagCalibrationData {
   char intensityUnit[40];
 } CalibrationData;
 
+
 extern "C" {
 
 // Sets the spatial part of a calibration block to its defaults.
 void InitSpatialCalibration(CalibrationData FAR* lpCal);
 
 // Overlay planes.
-void PaintOverlays(HWND hwnd, HDC hdc, const RECT FAR* lprcUpdate);
-// Widens the rectangle to multiples of n (a power of two, 2 or more).
-void AlignRectToGrid(RECT FAR* lprc, int n);
 WORD MergeOverlaysIntoImage(HWND hwnd);
 // Slots 0 to 3 that hold a plane; -1 when the record cannot be locked.
 short CountOverlayPlanes(HWND hwnd);
@@ -60,14 +59,37 @@ WORD CopyCalibration(HWND hwndFrom, HWND hwndTo);
 void OpenMorphometricCalibration(void);
 void OpenIntensityCalibration(void);
 
-// Annotation drawings under way (the annotation code keeps the count).
-extern short AnnotationDrawingCount;
+// The click count of the annotation figure in progress.
+extern short& AnnotationDrawingCount;
 
 // Annotation.
 extern const short AnnotationPenWidths[3];
 short SetAnnotationMode(BOOL fOn);
 void ResetZoomAndRepaint(HWND hwnd);
 short GetAnnotationPenSize(void);
+// Cycles the pen size (modulo 3) and returns the new index.
+short NextAnnotationPenSize(void);
+// Cycles the active image's annotation plane 0 to 3; -1 without an image.
+short NextAnnotationOverlay(void);
+// Views on the annotation state: the plane annotation draws into (0 to 3),
+// the tool and the figure's click count.
+extern short& AnnotationOverlay;
+extern short& DrawingToolCode;
+extern short& FigureClickCount;
+// The annotation tools' mouse handlers.
+short FreehandToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short HVLineToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short ArrowToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short EllipseToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short RectangleToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short FillToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short TextToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short EraserToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+short GridToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+#define LineToolHandler HVLineToolHandler
+// Ends the figure in progress when it belongs to the window (any window for
+// 0), keeping what was drawn and repainting its extent.
+void AbandonAnnotationFigure(HWND hwnd);
 
 // Dialogs of the overlay, measurement and plot commands.
 BOOL MAKEBINARYDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);

@@ -49,6 +49,17 @@ bool AnyChange(LPIMAGEPRIVDATA p) {
   return false;
 }
 
+// Frees a record whose window never took it, with what building its display
+// made; its RGB DIB stays the caller's.
+void FreeUnusedRecord(HGLOBAL hRecord) {
+  if (auto* q = static_cast<LPIMAGEPRIVDATA>(GlobalLock(hRecord))) {
+    if (q->hdib) GlobalFree(q->hdib);
+    if (q->hpal) DeleteObject(q->hpal);
+    GlobalUnlock(hRecord);
+  }
+  GlobalFree(hRecord);
+}
+
 // The MDI child for the record, placed as creation asks.
 HWND CreateImageMdiChild(HGLOBAL hRecord, WORD wFlags, const RECT FAR* lprc) {
   auto* p = static_cast<LPIMAGEPRIVDATA>(GlobalLock(hRecord));
@@ -110,15 +121,17 @@ LRESULT OnCreate(HWND hwnd, LPARAM lParam) {
 }
 
 void OnDestroy(HWND hwnd) {
-  if (GetWindowWord(hwnd, CBHPRIVDATA) && !DestroyImageRecord(hwnd))
-    SHOW_ERROR(IDS_UNSPECIFIED, HWND(), 0);
+  // A window whose build failed has no record: the status bar keeps saying
+  // why it did not open.
+  const bool built = GetWindowWord(hwnd, CBHPRIVDATA) != 0;
+  if (built && !DestroyImageRecord(hwnd)) SHOW_ERROR(IDS_UNSPECIFIED, HWND(), 0);
   SetWindowWord(hwnd, CBHPRIVDATA, 0);
   if (ImageWindowCount > 0) --ImageWindowCount;
   if (ImageWindowCount == 0) ActiveImageWindow = HWND();
   else if (ActiveImageWindow == hwnd) ActiveImageWindow = HWND();
   if (CursorImageWindow == hwnd) CursorImageWindow = HWND();
   UpdateImageMenus();
-  SetStatusText("");
+  if (built) SetStatusText("");
 }
 
 // Realises the record's palette in the frame's DC; whether entries changed.
@@ -518,13 +531,7 @@ extern "C" BOOL CreateImageWindowFromDib(HGLOBAL hDib, WORD wFlags, double zoom,
 
   HWND hwnd = CreateImageMdiChild(hRecord, wFlags, lprc);
   if (!hwnd) {
-    // The DIB stays the caller's.
-    if (auto* q = static_cast<LPIMAGEPRIVDATA>(GlobalLock(hRecord))) {
-      if (q->hdib) GlobalFree(q->hdib);
-      if (q->hpal) DeleteObject(q->hpal);
-      GlobalUnlock(hRecord);
-    }
-    GlobalFree(hRecord);
+    FreeUnusedRecord(hRecord);
     return FALSE;
   }
   UpdateImageMenus();
@@ -600,15 +607,24 @@ extern "C" BOOL ReplaceActiveImageDib(HGLOBAL hDib) {
     q->zoom = p->zoom;
     UnlockImageRecord(hwnd);
   }
-  DestroyImageRecord(hwnd);
   q->hbi = hDib;
   q->paintable = 1;
   q->modified = 0;
   q->width = short(bi.biWidth);
   q->height = short(bi.biHeight);
   GlobalUnlock(hRecord);
+  // The old record goes only once the new one is built: a failed build
+  // leaves the window showing its image, and the DIB with the caller.
+  const WORD hOld = GetWindowWord(hwnd, CBHPRIVDATA);
   SetWindowWord(hwnd, CBHPRIVDATA, WORD(hRecord));
-  if (BuildDisplayDib(hwnd)) return FALSE;
+  const bool built = BuildDisplayDib(hwnd) == 0;
+  SetWindowWord(hwnd, CBHPRIVDATA, hOld);
+  if (!built) {
+    FreeUnusedRecord(hRecord);
+    return FALSE;
+  }
+  DestroyImageRecord(hwnd);
+  SetWindowWord(hwnd, CBHPRIVDATA, WORD(hRecord));
   InvalidateRect(hwnd, nullptr, TRUE);
   return TRUE;
 }
@@ -909,6 +925,9 @@ extern "C" LRESULT ImageWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM l
     case WM_CREATE:
       return OnCreate(hwnd, lParam);
     case WM_DESTROY:
+      // A figure drawn in this window gives back what it holds while the
+      // record still exists.
+      AbandonAnnotationFigure(hwnd);
       OnDestroy(hwnd);
       break;
     case WM_CLOSE:

@@ -8,6 +8,7 @@
 #include "task_modes.h"
 
 #include <analysis.h>
+#include <calibration.h>
 #include <pixor.h>
 
 #include <cmath>

@@ -21,6 +21,8 @@ void ShowAnnotationToolbox(BOOL fShow);
 void SetToolbarModeButton(WORD wCommand);
 // TRUE while the annotation tool box is open.
 BOOL IsAnnotationToolboxOpen(void);
+// TRUE when the annotation box took the button's down state.
+BOOL SetAnnotationToolButton(WORD wButton, BOOL fDown);
 
 }  // extern "C"
 

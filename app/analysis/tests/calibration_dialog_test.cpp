@@ -582,7 +582,7 @@ TEST_F(CalibrationDialogTest, ClickedIntensitiesGoBelowTheColumnsLastCell) {
               Click(w, 0, 2);
               SendMessage(CalibrationModeBox(), WM_COMMAND, IDOK, 0);
               OnIntensity([&](HWND d) {
-                for (WORD r = 0; r < 5; ++r) cells[r] = GetWorksheetNumber(r, 0, nullptr);
+                for (WORD r = 0; r < 5; ++r) cells[r] = QZRealToLongDouble(GetWorksheetNumber(r, 0, nullptr));
                 Post(d, IDCANCEL);
               });
               Pump();
@@ -619,7 +619,7 @@ TEST_F(CalibrationDialogTest, TheMaximumOfClickedIntensitiesIsAskedAbout) {
               OnIntensity([&](HWND d) {
                 const HDW hdw = HDW(SendMessage(hWndDW, 0x0D00, 120, 0));
                 size = DWGETCOLUMNSIZE(hdw, 2);
-                last = GetWorksheetNumber(255, 2, nullptr);
+                last = QZRealToLongDouble(GetWorksheetNumber(255, 2, nullptr));
                 Post(d, IDCANCEL);
               });
               Pump();

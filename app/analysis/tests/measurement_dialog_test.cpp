@@ -233,7 +233,7 @@ TEST_F(MeasurementDialogTest, EveryPointWritesOneRowOfTheSelectedMeasures) {
               }
               RunPointRoutines(-1, recent, FALSE);
               for (WORD r = 0; r < 4; ++r)
-                for (WORD c = 0; c < 7; ++c) cells[r][c] = GetWorksheetNumber(r, c, &numbers[r][c]);
+                for (WORD c = 0; c < 7; ++c) cells[r][c] = QZRealToLongDouble(GetWorksheetNumber(r, c, &numbers[r][c]));
               MeasurementWork.buttonWindow = HWND();
               CurrentMeasurementSet = nullptr;
             }),
@@ -285,10 +285,10 @@ TEST_F(MeasurementDialogTest, ClicksInManualModeMarkAndMeasurePoints) {
               h(w, WM_LBUTTONUP, 0, at(6, 4));
               // Without the button a move takes nothing.
               h(w, WM_MOUSEMOVE, 0, at(9, 9));
-              seen.x0 = GetWorksheetNumber(0, 1, nullptr);
-              seen.y0 = GetWorksheetNumber(0, 2, nullptr);
-              seen.x1 = GetWorksheetNumber(1, 1, nullptr);
-              seen.tally2 = GetWorksheetNumber(1, 0, nullptr);
+              seen.x0 = QZRealToLongDouble(GetWorksheetNumber(0, 1, nullptr));
+              seen.y0 = QZRealToLongDouble(GetWorksheetNumber(0, 2, nullptr));
+              seen.x1 = QZRealToLongDouble(GetWorksheetNumber(1, 1, nullptr));
+              seen.tally2 = QZRealToLongDouble(GetWorksheetNumber(1, 0, nullptr));
               GetWorksheetNumber(1, 1, &seen.dragRow);
               GetWorksheetNumber(2, 1, &seen.plainMoveRow);
               LPIMAGEPRIVDATA p = LockImageRecord(w);
@@ -353,8 +353,8 @@ TEST_F(MeasurementDialogTest, ALineSegmentWritesOneRowPerPixelAndItsEndOnceMore)
               LineIntensityRoutine(6, 2, next, &error);
               rows = s.currentRow;
               for (WORD r = 0; r < 9; ++r) {
-                inten[r] = GetWorksheetNumber(r, 2, nullptr);
-                xs[r] = GetWorksheetNumber(r, 0, nullptr);
+                inten[r] = QZRealToLongDouble(GetWorksheetNumber(r, 2, nullptr));
+                xs[r] = QZRealToLongDouble(GetWorksheetNumber(r, 0, nullptr));
               }
               MeasurementWork.buttonWindow = HWND();
               CurrentMeasurementSet = nullptr;
@@ -391,7 +391,7 @@ TEST_F(MeasurementDialogTest, AWideLineAveragesItsSwathAndMarksIt) {
               const DWORD recent[3] = {0, at(0, 2), at(3, 2)};
               WORD error = 0;
               LineIntensityRoutine(6, 1, recent, &error);
-              for (WORD r = 0; r < 4; ++r) inten[r] = GetWorksheetNumber(r, 0, nullptr);
+              for (WORD r = 0; r < 4; ++r) inten[r] = QZRealToLongDouble(GetWorksheetNumber(r, 0, nullptr));
               LPIMAGEPRIVDATA p = LockImageRecord(w);
               swathBits = SetBits(p->Ovl[1].plane, 16, 8);
               for (auto& slot : p->Ovl) slot.modified = 0;

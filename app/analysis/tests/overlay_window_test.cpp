@@ -10,6 +10,8 @@
 #include "annotation.h"
 #include "image_windows.h"
 #include "overlay.h"
+#include "overlay_windows.h"
+#include "overlay_test_support.h"
 #include "settings.h"
 
 #include <string>
@@ -46,26 +48,6 @@ void SetModified(HWND w, int n, WORD value) {
 
 // Closes the image windows without the save question the planes' marks
 // would ask at the program's close.
-void CloseImages() {
-  while (HWND w = ActiveImageWindow) {
-    if (LPIMAGEPRIVDATA p = LockImageRecord(w)) {
-      for (OverlaySlot& s : p->Ovl) s.modified = 0;
-      p->modified = 0;
-      UnlockImageRecord(w);
-    }
-    SendMessage(hWndMDIClient, WM_MDIDESTROY, WPARAM(WORD(w)), 0);
-  }
-}
-
-int CountBits(HGLOBAL plane) {
-  BITMAPINFOHEADER bi{};
-  if (!plane || !DIBINFO(plane, &bi)) return -1;
-  int n = 0;
-  for (LONG y = 0; y < bi.biHeight; ++y)
-    for (LONG x = 0; x < bi.biWidth; ++x) n += GETDIBPIXEL(plane, x, y) == 1;
-  return n;
-}
-
 constexpr const char kClearAll[] = "Are you sure you wish to clear all of the overlays?";
 constexpr const char kDiscard[] =
     "Are you sure you wish to discard any changes made to the overlay?";

@@ -122,8 +122,156 @@ WORD GPValidateTuple(LPGPOBJECT rec);
 // word, range code in the high word); the prefix (0) and suffix (1) of a
 // label template.
 WORD GPValidateAxis(LPGPOBJECT rec);
-DWORD GPMapValueToAxis(const GPAxisRecord FAR* axis, const QZREAL& value);
+// The range code of a value on an axis whose segments are built: 0 for a
+// NaN or a value outside the scale's domain (nothing written), -3 below,
+// -2 above, -1 inside the break, 1 and 2 the lower and upper segment. For
+// -3 to -1 the coordinate is taken through the upper segment when the hint
+// is 2, else the lower one.
+short GPMapValueToAxis(const GPAxisRecord FAR* axis, LPCQZREAL value, short FAR* coordinate,
+                       short hint);
+// The same for a value already in transformed units.
+short GPMapTransformedValueToAxis(const GPAxisRecord FAR* axis, LPCQZREAL value,
+                                  short FAR* coordinate, short hint);
+// The scale's forward and inverse transforms: 1, or 0 for a value outside
+// the domain (the written value is still defined).
+short GPScaleForward(const GPAxisRecord FAR* axis, LPCQZREAL in, LPQZREAL out);
+short GPScaleInverse(const GPAxisRecord FAR* axis, LPCQZREAL in, LPQZREAL out);
+// The normal quantile of a percentage (clamped to 0.001..99.999) and the
+// normal distribution function in percent.
+long double GPNormalQuantilePercent(long double percent);
+long double GPNormalCdfPercent(long double z);
+
+// Axis ranges. The data extent of the graph's plots on the axis (their
+// union with what the bounds hold); the automatic range (it may set the
+// computed interval); the nice linear and the decade ranges (flag 0x4: no
+// margin, no extra decade); rounding to whole steps; the segments of the
+// range with the break (break active), their transforms and the break's
+// centre in thousandths of the axis.
+void GPAxisDataExtent(HGLOBAL hGraph, HGLOBAL hAxis, LPQZREAL minimum, LPQZREAL maximum);
+void GPAxisAutoRange(GPAxisRecord FAR* axis, LPQZREAL minimum, LPQZREAL maximum);
+void GPNiceLinearRange(LPQZREAL minimum, LPQZREAL maximum, GPAxisRecord FAR* axis, short flags);
+void GPDecadeRange(LPQZREAL minimum, LPQZREAL maximum, GPAxisRecord FAR* axis, short flags);
+void GPRoundRangeToStep(LPQZREAL minimum, LPQZREAL maximum, LPCQZREAL step);
+short GPAxisSetupSegments(GPAxisRecord FAR* axis, LPCQZREAL minimum, LPCQZREAL maximum);
+void GPAxisSegmentTransforms(GPAxisRecord FAR* axis);
+short GPAxisBreakPosition(const GPAxisRecord FAR* axis);
+
+// Tick iteration. Start with first = 1, take values while Next answers 1,
+// map each; at a value that does not map inside, Start with first = 0 moves
+// to the upper segment of a broken axis (0: the iteration is over). Minor
+// positions flag the ones that are major positions; GPTickValueNext skips
+// those for minor ticks.
+short GPFirstLinearTick(LPCQZREAL value, LPCQZREAL origin, LPCQZREAL step, LPQZREAL tick);
+short GPTickStart(GPAxisRecord FAR* axis, short first);
+short GPTickNext(GPAxisRecord FAR* axis, LPQZREAL value);
+short GPMinorTickStart(GPAxisRecord FAR* axis, short first);
+short GPMinorTickNext(GPAxisRecord FAR* axis, LPQZREAL value, short FAR* major);
+short GPTickValueNext(GPAxisRecord FAR* axis, LPQZREAL value, short major);
+
+// Tick labels: texts of at most GP_TICK_LABEL_MAX bytes with the
+// terminator, rich text.
+#define GP_TICK_LABEL_MAX 64
+GPTickLabelFormatter GPChooseLabelFormatter(WORD scaleType, WORD kind, BOOL exponent,
+                                            BOOL automaticDecimals);
+void GPSetLabelFormatter(GPAxisRecord FAR* axis, short major);
+void GPTickLabelText(BOOL isLog, const GPTickSet FAR* set, LPCQZREAL value, LPSTR text);
+short GPTickLabelStart(GPAxisRecord FAR* axis, short first, short major);
+short GPTickLabelNext(GPAxisRecord FAR* axis, LPQZREAL value, LPSTR text, short major);
 void GPGetNumberRegionTexts(HGLOBAL hText, WORD which, LPSTR buffer);
 void GPSetNumberRegionTexts(HGLOBAL hText, WORD which, LPCSTR text);
+
+// Graphs and plots: validation, and a graph drawn into a context (the
+// render request's caller window and page passed on).
+WORD GPValidateGraph(LPGPOBJECT rec);
+// The frame line the graph's selector names (1..5), 0 for another selector;
+// storing one into that slot (another selector stores nothing).
+WORD GPGraphSelectedLine(const GPGraphRecord FAR* graph);
+void GPSetGraphSelectedLine(GPGraphRecord FAR* graph, WORD line);
+// 2 for the 3D types 2, 7 and 8, 0 for pie (3), 1 otherwise.
+WORD GPGraphDimensionClass(const GPGraphRecord FAR* graph);
+WORD GPValidatePlot(LPGPOBJECT rec);
+WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND hwndCaller, LPVOID lpPage);
+
+// --- Page windows ------------------------------------------------------------
+
+// A page window's own record, in the library's local heap for the window's
+// life (window word 0 holds its handle, locked from WM_CREATE to
+// WM_NCDESTROY).
+#define GP_VIEW_HEADGUARD 0x4343
+#define GP_VIEW_TAILGUARD 0x1212
+#define GP_VIEW_SUBSCRIBERS 4
+typedef struct GPPageViewRecord {
+  WORD wHeadGuard;
+  HWND hwnd;
+  HWND hwndNotify;     // told of the window's creation, activation and end; may be 0
+  HWND hwndWorksheet;  // 0 until the worksheet's refresh binds the window
+  HGLOBAL hPage;
+  WORD wUnit;  // of attribute texts: 1 inch, 2 millimetre, 3 point
+  short zoom;  // 0 fits the page
+  short xScroll, yScroll;
+  short xRange, yRange;
+  WORD wTextMode;  // 0: text results replace the caller's buffer
+  WORD wMDI;
+  WORD wTool;  // 0-based
+  HCURSOR toolCursors[5];
+  HCURSOR handleCursors[11];
+  HCURSOR sizeCursors[11];
+  HGLOBAL hDefaultLine, hDefaultSolid, hDefaultText;
+  RECT rcDrag;
+  GPSubscriber subscribers[GP_VIEW_SUBSCRIBERS];
+  // Calls out running with the record held; a window destroyed meanwhile
+  // leaves the freeing of its record to the outermost one.
+  WORD wHolds;
+  WORD wDead;
+  HLOCAL hSelf;
+  WORD wTailGuard;
+} GPPageViewRecord, FAR* LPGPPAGEVIEW;
+
+// The record of a page window, 0 for any other window.
+LPGPPAGEVIEW GPGetPageViewRecord(HWND hwnd);
+// The message handler both page window classes run; mdi chooses the
+// default processing.
+LRESULT GPPageWindowHandler(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, BOOL mdi);
+
+// The library-wide state the other parts of the render half read.
+HINSTANCE GPGetLibraryInstance(void);
+UINT GPGetUpdateMessage(void);
+UINT GPGetPageClipboardFormat(void);
+HICON GPGetPageIcon(void);
+// The library's load: window classes, the clipboard page, the registered
+// message, the icon and the clipboard format; FALSE leaves none of them.
+BOOL GPLoadPageLibrary(HINSTANCE hInstance);
+// What the load made, undone (the module's end).
+void GPUnloadPageLibrary(void);
+// Deletes the page now, or once nothing holds it locked any more (a
+// drawing or a Set up the stack).
+void GPDeletePageWhenUnlocked(HGLOBAL hPage);
+
+// Deferred page updates, driven by the library's 100 ms timer.
+BOOL GPStartUpdateTimer(void);
+void GPStopUpdateTimer(void);
+void GPScheduleUpdate(HGLOBAL hPage, short ticks, short hold);
+void GPSchedulePageUpdate(HGLOBAL hPage);
+// Frees the page's slot, held or not (the page is going away).
+void GPDropPageUpdate(HGLOBAL hPage);
+short GPHoldPageUpdate(HGLOBAL hPage, BOOL hold, short ticks);
+void GPUpdateTimerTick(void);
+void GPFlushPageUpdates(void);
+
+// Subscribers of a page window: deliveries (the first nonzero answer, read
+// as a short) and the plot-level render check.
+GPVALUE GPNotifyWindowSubscribers(HWND hwnd, WORD wCode, WORD wArg, GPVALUE value);
+GPVALUE GPRenderCheck(LPGPPAGE page, GPDrawContext FAR* context);
+GPVALUE GPRenderCheckByHandle(HGLOBAL hPage, GPDrawContext FAR* context);
+// The subscriber messages 0x1510..0x1514 on a window's record.
+LRESULT GPSubscriberMessage(LPGPPAGEVIEW view, UINT message, LPARAM lParam);
+
+// Stand-ins until drawing and the tools land: switching a context's output
+// (the previous flag), choosing a tool (0, or 0x8D06 outside 1..5), and the
+// undo page's release and its forgetting of a deleted page.
+WORD GPEnableOutput(GPDrawContext FAR* context, WORD flag);
+WORD GPSetTool(HWND hwnd, LPGPPAGEVIEW view, WORD tool);
+void GPDiscardUndo(void);
+void GPForgetUndo(HGLOBAL hPage);
 
 #endif  // GP_RENDER_H

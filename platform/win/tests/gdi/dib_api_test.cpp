@@ -309,6 +309,52 @@ TEST(DibApi, ShrunkPaletteIndicesMatchTheirColours) {
 
 namespace {
 
+// One to one, palette indices take the entries their table names, inside
+// the clip only, and past the source's edges leave the surface as it was.
+TEST(DibApi, UnstretchedPaletteIndicesTakeTheirEntriesInsideTheClip) {
+  HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  PALETTEENTRY pe[20];
+  ASSERT_EQ(GetPaletteEntries(HPALETTE(GetStockObject(DEFAULT_PALETTE)), 0, 20, pe), 20u);
+  DibBytes dib(40, 24, 8, 256, false, DIB_PAL_COLORS);
+  // Reversed, so that no index is its own device value.
+  for (int i = 0; i < 256; ++i) dib.index(i, uint16_t(19 - i % 20));
+  auto value = [](int x, int y) { return uint32_t(x * 7 + y * 13) & 0xFF; };
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 40; ++x) dib.set(x, y, value(x, y));
+  HDC a = CreateCompatibleDC(screen);
+  HBITMAP ba = CreateCompatibleBitmap(screen, 50, 30);
+  HGDIOBJ oa = SelectObject(a, ba);
+  PatBlt(a, 0, 0, 50, 30, WHITENESS);
+  // Two rectangles, so that rows have two spans and some none.
+  const RECT parts[] = {{2, 1, 14, 20}, {20, 5, 47, 28}};
+  HRGN clip = CreateRectRgnIndirect(&parts[0]);
+  HRGN more = CreateRectRgnIndirect(&parts[1]);
+  CombineRgn(clip, clip, more, RGN_OR);
+  SelectClipRgn(a, clip);
+  // The source starts 3 columns and 2 rows before the DIB and runs past it.
+  StretchDIBits(a, 0, 0, 46, 28, -3, -2, 46, 28, dib.bitsPtr(), dib.info(), DIB_PAL_COLORS,
+                SRCCOPY);
+  SelectClipRgn(a, nullptr);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 50; ++x) {
+      const POINT pt{x, y};
+      const int sx = x - 3, sy = y - 2;
+      COLORREF want = RGB(255, 255, 255);
+      if ((PtInRect(&parts[0], pt) || PtInRect(&parts[1], pt)) && x < 46 && y < 28 && sx >= 0 &&
+          sx < 40 && sy >= 0 && sy < 24) {
+        const PALETTEENTRY& e = pe[19 - value(sx, sy) % 20];
+        want = RGB(e.peRed, e.peGreen, e.peBlue);
+      }
+      ASSERT_EQ(GetPixel(a, x, y), want) << x << "," << y;
+    }
+  SelectObject(a, oa);
+  DeleteDC(a);
+  DeleteObject(ba);
+  DeleteObject(clip);
+  DeleteObject(more);
+  DeleteDC(screen);
+}
+
 // StretchDIBits reads a packed DIB in place and converts any other first;
 // both must draw the same pixels, shrinking and growing, on every kind of
 // surface.
@@ -427,6 +473,54 @@ TEST(DibApi, OneBitPicturesKeepEveryPixelThroughBitmapsOfBothDepths) {
         DeleteDC(mem);
         DeleteObject(bm);
       }
+    }
+  }
+  DeleteDC(screen);
+}
+
+}  // namespace
+
+namespace {
+
+// A one-bit picture shrunk under BLACKONWHITE and WHITEONBLACK lands as the
+// same picture held at four bits does: the one-bit rows' byte-wise
+// combination is the combination of their pixels.
+TEST(DibApi, ShrunkOneBitPicturesCombineLikeTheSamePixelsAtFourBits) {
+  uint32_t seed = 777;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  const int w = 61, h = 45;
+  DibBytes one(w, h, 1, 2), four(w, h, 4, 2);
+  for (DibBytes* d : {&one, &four}) {
+    d->colour(0, RGB(0, 0, 0));
+    d->colour(1, RGB(255, 255, 255));
+  }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t v = next() % 3 != 0;
+      one.set(x, y, v);
+      four.set(x, y, v);
+    }
+  for (int mode : {BLACKONWHITE, WHITEONBLACK}) {
+    for (int shrink : {2, 3, 4, 7}) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << " shrink " << shrink);
+      const int dw = w / shrink, dh = h / shrink;
+      std::vector<COLORREF> seen[2];
+      DibBytes* sources[2] = {&one, &four};
+      for (int k = 0; k < 2; ++k) {
+        HDC mem = CreateCompatibleDC(screen);
+        HBITMAP bm = CreateCompatibleBitmap(screen, dw, dh);
+        HGDIOBJ old = SelectObject(mem, bm);
+        SetStretchBltMode(mem, mode);
+        StretchDIBits(mem, 0, 0, dw, dh, 0, 0, w, h, sources[k]->bitsPtr(), sources[k]->info(),
+                      DIB_RGB_COLORS, SRCCOPY);
+        for (int y = 0; y < dh; ++y)
+          for (int x = 0; x < dw; ++x) seen[k].push_back(GetPixel(mem, x, y));
+        SelectObject(mem, old);
+        DeleteObject(bm);
+        DeleteDC(mem);
+      }
+      EXPECT_EQ(seen[0], seen[1]);
     }
   }
   DeleteDC(screen);
