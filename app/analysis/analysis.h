@@ -56,6 +56,12 @@ BOOL FileExists(LPCSTR lpszPath);
 WORD SaveCalibrationFile(HWND hwnd);
 WORD LoadCalibrationFile(LPCSTR lpszPath, HWND hwnd);
 WORD CopyCalibration(HWND hwndFrom, HWND hwndTo);
+// The colour-table index (of a table of 256 palette indices into the
+// palette) whose colour is nearest to the colour; -1 after a shown error.
+short FindNearestColorTableIndex(const WORD FAR* lpTable, HPALETTE hpal, COLORREF color);
+// The same over the colour table of an 8-bit DIB of palette indices;
+// *lpError 0 or the error id.
+short FindNearestDibColorIndex(HGLOBAL hDib, HPALETTE hpal, COLORREF color, WORD FAR* lpError);
 void OpenMorphometricCalibration(void);
 void OpenIntensityCalibration(void);
 

@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "frame.h"
 #include "image_record.h"
+#include "image_ops.h"
 #include "image_windows.h"
 #include "interim_counts.h"
 #include "selection.h"
@@ -33,16 +34,13 @@ extern "C" WORD RebuildDisplayDib(HWND) { return 0; }
 // As the dialog does for an image without overlay planes.
 extern "C" WORD SaveOptionsDialog(HWND, short FAR*, short FAR*) { return 0; }
 
-// --- Image commands (replaced by the crop, duplicate and information code) ---
+// --- W5: the untitled-image counter (replaced by the opening code) ---
 
-extern "C" void CropImage(HWND) { SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0); }
-
-extern "C" WORD DuplicateImage(HWND) {
-  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
-  return IDS_GENERALERROR;
+extern "C" LPSTR NextImageTitle(LPSTR lpszBuffer) {
+  static short counter;
+  wsprintf(lpszBuffer, LoadStringRotating(IDS_UNTITLEDIMAGE), ++counter);
+  return lpszBuffer;
 }
-
-extern "C" void ShowImageInformation(HWND) { SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0); }
 
 // --- Worksheet glue (replaced by the worksheet glue) ---
 
@@ -155,10 +153,6 @@ extern "C" BOOL ValidateColumnField(HWND hDlg, int idControl, UINT idMessage) {
   return FALSE;
 }
 
-// --- Selection (replaced by the selection code) ---
-
-extern "C" void SetSelectionMode(BOOL) {}
-
 // --- Window placements (replaced by the settings' placement code) ---
 
 extern "C" void RestoreWindowPlacements(void) {}
@@ -235,23 +229,6 @@ extern "C" WORD SetMeasurementColumnTitles(HWND) { return 0; }
 
 extern "C" BOOL IsAnnotationToolboxOpen(void) { return FALSE; }
 extern "C" BOOL SetAnnotationToolButton(WORD, BOOL) { return TRUE; }
-
-// --- W9: image arithmetic, standard palettes, selection ---
-
-extern "C" WORD RunImageMath(void) {
-  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
-  return IDS_NOTIMPLEMENTED;
-}
-
-extern "C" BOOL STANDARDPALETTEDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-extern "C" BOOL IsSelectionShown(void) { return FALSE; }
-extern "C" WORD HideSelection(HWND) { return 0; }
-extern "C" void RedrawSelectionFrame(HWND, HDC, const RECT FAR*) {}
-
-extern "C" WORD EditImageRegion(HWND, WPARAM) {
-  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
-  return IDS_NOTIMPLEMENTED;
-}
 
 // --- W10: clear field and splice ---
 

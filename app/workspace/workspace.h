@@ -8,6 +8,7 @@
 #include "frame.h"
 #include "histogram.h"
 #include "image_record.h"
+#include "image_ops.h"
 #include "image_windows.h"
 #include "luts.h"
 #include "resource.h"

@@ -354,6 +354,8 @@ TEST_F(BinaryFilterTest, TheDialogSetsLimitsGreysFieldsAndChecksThem) {
     EXPECT_EQ(seen[i][3] != 0, cases[i].iterationsOn);
     EXPECT_EQ(seen[i][4] != 0, cases[i].edgeOn);
   }
+  // Where no help pages are installed, Help says so in a box of its own.
+  std::erase_if(boxes, [](const ShownBox& b) { return b.caption == "Help"; });
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Number of binary filter iterations must be in the range 1 to 100.");
   EXPECT_EQ(BinaryFilterSettings.iterations, 101) << "kept as typed for the next opening";

@@ -373,6 +373,8 @@ TEST_F(OverlayMathTest, TheDialogChoosesAppliesAndGreysByOperation) {
   EXPECT_TRUE(w16::testing::Harness::matchesPng(
       screen, std::string(ANALYSIS_TEST_DATA) + "/overlay_math.png", &why))
       << why;
+  // Where no help pages are installed, Help says so in a box of its own.
+  std::erase_if(boxes, [](const ShownBox& b) { return b.caption == "Help"; });
   EXPECT_TRUE(boxes.empty());
 }
 
