@@ -194,7 +194,7 @@ extern "C" WORD ApplyOverlayMath(HWND hDlg) {
   }
   rec.Unlock();
   WORD boxError = 0;
-  g_run = MathRun{CREATEPROGRESSBOX(hDlg, LoadStringRotating(IDS_MATHTITLE), 27, &boxError), backup};
+  g_run = MathRun{CREATEPROGRESSBOX(hDlg, LoadStringRotating(IDS_BINMATHTITLE), 27, &boxError), backup};
   const short s1 = short(m.source1), s2 = short(m.source2), d = short(m.destination);
   WORD result = 0;
   if (m.operation == MATH_COPY) {

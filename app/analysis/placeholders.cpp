@@ -4,8 +4,10 @@
 #include "analysis.h"
 #include "errors.h"
 #include "image_record.h"
+#include "image_windows.h"
 #include "state.h"
 #include "task_modes.h"
+#include "tools.h"
 
 #include <vector>
 

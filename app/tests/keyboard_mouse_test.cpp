@@ -207,6 +207,8 @@ TEST_F(KeyboardMouseTest, HelpAsksForItsTopicAndTheScreenShowsTheDialogBesideThe
               SetDlgItemInt(KeyMouseDialog, IDC_KM_X, 10, TRUE);
               SetDlgItemInt(KeyMouseDialog, IDC_KM_Y, 10, TRUE);
               SendMessage(KeyMouseDialog, WM_COMMAND, IDC_KM_LEFTCLICK, 0);
+              // The dialog in front, whatever help's window did to activation.
+              SetActiveWindow(KeyMouseDialog);
               harness.runUntilIdle();
               matches = Harness::matchesPng(harness.screenshot(),
                                             std::string(PEXAL_TEST_DATA) + "/keyboard_mouse.png",

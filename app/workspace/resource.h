@@ -120,6 +120,17 @@
 #define IDC_KM_HELP 101
 #define KEYMOUSE_HELP_CONTEXT 69641L
 
+// Tool bar and tool boxes. 17011, 17012 and 22525 have no text: the error
+// display shows its fallback.
+#define IDS_TOOLBARBUILD 17011
+#define IDS_TOOLBOXBUILD 17012
+#define IDS_TOOLCREATE 22525
+#define IDS_UNKNOWNSWITCH 22527
+#define IDS_NEEDIMAGEFORMODE 22528
+#define IDS_ANNOTATIONTOOLS 22529
+#define IDS_TOOLS 22682
+#define IDS_ANNOTATEZOOM 22683
+
 // Histograms, look-up tables, colour to mono and contrast.
 #define IDS_NOTYETIMPLEMENTED 16130
 #define IDS_UNAVAILABLE 16230

@@ -2,6 +2,7 @@
 #ifndef PEXAL_WORKSPACE_H
 #define PEXAL_WORKSPACE_H
 
+#include "about_box.h"
 #include "commands.h"
 #include "copies.h"
 #include "errors.h"
