@@ -6,24 +6,7 @@
 
 #include <windows.h>
 
-// One overlay plane of an image record. Slots 0 to 3 are the user's planes
-// (red, green, blue, yellow), slot 4 a scratch plane.
-typedef struct tagOverlaySlot {
-  HGLOBAL plane;          // one-bit packed DIB; 0 when the slot holds no plane
-  short visible;          // painted over the image
-  DWORD valueSet[8];      // grey value or palette index v: bit v % 32 of word v / 32
-  COLORREF color;         // the plane's colour, 0x00BBGGRR
-  short madeByThreshold;  // a threshold built the plane
-  short flag2;            // always 0
-  short annotated;        // annotation mode started on the plane
-  short flag4;            // always 0
-  HGLOBAL OvlDD;          // device-dependent copy of the plane; none is ever stored
-  short modified;         // differs from what was last loaded or saved
-  short xMin, xMax;       // extent of what was drawn; xMin -1: none
-  short yMin, yMax;
-} OverlaySlot;
-
-#define OVERLAY_SLOTS 5
+#include "overlay.h"
 
 // The image's intensity and spatial calibration, in the field order of the
 // calibration file. Only the file code packs it into the file's bytes; every
@@ -68,9 +51,6 @@ void PaintOverlays(HWND hwnd, HDC hdc, const RECT FAR* lprcUpdate);
 // Widens the rectangle to multiples of n (a power of two, 2 or more).
 void AlignRectToGrid(RECT FAR* lprc, int n);
 WORD MergeOverlaysIntoImage(HWND hwnd);
-// Empties overlay slot n (0 to 3) of the active image.
-void ClearOverlayPlane(short n);
-WORD ClearOverlays(HWND hwnd, short n, BOOL fAll);
 // Slots 0 to 3 that hold a plane; -1 when the record cannot be locked.
 short CountOverlayPlanes(HWND hwnd);
 void SaveOverlayFiles(HWND hwnd, BOOL f1, BOOL f2, BOOL f3, BOOL f4);
@@ -103,6 +83,21 @@ typedef struct tagMeasurementSet {
   short highestInputKind;
   MeasurementEntry entries[1];  // entryCount of them
 } MeasurementSet;
+
+// The static set "Manual": 24 entries, only X,Y selected at start.
+#define MANUAL_SET_ENTRIES 24
+extern MeasurementSet FAR* const ManualMeasurementSet;
+// 0 manual measurement, 2 object marking, 3 automatic measurement.
+extern short MeasurementSubMode;
+// Installs the mouse handler of the task mode for the set; null does nothing.
+void InstallMeasurementHandler(MeasurementSet FAR* lpSet);
+
+// The value through the block's intensity calibration: 1 when the block
+// has none (out = value), else 0.
+short CalibratedIntensity(double value, double FAR* lpOut, const CalibrationData FAR* lpCal);
+// The pixel (x, y) in calibrated units when fCalibrated is set; 0.
+short PixelToCalibratedPoint(const short FAR* lpPixel, double FAR* lpOut, short fCalibrated,
+                             const double FAR* lpMatrix);
 
 // No set is current until the measurement code exists.
 extern MeasurementSet FAR* CurrentMeasurementSet;

@@ -366,7 +366,7 @@ TEST_F(FrameTest, MenuGreyingFollowsImagesAndTheWorksheet) {
 
 TEST_F(FrameTest, HelpOpensTheTopicOfTheModeOrTheDialog) {
   DebugCapture log;
-  bool selection = false, annotation = false, none = false, dialog = false, index = false,
+  bool selection = false, annotation = false, marking = false, dialog = false, index = false,
        helpNull = false, message = false;
   ASSERT_EQ(Run("", [&] {
               SetTaskMode(5);
@@ -375,9 +375,9 @@ TEST_F(FrameTest, HelpOpensTheTopicOfTheModeOrTheDialog) {
               SetTaskMode(4);
               Press({}, VK_F1);
               annotation = HasLine(log, "command 1 data 57350");
-              SetTaskMode(0);
+              SetTaskMode(1);
               Press({}, VK_F1);
-              none = HasLine(log, "command 1 data 3:");
+              marking = HasLine(log, "command 1 data 58372");
               SetTaskMode(5);
               log.clear();
               // A dialog's F1 hook posts 12301 with its topic.
@@ -398,7 +398,7 @@ TEST_F(FrameTest, HelpOpensTheTopicOfTheModeOrTheDialog) {
   ASSERT_TRUE(ran) << (boxes.empty() ? std::string() : boxes[0].text);
   EXPECT_TRUE(selection);
   EXPECT_TRUE(annotation);
-  EXPECT_TRUE(none);
+  EXPECT_TRUE(marking);
   EXPECT_TRUE(dialog) << "a dialog's topic is the one shown";
   EXPECT_TRUE(helpNull);
   EXPECT_TRUE(index);

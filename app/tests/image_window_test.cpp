@@ -577,6 +577,8 @@ TEST_F(ImageWindowTest, ScreenshotsMatchTheReviewedReferences) {
               UpdateWindow(w);
               zoom4 = Harness::compareWithPng(harness.windowImage(w),
                                               PEXAL_TEST_DATA "/image_zoom4_scrolled.png");
+              // The worksheet window would cover the top of the icon row.
+              MoveWindow(hWndDW, 300, 0, 300, 200, TRUE);
               ShowWindow(w, SW_MINIMIZE);
               Pump();
               UpdateWindow(w);
@@ -720,6 +722,183 @@ TEST_F(ImageWindowTest, TheDrawingOptionsSwitchAndExcludeEachOther) {
   EXPECT_EQ(seen[4].keep, !start.keep);
   EXPECT_NE(seen[5].mode, start.mode);
   EXPECT_EQ(seen[6].mode, start.mode);
+}
+
+
+// What came up while a command ran: a message box's text, or a dialog's
+// caption (the dialog is cancelled).
+struct Popup {
+  bool box;
+  std::string text;
+};
+
+void CollectPopups(Harness& harness, std::vector<Popup>& seen, int n) {
+  for (int i = 0; i < n; ++i)
+    harness.whenIdle(
+        [] {
+          HWND w = GetActiveWindow();
+          return w && w != hWndFrame && IsWindowVisible(w) &&
+                 !(GetWindowLong(w, GWL_STYLE) & WS_CHILD);
+        },
+        [&seen] {
+          HWND w = GetActiveWindow();
+          char text[1024] = "";
+          const bool box = GetDlgItem(w, 0xFFFE) != HWND();
+          if (box) GetDlgItemText(w, 0xFFFE, text, sizeof text);
+          else GetWindowText(w, text, sizeof text);
+          seen.push_back({box, text});
+          if (box) PostMessage(w, WM_COMMAND, GetDlgItem(w, IDNO) ? IDNO : IDOK, 0);
+          else EndDialog(w, IDCANCEL);
+        });
+}
+
+std::string Text(WORD id) {
+  char text[512] = "";
+  LoadString(hInst, id, text, sizeof text);
+  return text;
+}
+
+TEST_F(ImageWindowTest, ImageCommandsAreHandledAndLeaveTheRecordUnlocked) {
+  enum Kind { kQuiet, kDialog, kNotYet, kNeedsGrey };
+  struct Case {
+    WPARAM id;
+    Kind kind;
+    bool greyOnly;  // asks first about a colour image
+  };
+  const Case cases[] = {
+      {2002, kNotYet, false},  {2003, kNotYet, false},  {2005, kNotYet, false},
+      {3004, kDialog, false},  {3005, kDialog, true},   {3011, kNotYet, true},
+      {3012, kNotYet, false},  {3014, kNotYet, false},  {3015, kNotYet, false},
+      {3019, kDialog, false},  {6013, kDialog, false},  {6027, kDialog, false},
+      {6028, kDialog, false},  {6029, kDialog, false},  {10000, kDialog, true},
+      {10004, kDialog, false}, {10005, kDialog, false}, {15003, kDialog, false},
+      {15004, kDialog, false}, {15005, kDialog, false}, {15007, kQuiet, false},
+      {15010, kQuiet, false},  {15011, kQuiet, false},  {6040, kQuiet, false},
+      {6020, kDialog, false},  {6021, kNeedsGrey, false},
+  };
+  struct Seen {
+    LRESULT result;
+    std::vector<Popup> popups;
+    WORD locks;
+  };
+  std::vector<Seen> seen;
+  std::vector<Popup> popups;
+  CollectPopups(harness, popups, 40);
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(NewTestDib(8, 8, 8, 16));
+              HGLOBAL record = HGLOBAL(WORD(GetWindowWord(w, 0)));
+              // Warnings on and every question answered No: the commands meant
+              // for grey images stop at the question.
+              SetWordSetting(SettingNoviceWarnings, 1);
+              for (const Case& c : cases) {
+                popups.clear();
+                const LRESULT r = ImageWindowCommand(w, c.id, 0);
+                Pump();
+                seen.push_back({r, popups, LockCount(record)});
+              }
+              SetWordSetting(SettingNoviceWarnings, 0);
+            }),
+            0);
+  ASSERT_EQ(seen.size(), std::size(cases));
+  const std::string failed = Text(22823), notYet = Text(22543), colour = Text(22810);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const Seen& s = seen[i];
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(s.result, 0) << "handled by the window";
+    EXPECT_EQ(s.locks, 0);
+    if (c.greyOnly) {
+      ASSERT_EQ(s.popups.size(), 1u);
+      EXPECT_EQ(s.popups[0].text, colour) << "nothing runs after No";
+      continue;
+    }
+    switch (c.kind) {
+      case kQuiet:
+        EXPECT_TRUE(s.popups.empty());
+        break;
+      case kDialog:
+        // A dialog, or the failure box while its template is missing.
+        ASSERT_EQ(s.popups.size(), 1u);
+        if (s.popups[0].box) {
+          EXPECT_EQ(s.popups[0].text, failed);
+        }
+        break;
+      case kNotYet:
+        ASSERT_LE(s.popups.size(), 1u);
+        if (!s.popups.empty() && s.popups[0].box) {
+          EXPECT_EQ(s.popups[0].text, notYet);
+        }
+        break;
+      case kNeedsGrey:
+        ASSERT_EQ(s.popups.size(), 1u);
+        EXPECT_EQ(s.popups[0].text, Text(19010));
+        break;
+    }
+  }
+}
+
+TEST_F(ImageWindowTest, TaskModeCommandsSetTheModeAndFocusTheImage) {
+  struct Case {
+    WPARAM id;
+    short mode;
+  };
+  const Case cases[] = {{6025, 2}, {6026, 1}, {9009, 4}, {2008, 5}};
+  std::vector<short> modes;
+  std::vector<bool> focused;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(NewTestDib(8, 8, 8, 16));
+              for (const Case& c : cases) {
+                SetFocus(hWndFrame);
+                SendMessage(hWndFrame, WM_COMMAND, c.id, 0);
+                Pump();
+                modes.push_back(GetTaskMode());
+                focused.push_back(GetFocus() == w);
+              }
+            }),
+            0);
+  ASSERT_EQ(modes.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].id);
+    EXPECT_EQ(modes[i], cases[i].mode);
+    EXPECT_TRUE(focused[i]);
+  }
+}
+
+TEST_F(ImageWindowTest, CursorWindowCommandsCheckOneSizeAndOneShape) {
+  std::vector<std::vector<UINT>> checkedSizes;
+  std::vector<short> shapes;
+  std::vector<std::pair<bool, bool>> shapeChecks;
+  std::vector<LRESULT> shapeResults;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(NewTestDib(8, 8, 8, 16));
+              auto checked = [](UINT id) {
+                return (GetMenuState(hMainMenu, id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+              };
+              for (UINT id : {6503u, 6500u, 6509u}) {
+                SendMessage(hWndFrame, WM_COMMAND, id, 0);
+                std::vector<UINT> on;
+                for (UINT k = 6500; k <= 6509; ++k)
+                  if (checked(k)) on.push_back(k);
+                checkedSizes.push_back(on);
+              }
+              for (WPARAM id : {6600, 6601, 6600}) {
+                shapeResults.push_back(ImageWindowCommand(w, id, 0));
+                shapes.push_back(GetWordSetting(SettingCursorWindowShape));
+                shapeChecks.push_back({checked(6600), checked(6601)});
+              }
+            }),
+            0);
+  ASSERT_EQ(checkedSizes.size(), 3u);
+  EXPECT_EQ(checkedSizes[0], std::vector<UINT>{6503});
+  EXPECT_EQ(checkedSizes[1], std::vector<UINT>{6500});
+  EXPECT_EQ(checkedSizes[2], std::vector<UINT>{6509});
+  ASSERT_EQ(shapes.size(), 3u);
+  EXPECT_EQ(shapes, (std::vector<short>{0, 1, 0}));
+  EXPECT_EQ(shapeChecks[0], std::make_pair(true, false));
+  EXPECT_EQ(shapeChecks[1], std::make_pair(false, true));
+  EXPECT_EQ(shapeChecks[2], std::make_pair(true, false));
+  // The shape commands also go on to the default processing.
+  EXPECT_EQ(shapeResults, (std::vector<LRESULT>{1, 1, 1}));
 }
 
 }  // namespace

@@ -60,6 +60,19 @@ void EnableModeButtons(BOOL fEnable);
 void CropImage(HWND hwnd);
 WORD DuplicateImage(HWND hwnd);
 void ShowImageInformation(HWND hwnd);
+// 0, 16735 when cancelled, or an error id.
+WORD RunImageMath(void);
+WORD RunSplice(void);
+WORD ConvertColorToMono(HWND hwnd);
+// The colour-depth conversion of the last active image.
+WORD ConvertColorDepth(HWND hwnd);
+// Dialogs of the image commands.
+BOOL CLEARFIELDDLG(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+BOOL SETLUTDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+BOOL GRAYFILTERSDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+BOOL CONENHDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+BOOL HISTOGRAMDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+BOOL STANDARDPALETTEDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 }  // extern "C"
 

@@ -17,6 +17,7 @@
 
 extern "C" {
 short StatusBarHeight;
+short FrameTextIndent;
 }
 
 namespace {
@@ -39,6 +40,7 @@ void MeasureSystemFont(HWND hwnd) {
   g_charHeight = tm.tmHeight;
   g_textIndent = tm.tmMaxCharWidth + tm.tmExternalLeading;
   StatusBarHeight = short(2 * tm.tmHeight);
+  FrameTextIndent = short(g_textIndent);
 }
 
 LRESULT OnCreate(HWND hwnd) {

@@ -13,6 +13,9 @@ extern "C" {
 
 // Twice the character height of the frame's font.
 extern short StatusBarHeight;
+// The system font's widest character and its external leading: the status
+// text's indent.
+extern short FrameTextIndent;
 
 LRESULT MAINWNDPROC(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 // The position of a menu-bar popup, -1 when it is not one of them.

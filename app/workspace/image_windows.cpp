@@ -6,10 +6,14 @@
 #include "copies.h"
 #include "errors.h"
 #include "frame.h"
+#include "selection.h"
 #include "settings.h"
 #include "state.h"
 #include "status.h"
+#include "task_modes.h"
 #include "tools.h"
+#include "utilities.h"
+#include "worksheet_glue.h"
 
 #include <analysis.h>
 
@@ -43,6 +47,17 @@ bool AnyChange(LPIMAGEPRIVDATA p) {
   for (int i = 0; i < 4; ++i)
     if (p->Ovl[i].modified) return true;
   return false;
+}
+
+// Frees a record whose window never took it, with what building its display
+// made; its RGB DIB stays the caller's.
+void FreeUnusedRecord(HGLOBAL hRecord) {
+  if (auto* q = static_cast<LPIMAGEPRIVDATA>(GlobalLock(hRecord))) {
+    if (q->hdib) GlobalFree(q->hdib);
+    if (q->hpal) DeleteObject(q->hpal);
+    GlobalUnlock(hRecord);
+  }
+  GlobalFree(hRecord);
 }
 
 // The MDI child for the record, placed as creation asks.
@@ -106,15 +121,17 @@ LRESULT OnCreate(HWND hwnd, LPARAM lParam) {
 }
 
 void OnDestroy(HWND hwnd) {
-  if (GetWindowWord(hwnd, CBHPRIVDATA) && !DestroyImageRecord(hwnd))
-    SHOW_ERROR(IDS_UNSPECIFIED, HWND(), 0);
+  // A window whose build failed has no record: the status bar keeps saying
+  // why it did not open.
+  const bool built = GetWindowWord(hwnd, CBHPRIVDATA) != 0;
+  if (built && !DestroyImageRecord(hwnd)) SHOW_ERROR(IDS_UNSPECIFIED, HWND(), 0);
   SetWindowWord(hwnd, CBHPRIVDATA, 0);
   if (ImageWindowCount > 0) --ImageWindowCount;
   if (ImageWindowCount == 0) ActiveImageWindow = HWND();
   else if (ActiveImageWindow == hwnd) ActiveImageWindow = HWND();
   if (CursorImageWindow == hwnd) CursorImageWindow = HWND();
   UpdateImageMenus();
-  SetStatusText("");
+  if (built) SetStatusText("");
 }
 
 // Realises the record's palette in the frame's DC; whether entries changed.
@@ -166,8 +183,16 @@ void OnActivate(HWND hwnd, BOOL fActive, HWND hwndOther) {
     CursorImageWindow = hwndOther ? hwndOther : hwnd;
     ActiveImageWindow = hwnd;
     SetFocus(hwnd);
+    // Annotation draws pixel for pixel, so its windows are shown unzoomed.
+    if (IsAnnotationToolboxOpen()) {
+      const double* zoom = GetZoom(hwnd);
+      if (zoom && (*zoom < 0.9 || *zoom > 1.1)) ResetZoomAndRepaint(hwnd);
+    }
     SendMessage(hwnd, IWM_REALIZEPALETTE, 0, 0);
+    UpdateToolCursor(0, 0);
+    SetMeasurementColumnTitles(hwnd);
   } else {
+    HideSelection(hwnd);
     CursorImageWindow = HWND();
   }
 }
@@ -231,6 +256,7 @@ bool OnKey(HWND hwnd, WPARAM vk, bool down) {
 // and annotation; TRUE when it did.
 BOOL AutoScroll(HWND hwnd, HWND hwndUnder, int hitTest) {
   CursorImageWindow = hwnd;
+  UpdateToolCursor(0, 0);
   if (!IsImageWindow(hwndUnder)) {
     TrackPixelBox(hwnd, nullptr);
     return FALSE;
@@ -505,13 +531,7 @@ extern "C" BOOL CreateImageWindowFromDib(HGLOBAL hDib, WORD wFlags, double zoom,
 
   HWND hwnd = CreateImageMdiChild(hRecord, wFlags, lprc);
   if (!hwnd) {
-    // The DIB stays the caller's.
-    if (auto* q = static_cast<LPIMAGEPRIVDATA>(GlobalLock(hRecord))) {
-      if (q->hdib) GlobalFree(q->hdib);
-      if (q->hpal) DeleteObject(q->hpal);
-      GlobalUnlock(hRecord);
-    }
-    GlobalFree(hRecord);
+    FreeUnusedRecord(hRecord);
     return FALSE;
   }
   UpdateImageMenus();
@@ -587,15 +607,24 @@ extern "C" BOOL ReplaceActiveImageDib(HGLOBAL hDib) {
     q->zoom = p->zoom;
     UnlockImageRecord(hwnd);
   }
-  DestroyImageRecord(hwnd);
   q->hbi = hDib;
   q->paintable = 1;
   q->modified = 0;
   q->width = short(bi.biWidth);
   q->height = short(bi.biHeight);
   GlobalUnlock(hRecord);
+  // The old record goes only once the new one is built: a failed build
+  // leaves the window showing its image, and the DIB with the caller.
+  const WORD hOld = GetWindowWord(hwnd, CBHPRIVDATA);
   SetWindowWord(hwnd, CBHPRIVDATA, WORD(hRecord));
-  if (BuildDisplayDib(hwnd)) return FALSE;
+  const bool built = BuildDisplayDib(hwnd) == 0;
+  SetWindowWord(hwnd, CBHPRIVDATA, hOld);
+  if (!built) {
+    FreeUnusedRecord(hRecord);
+    return FALSE;
+  }
+  DestroyImageRecord(hwnd);
+  SetWindowWord(hwnd, CBHPRIVDATA, WORD(hRecord));
   InvalidateRect(hwnd, nullptr, TRUE);
   return TRUE;
 }
@@ -751,10 +780,128 @@ void DrawingOption(HWND hwnd, WPARAM wCommand) {
   UnlockImageRecord(hwnd);
 }
 
+// A task mode with its selection and annotation modes, the image ready for
+// the mouse.
+void EnterTaskMode(short nMode, BOOL fSelection, BOOL fAnnotation) {
+  SetTaskMode(nMode);
+  if (fAnnotation) {
+    SetSelectionMode(FALSE);
+    SetAnnotationMode(TRUE);
+  } else {
+    SetAnnotationMode(FALSE);
+    SetSelectionMode(fSelection);
+  }
+  if (ActiveImageWindow) SetFocus(ActiveImageWindow);
+}
+
+// The dialogs take no result the command could use.
+void Dialog(LPCSTR lpszTemplate, HWND hwndOwner, DLGPROC lpProc, LPARAM lParam = 0) {
+  RunModalDialog(hInst, lpszTemplate, hwndOwner, lpProc, lParam);
+}
+
+LPARAM MdiClientParameter() { return LPARAM(WORD(hWndMDIClient)); }
+
 }  // namespace
 
 extern "C" LRESULT ImageWindowCommand(HWND hwnd, WPARAM wCommand, LPARAM lParam) {
+  if (wCommand >= 6500 && wCommand <= 6509) {
+    for (UINT id = 6500; id <= 6509; ++id) Check(id, id == wCommand);
+    UpdateToolCursor(short(wCommand - 6500), TRUE);
+    return 0;
+  }
+  if (wCommand >= 15007 && wCommand <= 15010) {
+    ClearOverlays(ActiveImageWindow, short(wCommand - 15007), FALSE);
+    return 0;
+  }
   switch (wCommand) {
+    case 2002:
+    case 2003:
+    case 2005:
+      EditImageRegion(hwnd, wCommand);
+      return 0;
+    case 2008:
+      EnterTaskMode(TASK_SELECTION, TRUE, FALSE);
+      return 0;
+    case 3004:
+      Dialog("ClearField", hWndFrame, CLEARFIELDDLG, MdiClientParameter());
+      return 0;
+    case 3005:
+      if (ConfirmColorImageOperation(hwnd)) Dialog("SET_LUTS", hWndMDIClient, SETLUTDLGPROC);
+      return 0;
+    case 3011:
+      if (ConfirmColorImageOperation(hwnd)) RunImageMath();
+      return 0;
+    case 3012:
+      RunSplice();
+      return 0;
+    case 3014:
+      ConvertColorToMono(ActiveImageWindow);
+      return 0;
+    case 3015:
+      ConvertColorDepth(ActiveImageWindow);
+      return 0;
+    case 3019:
+      Dialog("STANDPAL", hWndMDIClient, STANDARDPALETTEDLGPROC, MdiClientParameter());
+      return 0;
+    case 6013:
+      Dialog("THRESH", hWndMDIClient, MAKEBINARYDLGPROC);
+      return 0;
+    case 6020:
+      OpenMorphometricCalibration();
+      return 0;
+    case 6021:
+      OpenIntensityCalibration();
+      return 0;
+    case 6025:
+      EnterTaskMode(TASK_MANUALMEASURE, FALSE, FALSE);
+      return 0;
+    case 6026:
+      EnterTaskMode(TASK_OBJECTMARKING, FALSE, FALSE);
+      return 0;
+    case 6027:
+      Dialog("MeasListAuto", hwnd, AUTOMEASSETUPDLGPROC, 3);
+      return 0;
+    case 6028:
+      Dialog("MeasListMan", hwnd, MANMEASSETUPDLGPROC, 0);
+      return 0;
+    case 6029:
+      Dialog("MeasListFlood", hwnd, FLOODMEASSETUPDLGPROC, 1);
+      return 0;
+    case 6040:
+      ShowKeyboardMouse(!(KeyMouseDialog && IsWindow(KeyMouseDialog)));
+      return 0;
+    case 6600:
+    case 6601:
+      SetWordSetting(SettingCursorWindowShape, short(wCommand - 6600));
+      Check(6600, wCommand == 6600);
+      Check(6601, wCommand == 6601);
+      UpdateToolCursor(0, 0);
+      return 1;
+    case 9009:
+      EnterTaskMode(TASK_ANNOTATION, FALSE, TRUE);
+      return 0;
+    case 10000:
+      if (ConfirmColorImageOperation(hwnd))
+        Dialog("GRAYFILTERS", hWndMDIClient, GRAYFILTERSDLGPROC);
+      return 0;
+    case 10004:
+      Dialog("CONTRAST_ENHANCE", hWndMDIClient, CONENHDLGPROC);
+      return 0;
+    case 10005:
+      Dialog("HISTOGRAM", hWndMDIClient, HISTOGRAMDLGPROC);
+      return 0;
+    case 15003:
+      Dialog(MAKEINTRESOURCE(400), hWndMDIClient, BINMATHDLGPROC);
+      return 0;
+    case 15004:
+      Dialog(MAKEINTRESOURCE(500), hWndMDIClient, BINFILTDLGPROC);
+      return 0;
+    case 15005:
+      Dialog("OVERLAY", hWndMDIClient, OVRLAYCONDLGPROC);
+      return 0;
+    case 15011:
+      ClearOverlays(ActiveImageWindow, 0, TRUE);
+      return 0;
     case 13004:
     case 13005:
     case 13006:
@@ -792,6 +939,14 @@ extern "C" LRESULT ImageWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM l
       return 1;
     case WM_MOUSEACTIVATE:
       return MA_ACTIVATE;
+    case WM_NCHITTEST:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      if (RouteImageMouseMessage(hwnd, uMsg, wParam, lParam) == 0) return 0;
+      break;
     case WM_SETCURSOR:
       if (AutoScroll(hwnd, HWND(WORD(wParam)), short(LOWORD(lParam)))) return 1;
       break;

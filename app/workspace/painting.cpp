@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "errors.h"
+#include "selection.h"
 #include "state.h"
 #include "task_modes.h"
 
@@ -222,6 +223,7 @@ extern "C" LRESULT PaintImageWindow(HWND hwnd) {
   } else {
     result = AppPaint(hwnd, dc, 0, 0, &ps.rcPaint);
     PaintOverlays(hwnd, dc, &ps.rcPaint);
+    RedrawSelectionFrame(hwnd, dc, &ps.rcPaint);
   }
   EndPaint(hwnd, &ps);
   return result;

@@ -18,64 +18,6 @@
 
 #include <tabrin.h>
 
-#include <cstdarg>
-
-// --- Status bar and keyboard mouse (replaced by the status bar code) ---
-
-extern "C" {
-char szStatusText[STATUS_TEXT_CHARS + 1];
-}
-
-extern "C" void SetStatusText(LPCSTR lpszFormat, ...) {
-  if (!lpszFormat || !*lpszFormat) {
-    szStatusText[0] = '\0';
-    return;
-  }
-  if (lpszFormat == szStatusText) return;
-  char text[1100];
-  va_list args;
-  va_start(args, lpszFormat);
-  wvsprintf(text, lpszFormat, args);
-  va_end(args);
-  lstrcpyn(szStatusText, text, STATUS_TEXT_CHARS);
-}
-
-extern "C" void EnableKeyboardMouse(BOOL) {}
-extern "C" void ShowKeyboardMouse(BOOL) {}
-extern "C" void SetStatusBarShown(BOOL) {}
-extern "C" HCURSOR InitImageCursor(void) { return LoadCursor(HINSTANCE(), IDC_ARROW); }
-
-extern "C" LRESULT STATUSWNDPROC(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(hwnd, uMsg, wParam, lParam);
-}
-
-extern "C" BOOL KEYMOUSEDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
-namespace {
-HCURSOR g_cursorBeforeWait;
-int g_waitDepth;
-}
-
-extern "C" void BeginWaitCursor(void) {
-  HCURSOR previous = SetCursor(LoadCursor(HINSTANCE(), IDC_WAIT));
-  if (g_waitDepth++ == 0) g_cursorBeforeWait = previous;
-}
-
-extern "C" void EndWaitCursor(void) {
-  if (g_waitDepth == 0 || --g_waitDepth > 0) return;
-  SetCursor(g_cursorBeforeWait);
-  g_cursorBeforeWait = HCURSOR();
-}
-
-// --- Task modes (replaced by the task-mode code) ---
-
-namespace {
-short g_taskMode = TASK_SELECTION;
-}
-
-extern "C" void SetTaskMode(short nMode) { g_taskMode = nMode; }
-extern "C" short GetTaskMode(void) { return g_taskMode; }
-
 // --- Image windows (replaced by the image window code) ---
 
 
@@ -133,6 +75,46 @@ extern "C" BOOL IsDataWorksheetRestored(void) {
 extern "C" void ApplyWorksheetPreferences(HWND) {}
 extern "C" void WorksheetPreferencesCommand(void) {}
 
+// --- W5: worksheet cells for the calibration (replaced by the worksheet glue) ---
+
+namespace {
+HDW InterimWorksheetHandle() {
+  return hWndDW && IsWindow(hWndDW) ? HDW(SendMessage(hWndDW, 0x0D00, 120, 0)) : HDW();
+}
+}  // namespace
+
+extern "C" long double GetWorksheetNumber(WORD wRow, WORD wColumn, BOOL FAR* lpIsNumber) {
+  if (lpIsNumber) *lpIsNumber = FALSE;
+  const HDW hdw = InterimWorksheetHandle();
+  DWCell cell;
+  QZREAL real;
+  if (!hdw || DWGETN(hdw, &cell, wColumn, wRow, 1) || !DWGETNUMERIC(&cell, &real)) return 0.0L;
+  if (lpIsNumber) *lpIsNumber = TRUE;
+  return QZRealToLongDouble(real);
+}
+
+extern "C" WORD AppendValuesToColumn(HWND, const short* pValues, WORD wCount, WORD wColumn) {
+  const HDW hdw = InterimWorksheetHandle();
+  if (!hdw) return 0;
+  const WORD first = DWGETCOLUMNSIZE(hdw, wColumn);
+  for (WORD i = 0; i < wCount; ++i) {
+    DWCell cell;
+    const QZREAL real = QZRealFromLongDouble(pValues[i]);
+    DWBUILDNUMERIC(&cell, &real);
+    DWPUTN(hdw, &cell, wColumn, WORD(first + i), 1);
+  }
+  return 0;
+}
+
+extern "C" BOOL ValidateColumnField(HWND hDlg, int idControl, UINT idMessage) {
+  BOOL ok = FALSE;
+  const UINT column = GetDlgItemInt(hDlg, idControl, &ok, FALSE);
+  if (ok && column >= 1 && column <= 256) return TRUE;
+  WarningBox(idMessage, nullptr);
+  SetFocus(GetDlgItem(hDlg, idControl));
+  return FALSE;
+}
+
 // --- Selection (replaced by the selection code) ---
 
 extern "C" void SetSelectionMode(BOOL) {}
@@ -143,6 +125,8 @@ extern "C" void RestoreWindowPlacements(void) {}
 extern "C" void MaximizeRememberedWindow(void) {}
 
 // --- Tool windows (replaced by the tool bar and tool box code) ---
+
+extern "C" void SetToolbarModeButton(WORD) {}
 
 namespace {
 InterimToolCalls g_toolCalls;
@@ -201,4 +185,55 @@ extern "C" LRESULT SessionCallback(HWND hwnd, UINT uMsg, WPARAM, LPARAM lParam) 
 
 extern "C" void PreferencesCommand(HWND hwnd, short nWhich) {
   RunModalDialog(hInst, nWhich == 1 ? "MS_PREFERENCES" : "SY_PREFERENCES", hwnd, nullptr, 0);
+}
+
+// --- W5: worksheet column titles (replaced by the worksheet glue) ---
+
+extern "C" WORD SetMeasurementColumnTitles(HWND) { return 0; }
+
+// --- W7: annotation tool box (replaced by the tool bar and tool box code) ---
+
+extern "C" BOOL IsAnnotationToolboxOpen(void) { return FALSE; }
+
+// --- W8: colour to mono, colour depth, look-up tables, contrast, histogram ---
+
+extern "C" WORD ConvertColorToMono(HWND) {
+  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
+  return IDS_NOTIMPLEMENTED;
+}
+
+extern "C" WORD ConvertColorDepth(HWND) {
+  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
+  return IDS_NOTIMPLEMENTED;
+}
+
+extern "C" BOOL SETLUTDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+extern "C" BOOL GRAYFILTERSDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+extern "C" BOOL CONENHDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+extern "C" BOOL HISTOGRAMDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// --- W9: image arithmetic, standard palettes, selection ---
+
+extern "C" WORD RunImageMath(void) {
+  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
+  return IDS_NOTIMPLEMENTED;
+}
+
+extern "C" BOOL STANDARDPALETTEDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+extern "C" BOOL IsSelectionShown(void) { return FALSE; }
+extern "C" WORD HideSelection(HWND) { return 0; }
+extern "C" void RedrawSelectionFrame(HWND, HDC, const RECT FAR*) {}
+
+extern "C" WORD EditImageRegion(HWND, WPARAM) {
+  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
+  return IDS_NOTIMPLEMENTED;
+}
+
+// --- W10: clear field and splice ---
+
+extern "C" BOOL CLEARFIELDDLG(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+extern "C" WORD RunSplice(void) {
+  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
+  return IDS_NOTIMPLEMENTED;
 }

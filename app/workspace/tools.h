@@ -17,6 +17,10 @@ void SetToolboxShown(BOOL fShow);
 BOOL IsToolbarShown(void);
 BOOL IsToolboxShown(void);
 void ShowAnnotationToolbox(BOOL fShow);
+// Presses the tool-bar button of the command when it is not down.
+void SetToolbarModeButton(WORD wCommand);
+// TRUE while the annotation tool box is open.
+BOOL IsAnnotationToolboxOpen(void);
 
 }  // extern "C"
 

@@ -87,9 +87,14 @@ HWND WorkspaceTest::NewFrame(const char* title, HWND owner) {
 }
 
 HGLOBAL WorkspaceTest::NewIndexDib(int width, int height, BYTE value) {
+  return NewValueDib(width, height, 256, [value](int, int) { return value; });
+}
+
+HGLOBAL WorkspaceTest::NewValueDib(int width, int height, int entries,
+                                   std::function<int(int, int)> v) {
   const DWORD stride = DWORD(width + 3) & ~3u;
-  const DWORD size = sizeof(BITMAPINFOHEADER) + 256 * 4 + stride * DWORD(height);
-  HGLOBAL h = GlobalAlloc(GHND, size);
+  const DWORD header = sizeof(BITMAPINFOHEADER) + DWORD(entries) * 4;
+  HGLOBAL h = GlobalAlloc(GHND, header + stride * DWORD(height));
   auto* p = static_cast<BYTE*>(GlobalLock(h));
   auto* bi = reinterpret_cast<BITMAPINFOHEADER*>(p);
   bi->biSize = sizeof(BITMAPINFOHEADER);
@@ -97,10 +102,11 @@ HGLOBAL WorkspaceTest::NewIndexDib(int width, int height, BYTE value) {
   bi->biHeight = height;
   bi->biPlanes = 1;
   bi->biBitCount = 8;
-  bi->biClrUsed = 256;
+  bi->biClrUsed = DWORD(entries);
   auto* table = reinterpret_cast<WORD*>(p + sizeof(BITMAPINFOHEADER));
-  for (WORD i = 0; i < 256; ++i) table[i] = i;
-  std::memset(p + sizeof(BITMAPINFOHEADER) + 256 * 4, value, stride * DWORD(height));
+  for (int i = 0; i < entries; ++i) table[i] = WORD(i);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) p[header + stride * DWORD(y) + DWORD(x)] = BYTE(v(x, y));
   GlobalUnlock(h);
   return h;
 }

@@ -8,6 +8,7 @@
 #include <w16/testing.h>
 #include <w16/testing/harness.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ class WorkspaceTest : public w16::testing::KernelTest {
   // An 8-bit packed DIB whose colour table holds 16-bit palette indices
   // (entry i names palette entry i), pixels all set to the value.
   static HGLOBAL NewIndexDib(int width, int height, BYTE value = 0);
+  // The same with a table of `entries` indices and each pixel the value
+  // v(x, y), y counted from the bottom row as the DIB stores it.
+  static HGLOBAL NewValueDib(int width, int height, int entries, std::function<int(int, int)> v);
   // A palette of n entries, entry i = RGB(i, 255 - i, i / 2).
   static HPALETTE NewPalette(int n = 256);
   static bool IsLivePalette(HPALETTE hpal);

@@ -498,14 +498,6 @@ BOOL GPSizeInCell(const struct DWCell FAR* cell, short FAR* size);
 BOOL GPSizeInWorksheet(WORD hdw, WORD column, WORD row, short FAR* size);
 
 // ---------------------------------------------------------------------------
-// Calls into parts of the model that have not landed yet (placeholders.cpp).
-
-// Ready-made graphs: 0x8D04 for a plot type the family does not take, else 0.
-WORD GPMake2DGraph(HGLOBAL hPage, LPCRECT16 rect, WORD plotType);
-WORD GPMake3DGraph(HGLOBAL hPage, LPCRECT16 rect, WORD plotType);
-WORD GPMakePieGraph(HGLOBAL hPage, LPCRECT16 rect, WORD plotType);
-
-// ---------------------------------------------------------------------------
 // Drawing objects and curve indexes of lines, symbols and solids.
 
 #define SOA_MAKEDRAWOBJECTS 161  // make the pens and brushes for drawing
@@ -566,5 +558,6 @@ WORD GPDuplicateRegionSet(GPRegionSet FAR* copy, const GPRegionSet FAR* templ);
 #include <gp_axis.h>
 #include <gp_function.h>
 #include <gp_tuple.h>
+#include <gp_graph.h>
 
 #endif  // GP_MODEL_H

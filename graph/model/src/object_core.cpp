@@ -251,5 +251,6 @@ void ResetLibraryState() {
   ResetPageDefaults();
   ResetLibraryPages();
   ResetAxisWalk();
+  ResetReadyMadeCounters();
 }
 }  // namespace lorva::testing

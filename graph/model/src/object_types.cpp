@@ -12,8 +12,8 @@ namespace {
 constexpr std::array<const GPTypeEntry*, GPOT_LAST + 1> kBuiltIn = {
     nullptr,  // 0: the generic attributes, no object
     &kGPPageType,
-    nullptr,  // Graph
-    nullptr,  // Plot
+    &kGPGraphType,
+    &kGPPlotType,
     &kGPAxisType,
     &kGPTextType,
     &kGPLineType,

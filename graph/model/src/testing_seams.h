@@ -27,6 +27,8 @@ void ResetGallery();
 WORD GalleryUsers();
 // No axis walk running (part of ResetLibraryState).
 void ResetAxisWalk();
+// The 2D, 3D and pie graph counters back to 1 (part of ResetLibraryState).
+void ResetReadyMadeCounters();
 // Records locked through GPLockObject since the start.
 unsigned ObjectLocks();
 

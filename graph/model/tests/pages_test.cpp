@@ -165,14 +165,17 @@ TEST_F(Pages, OtherTypesIdsGoToTheCurrentGraphOrObject) {
 
 TEST_F(Pages, ReadyMadeGraphsCascade) {
   HGLOBAL page = NewPage();
-  EXPECT_EQ(Set(page, SPA_NEWGRAPH, MAKELONG(1, 1)), GPERR_NOMEMORY) << "no graphs yet";
+  // Without plots no ready-made graph can be made; the placement moves on.
+  lorva::testing::RestoreTypeEntries();
+  lorva::testing::SetTypeEntry(GPOT_PLOT, nullptr);
+  EXPECT_EQ(Set(page, SPA_NEWGRAPH, MAKELONG(1, 1)), GPERR_NOMEMORY) << "no plots";
   EXPECT_EQ(Rec(page).rcPlacement.left, -2250);
   EXPECT_EQ(Rec(page).rcPlacement.top, 2250);
   EXPECT_EQ(Set(page, SPA_NEWGRAPH, MAKELONG(3, 7)), GPERR_NOMEMORY);
   EXPECT_EQ(Set(page, SPA_NEWGRAPH, 4), GPERR_BADVALUE);
   EXPECT_EQ(Rec(page).rcPlacement.left, -1750) << "moved all the same";
   EXPECT_EQ(Rec(page).rcPlacement.bottom, -3250);
-  EXPECT_TRUE(boxes().empty());
+  for (auto& b : boxes()) ADD_FAILURE() << b.caption << " " << b.text;
 }
 
 TEST_F(Pages, WithoutATextTypeThePageHasNoLabel) {

@@ -208,4 +208,16 @@ WORD GPSetTool(HWND hwnd, LPGPPAGEVIEW view, WORD tool);
 void GPDiscardUndo(void);
 void GPForgetUndo(HGLOBAL hPage);
 
+// Graphs and plots: validation, and a graph drawn into a context (the
+// render request's caller window and page passed on).
+WORD GPValidateGraph(LPGPOBJECT rec);
+// The frame line the graph's selector names (1..5), 0 for another selector;
+// storing one into that slot (another selector stores nothing).
+WORD GPGraphSelectedLine(const GPGraphRecord FAR* graph);
+void GPSetGraphSelectedLine(GPGraphRecord FAR* graph, WORD line);
+// 2 for the 3D types 2, 7 and 8, 0 for pie (3), 1 otherwise.
+WORD GPGraphDimensionClass(const GPGraphRecord FAR* graph);
+WORD GPValidatePlot(LPGPOBJECT rec);
+WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND hwndCaller, LPVOID lpPage);
+
 #endif  // GP_RENDER_H

@@ -422,3 +422,42 @@ WORD GPSetTool(HWND hwnd, LPGPPAGEVIEW view, WORD tool) {
 void GPDiscardUndo(void) { Record("GPDiscardUndo", 0); }
 
 void GPForgetUndo(HGLOBAL hPage) { Record("GPForgetUndo", GPWord(hPage)); }
+
+// --- Graphs and plots (graph rendering and plot validation issues) ------------
+
+// Until validation lands the bounds and extents stay as stored.
+WORD GPValidateGraph(LPGPOBJECT rec) {
+  Record("GPValidateGraph", rec ? rec->hEgo : 0);
+  return GPCheckObject(rec);
+}
+
+WORD GPValidatePlot(LPGPOBJECT rec) {
+  Record("GPValidatePlot", rec ? rec->hEgo : 0);
+  return GPCheckObject(rec);
+}
+
+WORD GPGraphSelectedLine(const GPGraphRecord FAR* g) {
+  switch (g->frameSelector) {
+    case 1: return g->frameLine1;
+    case 2: case 3: case 4: case 5: return g->frameLines[g->frameSelector - 2];
+    default: return 0;
+  }
+}
+
+void GPSetGraphSelectedLine(GPGraphRecord FAR* g, WORD line) {
+  if (g->frameSelector == 1) g->frameLine1 = line;
+  else if (g->frameSelector >= 2 && g->frameSelector <= 5) g->frameLines[g->frameSelector - 2] = line;
+}
+
+WORD GPGraphDimensionClass(const GPGraphRecord FAR* g) {
+  switch (g->graphType) {
+    case 2: case 7: case 8: return 2;
+    case 3: return 0;
+    default: return 1;
+  }
+}
+
+WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND, LPVOID) {
+  Record("GPRenderGraph", GPWord(hGraph), 0, reinterpret_cast<GPVALUE>(context));
+  return 0;
+}

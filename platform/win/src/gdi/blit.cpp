@@ -61,6 +61,9 @@ class Converter {
     return v;
   }
   bool identity() const { return kind_ == Kind::Same; }
+  // The table that turns each source byte into the destination's, when the
+  // conversion is one.
+  const uint32_t* byteTable() const { return kind_ == Kind::Lut && lut_.size() == 256 ? lut_.data() : nullptr; }
 
   void convertRow(uint32_t* v, size_t n) {
     switch (kind_) {
@@ -370,6 +373,35 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
         if (ca >= cb) return;
         std::memmove(surface_.row(yy) + size_t(a + (ca - sa)) * bytes, src.row(sy) + size_t(ca) * bytes,
                      size_t(cb - ca) * bytes);
+      });
+    }
+    return;
+  }
+
+  // Palette indices one to one onto 8-bit pixels: each byte through the
+  // table, straight from row to row.
+  const uint32_t* table = convert.byteTable();
+  if (idx == 0xCC && table && src.bpp() == 8 && surface_.bpp() == 8 && W == WS && H == HS &&
+      !mirrorX && !mirrorY) {
+    uint8_t lut[256];
+    for (int v = 0; v < 256; ++v) lut[v] = uint8_t(table[v] & mask);
+    for (int yy = vis.top; yy < vis.bottom; ++yy) {
+      int sy = srcRect.top + (yy - dst.top);
+      if (sy < 0 || sy >= src.height()) continue;
+      const uint8_t* from = src.row(sy);
+      uint8_t* to = surface_.row(yy);
+      forSpans(yy, vis.left, vis.right, [&](int a, int b) {
+        int sa = srcRect.left + (a - dst.left), sb = sa + (b - a);
+        int ca = std::max(sa, 0), cb = std::min(sb, src.width());
+        uint8_t* d = to + (a + (ca - sa));
+        int c = ca;
+        // Eight at a time, so that each store is one word.
+        for (; c + 8 <= cb; c += 8, d += 8) {
+          uint64_t w = 0;
+          for (int k = 7; k >= 0; --k) w = w << 8 | lut[from[c + k]];
+          std::memcpy(d, &w, 8);
+        }
+        for (; c < cb; ++c) *d++ = lut[from[c]];
       });
     }
     return;

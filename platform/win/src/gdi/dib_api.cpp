@@ -10,6 +10,7 @@
 #include "kernel/memory_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <span>
 #include <unordered_map>
@@ -167,6 +168,43 @@ int WriteDibToSurface(Surface& s, const LogicalPalette* pal, UINT start, UINT li
   ColorMatcher m = MatcherFor(&s, pal, table);
   DibToDevice conv(d, m);
   const int w = std::min<int>(s.width(), d.h.width);
+  // A one-bit DIB onto a one-bit surface (a plane made a bitmap): one byte
+  // table maps eight pixels at once; bits past the width stay as they were.
+  if (d.h.bitCount == 1 && s.bpp() == 1) {
+    std::array<uint8_t, 256> byteMap{};
+    for (int b = 0; b < 256; ++b)
+      for (int k = 0; k < 8; ++k)
+        byteMap[size_t(b)] =
+            uint8_t(byteMap[size_t(b)] | ((conv(uint32_t(b >> (7 - k)) & 1u) & 1u) << (7 - k)));
+    const int full = w >> 3;
+    const uint8_t tailMask = uint8_t(0xFF00u >> (w & 7));
+    for (int64_t i = 0; i < n; ++i) {
+      int64_t r = int64_t(start) + i, y = H - 1 - r;
+      if (y < 0 || y >= H) continue;
+      const uint8_t* row = d.bits + size_t(i) * d.h.stride;
+      uint8_t* dst = s.row(int(y));
+      for (int j = 0; j < full; ++j) dst[j] = byteMap[row[j]];
+      if (w & 7) dst[full] = uint8_t((byteMap[row[full]] & tailMask) | (dst[full] & ~tailMask));
+    }
+    return int(n);
+  }
+  // A one-bit DIB onto an 8-bit surface (a plane made a screen bitmap):
+  // each source byte gives eight device bytes from one table.
+  if (d.h.bitCount == 1 && s.bpp() == 8) {
+    std::array<std::array<uint8_t, 8>, 256> spread{};
+    for (int b = 0; b < 256; ++b)
+      for (int k = 0; k < 8; ++k) spread[size_t(b)][size_t(k)] = uint8_t(conv(uint32_t(b >> (7 - k)) & 1u));
+    for (int64_t i = 0; i < n; ++i) {
+      int64_t r = int64_t(start) + i, y = H - 1 - r;
+      if (y < 0 || y >= H) continue;
+      const uint8_t* row = d.bits + size_t(i) * d.h.stride;
+      uint8_t* dst = s.row(int(y));
+      int x = 0;
+      for (; x + 8 <= w; x += 8) std::memcpy(dst + x, spread[row[x >> 3]].data(), 8);
+      for (; x < w; ++x) dst[x] = spread[row[x >> 3]][size_t(x & 7)];
+    }
+    return int(n);
+  }
   std::vector<uint32_t> vals(static_cast<size_t>(w));
   for (int64_t i = 0; i < n; ++i) {
     int64_t r = int64_t(start) + i, y = H - 1 - r;
@@ -365,9 +403,49 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bit
       if (s.bpp() == 1 && !s.hasTable() && bitCount == 1) return v;
       return uint32_t(NearestIndex(colours, Rgb::Of(from.ToRgb(v))));
     };
+    auto* out = static_cast<uint8_t*>(bits);
+    // A surface of 8 bits or fewer has few values: each is converted once,
+    // and an 8-bit surface read into a 1-bit DIB packs eight pixels a step.
+    if (s.bpp() <= 8) {
+      std::array<uint32_t, 256> table{};
+      for (uint32_t v = 0; v <= s.valueMask(); ++v) table[v] = convert(v);
+      // Bits to bits: one byte table maps eight pixels at once.
+      std::array<uint8_t, 256> byteMap{};
+      if (s.bpp() == 1 && bitCount == 1)
+        for (int b = 0; b < 256; ++b)
+          for (int k = 0; k < 8; ++k)
+            byteMap[size_t(b)] = uint8_t(byteMap[size_t(b)] |
+                                         ((table[uint32_t(b >> (7 - k)) & 1u] & 1u) << (7 - k)));
+      std::vector<uint32_t> row(size_t(s.width()));
+      for (int64_t i = 0; i < lines; ++i) {
+        int y = int(s.height() - 1 - (int64_t(startScan) + i));
+        uint8_t* dst = out + size_t(i) * stride;
+        std::memset(dst, 0, size_t(stride));
+        if (s.bpp() == 1 && bitCount == 1) {
+          const uint8_t* src = s.row(y);
+          const int w = s.width(), full = w >> 3;
+          for (int j = 0; j < full; ++j) dst[j] = byteMap[src[j]];
+          if (w & 7) dst[full] = uint8_t(byteMap[src[full]] & (0xFF00u >> (w & 7)));
+          continue;
+        }
+        if (s.bpp() == 8 && bitCount == 1) {
+          const uint8_t* src = s.row(y);
+          const int w = s.width();
+          for (int x = 0; x < w; x += 8) {
+            uint8_t b = 0;
+            const int n = std::min(8, w - x);
+            for (int k = 0; k < n; ++k) b = uint8_t(b | ((table[src[x + k]] & 1u) << (7 - k)));
+            dst[x >> 3] = b;
+          }
+          continue;
+        }
+        s.readRow(0, y, s.width(), row.data());
+        for (int x = 0; x < s.width(); ++x) PutDibValue(bitCount, dst, x, table[row[size_t(x)]]);
+      }
+      return int(lines);
+    }
     std::unordered_map<uint32_t, uint32_t> cache;
     std::vector<uint32_t> row(size_t(s.width()));
-    auto* out = static_cast<uint8_t*>(bits);
     for (int64_t i = 0; i < lines; ++i) {
       int y = int(s.height() - 1 - (int64_t(startScan) + i));
       uint8_t* dst = out + size_t(i) * stride;

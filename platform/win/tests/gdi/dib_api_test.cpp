@@ -309,6 +309,52 @@ TEST(DibApi, ShrunkPaletteIndicesMatchTheirColours) {
 
 namespace {
 
+// One to one, palette indices take the entries their table names, inside
+// the clip only, and past the source's edges leave the surface as it was.
+TEST(DibApi, UnstretchedPaletteIndicesTakeTheirEntriesInsideTheClip) {
+  HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  PALETTEENTRY pe[20];
+  ASSERT_EQ(GetPaletteEntries(HPALETTE(GetStockObject(DEFAULT_PALETTE)), 0, 20, pe), 20u);
+  DibBytes dib(40, 24, 8, 256, false, DIB_PAL_COLORS);
+  // Reversed, so that no index is its own device value.
+  for (int i = 0; i < 256; ++i) dib.index(i, uint16_t(19 - i % 20));
+  auto value = [](int x, int y) { return uint32_t(x * 7 + y * 13) & 0xFF; };
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 40; ++x) dib.set(x, y, value(x, y));
+  HDC a = CreateCompatibleDC(screen);
+  HBITMAP ba = CreateCompatibleBitmap(screen, 50, 30);
+  HGDIOBJ oa = SelectObject(a, ba);
+  PatBlt(a, 0, 0, 50, 30, WHITENESS);
+  // Two rectangles, so that rows have two spans and some none.
+  const RECT parts[] = {{2, 1, 14, 20}, {20, 5, 47, 28}};
+  HRGN clip = CreateRectRgnIndirect(&parts[0]);
+  HRGN more = CreateRectRgnIndirect(&parts[1]);
+  CombineRgn(clip, clip, more, RGN_OR);
+  SelectClipRgn(a, clip);
+  // The source starts 3 columns and 2 rows before the DIB and runs past it.
+  StretchDIBits(a, 0, 0, 46, 28, -3, -2, 46, 28, dib.bitsPtr(), dib.info(), DIB_PAL_COLORS,
+                SRCCOPY);
+  SelectClipRgn(a, nullptr);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 50; ++x) {
+      const POINT pt{x, y};
+      const int sx = x - 3, sy = y - 2;
+      COLORREF want = RGB(255, 255, 255);
+      if ((PtInRect(&parts[0], pt) || PtInRect(&parts[1], pt)) && x < 46 && y < 28 && sx >= 0 &&
+          sx < 40 && sy >= 0 && sy < 24) {
+        const PALETTEENTRY& e = pe[19 - value(sx, sy) % 20];
+        want = RGB(e.peRed, e.peGreen, e.peBlue);
+      }
+      ASSERT_EQ(GetPixel(a, x, y), want) << x << "," << y;
+    }
+  SelectObject(a, oa);
+  DeleteDC(a);
+  DeleteObject(ba);
+  DeleteObject(clip);
+  DeleteObject(more);
+  DeleteDC(screen);
+}
+
 // StretchDIBits reads a packed DIB in place and converts any other first;
 // both must draw the same pixels, shrinking and growing, on every kind of
 // surface.
@@ -370,6 +416,66 @@ TEST(DibApi, TheDibDriverStopsDrawingWhenItsBlockIsFreed) {
   EXPECT_FALSE(PatBlt(dc, 0, 0, 8, 8, BLACKNESS)) << "nothing left to draw on";
   EXPECT_EQ(GetPixel(dc, 1, 1), CLR_INVALID);
   EXPECT_TRUE(DeleteDC(dc));
+}
+
+}  // namespace
+
+namespace {
+
+// One-bit pictures through mono and screen bitmaps, eight pixels at a step:
+// every width's partial last byte, both table orders, and the padding bits
+// of what GetDIBits writes left clear.
+TEST(DibApi, OneBitPicturesKeepEveryPixelThroughBitmapsOfBothDepths) {
+  uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  for (int w : {1, 2, 7, 8, 9, 15, 16, 17, 31, 33, 63, 64, 65, 70}) {
+    for (bool inverted : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "width " << w << (inverted ? " inverted" : ""));
+      const int h = 5;
+      DibBytes dib(w, h, 1, 2);
+      dib.colour(0, inverted ? RGB(255, 255, 255) : RGB(0, 0, 0));
+      dib.colour(1, inverted ? RGB(0, 0, 0) : RGB(255, 255, 255));
+      std::vector<int> white(size_t(w * h));
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const uint32_t v = next() & 1;
+          dib.set(x, y, v);
+          white[size_t(y * w + x)] = int(v) ^ int(inverted);
+        }
+      for (HDC on : {HDC(), screen}) {
+        HDC mem = CreateCompatibleDC(on);
+        HBITMAP bm = CreateDIBitmap(on ? on : mem, &dib.info()->bmiHeader, CBM_INIT,
+                                    dib.bitsPtr(), dib.info(), DIB_RGB_COLORS);
+        ASSERT_TRUE(bm);
+        HGDIOBJ old = SelectObject(mem, bm);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            wrong += GetPixel(mem, x, y) != (white[size_t(y * w + x)] ? RGB(255, 255, 255)
+                                                                       : RGB(0, 0, 0));
+        EXPECT_EQ(wrong, 0) << (on ? "screen bitmap" : "mono bitmap");
+        SelectObject(mem, old);
+        DibBytes back(w, h, 1, 2);
+        std::fill(back.bytes.begin() + long(back.bitsOffset), back.bytes.end(), uint8_t(0xA5));
+        ASSERT_EQ(GetDIBits(mem, bm, 0, h, back.bitsPtr(), back.info(), DIB_RGB_COLORS), h);
+        EXPECT_EQ(back.bytes[40], 0) << "entry 0 black";
+        EXPECT_EQ(back.bytes[44], 255) << "entry 1 white";
+        wrong = 0;
+        int padding = 0;
+        for (int y = 0; y < h; ++y) {
+          for (int x = 0; x < w; ++x) wrong += int(back.get(x, y)) != white[size_t(y * w + x)];
+          for (int x = w; x < int(back.stride) * 8; ++x)
+            padding += (back.row(y)[x / 8] >> (7 - x % 8)) & 1;
+        }
+        EXPECT_EQ(wrong, 0) << (on ? "from the screen bitmap" : "from the mono bitmap");
+        EXPECT_EQ(padding, 0);
+        DeleteDC(mem);
+        DeleteObject(bm);
+      }
+    }
+  }
+  DeleteDC(screen);
 }
 
 }  // namespace
