@@ -18,7 +18,6 @@ std::vector<lorva::testing::RenderCall>& Log() {
 }
 GPVALUE g_notifyAnswer = 0;
 bool g_notifyOverridden = false;
-WORD g_outputFlag = 1;
 short g_remapOffset = 0;
 bool g_makePictures = false;
 
@@ -92,7 +91,6 @@ void ResetRenderPlaceholders() {
   g_notifyAnswer = 0;
   g_notifyOverridden = false;
   g_makePictures = false;
-  g_outputFlag = 1;
   // Pending updates of earlier tests' pages would be run at once.
   ResetPageLibrary();
 }
@@ -401,13 +399,6 @@ void GPImportColumns(GPColumnMap FAR*, WORD hdwSource, short first, short last) 
 
 short GPRemapColumn(GPColumnMap FAR*, WORD, short column) {
   return column == -1 ? column : short(column + g_remapOffset);
-}
-
-// --- Drawing contexts (drawing issue) -----------------------------------------
-
-WORD GPEnableOutput(GPDrawContext FAR* context, WORD flag) {
-  Record("GPEnableOutput", flag, 0, reinterpret_cast<GPVALUE>(context));
-  return std::exchange(g_outputFlag, flag);
 }
 
 // --- Tools and undo (selection and tools issue) --------------------------------
