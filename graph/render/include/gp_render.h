@@ -308,6 +308,18 @@ GPVALUE GPRenderCheckByHandle(HGLOBAL hPage, GPDrawContext FAR* context);
 // The subscriber messages 0x1510..0x1514 on a window's record.
 LRESULT GPSubscriberMessage(LPGPPAGEVIEW view, UINT message, LPARAM lParam);
 
+// Page rendering: the page's handler of SOA_RENDER (value: a render
+// request), a page drawn on DCs (0x8D05 when no context can be made), its
+// cached picture played, a page window painted (flags 4: drawn at once) and
+// its WM_PAINT.
+WORD GPRenderPageEx(HGLOBAL hPage, HDC hdc, HDC hdcInfo, HWND hwndCaller);
+WORD GPRenderPageDirect(HGLOBAL hPage, HDC hdc, HWND hwndCaller);
+WORD GPPlayPagePicture(HGLOBAL hPage, GPDrawContext FAR* context);
+void GPPaintPageView(LPGPPAGEVIEW view, HWND hwnd, HDC hdc, WORD flags);
+LRESULT GPPaintPageWindow(HWND hwnd, LPGPPAGEVIEW view, BOOL mdi);
+// Stand-in until the selection handles land: their size from a DC.
+void GPInitHandleSize(HDC hdc);
+
 // Switching a context's output: the previous flag.
 WORD GPEnableOutput(GPDrawContext FAR* context, WORD flag);
 // Stand-ins until the tools land: choosing a tool (0, or 0x8D06 outside

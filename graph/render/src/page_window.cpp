@@ -146,6 +146,41 @@ LRESULT Default(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, BOOL mdi)
              : DefWindowProc(hwnd, message, wParam, lParam);
 }
 
+// The position is 16-bit: each step saturates instead of wrapping.
+short Stepped(short position, long delta) {
+  long v = long(position) + delta;
+  return short(v > 32767 ? 32767 : v < -32767 ? -32767 : v);
+}
+
+void Scroll(HWND hwnd, LPGPPAGEVIEW view, bool horizontal, WORD code, short thumb) {
+  short& position = horizontal ? view->xScroll : view->yScroll;
+  long delta;
+  switch (code) {
+    case SB_LINEUP: delta = horizontal ? -200 : 200; break;
+    case SB_LINEDOWN: delta = horizontal ? 200 : -200; break;
+    case SB_PAGEUP: delta = horizontal ? -2000 : 2000; break;
+    case SB_PAGEDOWN: delta = horizontal ? 2000 : -2000; break;
+    case SB_THUMBPOSITION: delta = long(horizontal ? thumb : short(-thumb)) - position; break;
+    default: return;
+  }
+  short before = position;
+  position = Stepped(position, delta);
+  SetScrollPos(hwnd, horizontal ? SB_HORZ : SB_VERT, horizontal ? position : short(-position), TRUE);
+  // The same amount in pixels, then the whole client again.
+  HDC dc = GPGetPageViewDC(hwnd, HGLOBAL());
+  if (dc) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    POINT16 none{0, 0};
+    GPSetPageMapping(dc, &client, &none, view->zoom, view->hPage);
+    POINT d[2] = {{0, 0}, {horizontal ? position - before : 0, horizontal ? 0 : position - before}};
+    LPtoDP(dc, d, 2);
+    GPReleasePageViewDC(hwnd, dc);
+    ScrollWindow(hwnd, -(d[1].x - d[0].x), -(d[1].y - d[0].y), nullptr, nullptr);
+  }
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 }  // namespace
 
 void FreeView(LPGPPAGEVIEW view) {
@@ -183,6 +218,22 @@ LRESULT GPPageWindowHandler(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       NcDestroy(hwnd);
       Default(hwnd, message, wParam, lParam, mdi);
       return 0;
+    case WM_PAINT:
+      return GPPaintPageWindow(hwnd, GPGetPageViewRecord(hwnd), mdi);
+    case WM_QUERYDRAGICON:
+      return static_cast<LRESULT>(WORD(GPGetPageIcon()));
+    case WM_SIZE:
+      if (LPGPPAGEVIEW view = GPGetPageViewRecord(hwnd)) {
+        InvalidateRect(hwnd, nullptr, TRUE);
+        SetScrollRange(hwnd, SB_HORZ, -view->xRange, view->xRange, FALSE);
+        SetScrollRange(hwnd, SB_VERT, -view->yRange, view->yRange, FALSE);
+      }
+      return Default(hwnd, message, wParam, lParam, mdi);
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      if (LPGPPAGEVIEW view = GPGetPageViewRecord(hwnd))
+        Scroll(hwnd, view, message == WM_HSCROLL, WORD(wParam), short(LOWORD(lParam)));
+      return 0;
     case WM_SYSCOMMAND: {
       GPVALUE answer =
           GPNotifyWindowSubscribers(hwnd, GPN_PREVIEW, WM_SYSCOMMAND, GPVALUE(WORD(wParam)));
@@ -208,6 +259,12 @@ LRESULT GPPageWindowHandler(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       return static_cast<LRESULT>(PageLibrary().updateMessage);
     case GPM_SETDEFAULTSPAGE:
       return SetDefaultsPage(view, wParam, lParam);
+    case GPM_REPAINT: {
+      HWND target(static_cast<WORD>(wParam));
+      HDC dc(static_cast<WORD>(lParam));
+      if (dc && IsWindow(target)) GPPaintPageView(view, target, dc, 4);
+      return 0;
+    }
     default:
       GPReportError(0, static_cast<WORD>(message), GPERR_UNFINISHED, GPOP_WINDOWLEVEL);
       return 0;

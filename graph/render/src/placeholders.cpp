@@ -19,7 +19,6 @@ std::vector<lorva::testing::RenderCall>& Log() {
 GPVALUE g_notifyAnswer = 0;
 bool g_notifyOverridden = false;
 short g_remapOffset = 0;
-bool g_makePictures = false;
 
 // The log keeps the recent calls only, so that a long run of Sets does not
 // grow it without end.
@@ -84,13 +83,11 @@ void LogRenderCall(std::string_view name, WORD handle, GPVALUE value, GPVALUE ex
   Record(name, handle, value, extra);
 }
 void SetRemapOffset(short offset) { g_remapOffset = offset; }
-void SetMakePagePictures(bool make) { g_makePictures = make; }
 void ResetRenderPlaceholders() {
   g_remapOffset = 0;
   Log().clear();
   g_notifyAnswer = 0;
   g_notifyOverridden = false;
-  g_makePictures = false;
   // Pending updates of earlier tests' pages would be run at once.
   ResetPageLibrary();
 }
@@ -185,15 +182,6 @@ WORD GPDrawRectHandles(GPDrawContext FAR* context, LPCRECT16, WORD wHandles, BOO
   return 0;
 }
 
-void GPDrawXorOutline(GPDrawContext FAR* context, LPGPOBJECT rec) {
-  Record("GPDrawXorOutline", rec ? rec->hEgo : 0, 0, reinterpret_cast<GPVALUE>(context));
-}
-
-WORD GPDrawXorShape(GPDrawContext FAR* context, LPCVOID recordOrShape) {
-  auto* rec = static_cast<const GPObjectHeader FAR*>(recordOrShape);
-  Record("GPDrawXorShape", rec ? rec->hEgo : 0, 0, reinterpret_cast<GPVALUE>(context));
-  return recordOrShape ? 0 : GPERR_BADVALUE;
-}
 
 // --- Validation (object validation issue) -----------------------------------
 
@@ -273,35 +261,6 @@ void GPSendSelectionToBack(LPGPPAGE page) {
   Record("GPSendSelectionToBack", page ? page->header.hEgo : 0);
 }
 
-WORD GPRenderPageBody(LPGPPAGE page, GPVALUE context) {
-  Record("GPRenderPageBody", page ? page->header.hEgo : 0, context);
-  return 0;
-}
-
-HGLOBAL GPMakePageMetafilePictFlags(HWND hwnd, HGLOBAL hPage, DWORD dwFlags) {
-  Record("GPMakePageMetafilePictFlags", static_cast<WORD>(hPage), GPVALUE(dwFlags),
-         GPVALUE(static_cast<WORD>(hwnd)));
-  if (!g_makePictures) return HGLOBAL();
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(METAFILEPICT));
-  auto* pict = block ? static_cast<LPMETAFILEPICT>(GlobalLock(block)) : nullptr;
-  if (!pict) {
-    if (block) GlobalFree(block);
-    return HGLOBAL();
-  }
-  pict->mm = MM_ANISOTROPIC;
-  pict->hMF = CloseMetaFile(CreateMetaFile(nullptr));
-  GlobalUnlock(block);
-  return block;
-}
-
-void GPFreeMetafilePict(HGLOBAL hPict) {
-  if (!hPict) return;
-  if (auto* pict = static_cast<LPMETAFILEPICT>(GlobalLock(hPict))) {
-    if (pict->hMF) DeleteMetaFile(pict->hMF);
-    GlobalUnlock(hPict);
-  }
-  GlobalFree(hPict);
-}
 
 // --- Drawing of lines and solids (rendering issue) ----------------------------
 
@@ -452,3 +411,7 @@ WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND, LPVOID) {
   Record("GPRenderGraph", GPWord(hGraph), 0, reinterpret_cast<GPVALUE>(context));
   return 0;
 }
+
+// --- Selection handles (selection and tools issue) ------------------------------
+
+void GPInitHandleSize(HDC hdc) { Record("GPInitHandleSize", static_cast<WORD>(hdc)); }
