@@ -479,6 +479,9 @@ WORD CALLBACK PAGEDATAWSUPDATEFUNC(HWND hwndWorksheet, HWND hwndPage, WORD code,
 void CALLBACK GPTIMERPROC(HWND hwnd, UINT message, UINT idTimer, DWORD dwTime);
 LRESULT CALLBACK PAGEMDIWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK PAGECHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The value names and services of the page window's messages without a
+// window.
+LRESULT PAGESERVICESHANDLER(UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // extern "C"
 

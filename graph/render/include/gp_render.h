@@ -320,6 +320,14 @@ LRESULT GPPaintPageWindow(HWND hwnd, LPGPPAGEVIEW view, BOOL mdi);
 // Stand-in until the selection handles land: their size from a DC.
 void GPInitHandleSize(HDC hdc);
 
+// The page window's private messages (TRUE when handled, the answer in
+// *result), the value names also answered without a window, and the plot
+// type named by a text.
+BOOL GPPageMessage(HWND hwnd, LPGPPAGEVIEW view, UINT message, WPARAM wParam, LPARAM lParam,
+                   LRESULT FAR* result);
+BOOL GPValueNameMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT FAR* result);
+LRESULT GPFindPlotType(WPARAM fallback, LPARAM lParam);
+
 // Switching a context's output: the previous flag.
 WORD GPEnableOutput(GPDrawContext FAR* context, WORD flag);
 // Stand-ins until the tools land: choosing a tool (0, or 0x8D06 outside

@@ -220,6 +220,16 @@ LRESULT GPPageWindowHandler(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_PAINT:
       return GPPaintPageWindow(hwnd, GPGetPageViewRecord(hwnd), mdi);
+    case WM_CLOSE:
+    case WM_QUERYENDSESSION:
+      if (IsIconic(hwnd) && mdi) SendMessage(GetParent(hwnd), WM_MDIRESTORE, WPARAM(WORD(hwnd)), 0);
+      return Default(hwnd, message, wParam, lParam, mdi);
+    case WM_MDIACTIVATE:
+      if (LPGPPAGEVIEW view = GPGetPageViewRecord(hwnd)) {
+        if (wParam && !IsIconic(hwnd)) SetFocus(hwnd);
+        ParentNotify(view->hwndNotify, WM_MDIACTIVATE, hwnd, WORD(wParam != 0));
+      }
+      return 0;
     case WM_QUERYDRAGICON:
       return static_cast<LRESULT>(WORD(GPGetPageIcon()));
     case WM_SIZE:
@@ -265,9 +275,12 @@ LRESULT GPPageWindowHandler(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       if (dc && IsWindow(target)) GPPaintPageView(view, target, dc, 4);
       return 0;
     }
-    default:
+    default: {
+      LRESULT result = 0;
+      if (GPPageMessage(hwnd, view, message, wParam, lParam, &result)) return result;
       GPReportError(0, static_cast<WORD>(message), GPERR_UNFINISHED, GPOP_WINDOWLEVEL);
       return 0;
+    }
   }
 }
 

@@ -211,7 +211,9 @@ TEST_F(DrawContextTest, ThinDashesUnderXorVanishWhenDrawnTwice) {
   for (int i = 0; i < 2; ++i) {
     GPMoveTo(context, 0, 5);
     GPLineTo(context, 60, 5);
-    if (i == 0) EXPECT_FALSE(Row(5).empty()) << "drawn once it shows";
+    if (i == 0) {
+      EXPECT_FALSE(Row(5).empty()) << "drawn once it shows";
+    }
   }
   EXPECT_TRUE(Row(5).empty()) << "the raster operation is honoured";
   SetROP2(dc, R2_COPYPEN);

@@ -226,7 +226,9 @@ TEST_F(PageRender, XorFeedbackDrawnTwiceLeavesEveryPixel) {
     for (int twice = 0; twice < 2; ++twice) {
       GPDrawXorOutline(c, &rec);
       GPDrawXorShape(c, &rec);
-      if (twice == 0) EXPECT_LT(Count(30, RGB(255, 255, 255)) + Count(100, RGB(255, 255, 255)), 400);
+      if (twice == 0) {
+        EXPECT_LT(Count(30, RGB(255, 255, 255)) + Count(100, RGB(255, 255, 255)), 400);
+      }
     }
     for (int y = 0; y < 200; y += 3) EXPECT_EQ(Count(y, RGB(255, 255, 255)), 200) << y;
   }
