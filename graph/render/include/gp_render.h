@@ -317,6 +317,10 @@ WORD GPRenderPageDirect(HGLOBAL hPage, HDC hdc, HWND hwndCaller);
 WORD GPPlayPagePicture(HGLOBAL hPage, GPDrawContext FAR* context);
 void GPPaintPageView(LPGPPAGEVIEW view, HWND hwnd, HDC hdc, WORD flags);
 LRESULT GPPaintPageWindow(HWND hwnd, LPGPPAGEVIEW view, BOOL mdi);
+// The page's flags changed for a drawing only (a flag command, or the word
+// put back), in its record, so that nothing is marked and no update
+// scheduled; the previous word.
+DWORD GPSetPageFlagsQuietly(HGLOBAL hPage, DWORD flags, bool command);
 // Stand-in until the selection handles land: their size from a DC.
 void GPInitHandleSize(HDC hdc);
 

@@ -149,48 +149,41 @@ HPEN GPSetSolidLinePen(GPDrawContext FAR* context, short width, COLORREF colour,
   return GPSetLinePen(context, 2, width, colour, previous);
 }
 
-WORD GPMoveTo(GPDrawContext FAR* context, short x, short y) {
-  if (!context) return 0;
-  POINT16 p = GPProjectPoint(context, x, y);
+namespace {
+
+WORD MoveToPoint(GPDrawContext FAR* context, POINT16 p) {
   if (On(context) && (p.x != context->current.x || p.y != context->current.y))
     MoveToEx(context->hdc, p.x, p.y, nullptr);
   context->current = p;
   RestartDash(context);
   return 1;
+}
+
+WORD LineToPoint(GPDrawContext FAR* context, POINT16 p) {
+  if (On(context)) {
+    if (context->patterned)
+      PatternedLine(context, p.x, p.y);
+    else
+      LineTo(context->hdc, p.x, p.y);
+  }
+  context->current = p;
+  return 1;
+}
+
+}  // namespace
+
+WORD GPMoveTo(GPDrawContext FAR* context, short x, short y) {
+  return context ? MoveToPoint(context, GPProjectPoint(context, x, y)) : 0;
 }
 
 WORD GPLineTo(GPDrawContext FAR* context, short x, short y) {
-  if (!context) return 0;
-  POINT16 p = GPProjectPoint(context, x, y);
-  if (On(context)) {
-    if (context->patterned)
-      PatternedLine(context, p.x, p.y);
-    else
-      LineTo(context->hdc, p.x, p.y);
-  }
-  context->current = p;
-  return 1;
+  return context ? LineToPoint(context, GPProjectPoint(context, x, y)) : 0;
 }
 
 WORD GPMoveTo3D(GPDrawContext FAR* context, short a, short b, short c) {
-  if (!context) return 0;
-  POINT16 p = GPProject3DFitted(context, a, b, c);
-  if (On(context) && (p.x != context->current.x || p.y != context->current.y))
-    MoveToEx(context->hdc, p.x, p.y, nullptr);
-  context->current = p;
-  RestartDash(context);
-  return 1;
+  return context ? MoveToPoint(context, GPProject3DFitted(context, a, b, c)) : 0;
 }
 
 WORD GPLineTo3D(GPDrawContext FAR* context, short a, short b, short c) {
-  if (!context) return 0;
-  POINT16 p = GPProject3DFitted(context, a, b, c);
-  if (On(context)) {
-    if (context->patterned)
-      PatternedLine(context, p.x, p.y);
-    else
-      LineTo(context->hdc, p.x, p.y);
-  }
-  context->current = p;
-  return 1;
+  return context ? LineToPoint(context, GPProject3DFitted(context, a, b, c)) : 0;
 }

@@ -4,37 +4,11 @@
 
 #include <gp_render.h>
 
+#include "point_list.h"
+
 namespace {
 
 bool On(const GPDrawContext FAR* c) { return c && c->outputEnabled && c->hdc; }
-
-// A point-list block's points, read only within the block.
-class PointBlock {
- public:
-  explicit PointBlock(HGLOBAL h) : h_(h) {
-    if (!h_ || GlobalSize(h_) < sizeof(WORD)) return;
-    auto* p = static_cast<BYTE FAR*>(GlobalLock(h_));
-    if (!p) return;
-    locked_ = true;
-    WORD n = *reinterpret_cast<WORD FAR*>(p);
-    if (sizeof(WORD) + DWORD(n) * sizeof(POINT16) > GlobalSize(h_)) return;
-    count_ = n;
-    points_ = reinterpret_cast<POINT16 FAR*>(p + sizeof(WORD));
-  }
-  ~PointBlock() {
-    if (locked_) GlobalUnlock(h_);
-  }
-  PointBlock(const PointBlock&) = delete;
-  PointBlock& operator=(const PointBlock&) = delete;
-  WORD count() const { return count_; }
-  POINT16 operator[](WORD i) const { return points_[i]; }
-
- private:
-  HGLOBAL h_;
-  bool locked_ = false;
-  WORD count_ = 0;
-  POINT16 FAR* points_ = nullptr;
-};
 
 }  // namespace
 
@@ -96,7 +70,7 @@ WORD GPFrameRect(GPDrawContext FAR* context, POINT16 a, POINT16 b) {
 
 WORD GPPolyline(GPDrawContext FAR* context, HGLOBAL hPointList) {
   if (!context) return 0;
-  PointBlock points(hPointList);
+  lorva::render::PointList points(hPointList);
   if (points.count() == 0) return 1;
   GPMoveTo(context, points[0].x, points[0].y);
   for (WORD i = 1; i < points.count(); ++i) GPLineTo(context, points[i].x, points[i].y);

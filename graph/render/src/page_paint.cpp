@@ -26,20 +26,6 @@ void GPPaintPageView(LPGPPAGEVIEW view, HWND hwnd, HDC hdc, WORD flags) {
   GPCancelPageUpdate(view->hPage);
 }
 
-// Page flags changed for the painting only: in the record, so that nothing
-// is marked and no update scheduled.
-static DWORD SetFlagsQuietly(HGLOBAL hPage, DWORD flags, bool command) {
-  GPObjectLock rec(hPage);
-  if (!rec || rec->type != GPOT_PAGE) return 0;
-  auto* page = rec.as<GPPageRecord>();
-  DWORD old = page->dwPageFlags;
-  if (command)
-    GPApplyFlagCommand(&page->dwPageFlags, flags);
-  else
-    page->dwPageFlags = flags;
-  return old;
-}
-
 LRESULT GPPaintPageWindow(HWND hwnd, LPGPPAGEVIEW view, BOOL mdi) {
   const bool iconic = IsIconic(hwnd);
   PAINTSTRUCT ps;
@@ -54,11 +40,11 @@ LRESULT GPPaintPageWindow(HWND hwnd, LPGPPAGEVIEW view, BOOL mdi) {
   }
   HGLOBAL page = view ? view->hPage : HGLOBAL();
   DWORD remembered = 0;
-  if (iconic && page) remembered = SetFlagsQuietly(page, 0x801, true);
+  if (iconic && page) remembered = GPSetPageFlagsQuietly(page, 0x801, true);
   GPFlushPageUpdates();
   HDC dc = BeginPaint(hwnd, &ps);
   if (!iconic) GPPaintPageView(view, hwnd, dc, 0);
   EndPaint(hwnd, &ps);
-  if (iconic && page) SetFlagsQuietly(page, remembered, false);
+  if (iconic && page) GPSetPageFlagsQuietly(page, remembered, false);
   return 0;
 }

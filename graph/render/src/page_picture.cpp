@@ -16,20 +16,6 @@ int Hundredths(LONG thousandthsOfInch) {
   return int(std::clamp<long long>(v, -32767, 32767));
 }
 
-// The page's flags for the drawing, set in its record so that nothing is
-// marked and no update scheduled by it.
-DWORD SwapPageFlags(HGLOBAL hPage, DWORD flags, bool command) {
-  GPObjectLock rec(hPage);
-  if (!rec || rec->type != GPOT_PAGE) return 0;
-  auto* page = rec.as<GPPageRecord>();
-  DWORD old = page->dwPageFlags;
-  if (command)
-    GPApplyFlagCommand(&page->dwPageFlags, flags);
-  else
-    page->dwPageFlags = flags;
-  return old;
-}
-
 }  // namespace
 
 HGLOBAL GPMakePageMetafilePictFlags(HWND hwnd, HGLOBAL hPage, DWORD dwFlags) {
@@ -55,12 +41,12 @@ HGLOBAL GPMakePageMetafilePictFlags(HWND hwnd, HGLOBAL hPage, DWORD dwFlags) {
   }
   RECT16 e{};
   GPGETOBJECTATTRIBUTEDIRECT(hPage, SOA_EXTENT, &e);
-  DWORD remembered = SwapPageFlags(hPage, dwFlags, true);
+  DWORD remembered = GPSetPageFlagsQuietly(hPage, dwFlags, true);
   GPSetCallerWindow(c, hwnd);
   GPRenderRequest request{c, hwnd, nullptr, 0};
   GPSETOBJECTATTRIBUTEDIRECT(hPage, SOA_RENDER, reinterpret_cast<GPVALUE>(&request));
   GPDestroyDrawContext(c);
-  SwapPageFlags(hPage, remembered, false);
+  GPSetPageFlagsQuietly(hPage, remembered, false);
   pict->mm = MM_ANISOTROPIC;
   pict->xExt = Hundredths(LONG(e.right) - e.left);
   pict->yExt = Hundredths(LONG(e.top) - e.bottom);
@@ -68,6 +54,18 @@ HGLOBAL GPMakePageMetafilePictFlags(HWND hwnd, HGLOBAL hPage, DWORD dwFlags) {
   ReleaseDC(HWND(), screen);
   GlobalUnlock(block);
   return block;
+}
+
+DWORD GPSetPageFlagsQuietly(HGLOBAL hPage, DWORD flags, bool command) {
+  GPObjectLock rec(hPage);
+  if (!rec || rec->type != GPOT_PAGE) return 0;
+  auto* page = rec.as<GPPageRecord>();
+  DWORD old = page->dwPageFlags;
+  if (command)
+    GPApplyFlagCommand(&page->dwPageFlags, flags);
+  else
+    page->dwPageFlags = flags;
+  return old;
 }
 
 void GPFreeMetafilePict(HGLOBAL hPict) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "point_list.h"
 #include "testing_seams.h"
 
 namespace {
@@ -27,40 +28,6 @@ void Record(std::string_view name, WORD handle, GPVALUE value = 0, GPVALUE extra
   if (log.size() >= 4096) log.clear();
   log.push_back({name, handle, value, extra});
 }
-
-// The points of a point-list block, or none when the block cannot hold the
-// count it claims.
-class PointList {
- public:
-  explicit PointList(HGLOBAL h) : h_(h) {
-    if (!h_) return;
-    DWORD size = GlobalSize(h_);
-    if (size < sizeof(WORD)) return;
-    auto* p = static_cast<BYTE FAR*>(GlobalLock(h_));
-    if (!p) return;
-    locked_ = true;
-    WORD n = *reinterpret_cast<WORD FAR*>(p);
-    if (sizeof(WORD) + DWORD(n) * sizeof(POINT16) > size) return;
-    valid_ = true;
-    count_ = n;
-    points_ = reinterpret_cast<POINT16 FAR*>(p + sizeof(WORD));
-  }
-  ~PointList() {
-    if (locked_) GlobalUnlock(h_);
-  }
-  PointList(const PointList&) = delete;
-  PointList& operator=(const PointList&) = delete;
-  bool valid() const { return valid_; }
-  WORD count() const { return count_; }
-  const POINT16& operator[](WORD i) const { return points_[i]; }
-
- private:
-  HGLOBAL h_;
-  bool locked_ = false;
-  bool valid_ = false;
-  WORD count_ = 0;
-  POINT16 FAR* points_ = nullptr;
-};
 
 int64_t Cross(POINT16 a, POINT16 b, POINT16 p) {
   return int64_t(b.x - a.x) * (p.y - a.y) - int64_t(b.y - a.y) * (p.x - a.x);
@@ -121,7 +88,7 @@ BOOL GPPtInRectNormalized(LPCRECT16 rect, POINT16 pt) {
 // Every edge, taken in order, sees the point on the same side as the first
 // one does; a point on an edge counts as inside.
 BOOL GPPtInConvexPolygon(POINT16 pt, HGLOBAL hPointList) {
-  PointList points(hPointList);
+  lorva::render::PointList points(hPointList);
   WORD n = points.count();
   if (n < 3) return FALSE;
   int sign = 0;
@@ -140,7 +107,7 @@ BOOL GPPtInConvexPolygon(POINT16 pt, HGLOBAL hPointList) {
 void GPCopyPointList(WORD FAR* out, HGLOBAL hPointList) {
   if (!out) return;
   *out = 0;
-  PointList points(hPointList);
+  lorva::render::PointList points(hPointList);
   if (!points.valid()) return;
   DWORD bytes = sizeof(WORD) + DWORD(points.count()) * sizeof(POINT16);
   HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
