@@ -321,8 +321,24 @@ LRESULT GPPaintPageWindow(HWND hwnd, LPGPPAGEVIEW view, BOOL mdi);
 // put back), in its record, so that nothing is marked and no update
 // scheduled; the previous word.
 DWORD GPSetPageFlagsQuietly(HGLOBAL hPage, DWORD flags, bool command);
-// Stand-in until the selection handles land: their size from a DC.
+// Stand-ins until the selection tools, the clipboard, printing and undo
+// land: the handle size from a DC, the mouse routing, selection refresh and
+// operations (the attribute applied), the clipboard's and undo's entries.
 void GPInitHandleSize(HDC hdc);
+void GPPageMouseMessage(HWND hwnd, LPGPPAGEVIEW view, UINT message, WPARAM wParam, LPARAM lParam);
+void GPRefreshSelection(HWND hwnd, GPDrawContext FAR* context, LPGPPAGEVIEW view);
+GPVALUE GPSelectionOp(HWND hwnd, LPGPPAGEVIEW view, WORD wAttr, GPVALUE value, BOOL refresh);
+WORD GPCopySelection(HWND hwnd);
+WORD GPClearSelection(HWND hwnd);
+WORD GPCopySelectionToClipboardPage(HWND hwnd);
+WORD GPPasteIntoPage(HWND hwnd);
+HANDLE GPMakeClipboardData(HWND hwnd, UINT format, HGLOBAL hPage);
+LRESULT GPClipboardFormatQuery(WPARAM wParam, LPARAM lParam);
+BOOL GPPrintPage(HWND hwnd, HDC hdc, LPCSTR lpszName);
+WORD GPSetPageSizeFromPrinter(HGLOBAL hPage, HDC hdc, WORD flags);
+WORD GPSaveUndo(HGLOBAL hPage, LPCSTR lpszText);
+WORD GPUndoText(LPSTR buffer, WORD size);
+WORD GPUndo(HGLOBAL hPage);
 
 // The page window's private messages (TRUE when handled, the answer in
 // *result), the value names also answered without a window, and the plot

@@ -139,6 +139,40 @@ BOOL GPPageMessage(HWND hwnd, LPGPPAGEVIEW view, UINT message, WPARAM wParam, LP
     case 0x140E: r = static_cast<LRESULT>(GPWord(page)); break;
     case 0x140F: r = view->wTool + 1; break;
     case 0x1410: r = static_cast<short>(GPSetTool(hwnd, view, id)); break;
+    case 0x1402:
+      if (!GPNotifyWindowSubscribers(hwnd, GPN_PREVIEW, 0x1402, GPVALUE(lParam)))
+        GPSetPageSizeFromPrinter(page, HDC(), 0);
+      break;
+    case 0x1405: GPPrintPage(hwnd, HDC(WORD(lParam)), "LORVA"); break;
+    case 0x1415: GPSelectionOp(hwnd, view, SPA_GROUP, 0, FALSE); break;
+    case 0x1416: GPSelectionOp(hwnd, view, SPA_UNGROUP, 0, FALSE); break;
+    case 0x1417: GPSelectionOp(hwnd, view, SPA_TOBACK, 0, TRUE); break;
+    case 0x1418: GPSelectionOp(hwnd, view, SPA_TOFRONT, 0, TRUE); break;
+    case 0x1419:
+      GPCopySelection(hwnd);
+      GPClearSelection(hwnd);
+      break;
+    case 0x141A: GPCopySelection(hwnd); break;
+    case 0x141B: GPPasteIntoPage(hwnd); break;
+    case 0x141C: GPClearSelection(hwnd); break;
+    case 0x141D: {
+      // Paste takes a DIB first: its menu item must not be greyed for one.
+      UINT own = GPGetPageClipboardFormat();
+      r = (own && IsClipboardFormatAvailable(own)) || IsClipboardFormatAvailable(CF_BITMAP) ||
+          IsClipboardFormatAvailable(CF_DIB);
+      break;
+    }
+    case 0x141E: GPSaveUndo(page, static_cast<LPCSTR>(Arg(lParam))); break;
+    case 0x141F: r = GPUndoText(static_cast<LPSTR>(Arg(lParam)), id) + 1; break;
+    case 0x1420: r = static_cast<short>(GPUndo(page)); break;
+    case 0x1421: GPSelectionOp(hwnd, view, SPA_ALIGNSELECTION, GPVALUE(id), TRUE); break;
+    case 0x1422: GPSelectionOp(hwnd, view, SPA_ALIGNTOPAGE, GPVALUE(id), TRUE); break;
+    case 0x1424: r = GPClipboardFormatQuery(wParam, lParam); break;
+    case 0x1425:
+      r = static_cast<LRESULT>(WORD(GPMakeClipboardData(
+          hwnd, id, lParam ? GPHandle(WORD(lParam)) : page)));
+      break;
+    case 0x1427: r = GPCopySelectionToClipboardPage(hwnd); break;
     case 0x1413: r = SelectionGet(view, id, lParam, false); break;
     case 0x1414: r = SelectionSet(view, id, lParam, false); break;
     case 0x1519: r = SelectionGet(view, id, lParam, true); break;

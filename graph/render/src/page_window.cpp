@@ -4,6 +4,7 @@
 #include <qz_diag.h>
 
 #include <cstring>
+#include <vector>
 
 #include "page_library.h"
 #include "testing_seams.h"
@@ -220,6 +221,36 @@ LRESULT GPPageWindowHandler(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_PAINT:
       return GPPaintPageWindow(hwnd, GPGetPageViewRecord(hwnd), mdi);
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_CANCELMODE:
+    case WM_LBUTTONDBLCLK:
+      if (LPGPPAGEVIEW view = GPGetPageViewRecord(hwnd))
+        GPPageMouseMessage(hwnd, view, message, wParam, lParam);
+      if (message == WM_LBUTTONDBLCLK) return Default(hwnd, message, wParam, lParam, mdi);
+      return 0;
+    case WM_COMMAND:
+      if (wParam >= 768 && wParam <= 771) SendMessage(hwnd, UINT(0x1419 + (wParam - 768)), 0, 0);
+      return 0;
+    case WM_CUT:
+      if (LPGPPAGEVIEW view = GPGetPageViewRecord(hwnd)) {
+        ViewHold hold(view);
+        GPRefreshSelection(hwnd, nullptr, view);
+        // The handles first: each deletion changes the selection.
+        std::vector<WORD> selected;
+        for (LONG i = 0;; ++i) {
+          GPObjectLock rec(view->hPage);
+          if (!rec || rec->type != GPOT_PAGE) break;
+          WORD child = GPChildAt(rec.as<GPPageRecord>()->hChildren, i);
+          if (!child) break;
+          if (GPGETOBJECTATTRIBUTEDIRECT(GPHandle(child), SOA_SELECTED, nullptr)) selected.push_back(child);
+        }
+        for (WORD child : selected)
+          if (!hold.gone() && view->hPage) GPSETPAGEATTRIBUTEDIRECT(view->hPage, SPA_DELETECHILD, child);
+        if (!hold.gone() && view->hPage) GPSETPAGEATTRIBUTEDIRECT(view->hPage, SPA_DESELECT, 0);
+      }
+      return 0;
     case WM_CLOSE:
     case WM_QUERYENDSESSION:
       if (IsIconic(hwnd) && mdi) SendMessage(GetParent(hwnd), WM_MDIRESTORE, WPARAM(WORD(hwnd)), 0);

@@ -382,3 +382,64 @@ WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND, LPVOID) {
 // --- Selection handles (selection and tools issue) ------------------------------
 
 void GPInitHandleSize(HDC hdc) { Record("GPInitHandleSize", static_cast<WORD>(hdc)); }
+
+void GPPageMouseMessage(HWND hwnd, LPGPPAGEVIEW, UINT message, WPARAM, LPARAM) {
+  Record("GPPageMouseMessage", static_cast<WORD>(hwnd), GPVALUE(message));
+}
+
+void GPRefreshSelection(HWND hwnd, GPDrawContext FAR*, LPGPPAGEVIEW) {
+  Record("GPRefreshSelection", static_cast<WORD>(hwnd));
+}
+
+GPVALUE GPSelectionOp(HWND hwnd, LPGPPAGEVIEW view, WORD wAttr, GPVALUE value, BOOL) {
+  Record("GPSelectionOp", static_cast<WORD>(hwnd), wAttr, value);
+  return view ? GPSETPAGEATTRIBUTEDIRECT(view->hPage, wAttr, value) : 0;
+}
+
+// --- Clipboard, printing and undo (clipboard and printing issue) ---------------
+
+WORD GPCopySelection(HWND hwnd) {
+  Record("GPCopySelection", static_cast<WORD>(hwnd));
+  return 0;
+}
+WORD GPClearSelection(HWND hwnd) {
+  Record("GPClearSelection", static_cast<WORD>(hwnd));
+  return 0;
+}
+WORD GPCopySelectionToClipboardPage(HWND hwnd) {
+  Record("GPCopySelectionToClipboardPage", static_cast<WORD>(hwnd));
+  return 0;
+}
+WORD GPPasteIntoPage(HWND hwnd) {
+  Record("GPPasteIntoPage", static_cast<WORD>(hwnd));
+  return GPERR_BUSY;
+}
+HANDLE GPMakeClipboardData(HWND hwnd, UINT format, HGLOBAL hPage) {
+  Record("GPMakeClipboardData", static_cast<WORD>(hwnd), GPVALUE(format), GPVALUE(GPWord(hPage)));
+  return HANDLE();
+}
+LRESULT GPClipboardFormatQuery(WPARAM wParam, LPARAM lParam) {
+  Record("GPClipboardFormatQuery", 0, GPVALUE(wParam), GPVALUE(lParam));
+  return 0;
+}
+BOOL GPPrintPage(HWND hwnd, HDC, LPCSTR) {
+  Record("GPPrintPage", static_cast<WORD>(hwnd));
+  return FALSE;
+}
+WORD GPSetPageSizeFromPrinter(HGLOBAL hPage, HDC, WORD) {
+  Record("GPSetPageSizeFromPrinter", GPWord(hPage));
+  return 0;
+}
+WORD GPSaveUndo(HGLOBAL hPage, LPCSTR) {
+  Record("GPSaveUndo", GPWord(hPage));
+  return 0;
+}
+WORD GPUndoText(LPSTR buffer, WORD size) {
+  Record("GPUndoText", size);
+  if (buffer && size) buffer[0] = 0;
+  return 1;
+}
+WORD GPUndo(HGLOBAL hPage) {
+  Record("GPUndo", GPWord(hPage));
+  return GPERR_BUSY;
+}

@@ -123,3 +123,36 @@ TEST_F(PageLibraryTest, ServicesExportByNameAndOrdinal) {
   EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCE(700)), byName);
   FreeLibrary(module);
 }
+
+TEST_F(PageWindowTest, CommandsReachTheirStandInsAndCutDeletesTheSelection) {
+  HWND w = OpenPage();
+  HGLOBAL page = PageOf(w);
+  lorva::testing::ClearRenderLog();
+  auto called = [](const char* name) {
+    int n = 0;
+    for (const auto& c : lorva::testing::RenderLog()) n += c.name == name;
+    return n;
+  };
+  SendMessage(w, WM_COMMAND, 770, 0);
+  EXPECT_EQ(called("GPPasteIntoPage"), 1) << "770 pastes";
+  SendMessage(w, WM_COMMAND, 772, 0);
+  SendMessage(w, WM_COMMAND, 768, 0);
+  EXPECT_EQ(called("GPCopySelection"), 1);
+  EXPECT_EQ(called("GPClearSelection"), 1);
+  EXPECT_EQ(Low(SendMessage(w, 0x1420, 0, 0)), GPERR_BUSY) << "nothing to undo";
+  EXPECT_EQ(SendMessage(w, 0x141F, 10, 0), 2);
+  SendMessage(w, WM_LBUTTONDOWN, 0, MAKELONG(5, 5));
+  EXPECT_EQ(called("GPPageMouseMessage"), 1);
+
+  HGLOBAL a = GPCreateTypedObject(page, GPOT_LINE, HGLOBAL(), 0);
+  HGLOBAL b = GPCreateTypedObject(page, GPOT_LINE, HGLOBAL(), 0);
+  HGLOBAL keep = GPCreateTypedObject(page, GPOT_SOLID, HGLOBAL(), 0);
+  for (HGLOBAL h : {a, b, keep}) GPSETPAGEATTRIBUTEDIRECT(page, SPA_ADDCHILD, GPVALUE(GPWord(h)));
+  GPSETPAGEATTRIBUTEDIRECT(page, SPA_SELECTONLY, GPVALUE(GPWord(a)));
+  GPSETPAGEATTRIBUTEDIRECT(page, SPA_SELECTADD, GPVALUE(GPWord(b)));
+  EXPECT_EQ(SendMessage(w, WM_CUT, 0, 0), 0);
+  EXPECT_EQ(GPGETOBJECTTYPE(a), GPOT_DELETED);
+  EXPECT_EQ(GPGETOBJECTTYPE(b), GPOT_DELETED);
+  EXPECT_EQ(GPGETOBJECTTYPE(keep), GPOT_SOLID);
+  EXPECT_EQ(GPGETPAGEATTRIBUTEDIRECT(page, SPA_SELECTEDCOUNT, nullptr), 0);
+}
