@@ -80,13 +80,20 @@ struct WorkArrays {
   }
 };
 
-// The band half-width factor; 0 when no degree of freedom is left.
-long double BandFactor(RegrAccumulator* acc, const long double* b, WORD p) {
+// The band half-width factor; 0 when no degree of freedom is left, the
+// missing value when the t quantile would have none (one point more than
+// parameters: its series divides by zero degrees of freedom).
+QZREAL BandFactor(RegrAccumulator* acc, const long double* b, WORD p) {
   const WORD k = acc->order;
   long double ssr = 0;
   for (WORD m = 0; m <= k; ++m) ssr += b[m] * Load(acc->crossSums[m + 1]);
   const long rest = static_cast<long>(acc->count) - static_cast<long>(p);
-  if (acc->count <= p || rest <= 0) return 0;
+  QZREAL out;
+  if (acc->count <= p || rest <= 0) {
+    Store(out, 0);
+    return out;
+  }
+  if (rest == 1) return Missing();
   const long double meanY2 = Load(acc->meanYSquare);
   long double numerator = (Load(acc->sumY2) - meanY2) - (ssr - meanY2);
   // An exact fit can round the residual sum just below zero; its band lies
@@ -95,7 +102,8 @@ long double BandFactor(RegrAccumulator* acc, const long double* b, WORD p) {
   const long double s = std::sqrt(numerator / static_cast<long double>(rest));
   const long double z = (acc->options & REGR_OPT_BANDS_99) ? static_cast<long double>(2.576)
                                                             : static_cast<long double>(1.96);
-  return StatTQuantile(z, static_cast<long double>(rest)) * s;
+  Store(out, StatTQuantile(z, static_cast<long double>(rest)) * s);
+  return out;
 }
 
 }  // namespace
@@ -148,19 +156,25 @@ WORD RegrAddPoint(LPREGRACCUMULATOR acc, long double x, long double y) {
     return REGR_E_STATE;
   acc->state = REGR_STATE_ACCUMULATING;
   acc->count += 1;
-  Store(acc->minX, std::fmin(Load(acc->minX), x));
-  Store(acc->maxX, std::fmax(Load(acc->maxX), x));
-  Store(acc->minY, std::fmin(Load(acc->minY), y));
-  Store(acc->maxY, std::fmax(Load(acc->maxY), y));
+  // Plain comparisons: the points are finite, and this runs for every point
+  // of every tuple.
+  if (x < Load(acc->minX)) Store(acc->minX, x);
+  if (x > Load(acc->maxX)) Store(acc->maxX, x);
+  if (y < Load(acc->minY)) Store(acc->minY, y);
+  if (y > Load(acc->maxY)) Store(acc->maxY, y);
   Store(acc->sumX, Load(acc->sumX) + x);
   Store(acc->sumY, Load(acc->sumY) + y);
   Store(acc->sumX2, Load(acc->sumX2) + x * x);
   Store(acc->sumY2, Load(acc->sumY2) + y * y);
   const int k = acc->order;
   long double b = 1;
-  for (int j = 1; j < 2 * (k + 1); ++j) {
+  for (int j = 1; j < k + 2; ++j) {
     Store(acc->powerSums[j], Load(acc->powerSums[j]) + b);
-    if (j < k + 2) Store(acc->crossSums[j], Load(acc->crossSums[j]) + y * b);
+    Store(acc->crossSums[j], Load(acc->crossSums[j]) + y * b);
+    b = b * x;
+  }
+  for (int j = k + 2; j < 2 * (k + 1); ++j) {
+    Store(acc->powerSums[j], Load(acc->powerSums[j]) + b);
     b = b * x;
   }
   return 0;
@@ -281,7 +295,7 @@ WORD RegrSolve(LPREGRACCUMULATOR acc, LPQZREAL coefficients, LPQZREAL condition,
     }
     const int terms = noConstant ? 2 * p + 2 : 2 * p;
     for (int m = 0; m < terms; ++m) Store(variance[m], c[m]);
-    if (coefficients && band) Store(*band, BandFactor(acc, b, static_cast<WORD>(p)));
+    if (coefficients && band) *band = BandFactor(acc, b, static_cast<WORD>(p));
   }
   return 0;
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "test_types.h"
+
 namespace {
 
 using w16::testing::FaultHeap;
@@ -200,6 +202,17 @@ TEST_F(Regression, BandsAtNinetyNinePercent) {
   Outputs out;
   ASSERT_EQ(RegrSolve(&acc, out.coef, nullptr, out.variance, &out.band), 0);
   ExpectNear(Ld(out.band), S("4.1496623054031271207"), 1e-13L, "99 % band factor");
+}
+
+// One point more than parameters leaves the t quantile no degree of freedom:
+// no band can be given rather than an infinite or undefined one.
+TEST_F(Regression, OnePointMoreThanParametersHasNoBandFactor) {
+  RegrAccumulator acc;
+  Fill(acc, Points{{0, 1, 2}, {1, 3, 4}}, 1);
+  Outputs out;
+  ASSERT_EQ(RegrSolve(&acc, out.coef, nullptr, out.variance, &out.band), 0);
+  EXPECT_TRUE(QZIsRealMissing(out.band));
+  ExpectNear(Ld(out.coef[1]), 1.5L, 1e-18L, "b1");
 }
 
 TEST_F(Regression, EachOutputMayBeLeftOutAndTheBandNeedsTheOthers) {
@@ -399,6 +412,7 @@ TEST_F(Regression, ValueIds) {
 TEST_F(Regression, EachWorkArrayFailingFreesTheRest) {
   RegrAccumulator acc;
   Fill(acc, Quartet(2), 2);
+  const int before = LiveLocalBlocks();
   for (unsigned n = 1; n <= 4; ++n) {
     SCOPED_TRACE(n);
     Outputs out;
@@ -414,12 +428,14 @@ TEST_F(Regression, EachWorkArrayFailingFreesTheRest) {
     }
     EXPECT_TRUE(IsSentinel(out.coef[0]));
     EXPECT_TRUE(IsSentinel(out.band));
+    EXPECT_EQ(LiveLocalBlocks(), before);
   }
   MemoryFaults faults;
   faults.FailNth(5, FaultHeap::Local);
   Outputs out;
   EXPECT_EQ(RegrSolve(&acc, out.coef, &out.condition, out.variance, &out.band), 0);
   EXPECT_EQ(faults.seen(), 4u) << "four work arrays a solve";
+  EXPECT_EQ(LiveLocalBlocks(), before);
 }
 
 }  // namespace
