@@ -100,6 +100,23 @@ inline void SolveBlock(long double akk, long double akm1k, long double akm1km1,
 #define A(i, j) a[((i) - 1) + static_cast<long>((j) - 1) * lda]
 #define KPVT(i) kpvt[(i) - 1]
 
+namespace {
+
+// Interchanges row and column p with row and column col of the symmetric
+// matrix held in its upper triangle: the column heads above p, then the
+// stretch between them read across and down. last is col for a 1 x 1 step.
+void SymmetricSwap(long double* a, int lda, int p, int col, int last) {
+  Swap(p, &A(1, p), 1, &A(1, col), 1);
+  for (int jj = p; jj <= last; ++jj) {
+    int j = last + p - jj;
+    long double t = A(j, col);
+    A(j, col) = A(p, j);
+    A(p, j) = t;
+  }
+}
+
+}  // namespace
+
 int Sifa(long double* a, int lda, int n, short* kpvt) {
   const long double alpha = (1.0L + std::sqrt(17.0L)) / 8.0L;
   int info = 0;
@@ -137,15 +154,7 @@ int Sifa(long double* a, int lda, int n, short* kpvt) {
       KPVT(k) = static_cast<short>(k);
       info = k;
     } else if (kstep == 1) {
-      if (swap) {
-        Swap(imax, &A(1, imax), 1, &A(1, k), 1);
-        for (int jj = imax; jj <= k; ++jj) {
-          int j = k + imax - jj;
-          long double t = A(j, k);
-          A(j, k) = A(imax, j);
-          A(imax, j) = t;
-        }
-      }
+      if (swap) SymmetricSwap(a, lda, imax, k, k);
       for (int jj = 1; jj <= km1; ++jj) {
         int j = k - jj;
         long double mulk = -A(j, k) / A(k, k);
@@ -155,13 +164,7 @@ int Sifa(long double* a, int lda, int n, short* kpvt) {
       KPVT(k) = static_cast<short>(swap ? imax : k);
     } else {
       if (swap) {
-        Swap(imax, &A(1, imax), 1, &A(1, k - 1), 1);
-        for (int jj = imax; jj <= km1; ++jj) {
-          int j = km1 + imax - jj;
-          long double t = A(j, k - 1);
-          A(j, k - 1) = A(imax, j);
-          A(imax, j) = t;
-        }
+        SymmetricSwap(a, lda, imax, k - 1, km1);
         long double t = A(k - 1, k);
         A(k - 1, k) = A(imax, k);
         A(imax, k) = t;
@@ -411,13 +414,7 @@ void SidiInverse(long double* a, int lda, int n, const short* kpvt, long double*
     }
     int ks = std::abs(KPVT(k));
     if (ks != k) {
-      Swap(ks, &A(1, ks), 1, &A(1, k), 1);
-      for (int jb = ks; jb <= k; ++jb) {
-        int j = k + ks - jb;
-        long double temp = A(j, k);
-        A(j, k) = A(ks, j);
-        A(ks, j) = temp;
-      }
+      SymmetricSwap(a, lda, ks, k, k);
       if (kstep != 1) {
         long double temp = A(ks, k + 1);
         A(ks, k + 1) = A(k, k + 1);
