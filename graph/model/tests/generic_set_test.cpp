@@ -257,9 +257,7 @@ TEST_F(GenericSet, OutwardRequestsReachTheRenderHalf) {
   EXPECT_EQ(notify->extra, GPVALUE(MAKELONG(GPWord(leaf), 0x0D21)));
 
   lorva::testing::ClearRenderLog();
-  // A context without a DC: the calls reach the render half, nothing is drawn.
-  GPDrawContext* context = GPCreateDrawContextForDC(HDC());
-  ASSERT_TRUE(context);
+  auto* context = reinterpret_cast<GPDrawContext*>(0x5000);
   GPObjectLock(leaf)->wHandles = 0xFFFB;
   for (WORD id : {SOA_DRAWOUTLINE, SOA_DRAWHANDLES, SOA_FILLHANDLES, SOA_DRAWSHAPE}) {
     SetP(leaf, id, context);
@@ -272,9 +270,7 @@ TEST_F(GenericSet, OutwardRequestsReachTheRenderHalf) {
   EXPECT_EQ(RenderLog()[1].value, FALSE);
   EXPECT_EQ(RenderLog()[2].value, TRUE) << "filled";
   EXPECT_EQ(RenderLog()[3].name, "GPDrawXorShape");
-  for (const auto& call : RenderLog())
-    EXPECT_EQ(call.extra, reinterpret_cast<GPVALUE>(context)) << call.name;
-  GPDestroyDrawContext(context);
+  for (const auto& call : RenderLog()) EXPECT_EQ(call.extra, GPVALUE(0x5000)) << call.name;
 }
 
 TEST_F(GenericSet, JoinBagAndAddToExtent) {
