@@ -1,5 +1,6 @@
 // The library's entry points and its version export.
 #include <gp_model.h>
+#include <gp_render.h>
 #include <qz_list.h>
 #include <qz_version.h>
 #include <w16/module.h>
@@ -19,10 +20,11 @@ HINSTANCE OwnInstance() {
 extern "C" int LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
   g_instance = hInstance;
   ListInit(hInstance);
-  return 1;
+  return GPLoadPageLibrary(hInstance) ? 1 : 0;
 }
 
 extern "C" int WEP(int) {
+  GPUnloadPageLibrary();
   GPFreeAttributeNameLists();
   ListShutdown(g_instance);
   return 1;

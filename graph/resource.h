@@ -3,6 +3,9 @@
 #define LORVA_RESOURCE_H
 
 #define IDS_DESCRIBEVERSION 0
+// The page library's box caption and its refusal of an old worksheet library.
+#define IDS_PAGECAPTION 1
+#define IDS_WRONGLIBRARY 1024
 // The special words of unit fields.
 #define IDS_WORD_AUTO 100
 #define IDS_WORD_END 101

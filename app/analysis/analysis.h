@@ -36,15 +36,49 @@ typedef struct tagCalibrationData {
   char intensityUnit[40];
 } CalibrationData;
 
+// The threshold dialog's editing state, which the workspace reads to show
+// the current threshold in the image palette.
+typedef struct tagThresholdPair {
+  short first;
+  short last;  // inclusive
+} ThresholdPair;
+
+typedef struct tagThresholdEdit {
+  HGLOBAL planeAtOpen;   // the slot's plane when the dialog opened
+  COLORREF fillColor;    // colour of the pairs in the bar and the live display
+  COLORREF labelColor;
+  short changed;
+  short selected;
+  short pairCount;
+  HGLOBAL pairs;         // ThresholdPair list, 0 when none
+  short currentPair;     // -1 when none
+} ThresholdEdit;
+
+#define THRESHOLD_EDITS 4
+
+typedef struct tagThresholdDialogState {
+  HGLOBAL histogram;     // the HistogramGraph record
+  HWND dialog;
+  HWND histogramControl;
+  short originX;
+  short editCount;
+  ThresholdEdit edits[THRESHOLD_EDITS];
+  OverlaySlot savedSlots[THRESHOLD_EDITS];
+  short editsLive;
+  HPALETTE paletteCopy;
+  HGLOBAL logPalette;    // the colours the live display starts from
+  short current;
+  RECT barRect;
+  HWND bar;
+  short maxValue;
+  HGLOBAL colorBar;
+} ThresholdDialogState;
+
+
 extern "C" {
 
 // Sets the spatial part of a calibration block to its defaults.
 void InitSpatialCalibration(CalibrationData FAR* lpCal);
-
-// The "Manual" measurement set's column assignments as text ("%u," per
-// selected entry, "x," per other one), and read back. 0 or an error id.
-WORD FormatMeasurementAssignments(LPSTR lpszText);
-WORD ParseMeasurementAssignments(LPCSTR lpszText);
 
 // Overlay planes.
 void PaintOverlays(HWND hwnd, HDC hdc, const RECT FAR* lprcUpdate);
@@ -62,44 +96,16 @@ BOOL FileExists(LPCSTR lpszPath);
 WORD SaveCalibrationFile(HWND hwnd);
 WORD LoadCalibrationFile(LPCSTR lpszPath, HWND hwnd);
 WORD CopyCalibration(HWND hwndFrom, HWND hwndTo);
+// A 256-bit value set (bit v % 32 of word v / 32) of the inclusive pairs;
+// the mapped form sets bit map[v] for every value v. Both return 0.
+WORD RangesToValueSet(DWORD FAR* lpSet, short nCount, const ThresholdPair FAR* lpPairs);
+WORD RangesToMappedValueSet(DWORD FAR* lpSet, short nCount, const ThresholdPair FAR* lpPairs,
+                            const WORD FAR* lpMap);
 void OpenMorphometricCalibration(void);
 void OpenIntensityCalibration(void);
 
-// Measurement.
-typedef struct tagMeasurementEntry {
-  short inputKind;  // 1 point, 2 two points, 4 three points, 8 open trace, 16 object
-  short selected;
-  short titleId;
-  short column;      // the first worksheet column, 0-based
-  short valueCount;  // adjacent columns: 1, 2 or 4
-  short type;        // for MeasurementUnitText
-} MeasurementEntry;
-
-typedef struct tagMeasurementSet {
-  char name[40];
-  short entryCount;
-  short orientation;
-  short currentRow;
-  short highestInputKind;
-  MeasurementEntry entries[1];  // entryCount of them
-} MeasurementSet;
-
-// The static set "Manual": 24 entries, only X,Y selected at start.
-#define MANUAL_SET_ENTRIES 24
-extern MeasurementSet FAR* const ManualMeasurementSet;
-// 0 manual measurement, 2 object marking, 3 automatic measurement.
-extern short MeasurementSubMode;
-// Installs the mouse handler of the task mode for the set; null does nothing.
-void InstallMeasurementHandler(MeasurementSet FAR* lpSet);
-
-
-// No set is current until the measurement code exists.
-extern MeasurementSet FAR* CurrentMeasurementSet;
-extern short MeasurementPointCount;
 // The click count of the annotation figure in progress.
 extern short& AnnotationDrawingCount;
-
-void MeasurementUnitText(HWND hwnd, short nType, LPSTR lpszText);
 
 // Annotation.
 extern const short AnnotationPenWidths[3];
@@ -145,5 +151,9 @@ BOOL PLOTSETUPDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void ShowDataPlot(BOOL fShow);
 
 }  // extern "C"
+
+// The measurement set and its output, and the calibration's conversions.
+#include "measurement.h"
+#include "calibration.h"
 
 #endif  // PEXAL_ANALYSIS_H

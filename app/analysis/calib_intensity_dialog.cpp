@@ -146,9 +146,9 @@ bool ValidateTwoPoints(HWND hDlg) {
 bool ReadRows(WORD uncal0, WORD cal0, std::vector<IntensityRow>* rows) {
   for (WORD r = 0;; ++r) {
     BOOL isNumber = FALSE;
-    const long double pixel = GetWorksheetNumber(r, uncal0, &isNumber);
+    const long double pixel = QZRealToLongDouble(GetWorksheetNumber(r, uncal0, &isNumber));
     if (!isNumber) return true;
-    const long double user = GetWorksheetNumber(r, cal0, &isNumber);
+    const long double user = QZRealToLongDouble(GetWorksheetNumber(r, cal0, &isNumber));
     if (!isNumber) {
       ShowCalibrationInternalError(IDS_CALDATACHANGED);
       return false;
@@ -173,12 +173,12 @@ bool ValidateMultiplePoints(HWND hDlg) {
   std::vector<IntensityRow> rows;
   for (WORD r = 0; r < size; ++r) {
     BOOL isNumber = FALSE;
-    const double pixel = double(GetWorksheetNumber(r, WORD(uncal - 1), &isNumber));
+    const double pixel = double(QZRealToLongDouble(GetWorksheetNumber(r, WORD(uncal - 1), &isNumber)));
     if (!isNumber || !(pixel >= 0.0 && pixel <= 255.0))
       return Warn(hDlg, IDC_INTEN_UNCALCOLUMN,
                   Format(IDS_CALBADPIXELCELL, int(r) + 1, int(uncal)).c_str()),
              false;
-    const double user = double(GetWorksheetNumber(r, WORD(cal - 1), &isNumber));
+    const double user = double(QZRealToLongDouble(GetWorksheetNumber(r, WORD(cal - 1), &isNumber)));
     if (!isNumber)
       return Warn(hDlg, IDC_INTEN_CALCOLUMN, Format(IDS_CALBADUSERCELL, int(r) + 1, int(cal)).c_str()),
              false;

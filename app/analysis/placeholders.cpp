@@ -7,16 +7,6 @@
 #include "state.h"
 #include "task_modes.h"
 
-// --- Measurement sets (replaced by the measurement code) ---
-
-// No measurement set exists yet: nothing to write, nothing to read.
-extern "C" WORD FormatMeasurementAssignments(LPSTR lpszText) {
-  if (lpszText) lpszText[0] = '\0';
-  return 0;
-}
-
-extern "C" WORD ParseMeasurementAssignments(LPCSTR) { return 0; }
-
 // --- Overlay planes and files (replaced by the overlay code) ---
 // No plane exists yet, so there is nothing to paint, merge, save or load.
 
@@ -50,24 +40,12 @@ extern "C" BOOL FileExists(LPCSTR lpszPath) {
   return lpszPath && OpenFile(lpszPath, &of, OF_READ | OF_EXIST) != HFILE_ERROR;
 }
 
-// --- Measurement sets and handlers (replaced by the measurement code) ---
-
-extern "C" {
-MeasurementSet FAR* CurrentMeasurementSet;
-short MeasurementPointCount;
-}
-
-extern "C" void MeasurementUnitText(HWND, short, LPSTR lpszText) {
-  if (lpszText) lpszText[0] = '\0';
-}
-
 // --- Dialogs and the data plot (replaced by their owners) ---
 
 extern "C" BOOL MAKEBINARYDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 extern "C" BOOL BINMATHDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 extern "C" BOOL BINFILTDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 extern "C" BOOL OVRLAYCONDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-extern "C" BOOL MANMEASSETUPDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 extern "C" BOOL FLOODMEASSETUPDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 extern "C" BOOL AUTOMEASSETUPDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 extern "C" BOOL CLASSIFYDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
@@ -75,46 +53,29 @@ extern "C" BOOL PLOTSETUPDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 extern "C" void ShowDataPlot(BOOL) {}
 
-// --- Measurement set "Manual", sub-mode and calibration conversions
-// (replaced by the calibration and measurement code) ---
+// --- Threshold value sets (replaced by the threshold code) ---
 
 namespace {
-
-// MeasurementSet with room for the 24 entries of "Manual".
-struct ManualSetStorage {
-  char name[40];
-  short entryCount;
-  short orientation;
-  short currentRow;
-  short highestInputKind;
-  MeasurementEntry entries[MANUAL_SET_ENTRIES];
-};
-
-// Tally, X,Y, Slope, Angle, Dist, Inten, Line Inten, then the object
-// measures; only X,Y is collected at start.
-ManualSetStorage g_manualSet = {
-    "Manual", MANUAL_SET_ENTRIES, 0, 0, 0,
-    {{1, 0, 0, 0, 1, 0},  {1, 1, 0, 1, 2, 0},  {2, 0, 0, 3, 1, 0},  {4, 0, 0, 4, 1, 0},
-     {2, 0, 0, 5, 1, 0},  {1, 0, 0, 6, 1, 0},  {2, 0, 0, 7, 1, 0},  {16, 0, 0, 8, 1, 0},
-     {16, 0, 0, 9, 1, 0}, {16, 0, 0, 10, 1, 0}, {16, 0, 0, 11, 1, 0}, {16, 0, 0, 12, 1, 0},
-     {16, 0, 0, 13, 1, 0}, {16, 0, 0, 14, 1, 0}, {16, 0, 0, 15, 2, 0}, {16, 0, 0, 17, 2, 0},
-     {16, 0, 0, 19, 1, 0}, {16, 0, 0, 20, 1, 0}, {16, 0, 0, 21, 4, 0}, {16, 0, 0, 25, 1, 0},
-     {16, 0, 0, 26, 1, 0}, {16, 0, 0, 27, 4, 0}, {16, 0, 0, 31, 1, 0}, {16, 0, 0, 32, 1, 0}}};
-
+// Values outside 0..255 name no pixel value and are passed over.
+template <class Bit>
+void MarkPairs(DWORD FAR* lpSet, short nCount, const ThresholdPair FAR* lpPairs, Bit bit) {
+  for (int w = 0; w < 8; ++w) lpSet[w] = 0;
+  for (short i = 0; lpPairs && i < nCount; ++i)
+    for (int v = lpPairs[i].first < 0 ? 0 : lpPairs[i].first; v <= lpPairs[i].last && v < 256;
+         ++v) {
+      const unsigned b = bit(v);
+      if (b < 256) lpSet[b / 32] |= DWORD(1) << (b % 32);
+    }
+}
 }  // namespace
 
-extern "C" {
-MeasurementSet FAR* const ManualMeasurementSet = reinterpret_cast<MeasurementSet*>(&g_manualSet);
-short MeasurementSubMode;
+extern "C" WORD RangesToValueSet(DWORD FAR* lpSet, short nCount, const ThresholdPair FAR* lpPairs) {
+  MarkPairs(lpSet, nCount, lpPairs, [](int v) { return unsigned(v); });
+  return 0;
 }
 
-// The handlers come with the measurement code; only the sub-mode follows
-// the task mode here.
-extern "C" void InstallMeasurementHandler(MeasurementSet FAR* lpSet) {
-  if (!lpSet) return;
-  switch (GetTaskMode()) {
-    case 1: MeasurementSubMode = 2; break;
-    case 3: MeasurementSubMode = 3; break;
-  }
+extern "C" WORD RangesToMappedValueSet(DWORD FAR* lpSet, short nCount,
+                                       const ThresholdPair FAR* lpPairs, const WORD FAR* lpMap) {
+  MarkPairs(lpSet, nCount, lpPairs, [lpMap](int v) { return unsigned(lpMap[v]); });
+  return 0;
 }
-

@@ -764,17 +764,20 @@ TEST_F(ImageWindowTest, ImageCommandsAreHandledAndLeaveTheRecordUnlocked) {
     WPARAM id;
     Kind kind;
     bool greyOnly;  // asks first about a colour image
+    WORD refusal = 0;  // the box of a dialog that refuses a colour image
   };
   const Case cases[] = {
       {2002, kNotYet, false},  {2003, kNotYet, false},  {2005, kNotYet, false},
       {3004, kDialog, false},  {3005, kDialog, true},   {3011, kNotYet, true},
-      {3012, kNotYet, false},  {3014, kNotYet, false},  {3015, kNotYet, false},
+      {3012, kNotYet, false},  {3015, kQuiet, false},
       {3019, kDialog, false},  {6013, kDialog, false},  {6027, kDialog, false},
       {6028, kDialog, false},  {6029, kDialog, false},  {10000, kDialog, true},
-      {10004, kDialog, false}, {10005, kDialog, false}, {15003, kDialog, false},
+      {10004, kDialog, false, 22520}, {10005, kDialog, false, 19010}, {15003, kDialog, false},
       {15004, kDialog, false}, {15005, kDialog, false}, {15007, kQuiet, false},
       {15010, kQuiet, false},  {15011, kQuiet, false},  {6040, kQuiet, false},
       {6020, kDialog, false},  {6021, kNeedsGrey, false},
+      // Last: the conversion replaces the window by a grey one.
+      {3014, kQuiet, false},
   };
   struct Seen {
     LRESULT result;
@@ -820,7 +823,7 @@ TEST_F(ImageWindowTest, ImageCommandsAreHandledAndLeaveTheRecordUnlocked) {
         // A dialog, or the failure box while its template is missing.
         ASSERT_EQ(s.popups.size(), 1u);
         if (s.popups[0].box) {
-          EXPECT_EQ(s.popups[0].text, failed);
+          EXPECT_EQ(s.popups[0].text, c.refusal ? Text(c.refusal) : failed);
         }
         break;
       case kNotYet:

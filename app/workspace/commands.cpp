@@ -6,6 +6,7 @@
 #include "frame.h"
 #include "image_record.h"
 #include "image_windows.h"
+#include "luts.h"
 #include "settings.h"
 #include "state.h"
 #include "status.h"
@@ -301,7 +302,7 @@ extern "C" LRESULT FrameCommand(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lPar
       ToggleColorUsage();
       return 0;
     case 6019:
-      RunModalDialog(hInst, "LOADCAL", hWndMDIClient, nullptr, 0);
+      RunModalDialog(hInst, "LOADCAL", hWndMDIClient, LDCALDLGPROC, 0);
       return 0;
     case 7000:
       ShowDataWorksheet(!IsDataWorksheetRestored());

@@ -67,7 +67,7 @@ extern "C" short SetTaskMode(short nMode) {
       CurrentMeasurementSet = ManualMeasurementSet;
       // Marking objects collects object measures: the point measures X,Y,
       // Slope, Angle, Dist and Inten go off.
-      for (int i = 1; i <= 5 && i < ManualMeasurementSet->entryCount; ++i)
+      for (int i = 1; i <= 5 && i < ManualMeasurementSet->count; ++i)
         ManualMeasurementSet->entries[i].selected = 0;
       if (hWndDW && IsWindow(hWndDW)) InvalidateRect(hWndDW, nullptr, FALSE);
       break;

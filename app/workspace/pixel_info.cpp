@@ -141,7 +141,7 @@ extern "C" void ShowPixelInfo(HWND hwnd, POINT pt) {
   BYTE red = 0, green = 0, blue = 0;
   short inside = 0;
   const double intensity = AveragePixelWindow(hwnd, pixel.x, pixel.y, &red, &green, &blue, &inside);
-  const CalibrationPoint pixelXY = {short(pixel.x), short(pixel.y)};
+  const CalibrationPoint pixelXY{short(pixel.x), short(pixel.y)};
   double xy[2] = {0.0, 0.0};
   const CalibrationData& cal = p->calibration;
   PixelToCalibratedPoint(&pixelXY, xy, cal.spatialFlag, cal.matrix);

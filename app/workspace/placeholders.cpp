@@ -73,25 +73,52 @@ extern "C" BOOL IsDataWorksheetRestored(void) {
 }
 
 extern "C" void ApplyWorksheetPreferences(HWND) {}
-extern "C" void WorksheetPreferencesCommand(void) {}
 
-// --- W5: worksheet cells for the calibration (replaced by the worksheet glue) ---
+// --- W5: cell access and column checks (replaced by the worksheet glue) ---
 
 namespace {
 HDW InterimWorksheetHandle() {
-  return hWndDW && IsWindow(hWndDW) ? HDW(SendMessage(hWndDW, 0x0D00, 120, 0)) : HDW();
+  return hWndDW ? HDW(SendMessage(hWndDW, DWM_DATAWS, DWM_MATRIXHANDLE, 0)) : HDW();
 }
 }  // namespace
 
-extern "C" long double GetWorksheetNumber(WORD wRow, WORD wColumn, BOOL FAR* lpIsNumber) {
+extern "C" QZREAL GetWorksheetNumber(WORD wRow, WORD wColumn, BOOL FAR* lpIsNumber) {
+  QZREAL value = QZRealFromLongDouble(0.0L);
   if (lpIsNumber) *lpIsNumber = FALSE;
-  const HDW hdw = InterimWorksheetHandle();
+  if (!hWndDW) {
+    SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(IDS_NOWORKSHEET), HWND(), 0);
+    return value;
+  }
   DWCell cell;
-  QZREAL real;
-  if (!hdw || DWGETN(hdw, &cell, wColumn, wRow, 1) || !DWGETNUMERIC(&cell, &real)) return 0.0L;
-  if (lpIsNumber) *lpIsNumber = TRUE;
-  return QZRealToLongDouble(real);
+  if (DWGETN(InterimWorksheetHandle(), &cell, wColumn, wRow, 1) == 0 && DWDATATYPE(&cell) == 17 &&
+      DWGETNUMERIC(&cell, &value)) {
+    if (lpIsNumber) *lpIsNumber = TRUE;
+    return value;
+  }
+  return QZRealFromLongDouble(0.0L);
 }
+
+extern "C" BOOL WriteColumnValues(WORD wColumn, const QZREAL FAR* lpValues, WORD wCount,
+                                  LPCSTR lpszTitle) {
+  if (!EnsureDataWorksheet()) return FALSE;
+  const HDW hdw = InterimWorksheetHandle();
+  WORD row = DWGETCOLUMNSIZE(hdw, wColumn);
+  if (DWORD(row) + wCount + (lpszTitle ? 1 : 0) > 65500) return FALSE;
+  DWCell cell;
+  if (lpszTitle) {
+    DWBUILDTEXT(&cell, lpszTitle);
+    DWPUTN(hdw, &cell, wColumn, row++, 1);
+  }
+  for (WORD i = 0; i < wCount; ++i) {
+    DWBUILDNUMERIC(&cell, &lpValues[i]);
+    DWPUTN(hdw, &cell, wColumn, WORD(row + i), 1);
+  }
+  return TRUE;
+}
+
+extern "C" void WorksheetPreferencesCommand(void) {}
+
+// --- W5: more worksheet cells (replaced by the worksheet glue) ---
 
 extern "C" WORD AppendValuesToColumn(HWND, const short* pValues, WORD wCount, WORD wColumn) {
   const HDW hdw = InterimWorksheetHandle();
@@ -106,10 +133,23 @@ extern "C" WORD AppendValuesToColumn(HWND, const short* pValues, WORD wCount, WO
   return 0;
 }
 
+extern "C" WORD PutWorksheetNumber(WORD wRow, WORD wColumn, QZREAL value) {
+  const HDW hdw = InterimWorksheetHandle();
+  if (!hdw) return 22664;
+  DWCell cell;
+  if (QZIsRealNaN(value))
+    DWBUILDTEXT(&cell, "Undefined");
+  else
+    DWBUILDNUMERIC(&cell, &value);
+  return DWPUTN(hdw, &cell, wColumn, wRow, 1) ? 22812 : 0;
+}
+
+extern "C" WORD GetWorksheetColumnLimit(void) { return 16300; }
+
 extern "C" BOOL ValidateColumnField(HWND hDlg, int idControl, UINT idMessage) {
   BOOL ok = FALSE;
   const UINT column = GetDlgItemInt(hDlg, idControl, &ok, FALSE);
-  if (ok && column >= 1 && column <= 256) return TRUE;
+  if (ok && column >= 1 && column <= GetWorksheetColumnLimit()) return TRUE;
   WarningBox(idMessage, nullptr);
   SetFocus(GetDlgItem(hDlg, idControl));
   return FALSE;
@@ -195,23 +235,6 @@ extern "C" WORD SetMeasurementColumnTitles(HWND) { return 0; }
 
 extern "C" BOOL IsAnnotationToolboxOpen(void) { return FALSE; }
 extern "C" BOOL SetAnnotationToolButton(WORD, BOOL) { return TRUE; }
-
-// --- W8: colour to mono, colour depth, look-up tables, contrast, histogram ---
-
-extern "C" WORD ConvertColorToMono(HWND) {
-  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
-  return IDS_NOTIMPLEMENTED;
-}
-
-extern "C" WORD ConvertColorDepth(HWND) {
-  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
-  return IDS_NOTIMPLEMENTED;
-}
-
-extern "C" BOOL SETLUTDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-extern "C" BOOL GRAYFILTERSDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-extern "C" BOOL CONENHDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-extern "C" BOOL HISTOGRAMDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 // --- W9: image arithmetic, standard palettes, selection ---
 

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <qz_real.h>
+
 extern "C" {
 
 // TRUE when the worksheet window exists or could be opened.
@@ -13,15 +15,26 @@ void CloseDataWorksheetWindow(void);
 // Asks to save a changed worksheet: 0, 16735 for a cancel, or a failure.
 WORD SaveWorksheetIfChanged(void);
 void CloseTransformContext(void);
+// One cell (0-based row and column) as a number; 0.0 with *lpIsNumber 0
+// when it holds none.
+QZREAL GetWorksheetNumber(WORD wRow, WORD wColumn, BOOL FAR* lpIsNumber);
+// The values (and the title above them) from the column's first free row;
+// 1, or 0 when nothing was written.
+BOOL WriteColumnValues(WORD wColumn, const QZREAL FAR* lpValues, WORD wCount, LPCSTR lpszTitle);
+// TRUE when the control holds an unsigned number that is a valid column.
+BOOL ValidateColumnField(HWND hDlg, int idControl, UINT idMessage);
 // The worksheet's column titles: the units of the current measurement set's
 // columns for the image window (or empty titles for 0). Returns 0.
 WORD SetMeasurementColumnTitles(HWND hwnd);
 
-// One cell of the data worksheet (0-based row and column) as a number; the
-// flag, when given, says whether the cell holds one.
-long double GetWorksheetNumber(WORD wRow, WORD wColumn, BOOL FAR* lpIsNumber);
 // Appends the values as numbers below the column's last used cell.
 WORD AppendValuesToColumn(HWND hwndDW, const short* pValues, WORD wCount, WORD wColumn);
+// Writes the number into a cell, or "Undefined" for a NaN: 0 or the id of
+// the error shown.
+WORD PutWorksheetNumber(WORD wRow, WORD wColumn, QZREAL value);
+// The worksheet's column limit: what its window says when it opens, 16300
+// before.
+WORD GetWorksheetColumnLimit(void);
 // TRUE when the control holds a valid 1-based worksheet column; otherwise
 // the message, the focus on the control, and FALSE.
 BOOL ValidateColumnField(HWND hDlg, int idControl, UINT idMessage);

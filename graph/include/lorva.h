@@ -264,6 +264,52 @@ enum GPValueKind : WORD {
 #define GPN_OBJECTREQUEST 0x0D21
 #define GPN_SELECTION 0x0D22
 
+// Page windows: the two window classes, the registered message of the
+// subscribers and the notification codes they receive.
+#define GP_PAGECLASS_MDI "QZ.PageClass.MDI"
+#define GP_PAGECLASS_CHILD "QZ.PageClass.Child"
+#define GP_UPDATEMESSAGE "QZGPUpdateMsg"
+#define GPN_CREATED 0x0D00
+#define GPN_REFRESH 0x0D02
+#define GPN_UNSUBSCRIBED 0x0D03
+#define GPN_PREVIEW 0x0D06
+#define GPN_BEGINRENDER 0x0D0B
+#define GPN_RENDEROBJECT 0x0D0C
+#define GPN_ENDRENDER 0x0D0D
+#define GPN_SELECTIONCHANGED 0x0D22
+#define GPN_OBJECTCREATED 0x0D24
+
+// Subscriber flags: no message or no callback for codes below 0x0D20, and
+// the same for codes from 0x0D20 up.
+#define GPSF_NOMESSAGE 0x0001
+#define GPSF_NOCALLBACK 0x0002
+#define GPSF_NOCHANGEMESSAGE 0x0010
+#define GPSF_NOCHANGECALLBACK 0x0020
+
+// Page window messages.
+#define GPM_HOLDUPDATE 0x1423
+#define GPM_SUBSCRIBE 0x1510
+#define GPM_UNSUBSCRIBE 0x1511
+#define GPM_SETSUBSCRIBER 0x1512
+#define GPM_GETSUBSCRIBER 0x1513
+#define GPM_ENUMSUBSCRIBERS 0x1514
+#define GPM_GETUPDATEMESSAGE 0x1515
+#define GPM_SETDEFAULTSPAGE 0x1518
+
+// A page window's subscriber, laid out as the worksheet window's, so that a
+// window subscribes to both alike. The callback gets (page window,
+// subscriber, code, argument, value); its answer is read as a short.
+typedef WORD(CALLBACK* GPSUBSCRIBERPROC)(HWND page, HWND subscriber, WORD code, WORD argument,
+                                         LPARAM value);
+typedef struct GPSubscriber {
+  WORD window;  // 0 marks a free slot
+  DWORD flags;
+  GPSUBSCRIBERPROC callback;
+  BYTE userData[8];  // the subscriber's own
+} GPSubscriber;
+// GPM_ENUMSUBSCRIBERS: (page window, a copy of the record).
+typedef WORD(CALLBACK* GPENUMSUBSCRIBERPROC)(HWND page, GPSubscriber FAR* subscriber);
+
 // Enumeration callback: (object, id, kind, row flags as passed, user value);
 // a nonzero answer stops the walk and is its result.
 typedef WORD(CALLBACK* GPENUMATTRPROC)(HGLOBAL hObject, WORD wAttr, WORD wKind, DWORD dwFlags,
@@ -414,8 +460,24 @@ WORD CALLBACK GPDATAWSPARSEFUNC(HWND ws, struct DWCell FAR* cell, LPCSTR text);
 WORD CALLBACK GPDATAWSRENDERFUNC(HWND matrix, struct DWCell FAR* cell, HDC dc, RECT FAR* rect,
                                  DWORD extra);
 
+// The page library: started and stopped by each client; page windows as
+// MDI children (an MDI client given) or plain children of the worksheet
+// window's notify window; closing offers the command to subscribers first.
+// Positions and sizes of (short)0x8000 are left to the system.
+BOOL INITPAGE(HINSTANCE hInstance);
+BOOL SHUTDOWNPAGE(HINSTANCE hInstance);
+HWND OPENPAGEWINDOW(HWND hwndMDIClient, LPCSTR lpszTitle, short x, short y, short cx, short cy,
+                    HWND hwndWorksheet);
+BOOL CLOSEPAGEWINDOW(HWND hwnd);
 // TRUE for a window of the graph page window classes.
 BOOL ISHANDLEPAGEWINDOW(HWND hwnd);
+// The worksheet window's notifications to its page windows; always 0.
+WORD CALLBACK PAGEDATAWSUPDATEFUNC(HWND hwndWorksheet, HWND hwndPage, WORD code, WORD value,
+                                   LPARAM lParam);
+// One tick of the deferred page updates.
+void CALLBACK GPTIMERPROC(HWND hwnd, UINT message, UINT idTimer, DWORD dwTime);
+LRESULT CALLBACK PAGEMDIWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK PAGECHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // extern "C"
 

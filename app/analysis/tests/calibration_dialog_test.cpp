@@ -2,6 +2,7 @@
 // on real image windows and the data worksheet.
 #include "calibration.h"
 #include "interim_counts.h"
+#include "dialog_helpers.h"
 #include "pexal_fixture.h"
 #include "record_fields.h"
 
@@ -50,23 +51,6 @@ HWND OpenGrey(const char* path = "C:\\CELLS.TIF") {
   EXPECT_TRUE(CreateImageWindowFromDib(NewGreyDib(20, 20, [](int x, int y) { return x + 10 * (19 - y); }),
                                        0, 1.0, nullptr, path, &w));
   return w;
-}
-
-std::string Caption(HWND w) {
-  char text[128] = "";
-  GetWindowText(w, text, sizeof text);
-  return text;
-}
-
-std::string Text(HWND dlg, int id) {
-  char text[128] = "";
-  GetDlgItemText(dlg, id, text, sizeof text);
-  return text;
-}
-
-bool BoxShowing() {
-  HWND w = GetActiveWindow();
-  return w && GetDlgItem(w, 0xFFFE);
 }
 
 // The client point of image pixel (x, y), y from the bottom.
@@ -628,7 +612,7 @@ TEST_F(CalibrationDialogTest, ClickedIntensitiesGoBelowTheColumnsLastCell) {
               Click(w, 0, 2);
               SendMessage(CalibrationModeBox(), WM_COMMAND, IDOK, 0);
               OnIntensity([&](HWND d) {
-                for (WORD r = 0; r < 5; ++r) cells[r] = GetWorksheetNumber(r, 0, nullptr);
+                for (WORD r = 0; r < 5; ++r) cells[r] = QZRealToLongDouble(GetWorksheetNumber(r, 0, nullptr));
                 Post(d, IDCANCEL);
               });
               Pump();
@@ -665,7 +649,7 @@ TEST_F(CalibrationDialogTest, TheMaximumOfClickedIntensitiesIsAskedAbout) {
               OnIntensity([&](HWND d) {
                 const HDW hdw = HDW(SendMessage(hWndDW, 0x0D00, 120, 0));
                 size = DWGETCOLUMNSIZE(hdw, 2);
-                last = GetWorksheetNumber(255, 2, nullptr);
+                last = QZRealToLongDouble(GetWorksheetNumber(255, 2, nullptr));
                 Post(d, IDCANCEL);
               });
               Pump();
@@ -759,7 +743,7 @@ TEST_F(CalibrationDialogTest, ClickedPointsReplaceTheMethodsPixelPoints) {
 // --- Pictures ---
 
 std::string Reference(const char* name) {
-  return std::string(PEXAL_CALIBRATION_TEST_DATA) + "/" + name;
+  return std::string(PEXAL_ANALYSIS_TEST_DATA) + "/" + name;
 }
 
 TEST_F(CalibrationDialogTest, TheSpatialDialogBesideAnImageShowsItsReferencePoints) {

@@ -27,6 +27,7 @@ void WorkspaceTest::SetUp() {
   InterimToolWindowCalls() = InterimToolCalls();
   hWndFrame = hWndMDIClient = ActiveImageWindow = HWND();
   szCurrentImageName[0] = '\0';
+  lstrcpy(szCaption, "Tellurix / Image");
   WNDCLASS wc{};
   wc.lpfnWndProc = &DefWindowProc;
   wc.cbWndExtra = 4;

@@ -194,6 +194,9 @@ TEST_F(GenericGet, OneLockPerGetAndPerSet) {
   unsigned before = lorva::testing::ObjectLocks();
   Get(leaf, SOA_POSITION);
   EXPECT_EQ(lorva::testing::ObjectLocks() - before, 1u);
+  // Without a page, so that the count is the Set's own: the page's update
+  // request that a marking Set makes locks the page.
+  GPObjectLock(leaf)->hPage = 0;
   before = lorva::testing::ObjectLocks();
   GPSETOBJECTATTRIBUTEDIRECT(leaf, SOA_POSITION, MAKELONG(1, 2));
   EXPECT_EQ(lorva::testing::ObjectLocks() - before, 1u);

@@ -138,4 +138,86 @@ WORD GPGraphDimensionClass(const GPGraphRecord FAR* graph);
 WORD GPValidatePlot(LPGPOBJECT rec);
 WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND hwndCaller, LPVOID lpPage);
 
+// --- Page windows ------------------------------------------------------------
+
+// A page window's own record, in the library's local heap for the window's
+// life (window word 0 holds its handle, locked from WM_CREATE to
+// WM_NCDESTROY).
+#define GP_VIEW_HEADGUARD 0x4343
+#define GP_VIEW_TAILGUARD 0x1212
+#define GP_VIEW_SUBSCRIBERS 4
+typedef struct GPPageViewRecord {
+  WORD wHeadGuard;
+  HWND hwnd;
+  HWND hwndNotify;     // told of the window's creation, activation and end; may be 0
+  HWND hwndWorksheet;  // 0 until the worksheet's refresh binds the window
+  HGLOBAL hPage;
+  WORD wUnit;  // of attribute texts: 1 inch, 2 millimetre, 3 point
+  short zoom;  // 0 fits the page
+  short xScroll, yScroll;
+  short xRange, yRange;
+  WORD wTextMode;  // 0: text results replace the caller's buffer
+  WORD wMDI;
+  WORD wTool;  // 0-based
+  HCURSOR toolCursors[5];
+  HCURSOR handleCursors[11];
+  HCURSOR sizeCursors[11];
+  HGLOBAL hDefaultLine, hDefaultSolid, hDefaultText;
+  RECT rcDrag;
+  GPSubscriber subscribers[GP_VIEW_SUBSCRIBERS];
+  // Calls out running with the record held; a window destroyed meanwhile
+  // leaves the freeing of its record to the outermost one.
+  WORD wHolds;
+  WORD wDead;
+  HLOCAL hSelf;
+  WORD wTailGuard;
+} GPPageViewRecord, FAR* LPGPPAGEVIEW;
+
+// The record of a page window, 0 for any other window.
+LPGPPAGEVIEW GPGetPageViewRecord(HWND hwnd);
+// The message handler both page window classes run; mdi chooses the
+// default processing.
+LRESULT GPPageWindowHandler(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, BOOL mdi);
+
+// The library-wide state the other parts of the render half read.
+HINSTANCE GPGetLibraryInstance(void);
+UINT GPGetUpdateMessage(void);
+UINT GPGetPageClipboardFormat(void);
+HICON GPGetPageIcon(void);
+// The library's load: window classes, the clipboard page, the registered
+// message, the icon and the clipboard format; FALSE leaves none of them.
+BOOL GPLoadPageLibrary(HINSTANCE hInstance);
+// What the load made, undone (the module's end).
+void GPUnloadPageLibrary(void);
+// Deletes the page now, or once nothing holds it locked any more (a
+// drawing or a Set up the stack).
+void GPDeletePageWhenUnlocked(HGLOBAL hPage);
+
+// Deferred page updates, driven by the library's 100 ms timer.
+BOOL GPStartUpdateTimer(void);
+void GPStopUpdateTimer(void);
+void GPScheduleUpdate(HGLOBAL hPage, short ticks, short hold);
+void GPSchedulePageUpdate(HGLOBAL hPage);
+// Frees the page's slot, held or not (the page is going away).
+void GPDropPageUpdate(HGLOBAL hPage);
+short GPHoldPageUpdate(HGLOBAL hPage, BOOL hold, short ticks);
+void GPUpdateTimerTick(void);
+void GPFlushPageUpdates(void);
+
+// Subscribers of a page window: deliveries (the first nonzero answer, read
+// as a short) and the plot-level render check.
+GPVALUE GPNotifyWindowSubscribers(HWND hwnd, WORD wCode, WORD wArg, GPVALUE value);
+GPVALUE GPRenderCheck(LPGPPAGE page, GPDrawContext FAR* context);
+GPVALUE GPRenderCheckByHandle(HGLOBAL hPage, GPDrawContext FAR* context);
+// The subscriber messages 0x1510..0x1514 on a window's record.
+LRESULT GPSubscriberMessage(LPGPPAGEVIEW view, UINT message, LPARAM lParam);
+
+// Stand-ins until drawing and the tools land: switching a context's output
+// (the previous flag), choosing a tool (0, or 0x8D06 outside 1..5), and the
+// undo page's release and its forgetting of a deleted page.
+WORD GPEnableOutput(GPDrawContext FAR* context, WORD flag);
+WORD GPSetTool(HWND hwnd, LPGPPAGEVIEW view, WORD tool);
+void GPDiscardUndo(void);
+void GPForgetUndo(HGLOBAL hPage);
+
 #endif  // GP_RENDER_H

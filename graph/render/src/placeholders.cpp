@@ -17,6 +17,8 @@ std::vector<lorva::testing::RenderCall>& Log() {
   return log;
 }
 GPVALUE g_notifyAnswer = 0;
+bool g_notifyOverridden = false;
+WORD g_outputFlag = 1;
 short g_remapOffset = 0;
 bool g_makePictures = false;
 
@@ -71,14 +73,28 @@ int64_t Cross(POINT16 a, POINT16 b, POINT16 p) {
 namespace lorva::testing {
 const std::vector<RenderCall>& RenderLog() { return Log(); }
 void ClearRenderLog() { Log().clear(); }
-void SetNotifyAnswer(GPVALUE answer) { g_notifyAnswer = answer; }
+void SetNotifyAnswer(GPVALUE answer) {
+  g_notifyAnswer = answer;
+  g_notifyOverridden = true;
+}
+bool NotifyOverride(GPVALUE* answer) {
+  if (g_notifyOverridden) *answer = g_notifyAnswer;
+  return g_notifyOverridden;
+}
+void LogRenderCall(std::string_view name, WORD handle, GPVALUE value, GPVALUE extra) {
+  Record(name, handle, value, extra);
+}
 void SetRemapOffset(short offset) { g_remapOffset = offset; }
 void SetMakePagePictures(bool make) { g_makePictures = make; }
 void ResetRenderPlaceholders() {
   g_remapOffset = 0;
   Log().clear();
   g_notifyAnswer = 0;
+  g_notifyOverridden = false;
   g_makePictures = false;
+  g_outputFlag = 1;
+  // Pending updates of earlier tests' pages would be run at once.
+  ResetPageLibrary();
 }
 }  // namespace lorva::testing
 
@@ -158,17 +174,6 @@ WORD GPAlignRect(LPRECT16 rect, LPCRECT16 reference, WORD wAlign) {
   return 0;
 }
 
-// --- Page state and notification (page window issues) ----------------------
-
-void GPInvalidateObjectExtent(LPGPOBJECT rec) {
-  Record("GPInvalidateObjectExtent", rec ? rec->hEgo : 0);
-}
-
-GPVALUE GPNotifyPageSubscribersByHandle(HGLOBAL hPage, WORD wCode, WORD wArg, GPVALUE value) {
-  Record("GPNotifyPageSubscribersByHandle", static_cast<WORD>(hPage), value, MAKELONG(wArg, wCode));
-  return g_notifyAnswer;
-}
-
 // --- Selection handles and highlights (selection and drawing issues) --------
 
 short GPHitTestRectHandles(LPCRECT16, POINT16 pt, WORD wHandles, short size) {
@@ -191,11 +196,6 @@ WORD GPDrawXorShape(GPDrawContext FAR* context, LPCVOID recordOrShape) {
   Record("GPDrawXorShape", rec ? rec->hEgo : 0, 0, reinterpret_cast<GPVALUE>(context));
   return recordOrShape ? 0 : GPERR_BADVALUE;
 }
-
-// --- Page windows (page window issue) ---------------------------------------
-
-// No page window exists yet, so no window is one.
-extern "C" BOOL ISHANDLEPAGEWINDOW(HWND) { return FALSE; }
 
 // --- Validation (object validation issue) -----------------------------------
 
@@ -274,13 +274,6 @@ void GPBringSelectionToFront(LPGPPAGE page) {
 void GPSendSelectionToBack(LPGPPAGE page) {
   Record("GPSendSelectionToBack", page ? page->header.hEgo : 0);
 }
-
-GPVALUE GPNotifyPageSubscribers(LPGPPAGE page, WORD wCode, WORD wHandle, GPVALUE value) {
-  Record("GPNotifyPageSubscribers", page ? page->header.hEgo : 0, value, MAKELONG(wHandle, wCode));
-  return g_notifyAnswer;
-}
-
-void GPCancelPageUpdate(HGLOBAL hPage) { Record("GPCancelPageUpdate", static_cast<WORD>(hPage)); }
 
 WORD GPRenderPageBody(LPGPPAGE page, GPVALUE context) {
   Record("GPRenderPageBody", page ? page->header.hEgo : 0, context);
@@ -448,3 +441,23 @@ WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND, LPVOID) {
   Record("GPRenderGraph", GPWord(hGraph), 0, reinterpret_cast<GPVALUE>(context));
   return 0;
 }
+
+// --- Drawing contexts (drawing issue) -----------------------------------------
+
+WORD GPEnableOutput(GPDrawContext FAR* context, WORD flag) {
+  Record("GPEnableOutput", flag, 0, reinterpret_cast<GPVALUE>(context));
+  return std::exchange(g_outputFlag, flag);
+}
+
+// --- Tools and undo (selection and tools issue) --------------------------------
+
+WORD GPSetTool(HWND hwnd, LPGPPAGEVIEW view, WORD tool) {
+  Record("GPSetTool", static_cast<WORD>(hwnd), tool);
+  if (tool < 1 || tool > 5) return GPERR_CORRUPT;
+  if (view) view->wTool = WORD(tool - 1);
+  return 0;
+}
+
+void GPDiscardUndo(void) { Record("GPDiscardUndo", 0); }
+
+void GPForgetUndo(HGLOBAL hPage) { Record("GPForgetUndo", GPWord(hPage)); }

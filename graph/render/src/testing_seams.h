@@ -20,16 +20,37 @@ struct RenderCall {
 // The calls since the last clear (at most the last few thousand).
 const std::vector<RenderCall>& RenderLog();
 void ClearRenderLog();
-// The answer of both notification forms.
+// An answer that both notification forms give instead of delivering (until
+// the reset).
 void SetNotifyAnswer(GPVALUE answer);
+bool NotifyOverride(GPVALUE* answer);
+// Adds a call to the log (the services that replaced stand-ins keep it).
+void LogRenderCall(std::string_view name, WORD handle, GPVALUE value = 0, GPVALUE extra = 0);
 // Whether page pictures are made (the METAFILEPICT of an empty memory
 // metafile) or fail (0, as until pages are rendered).
 void SetMakePagePictures(bool make);
 // What the column remapping stand-in adds to every column but -1.
 void SetRemapOffset(short offset);
-// All of the above, back to an empty log, the answer 0, no pictures and no
-// offset.
+// All of the above, back to an empty log, no answer override, no pictures
+// and no offset.
 void ResetRenderPlaceholders();
+
+// The page library back to unloaded: classes unregistered, the clipboard
+// page and the pages waiting for deletion deleted, the timer stopped.
+void ResetPageLibrary();
+// The module INITPAGE asks for its version ("TABRIN"; null restores it).
+void SetVersionModule(const char* name);
+WORD PageLibraryUses();
+// The update slots: (page, countdown, hold) below the high-water mark.
+struct UpdateSlot {
+  WORD page;
+  short countdown;
+  short hold;
+};
+std::vector<UpdateSlot> UpdateSlots();
+UINT UpdateTimer();
+// Pages whose deletion waits for their lock to end.
+size_t PagesAwaitingDeletion();
 
 }  // namespace lorva::testing
 

@@ -1,0 +1,65 @@
+// The "Manual Measurement Setup" dialog: the measures of manual measurement
+// mode and the worksheet column of each.
+#include "measurement.h"
+
+#include "commands.h"
+#include "state.h"
+#include "task_modes.h"
+
+#include <qz_box.h>
+
+namespace {
+
+constexpr LPARAM kHelpTopic = 58369;
+constexpr WPARAM kManualMeasurementMode = 6025;
+
+void OnOk(HWND hDlg) {
+  if (!ValidateSetupColumns(hDlg) || !ConfirmOverlayChoices(hDlg)) return;
+  EndDialog(hDlg, IDOK);
+  ApplySetupSelections(hDlg);
+  if (GetTaskMode() == TASK_MANUALMEASURE)
+    InstallMeasurementHandler(ManualMeasurementSet);
+  else
+    PostMessage(hWndFrame, WM_COMMAND, kManualMeasurementMode, 0);
+  if (hWndDW && IsWindow(hWndDW)) InvalidateRect(hWndDW, nullptr, TRUE);
+}
+
+}  // namespace
+
+extern "C" BOOL MANMEASSETUPDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  switch (uMsg) {
+    case WM_INITDIALOG:
+      LoadSetupDialog(hDlg);
+      return TRUE;
+    case WM_COMMAND:
+      switch (wParam) {
+        case IDOK:
+          OnOk(hDlg);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(hDlg, IDCANCEL);
+          return TRUE;
+        case IDC_SETUP_HELP:
+          SendMessage(hWndFrame, FRAME_HELP_MESSAGE, 0, kHelpTopic);
+          return TRUE;
+        case IDC_SETUP_RESETTALLY:
+          ResetTally();
+          return TRUE;
+        case IDC_SETUP_SELECTALL:
+          SelectAllEntries(hDlg, TRUE);
+          return TRUE;
+        case IDC_SETUP_CLEARALL:
+          SelectAllEntries(hDlg, FALSE);
+          return TRUE;
+        case IDC_SETUP_SHIFTLEFT:
+        case IDC_SETUP_SHIFTRIGHT:
+          ShiftColumnBlock(hDlg, wParam == IDC_SETUP_SHIFTRIGHT);
+          return TRUE;
+      }
+      return OnSetupControl(hDlg, wParam, lParam);
+    case WM_DESTROY:
+      QZReleaseHelpHook();
+      break;
+  }
+  return FALSE;
+}

@@ -1,0 +1,287 @@
+// Rewriting an 8-bit image's pixel values from its colour table: colour to
+// grey, and burning the image palette into the pixels.
+#include "commands.h"
+#include "copies.h"
+#include "errors.h"
+#include "image_record.h"
+#include "image_windows.h"
+#include "luts.h"
+#include "settings.h"
+#include "state.h"
+
+#include <dib_lock.h>
+#include <palette.h>
+#include <percio.h>
+#include <pixor.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// A progress box and its step, closed with the object. Progress boxes count
+// in 16 bits, so rows are scaled into that range.
+class RowProgress {
+ public:
+  RowProgress(HWND owner, DWORD flags, LONG rows, LONG divisor, bool reportFailure)
+      : rows_(rows), step_(rows / divisor + 1) {
+    WORD error = 0;
+    // Without an owner there is nothing to show progress over.
+    box_ = owner ? CREATEPROGRESSBOX(owner, szCaption, flags, &error) : HWND();
+    if (!box_ && reportFailure) SHOW_ERROR(IDS_NOPROGRESSBOX, HWND(), 0);
+  }
+  ~RowProgress() {
+    if (box_) DESTROYPROGRESSBOX(box_);
+  }
+  RowProgress(const RowProgress&) = delete;
+  RowProgress& operator=(const RowProgress&) = delete;
+
+  // False when the user cancelled at this row (the message already shown).
+  bool Row(LONG r, UINT idText) {
+    if (!box_ || r % step_ != 0) return true;
+    WORD error = 0;
+    const short done = short(int64_t(r) * 32000 / (rows_ ? rows_ : 1));
+    if (!UPDATEPROGRESSBOX(box_, done, 32000, LoadStringRotating(idText), &error)) return true;
+    EnableWindow(box_, FALSE);
+    ShowCancelMessage(box_);
+    EnableWindow(box_, TRUE);
+    return false;
+  }
+
+ private:
+  HWND box_ = HWND();
+  LONG rows_;
+  LONG step_;
+};
+
+// Replaces each byte by its table entry, eight independent look-ups a step.
+void MapRow(const BYTE* from, BYTE* to, uint64_t width, const BYTE* table) {
+  uint64_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    to[x] = table[from[x]];
+    to[x + 1] = table[from[x + 1]];
+    to[x + 2] = table[from[x + 2]];
+    to[x + 3] = table[from[x + 3]];
+    to[x + 4] = table[from[x + 4]];
+    to[x + 5] = table[from[x + 5]];
+    to[x + 6] = table[from[x + 6]];
+    to[x + 7] = table[from[x + 7]];
+  }
+  for (; x < width; ++x) to[x] = table[from[x]];
+}
+
+struct GlobalBlock {
+  HGLOBAL h = HGLOBAL();
+  BYTE* p = nullptr;
+  explicit GlobalBlock(DWORD bytes) {
+    h = GlobalAlloc(GMEM_MOVEABLE, bytes ? bytes : 1);
+    if (h) p = static_cast<BYTE*>(GlobalLock(h));
+  }
+  ~GlobalBlock() {
+    if (p) GlobalUnlock(h);
+    if (h) GlobalFree(h);
+  }
+  GlobalBlock(const GlobalBlock&) = delete;
+  GlobalBlock& operator=(const GlobalBlock&) = delete;
+};
+
+}  // namespace
+
+extern "C" WORD RemapPixelsThroughPalette(HGLOBAL hDib, HPALETTE hpal) {
+  WORD palCount = 0;
+  if (!hDib || !hpal || !GetObject(HGDIOBJ(hpal), sizeof palCount, &palCount) || !palCount) {
+    SHOW_ERROR(IDS_GENERALERROR, HWND(), 0);
+    return IDS_GENERALERROR;
+  }
+  PALETTEENTRY entries[256];
+  const WORD usable = palCount < 256 ? palCount : 256;
+  GetPaletteEntries(hpal, 0, usable, entries);
+
+  DibLock dib(hDib);
+  if (!dib.ok() || dib.layout().bitCount != 8 || dib.layout().compression != 0) {
+    SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(IDS_BADDIB), HWND(), 0);
+    return IDS_INTERNALERROR;
+  }
+  const DibLayout& d = dib.layout();
+  // The green of the colour each value shows; values past the table's
+  // entries show nothing and become 0.
+  BYTE green[256] = {};
+  for (uint64_t i = 0; i < d.numColors && i < 256; ++i) {
+    const WORD index = DibGet16(dib.bytes(), d.headerSize + 2 * i);
+    if (index >= palCount) {
+      SHOW_ERROR(IDS_GENERALERROR, HWND(), 0);
+      return IDS_GENERALERROR;
+    }
+    green[i] = index < usable ? entries[index].peGreen : 0;
+  }
+  // All or nothing: the rows are mapped into a copy that replaces the
+  // pixels, table and palette only once the last row is done.
+  GlobalBlock copy(DWORD(d.imageBytes));
+  if (!copy.p) {
+    SHOW_ERROR(IDS_NOMEMORY, HWND(), 0);
+    return IDS_NOMEMORY;
+  }
+  short error = 0;
+  const short slot = OPENFASTIMAGE(hDib, "rw", &error);
+  if (slot < 0 || error) {
+    SHOW_ERROR_TEXT(IDS_INTERNALERROR, PSTRDIBERRORMSG(error ? error : slot), HWND(), 0);
+    return IDS_GENERALERROR;
+  }
+  WORD result = 0;
+  {
+    RowProgress progress(ActiveImageWindow, PROGRESS_TEXT | PROGRESS_BAR | PROGRESS_MESSAGES,
+                         d.height, 26, false);
+    const uint64_t width = uint64_t(d.width);
+    for (LONG r = 0; r < d.height; ++r) {
+      if (!progress.Row(r, IDS_REMAPPING)) {
+        result = IDS_CANCELED;
+        break;
+      }
+      MapRow(dib.bits() + r * d.rowBytes, copy.p + r * d.rowBytes, width, green);
+    }
+  }
+  if (result == 0) {
+    std::memcpy(dib.bits(), copy.p, d.imageBytes);
+    for (uint64_t i = 0; i < d.numColors; ++i) {
+      BYTE* e = dib.bytes() + d.headerSize + i * d.entrySize;
+      e[0] = e[1] = e[2] = BYTE(i);
+      if (d.entrySize == 4) e[3] = 0;
+    }
+    PALETTEENTRY grey[256];
+    for (int k = 0; k < 256; ++k) grey[k] = PALETTEENTRY{BYTE(k), BYTE(k), BYTE(k), 0};
+    SetPaletteEntries(hpal, 0, usable, grey);
+  }
+  CLOSEFASTIMAGE(slot);
+  if (result == 0) RGBTOPALCOLORS(hDib, hpal);
+  return result;
+}
+
+extern "C" WORD BurnPaletteIntoPixels(HWND hwnd) {
+  LPIMAGEPRIVDATA p = LockImageRecord(hwnd);
+  if (!p) {
+    SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(IDS_NOLOCKIMAGE), HWND(), 0);
+    return IDS_NOLOCKIMAGE;
+  }
+  HGLOBAL hdib = p->hdib;
+  HPALETTE hpal = p->hpal;
+  UnlockImageRecord(hwnd);
+  const WORD result = RemapPixelsThroughPalette(hdib, hpal);
+  if (result) return result;
+  return RebuildRgbImageDib(hwnd);
+}
+
+extern "C" WORD ConvertColorToMono(HWND hwnd) {
+  BeginWaitCursor();
+  struct WaitEnd {
+    ~WaitEnd() { EndWaitCursor(); }
+  } waitEnd;
+  LPIMAGEPRIVDATA image = LockImageRecord(hwnd);
+  if (!image) {
+    SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(IDS_NOLOCKIMAGE), HWND(), 0);
+    return IDS_NOLOCKIMAGE;
+  }
+  const HGLOBAL hbi = image->hbi;
+  const BOOL modified = image->modified;
+  UnlockImageRecord(hwnd);
+  BITMAPINFOHEADER bi{};
+  if (!hbi || !DIBINFO(hbi, &bi)) {
+    SHOW_ERROR(IDS_UNSPECIFIED, HWND(), 0);
+    return IDS_INTERNALERROR;
+  }
+  if (!FIS8BPPCOLORDIB(hbi)) {
+    SHOW_ERROR(IDS_NEEDCOLOR, HWND(), 0);
+    return IDS_NEEDCOLOR;
+  }
+  if (modified && GetWordSetting(SettingConfirmModifications) &&
+      MessageBox(hWndFrame, LoadStringRotating(IDS_CONFIRMMONO), szCaption,
+                 MB_YESNO | MB_ICONQUESTION) == IDNO)
+    return IDS_CANCELED;
+
+  HGLOBAL result = NEWDIB(0, bi.biWidth, bi.biHeight, 8, HGLOBAL());
+  if (!result) return IDS_INTERNALERROR;
+  WORD failure = 0;
+  {
+    // The grey of each colour-table entry; white maps to 255.
+    BYTE grey[256] = {};
+    HGLOBAL hLog = LOGPALFROMDIB(hbi);
+    if (!hLog) {
+      failure = IDS_INTERNALERROR;
+    } else {
+      BlockLock pal(hLog);
+      if (!pal.bytes()) {
+        SHOW_ERROR(IDS_CANTLOCK, HWND(), 0);
+        failure = IDS_CANTLOCK;
+      } else {
+        DWORD n = DibGet16(pal.bytes(), 2);
+        if (n > (pal.size() - 4) / 4) n = (pal.size() - 4) / 4;
+        for (DWORD i = 0; i < n && i < 256; ++i) {
+          const BYTE* e = pal.bytes() + 4 + 4 * i;
+          const float v = (float(e[0]) * 1.0f + float(e[1]) * 1.3f + float(e[2]) * 1.46f) / 3.76f;
+          const int g = int(v);
+          grey[i] = BYTE(g > 255 ? 255 : g);
+        }
+      }
+    }
+    if (hLog) GlobalFree(hLog);
+
+    short error = 0;
+    short from = -1, to = -1;
+    if (!failure) {
+      to = OPENFASTIMAGE(result, "w", &error);
+      if (to >= 0 && !error) from = OPENFASTIMAGE(hbi, "r", &error);
+      if (to < 0 || from < 0 || error) {
+        SHOW_ERROR(IDS_UNSPECIFIED, HWND(), 0);
+        failure = IDS_INTERNALERROR;
+      }
+    }
+    if (!failure) {
+      DibLock src(hbi), dst(result);
+      if (!src.ok() || !dst.ok()) {
+        SHOW_ERROR(IDS_CANTLOCK, HWND(), 0);
+        failure = IDS_CANTLOCK;
+      } else {
+        RowProgress progress(hWndFrame, PROGRESS_TEXT | PROGRESS_BAR | PROGRESS_MESSAGES |
+                                            PROGRESS_CANCEL,
+                             bi.biHeight, 5, true);
+        const uint64_t width = uint64_t(bi.biWidth);
+        for (LONG r = 0; r < bi.biHeight; ++r) {
+          if (!progress.Row(r, IDS_CONVERTINGMONO)) {
+            failure = IDS_CANCELED;
+            break;
+          }
+          MapRow(src.bits() + r * src.layout().rowBytes, dst.bits() + r * dst.layout().rowBytes,
+                 width, grey);
+        }
+      }
+    }
+    if (from >= 0) CLOSEFASTIMAGE(from);
+    if (to >= 0) CLOSEFASTIMAGE(to);
+  }
+  if (failure) {
+    GlobalFree(result);
+    return failure;
+  }
+  // The calibration belongs to the picture, not to its colours.
+  auto calibration = std::make_unique<CalibrationData>();
+  if ((image = LockImageRecord(hwnd)) != nullptr) {
+    *calibration = image->calibration;
+    UnlockImageRecord(hwnd);
+  }
+  const WORD replaced = ReplaceImageWindow(hwnd, result);
+  if (replaced) {
+    GlobalFree(result);
+    return replaced;
+  }
+  HWND fresh = ActiveImageWindow;
+  if (fresh != hwnd && IsImageWindow(fresh)) {
+    if (LPIMAGEPRIVDATA q = LockImageRecord(fresh)) {
+      q->calibration = *calibration;
+      UnlockImageRecord(fresh);
+    }
+  }
+  return 0;
+}
+
+// No menu item, key or button sends the colour-depth conversion, and the
+// record its new window would need is not settled: the command is ignored.
+extern "C" WORD ConvertColorDepth(HWND) { return 0; }

@@ -1,0 +1,277 @@
+// Decodes the input into worksheet notifications, subscriber messages
+// (live, dead and foreign windows, any flags), holds and releases, changes
+// of up to twelve pages, ticks, flushes, render checks and closes on two
+// page windows bound to one worksheet window; subscribers answer,
+// unsubscribe or close the window from their callbacks. After every step no
+// page stays locked and at most eight update slots are used; no held page
+// is updated by a tick and no page is freed while it is locked; once the
+// windows are closed and the library stopped no block is left.
+#include <gp_model.h>
+#include <gp_render.h>
+#include <tabrin.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "test_types.h"
+#include "testing_seams.h"
+
+namespace {
+
+const uint8_t* g_input;
+size_t g_inputSize;
+
+void CheckAt(bool ok, int line) {
+  if (ok) return;
+  std::fprintf(stderr, "gp_page_window: check at line %d failed\n", line);
+  if (FILE* f = std::fopen("gp_page_window.failed", "wb")) {
+    std::fwrite(g_input, 1, g_inputSize, f);
+    std::fclose(f);
+  }
+  std::abort();
+}
+#define Check(ok) CheckAt((ok), __LINE__)
+
+const HINSTANCE kClient = HINSTANCE(WORD(0x55));
+HWND g_frame, g_client, g_ws;
+HWND g_listeners[2];
+HWND g_pages[2];
+std::vector<HGLOBAL> g_freePages;
+
+// What the subscribers' callbacks do: 0 answer, 1 unsubscribe, 2 close.
+BYTE g_callbackMode;
+WORD g_callbackAnswer;
+
+WORD CALLBACK Callback(HWND page, HWND subscriber, WORD code, WORD, LPARAM) {
+  // Closing in answer to the preview of every close would never end.
+  switch (code == GPN_PREVIEW ? 0 : g_callbackMode % 4) {
+    case 1:
+      SendMessage(page, GPM_UNSUBSCRIBE, 0, WORD(subscriber));
+      break;
+    case 2:
+      CLOSEPAGEWINDOW(page);
+      break;
+    case 3:
+      DestroyWindow(page);
+      break;
+    default:
+      break;
+  }
+  return g_callbackAnswer;
+}
+
+LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m >= 0xC000) return g_callbackAnswer;
+  return DefWindowProc(w, m, wp, lp);
+}
+
+void SetUpOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  GPLoadPageLibrary(GetModuleHandle("LORVA"));
+  INITDATAWS(HINSTANCE());
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &PlainProc;
+  wc.hInstance = kClient;
+  wc.lpszClassName = "FuzzFrame";
+  RegisterClass(&wc);
+  g_frame = CreateWindow("FuzzFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480,
+                         HWND(), HMENU(), kClient, nullptr);
+  CLIENTCREATESTRUCT ccs{HMENU(), 100};
+  g_client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 600, 400, g_frame,
+                          HMENU(WORD(1)), kClient, &ccs);
+  g_ws = OPENDATAWSWINDOW(g_client, "Sales", 0, 0, 300, 200, g_frame);
+  for (HWND& l : g_listeners)
+    l = CreateWindow("FuzzFrame", "", WS_OVERLAPPED, 0, 0, 10, 10, HWND(), HMENU(), kClient, nullptr);
+  // Stopped as each run leaves it: the last stop deletes the clipboard page.
+  INITPAGE(kClient);
+  SHUTDOWNPAGE(kClient);
+}
+
+class Input {
+ public:
+  Input(const uint8_t* d, size_t n) : p_(d), end_(d + n) {}
+  bool more() const { return p_ < end_; }
+  BYTE byte() { return p_ < end_ ? *p_++ : 0; }
+  WORD word() { return WORD(byte() | (byte() << 8)); }
+  DWORD dword() { return word() | (DWORD(word()) << 16); }
+
+ private:
+  const uint8_t* p_;
+  const uint8_t* end_;
+};
+
+HWND PageWindow(BYTE b) { return g_pages[b & 1]; }
+
+HWND AnyWindow(BYTE b) {
+  switch (b % 7) {
+    case 0: return g_listeners[0];
+    case 1: return g_listeners[1];
+    case 2: return HWND(WORD(0x7ABC));  // no window
+    case 3: return g_frame;
+    case 4: return g_pages[0];
+    case 5: return g_pages[1];
+    default: return HWND();
+  }
+}
+
+// The pages that can be changed: the two windows' and ten others.
+HGLOBAL AnyPage(BYTE b) {
+  b %= 12;
+  if (b < 2) {
+    LPGPPAGEVIEW view = GPGetPageViewRecord(g_pages[b]);
+    return view ? view->hPage : HGLOBAL();
+  }
+  return g_freePages[b - 2];
+}
+
+std::vector<HGLOBAL> LivePages() {
+  std::vector<HGLOBAL> out(g_freePages);
+  for (HWND w : g_pages)
+    if (LPGPPAGEVIEW view = GPGetPageViewRecord(w)) out.push_back(view->hPage);
+  return out;
+}
+
+void CheckState() {
+  for (HGLOBAL p : LivePages()) Check((GlobalFlags(p) & GMEM_LOCKCOUNT) == 0);
+  Check(lorva::testing::UpdateSlots().size() <= 8);
+}
+
+void Open(int i) {
+  if (IsWindow(g_pages[i]) && ISHANDLEPAGEWINDOW(g_pages[i])) return;
+  const short d = short(0x8000);
+  g_pages[i] = OPENPAGEWINDOW(i == 0 ? g_client : HWND(), "Plot", d, d, d, d, g_ws);
+}
+
+const char* kCaptions[] = {nullptr, "Sales", "a - b", ""};
+
+void Step(Input& in) {
+  BYTE op = in.byte();
+  BYTE target = in.byte();
+  g_callbackMode = in.byte();
+  g_callbackAnswer = in.byte() < 0xC0 ? 0 : in.word();
+  switch (op % 14) {
+    case 0: {
+      static const WORD codes[] = {DWN_DESTROYED, DWN_REFRESH,    DWN_CAPTIONCHANGED,
+                                   DWN_CELLSCHANGED, DWN_COLUMNSCHANGED, DWN_ROWSCHANGED,
+                                   DWN_EDITSTART, DWN_EDITEND};
+      BYTE c = in.byte();
+      WORD code = c < 200 ? codes[c % 8] : in.word();
+      WORD value = in.word();
+      LPARAM lp = code == DWN_CAPTIONCHANGED ? reinterpret_cast<LPARAM>(kCaptions[value % 4])
+                                             : static_cast<LPARAM>(in.dword());
+      PAGEDATAWSUPDATEFUNC(in.byte() & 1 ? g_ws : g_frame, PageWindow(target), code, value, lp);
+      break;
+    }
+    case 1: {
+      GPSubscriber r{};
+      r.window = WORD(AnyWindow(in.byte()));
+      r.flags = in.byte();
+      r.callback = in.byte() & 1 ? &Callback : nullptr;
+      SendMessage(PageWindow(target), GPM_SUBSCRIBE, 0, reinterpret_cast<LPARAM>(&r));
+      break;
+    }
+    case 2:
+      SendMessage(PageWindow(target), GPM_UNSUBSCRIBE, 0, WORD(AnyWindow(in.byte())));
+      break;
+    case 3: {
+      GPSubscriber r{};
+      r.window = WORD(AnyWindow(in.byte()));
+      r.flags = in.byte();
+      BYTE how = in.byte();
+      LPARAM lp = how % 3 == 0 ? 0 : how % 3 == 1 ? LPARAM(how) : reinterpret_cast<LPARAM>(&r);
+      SendMessage(PageWindow(target), how & 0x80 ? GPM_SETSUBSCRIBER : GPM_GETSUBSCRIBER, 0, lp);
+      break;
+    }
+    case 4: {
+          auto visit = [](HWND page, GPSubscriber FAR*) -> WORD {
+        if (g_callbackMode & 0x10) CLOSEPAGEWINDOW(page);
+        return g_callbackAnswer;
+      };
+      SendMessage(PageWindow(target), GPM_ENUMSUBSCRIBERS, 0,
+                  in.byte() & 1 ? reinterpret_cast<LPARAM>(+visit) : 0);
+      break;
+    }
+    case 5:
+      SendMessage(PageWindow(target), GPM_HOLDUPDATE, in.byte() & 1, LPARAM(short(in.word())));
+      break;
+    case 6:
+      if (HGLOBAL p = AnyPage(target)) GPSchedulePageUpdate(p);
+      break;
+    case 7: {
+      // A tick never updates a page that is held.
+      std::set<WORD> held;
+      for (const auto& s : lorva::testing::UpdateSlots())
+        if (s.page && s.hold > 0) held.insert(s.page);
+      lorva::testing::ClearRenderLog();
+      GPUpdateTimerTick();
+      for (const auto& call : lorva::testing::RenderLog())
+        if (call.name == "GPMakePageMetafilePictFlags") Check(!held.count(call.handle));
+      break;
+    }
+    case 8:
+      GPFlushPageUpdates();
+      break;
+    case 9:
+      GPNotifyWindowSubscribers(PageWindow(target), in.word(), in.word(), GPVALUE(in.dword()));
+      break;
+    case 10: {
+      // A drawing holds its page locked while it asks the subscribers.
+      HGLOBAL p = AnyPage(target);
+      if (!p) break;
+      {
+        GPObjectLock rec(p);
+        if (!rec || rec->type != GPOT_PAGE) break;
+        GPRenderCheck(rec.as<GPPageRecord>(), nullptr);
+        Check(GPGETOBJECTTYPE(p) == GPOT_PAGE);
+      }
+      break;
+    }
+    case 11:
+      CLOSEPAGEWINDOW(PageWindow(target));
+      break;
+    case 12:
+      Open(target & 1);
+      break;
+    default:
+      if (HGLOBAL p = AnyPage(target)) GPCancelPageUpdate(p);
+      break;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  g_input = data;
+  g_inputSize = size;
+  SetUpOnce();
+  const int globals = LiveGlobalBlocks();
+  const int locals = LiveLocalBlocks();
+  if (!INITPAGE(kClient)) return 0;
+  for (int i = 0; i < 10; ++i) g_freePages.push_back(GPCREATEPAGE(HWND(), nullptr));
+  Open(0);
+  Open(1);
+  Input in(data, size);
+  for (int steps = 0; in.more() && steps < 400; ++steps) {
+    Step(in);
+    CheckState();
+  }
+  for (HWND w : g_pages)
+    if (IsWindow(w) && ISHANDLEPAGEWINDOW(w)) DestroyWindow(w);
+  for (HGLOBAL p : g_freePages) GPDeletePage(p);
+  g_freePages.clear();
+  SHUTDOWNPAGE(kClient);
+  Check(lorva::testing::PageLibraryUses() == 0);
+  if (LiveGlobalBlocks() != globals) std::fprintf(stderr, "globals %d -> %d\n", globals, LiveGlobalBlocks());
+  Check(LiveGlobalBlocks() == globals);
+  Check(LiveLocalBlocks() == locals);
+  return 0;
+}
+
+// fontconfig keeps its configuration for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
