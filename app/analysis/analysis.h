@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "overlay.h"
+#include "overlay_files.h"
 
 // The image's intensity and spatial calibration, in the field order of the
 // calibration file. Only the file code packs it into the file's bytes; every
@@ -85,12 +86,6 @@ void PaintOverlays(HWND hwnd, HDC hdc, const RECT FAR* lprcUpdate);
 // Widens the rectangle to multiples of n (a power of two, 2 or more).
 void AlignRectToGrid(RECT FAR* lprc, int n);
 WORD MergeOverlaysIntoImage(HWND hwnd);
-// Slots 0 to 3 that hold a plane; -1 when the record cannot be locked.
-short CountOverlayPlanes(HWND hwnd);
-void SaveOverlayFiles(HWND hwnd, BOOL f1, BOOL f2, BOOL f3, BOOL f4);
-WORD LoadOverlayFiles(LPCSTR lpszPath, HWND hwnd, short FAR* lpValue);
-void DeleteOverlayFiles(LPCSTR lpszPath);
-BOOL FileExists(LPCSTR lpszPath);
 
 // Calibration.
 WORD SaveCalibrationFile(HWND hwnd);

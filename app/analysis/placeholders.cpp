@@ -22,24 +22,6 @@ extern "C" void AlignRectToGrid(RECT FAR* lprc, int n) {
 
 extern "C" WORD MergeOverlaysIntoImage(HWND) { return 0; }
 
-extern "C" short CountOverlayPlanes(HWND hwnd) {
-  LPIMAGEPRIVDATA p = LockImageRecord(hwnd);
-  if (!p) return -1;
-  short n = 0;
-  for (int i = 0; i < 4; ++i) n += p->Ovl[i].plane ? 1 : 0;
-  UnlockImageRecord(hwnd);
-  return n;
-}
-
-extern "C" void SaveOverlayFiles(HWND, BOOL, BOOL, BOOL, BOOL) {}
-extern "C" WORD LoadOverlayFiles(LPCSTR, HWND, short FAR*) { return 0; }
-extern "C" void DeleteOverlayFiles(LPCSTR) {}
-
-extern "C" BOOL FileExists(LPCSTR lpszPath) {
-  OFSTRUCT of{};
-  return lpszPath && OpenFile(lpszPath, &of, OF_READ | OF_EXIST) != HFILE_ERROR;
-}
-
 // --- Dialogs and the data plot (replaced by their owners) ---
 
 extern "C" BOOL MAKEBINARYDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

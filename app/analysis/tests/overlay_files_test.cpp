@@ -1,0 +1,262 @@
+// Overlay planes in files beside their image: the names, what a file may
+// bring into a slot, and saving and loading through the program's windows.
+#include "pexal_fixture.h"
+
+#include <w16/testing/harness.h>
+
+#include <pictal.h>
+#include <pixor.h>
+
+#include "image_windows.h"
+#include "overlay.h"
+#include "overlay_files.h"
+#include "overlay_windows.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(OverlayFilesCoreTest, NamesReplaceTheFileNamesExtension) {
+  struct Case {
+    const char* path;
+    short k;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"C:\\IMG\\CELL.TIF", 0, "C:\\IMG\\CELL.OV1"}, {"C:\\IMG\\CELL.TIF", 3, "C:\\IMG\\CELL.OV4"},
+      {"C:\\IMG\\CELL", 0, "C:\\IMG\\CELL.OV1"},     {"C:\\A.B\\CELL", 0, "C:\\A.B\\CELL.OV1"},
+      {"A.B.C", 0, "A.B.OV1"},
+  };
+  for (const Case& c : cases) {
+    char out[260] = "";
+    EXPECT_TRUE(OverlayFileName(c.path, c.k, out));
+    EXPECT_STREQ(out, c.name) << c.path;
+  }
+}
+
+TEST(OverlayFilesCoreTest, OnlyAOneBitPlaneOfTheImagesSizeIsAccepted) {
+  struct Case {
+    const char* name;
+    LONG width, height;
+    WORD bits;
+    DWORD colours;  // 0: as made
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"right size", 13, 3, 1, 0, true},      {"one narrower", 12, 3, 1, 0, false},
+      {"one taller", 13, 4, 1, 0, false},     {"4-bit", 13, 3, 4, 0, false},
+      {"8-bit", 13, 3, 8, 0, false},          {"one-entry table", 13, 3, 1, 1, false},
+  };
+  for (const Case& c : cases) {
+    HGLOBAL dib = NEWDIB(BI_RGB, c.width, c.height, c.bits, HGLOBAL());
+    ASSERT_TRUE(dib) << c.name;
+    if (c.colours) {
+      auto* bi = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib));
+      bi->biClrUsed = c.colours;
+      GlobalUnlock(dib);
+    }
+    EXPECT_EQ(overlay::AcceptablePlane(dib, 13, 3), c.accepted) << c.name;
+    GlobalFree(dib);
+  }
+}
+
+class OverlayFilesTest : public PexalTest {
+ protected:
+  std::string Host(const std::string& name) const { return cDrive() + "/" + name; }
+  bool Exists(const std::string& name) const {
+    return std::filesystem::is_regular_file(Host(name));
+  }
+  void Touch(const std::string& name) const { std::ofstream(Host(name)) << "stale"; }
+};
+
+HWND OpenTitled(int width, int height, const char* path) {
+  HGLOBAL dib = NewTestDib(width, height, 8, 16, [](int x, int y) { return (x + y) % 15; });
+  HWND w = HWND();
+  if (!CreateImageWindowFromDib(dib, 0, 1.0, nullptr, path, &w)) return HWND();
+  SetImageWindowInfo(w, 1, IWI_TITLED);
+  return w;
+}
+
+HGLOBAL PlaneOf(HWND w, int n) {
+  LPIMAGEPRIVDATA p = LockImageRecord(w);
+  HGLOBAL h = p->Ovl[n].plane;
+  UnlockImageRecord(w);
+  return h;
+}
+
+// Plane n of the active image made, coloured and marked in a pattern of its
+// own.
+void MakePlane(HWND w, short n, COLORREF colour) {
+  ActiveImageWindow = w;
+  ASSERT_EQ(CreateOverlayPlane(n), 0);
+  SetOverlayColor(n, GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  HGLOBAL plane = PlaneOf(w, n);
+  const int width = int(GetImageWindowInfo(w, IWI_WIDTH));
+  const int height = int(GetImageWindowInfo(w, IWI_HEIGHT));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) PUTDIBPIXEL(plane, x, y, (x * (n + 2) + y) % 3 == 0);
+}
+
+struct SlotRead {
+  bool plane;
+  WORD visible, modified;
+  COLORREF color;
+  std::vector<int> bits;
+};
+
+SlotRead ReadSlot(HWND w, int n) {
+  LPIMAGEPRIVDATA p = LockImageRecord(w);
+  SlotRead r{p->Ovl[n].plane != HGLOBAL(), p->Ovl[n].visible, p->Ovl[n].modified,
+             p->Ovl[n].color, {}};
+  if (HGLOBAL plane = p->Ovl[n].plane)
+    for (int y = 0; y < p->height; ++y)
+      for (int x = 0; x < p->width; ++x) r.bits.push_back(int(GETDIBPIXEL(plane, x, y)));
+  UnlockImageRecord(w);
+  return r;
+}
+
+TEST_F(OverlayFilesTest, SavingSeparatelyWritesTheKeptPlanesAndOpeningBringsThemBack) {
+  SlotRead saved[4], loaded[4];
+  WORD result = 1, loadResult = 1;
+  bool files[4] = {};
+  ASSERT_EQ(Run("", [&] {
+              Touch("CELL.OV2");
+              Touch("CELL.OV4");
+              HWND w = OpenTitled(13, 3, "C:\\CELL.BMP");
+              ASSERT_TRUE(w);
+              MakePlane(w, 0, RGB(255, 0, 0));
+              MakePlane(w, 2, RGB(0, 0, 255));
+              for (int i = 0; i < 4; ++i) saved[i] = ReadSlot(w, i);
+              result = WORD(SendMessage(w, WM_COMMAND, 1003, 0));
+              for (int i = 0; i < 4; ++i) files[i] = Exists("CELL.OV" + std::to_string(i + 1));
+              HWND again = OpenTitled(13, 3, "C:\\CELL.BMP");
+              loadResult = LoadOverlayFiles("C:\\CELL.BMP", again);
+              for (int i = 0; i < 4; ++i) loaded[i] = ReadSlot(again, i);
+              CloseImages();
+            }),
+            0);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(files[0]);
+  EXPECT_FALSE(files[1]) << "the stale file of a plane not kept goes";
+  EXPECT_TRUE(files[2]);
+  EXPECT_FALSE(files[3]);
+  EXPECT_EQ(loadResult, 0);
+  for (int i : {0, 2}) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(loaded[i].plane);
+    EXPECT_EQ(loaded[i].visible, 1);
+    EXPECT_EQ(loaded[i].modified, 0);
+    EXPECT_EQ(loaded[i].color, saved[i].color);
+    EXPECT_EQ(loaded[i].bits, saved[i].bits);
+  }
+  EXPECT_FALSE(loaded[1].plane);
+  EXPECT_FALSE(loaded[3].plane);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(OverlayFilesTest, TheFileIsAOneBitBmpOfThePlane) {
+  std::vector<unsigned char> bytes;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenTitled(13, 3, "C:\\SMALL.BMP");
+              ASSERT_TRUE(w);
+              MakePlane(w, 0, RGB(10, 20, 30));
+              ASSERT_EQ(SendMessage(w, WM_COMMAND, 1003, 0), 0);
+              std::ifstream in(Host("SMALL.OV1"), std::ios::binary);
+              bytes.assign(std::istreambuf_iterator<char>(in), {});
+              CloseImages();
+            }),
+            0);
+  // Rows bottom-up, 4 bytes each (13 pixels), leftmost pixel in the high bit.
+  ASSERT_GE(bytes.size(), 14u + 40u + 8u + 12u);
+  auto u32 = [&](size_t at) {
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | unsigned(bytes[at + 3]) << 24;
+  };
+  auto u16 = [&](size_t at) { return bytes[at] | bytes[at + 1] << 8; };
+  EXPECT_EQ(bytes[0], 'B');
+  EXPECT_EQ(bytes[1], 'M');
+  EXPECT_EQ(u32(10), 14u + 40u + 8u) << "the rows follow the two entries";
+  EXPECT_EQ(u32(14), 40u);
+  EXPECT_EQ(u32(18), 13u);
+  EXPECT_EQ(u32(22), 3u);
+  EXPECT_EQ(u16(26), 1);
+  EXPECT_EQ(u16(28), 1);
+  EXPECT_EQ(u32(30), 0u);
+  const std::vector<unsigned char> table(bytes.begin() + 54, bytes.begin() + 62);
+  EXPECT_EQ(table, (std::vector<unsigned char>{0, 0, 0, 0, 30, 20, 10, 0}));
+  for (int y = 0; y < 3; ++y) {
+    std::vector<unsigned char> row(4, 0);
+    for (int x = 0; x < 13; ++x)
+      if ((x * 2 + y) % 3 == 0) row[x / 8] |= 0x80 >> (x % 8);
+    const std::vector<unsigned char> got(bytes.begin() + 62 + 4 * y, bytes.begin() + 66 + 4 * y);
+    EXPECT_EQ(got, row) << "row " << y;
+  }
+}
+
+TEST_F(OverlayFilesTest, AFileOfTheWrongSizeIsRefusedAndTheNextStillLoads) {
+  WORD result = 0;
+  SlotRead wrong{}, good{};
+  ASSERT_EQ(Run("", [&] {
+              HGLOBAL small = NEWDIB(BI_RGB, 10, 10, 1, HGLOBAL());
+              ASSERT_EQ(SAVEBITMAPTOFILE(small, "C:\\CELL.OV2", "BMP", 0, 0), 0);
+              GlobalFree(small);
+              HWND w = OpenTitled(13, 3, "C:\\CELL.BMP");
+              MakePlane(w, 2, RGB(0, 0, 255));
+              ASSERT_EQ(SaveOverlayPlaneFile("C:\\CELL.OV3", PlaneOf(w, 2)), 0);
+              HWND again = OpenTitled(13, 3, "C:\\CELL.BMP");
+              result = LoadOverlayFiles("C:\\CELL.BMP", again);
+              wrong = ReadSlot(again, 1);
+              good = ReadSlot(again, 2);
+              EXPECT_EQ(GlobalFlags(HGLOBAL(GetWindowWord(again, 0))) & GMEM_LOCKCOUNT, 0u);
+              CloseImages();
+            }),
+            0);
+  EXPECT_EQ(result, 16100);
+  EXPECT_FALSE(wrong.plane);
+  EXPECT_TRUE(good.plane);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Internal Error: Invalid image format");
+}
+
+TEST_F(OverlayFilesTest, AFailedPlaneWriteKeepsTheEarlierFilesAndTheMarks) {
+  WORD first = 1, second = 0;
+  SlotRead earlier{}, reread{};
+  WORD marks[3] = {};
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenTitled(13, 3, "C:\\CELL.BMP");
+              ASSERT_TRUE(w);
+              for (short n : {0, 1, 2}) MakePlane(w, n, RGB(0, 200, 0));
+              first = WORD(SendMessage(w, WM_COMMAND, 1003, 0));
+              earlier = ReadSlot(w, 2);
+              std::filesystem::remove(Host("CELL.OV2"));
+              std::filesystem::create_directory(Host("CELL.OV2"));
+              // Plane 3 changes; its file must keep the earlier plane.
+              HGLOBAL plane = PlaneOf(w, 2);
+              LPIMAGEPRIVDATA p = LockImageRecord(w);
+              for (OverlaySlot& s : p->Ovl) s.modified = 1;
+              UnlockImageRecord(w);
+              PUTDIBPIXEL(plane, 1, 1, !GETDIBPIXEL(plane, 1, 1));
+              SetImageWindowInfo(w, 1, IWI_MODIFIED);
+              second = WORD(SendMessage(w, WM_COMMAND, 1003, 0));
+              p = LockImageRecord(w);
+              for (int i = 0; i < 3; ++i) marks[i] = p->Ovl[i].modified;
+              UnlockImageRecord(w);
+              HWND again = OpenTitled(13, 3, "C:\\CELL.BMP");
+              LoadOverlayFiles("C:\\CELL.BMP", again);
+              reread = ReadSlot(again, 2);
+              std::filesystem::remove(Host("CELL.OV2"));
+              CloseImages();
+            }),
+            0);
+  EXPECT_EQ(first, 0);
+  EXPECT_NE(second, 0) << "the save reports the failed plane";
+  EXPECT_EQ(marks[0], 1);
+  EXPECT_EQ(marks[1], 1);
+  EXPECT_EQ(marks[2], 1) << "the planes still ask before they are lost";
+  EXPECT_EQ(reread.bits, earlier.bits) << "the earlier file of plane 3 is kept";
+  EXPECT_GE(boxes.size(), 1u);
+}
+
+}  // namespace
