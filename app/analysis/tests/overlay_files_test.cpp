@@ -260,3 +260,86 @@ TEST_F(OverlayFilesTest, AFailedPlaneWriteKeepsTheEarlierFilesAndTheMarks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OverlayFilesTest, OverlayControlShowsAndHidesPlanesAndCancelPutsThemBack) {
+  struct Case {
+    const char* name;
+    int button;
+    WORD visible0, visible2;  // after the dialog
+  };
+  const Case cases[] = {{"OK keeps the clicks", IDOK, 0, 1}, {"Cancel restores", IDCANCEL, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool enabled[4] = {}, checked[4] = {}, during[2] = {}, screen = false;
+    WORD after[2] = {9, 9};
+    std::string why;
+    ASSERT_EQ(Run("", [&] {
+                HWND w = OpenTitled(64, 48, "C:\\CELL.BMP");
+                ASSERT_TRUE(w);
+                MakePlane(w, 0, RGB(255, 0, 0));
+                MakePlane(w, 2, RGB(0, 0, 255));
+                LPIMAGEPRIVDATA p = LockImageRecord(w);
+                p->Ovl[2].visible = 0;
+                UnlockImageRecord(w);
+                harness.whenIdle(
+                    [&] {
+                      HWND d = harness.activeDialog();
+                      return d && harness.item(d, 135);
+                    },
+                    [&] {
+                      HWND d = harness.activeDialog();
+                      for (int k = 0; k < 4; ++k) {
+                        enabled[k] = IsWindowEnabled(harness.item(d, 135 + k));
+                        checked[k] = IsDlgButtonChecked(d, 135 + k);
+                      }
+                      harness.pressButton(d, 135);
+                      harness.pressButton(d, 137);
+                    });
+                // The clicks are taken by the dialog's loop before this step.
+                harness.whenIdle(
+                    [&] {
+                      HWND d = harness.activeDialog();
+                      return d && harness.item(d, 137) && IsDlgButtonChecked(d, 137);
+                    },
+                    [&] {
+                      HWND d = harness.activeDialog();
+                      LPIMAGEPRIVDATA q = LockImageRecord(w);
+                      during[0] = q->Ovl[0].visible;
+                      during[1] = q->Ovl[2].visible;
+                      UnlockImageRecord(w);
+                      if (c.button == IDOK) {
+                        harness.runUntilIdle();
+                        screen = w16::testing::Harness::matchesPng(
+                            harness.windowImage(d),
+                            std::string(ANALYSIS_TEST_DATA) + "/overlay_control.png", &why);
+                      }
+                      harness.pressButton(d, c.button);
+                    });
+                SendMessage(w, WM_COMMAND, 15005, 0);
+                p = LockImageRecord(w);
+                after[0] = p->Ovl[0].visible;
+                after[1] = p->Ovl[2].visible;
+                UnlockImageRecord(w);
+                CloseImages();
+              }),
+              0);
+    EXPECT_TRUE(enabled[0]);
+    EXPECT_FALSE(enabled[1]) << "no plane, no box";
+    EXPECT_TRUE(enabled[2]);
+    EXPECT_FALSE(enabled[3]);
+    EXPECT_TRUE(checked[0]);
+    EXPECT_FALSE(checked[2]);
+    EXPECT_FALSE(during[0]) << "a click shows at once";
+    EXPECT_TRUE(during[1]);
+    EXPECT_EQ(after[0], c.visible0);
+    EXPECT_EQ(after[1], c.visible2);
+    if (c.button == IDOK) {
+      EXPECT_TRUE(screen) << why;
+    }
+    EXPECT_TRUE(boxes.empty());
+  }
+}
+
+}  // namespace
