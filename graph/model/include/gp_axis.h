@@ -6,15 +6,53 @@
 #include <gp_model.h>
 #include <qz_real.h>
 
+// One stretch of an axis between its data bounds and their device
+// coordinates, as validation leaves it: without a break the upper segment
+// is a copy of the lower one. Only the render half reads it, so the reals
+// are kept as long double and the per-point mapping converts nothing.
+typedef struct GPAxisSegment {
+  long double dataMinimum;  // a Probit axis's in percent
+  long double dataMaximum;
+  long double transformedMinimum;
+  long double transformedMaximum;
+  long double transformedSpan;
+  short deviceStart;
+  short deviceEnd;
+  long double deviceLength;
+} GPAxisSegment;
+
 // Working state of the render half (segments, break in effect, tick
 // iteration); it fills this and frees what it adds.
 typedef struct GPAxisWork {
+  GPAxisSegment segments[2];  // lower, upper
+  WORD breakActive;
+  // The major tick iteration: the next value, worksheet rows (count, next),
+  // the table index, the segment it is in and the ticks given in it.
+  long double tickCursor;
+  WORD tickRows;
+  WORD tickIndex;
+  short secondSegment;
+  DWORD ticksGiven;
+  // The minor tick iteration: the major tick or decade it started from,
+  // the position within it, and the positions given in the segment.
+  long double minorBase;
+  DWORD minorIndex;
+  short minorSecond;
+  DWORD minorsGiven;
   BYTE reserved;
 } GPAxisWork;
 
 typedef struct GPTickSetWork {
+  WORD exponentNotation;  // the formatters' exponent flag, computed
+  WORD labelRows;         // rows of the label column
+  WORD labelRow;          // the next of them
   BYTE reserved;
 } GPTickSetWork;
+
+struct GPTickSet;
+// Writes the label text of a value (already divided by the factor).
+typedef void (*GPTickLabelFormatter)(const struct GPTickSet* set, long double value, LPSTR text,
+                                     int size);
 
 typedef struct GPTickSet {
   WORD isMajor;
@@ -31,7 +69,7 @@ typedef struct GPTickSet {
   WORD gridLine;
   short labelColumn;  // -1 none
   WORD labelBits;     // 0x1 alternative form, 0x2 labels from labelColumn
-  void (*formatter)(void);
+  GPTickLabelFormatter formatter;
   GPTickSetWork work;
   WORD gridLine2;
 } GPTickSet;

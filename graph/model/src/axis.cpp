@@ -722,7 +722,11 @@ BOOL AxisGet(LPGPOBJECT rec, WORD wAttr, LPVOID lpArg, GPVALUE FAR* result) {
     case 0x433: *result = a->flag433; return TRUE;
     case 0x455: *result = a->flag455; return TRUE;
     case 0x4A2:
-      if (auto real = static_cast<const QZREAL FAR*>(lpArg)) *result = GPMapValueToAxis(a, *real);
+      if (auto real = static_cast<const QZREAL FAR*>(lpArg)) {
+        short coordinate = 0;
+        short code = GPMapValueToAxis(a, real, &coordinate, 0);
+        *result = Number(MAKELONG(WORD(coordinate), WORD(code)));
+      }
       return TRUE;
     case 0x207: {
       WORD title = a->sides[0].title;

@@ -122,7 +122,61 @@ WORD GPValidateTuple(LPGPOBJECT rec);
 // word, range code in the high word); the prefix (0) and suffix (1) of a
 // label template.
 WORD GPValidateAxis(LPGPOBJECT rec);
-DWORD GPMapValueToAxis(const GPAxisRecord FAR* axis, const QZREAL& value);
+// The range code of a value on an axis whose segments are built: 0 for a
+// NaN or a value outside the scale's domain (nothing written), -3 below,
+// -2 above, -1 inside the break, 1 and 2 the lower and upper segment. For
+// -3 to -1 the coordinate is taken through the upper segment when the hint
+// is 2, else the lower one.
+short GPMapValueToAxis(const GPAxisRecord FAR* axis, LPCQZREAL value, short FAR* coordinate,
+                       short hint);
+// The same for a value already in transformed units.
+short GPMapTransformedValueToAxis(const GPAxisRecord FAR* axis, LPCQZREAL value,
+                                  short FAR* coordinate, short hint);
+// The scale's forward and inverse transforms: 1, or 0 for a value outside
+// the domain (the written value is still defined).
+short GPScaleForward(const GPAxisRecord FAR* axis, LPCQZREAL in, LPQZREAL out);
+short GPScaleInverse(const GPAxisRecord FAR* axis, LPCQZREAL in, LPQZREAL out);
+// The normal quantile of a percentage (clamped to 0.001..99.999) and the
+// normal distribution function in percent.
+long double GPNormalQuantilePercent(long double percent);
+long double GPNormalCdfPercent(long double z);
+
+// Axis ranges. The data extent of the graph's plots on the axis (their
+// union with what the bounds hold); the automatic range (it may set the
+// computed interval); the nice linear and the decade ranges (flag 0x4: no
+// margin, no extra decade); rounding to whole steps; the segments of the
+// range with the break (break active), their transforms and the break's
+// centre in thousandths of the axis.
+void GPAxisDataExtent(HGLOBAL hGraph, HGLOBAL hAxis, LPQZREAL minimum, LPQZREAL maximum);
+void GPAxisAutoRange(GPAxisRecord FAR* axis, LPQZREAL minimum, LPQZREAL maximum);
+void GPNiceLinearRange(LPQZREAL minimum, LPQZREAL maximum, GPAxisRecord FAR* axis, short flags);
+void GPDecadeRange(LPQZREAL minimum, LPQZREAL maximum, GPAxisRecord FAR* axis, short flags);
+void GPRoundRangeToStep(LPQZREAL minimum, LPQZREAL maximum, LPCQZREAL step);
+short GPAxisSetupSegments(GPAxisRecord FAR* axis, LPCQZREAL minimum, LPCQZREAL maximum);
+void GPAxisSegmentTransforms(GPAxisRecord FAR* axis);
+short GPAxisBreakPosition(const GPAxisRecord FAR* axis);
+
+// Tick iteration. Start with first = 1, take values while Next answers 1,
+// map each; at a value that does not map inside, Start with first = 0 moves
+// to the upper segment of a broken axis (0: the iteration is over). Minor
+// positions flag the ones that are major positions; GPTickValueNext skips
+// those for minor ticks.
+short GPFirstLinearTick(LPCQZREAL value, LPCQZREAL origin, LPCQZREAL step, LPQZREAL tick);
+short GPTickStart(GPAxisRecord FAR* axis, short first);
+short GPTickNext(GPAxisRecord FAR* axis, LPQZREAL value);
+short GPMinorTickStart(GPAxisRecord FAR* axis, short first);
+short GPMinorTickNext(GPAxisRecord FAR* axis, LPQZREAL value, short FAR* major);
+short GPTickValueNext(GPAxisRecord FAR* axis, LPQZREAL value, short major);
+
+// Tick labels: texts of at most GP_TICK_LABEL_MAX bytes with the
+// terminator, rich text.
+#define GP_TICK_LABEL_MAX 64
+GPTickLabelFormatter GPChooseLabelFormatter(WORD scaleType, WORD kind, BOOL exponent,
+                                            BOOL automaticDecimals);
+void GPSetLabelFormatter(GPAxisRecord FAR* axis, short major);
+void GPTickLabelText(BOOL isLog, const GPTickSet FAR* set, LPCQZREAL value, LPSTR text);
+short GPTickLabelStart(GPAxisRecord FAR* axis, short first, short major);
+short GPTickLabelNext(GPAxisRecord FAR* axis, LPQZREAL value, LPSTR text, short major);
 void GPGetNumberRegionTexts(HGLOBAL hText, WORD which, LPSTR buffer);
 void GPSetNumberRegionTexts(HGLOBAL hText, WORD which, LPCSTR text);
 

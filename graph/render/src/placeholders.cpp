@@ -375,12 +375,6 @@ WORD GPValidateAxis(LPGPOBJECT rec) {
 }
 
 // Range code 0 (missing value) and no coordinate until the scales exist.
-DWORD GPMapValueToAxis(const GPAxisRecord FAR* axis, const QZREAL& value) {
-  (void)value;
-  Record("GPMapValueToAxis", axis ? axis->header.hEgo : 0, 0, 0);
-  return 0;
-}
-
 // Where a label template keeps its prefix (0) and suffix (1) is the
 // drawing's; until then they read empty and are not kept.
 void GPGetNumberRegionTexts(HGLOBAL hText, WORD which, LPSTR buffer) {
