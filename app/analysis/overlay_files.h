@@ -37,6 +37,24 @@ namespace overlay {
 // uncompressed, with a two-entry colour table and exactly that size.
 bool AcceptablePlane(HGLOBAL dib, LONG width, LONG height);
 
+// The burn's pieces without windows. Its error for a table too short for
+// the planes ("Failure while building palette").
+constexpr WORD kBurnPaletteError = 18132;
+// No other of the first `count` entries names the palette entry of entry i.
+bool IsUniqueEntry(const WORD* table, int i, int count);
+// The n pixel values the planes take over, from the counts of every value
+// and the colour table's palette indices (numColors entries): 0, or
+// kBurnPaletteError when the table has fewer entries than planes.
+WORD PickEntries(const DWORD* counts, const WORD* table, int numColors, int n, short* entries);
+// What each pixel value outside every plane becomes: the chain over the
+// planes in order, later planes seeing earlier changes.
+void BuildRemap(const WORD* table, int numColors, const short* entries,
+                const WORD* paletteIndex, const short* nearest, int n, BYTE* remap);
+// Burns one row (planeRows[i][x] non-zero where plane i is set); true when
+// any pixel changed.
+bool BurnRow(BYTE* pixels, int width, const BYTE* const* planeRows, const short* entries, int n,
+             const BYTE* remap);
+
 }  // namespace overlay
 
 #endif  // PEXAL_ANALYSIS_OVERLAY_FILES_H
