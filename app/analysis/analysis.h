@@ -85,7 +85,6 @@ void InitSpatialCalibration(CalibrationData FAR* lpCal);
 void PaintOverlays(HWND hwnd, HDC hdc, const RECT FAR* lprcUpdate);
 // Widens the rectangle to multiples of n (a power of two, 2 or more).
 void AlignRectToGrid(RECT FAR* lprc, int n);
-WORD MergeOverlaysIntoImage(HWND hwnd);
 
 // Calibration.
 WORD SaveCalibrationFile(HWND hwnd);

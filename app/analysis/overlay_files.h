@@ -29,6 +29,13 @@ WORD LoadOverlayFiles(LPCSTR lpszPath, HWND hwnd);
 // Deletes the four files (a missing one is no error): 0.
 WORD DeleteOverlayFiles(LPCSTR lpszPath);
 
+// Burns the visible planes into the record's 8-bit display DIB: 0 (also
+// with no plane visible), 16735 when cancelled, or the error shown; on any
+// failure the pixels and palette are as they were.
+WORD MergeOverlaysIntoDib(struct tagImagePrivData FAR* lpRecord);
+// The same on the window's record, then its processing DIB rebuilt.
+WORD MergeOverlaysIntoImage(HWND hwnd);
+
 }  // extern "C"
 
 namespace overlay {

@@ -20,7 +20,6 @@ extern "C" void AlignRectToGrid(RECT FAR* lprc, int n) {
   lprc->bottom = (lprc->bottom + n - 1) & -n;
 }
 
-extern "C" WORD MergeOverlaysIntoImage(HWND) { return 0; }
 
 // --- Dialogs and the data plot (replaced by their owners) ---
 

@@ -343,3 +343,99 @@ TEST_F(OverlayFilesTest, OverlayControlShowsAndHidesPlanesAndCancelPutsThemBack)
 }
 
 }  // namespace
+
+namespace {
+
+struct Burnt {
+  std::vector<int> pixels;
+  std::vector<WORD> table;
+  PALETTEENTRY entries[256];
+};
+
+Burnt ReadImage(HWND w) {
+  Burnt b{};
+  HGLOBAL dib = HGLOBAL(WORD(GetImageWindowInfo(w, IWI_HDIB)));
+  BITMAPINFOHEADER bi{};
+  DIBINFO(dib, &bi);
+  for (LONG y = 0; y < bi.biHeight; ++y)
+    for (LONG x = 0; x < bi.biWidth; ++x) b.pixels.push_back(int(GETDIBPIXEL(dib, x, y)));
+  auto* p = static_cast<BYTE*>(GlobalLock(dib));
+  const WORD* t = reinterpret_cast<const WORD*>(p + bi.biSize);
+  for (int i = 0; i < 16; ++i) b.table.push_back(t[i]);
+  GlobalUnlock(dib);
+  GetPaletteEntries(HPALETTE(WORD(GetImageWindowInfo(w, IWI_HPAL))), 0, 256, b.entries);
+  return b;
+}
+
+TEST_F(OverlayFilesTest, BurningPaintsTheTopPlaneAndMovesOtherPixelsOffTheTakenEntries) {
+  Burnt before{}, after{}, untouched{};
+  WORD none = 1, result = 1;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenTitled(16, 4, "C:\\CELL.BMP");
+              ASSERT_TRUE(w);
+              before = ReadImage(w);
+              none = MergeOverlaysIntoImage(w);
+              untouched = ReadImage(w);
+              MakePlane(w, 0, RGB(255, 0, 0));
+              MakePlane(w, 2, RGB(0, 0, 255));
+              HGLOBAL p0 = PlaneOf(w, 0), p2 = PlaneOf(w, 2);
+              for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 16; ++x) {
+                  PUTDIBPIXEL(p0, x, y, x < 4);
+                  PUTDIBPIXEL(p2, x, y, x >= 2 && x < 6);
+                }
+              result = MergeOverlaysIntoImage(w);
+              after = ReadImage(w);
+              CloseImages();
+            }),
+            0);
+  EXPECT_EQ(none, 0);
+  EXPECT_EQ(untouched.pixels, before.pixels) << "no visible plane changes nothing";
+  EXPECT_EQ(result, 0);
+  // Values 0 to 14 are used: plane 1 takes the unused 15, plane 3 then 14.
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 16; ++x) {
+      SCOPED_TRACE(testing::Message() << x << "," << y);
+      const int was = before.pixels[size_t(y * 16 + x)], now = after.pixels[size_t(y * 16 + x)];
+      if (x < 2) {
+        EXPECT_EQ(now, 15);
+      } else if (x < 6) {
+        EXPECT_EQ(now, 14) << "the higher plane covers the lower";
+      } else if (was == 14) {
+        EXPECT_NE(now, 14) << "moved off the taken entry";
+        EXPECT_NE(now, 15);
+      } else {
+        EXPECT_EQ(now, was);
+      }
+    }
+  const PALETTEENTRY red = after.entries[after.table[15]], blue = after.entries[after.table[14]];
+  EXPECT_EQ(RGB(red.peRed, red.peGreen, red.peBlue), RGB(255, 0, 0));
+  EXPECT_EQ(RGB(blue.peRed, blue.peGreen, blue.peBlue), RGB(0, 0, 255));
+  EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OverlayFilesTest, ATableShorterThanThePlanesIsRefusedWithNothingChanged) {
+  std::vector<int> before, after;
+  WORD result = 0;
+  ASSERT_EQ(Run("", [&] {
+              HGLOBAL dib = NewTestDib(8, 4, 8, 2, [](int x, int) { return x & 1; });
+              HWND w = HWND();
+              ASSERT_TRUE(CreateImageWindowFromDib(dib, 0, 1.0, nullptr, "C:\\TWO.BMP", &w));
+              for (short n : {0, 1, 2}) MakePlane(w, n, RGB(0, 255, 0));
+              before = ReadImage(w).pixels;
+              result = MergeOverlaysIntoImage(w);
+              after = ReadImage(w).pixels;
+              CloseImages();
+            }),
+            0);
+  EXPECT_EQ(result, 18132);
+  EXPECT_EQ(after, before);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Failure while building palette");
+}
+
+}  // namespace
