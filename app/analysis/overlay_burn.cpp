@@ -21,9 +21,13 @@
 
 namespace {
 
+}  // namespace
+
+namespace overlay {
+
 // The colour-table entry (of count) whose palette colour is nearest; -1
 // with the error shown and set.
-int NearestEntry(const WORD* table, int count, HPALETTE hpal, COLORREF colour, WORD* error) {
+int NearestTableEntry(const WORD* table, int count, HPALETTE hpal, COLORREF colour, WORD* error) {
   PALETTEENTRY all[256] = {};
   const UINT got = GetPaletteEntries(hpal, 0, 256, all);
   if (!got) {
@@ -49,6 +53,10 @@ int NearestEntry(const WORD* table, int count, HPALETTE hpal, COLORREF colour, W
   *error = 0;
   return nearest;
 }
+
+}  // namespace overlay
+
+namespace {
 
 // What the burn changed, put back on a failure or cancel.
 struct Restore {
@@ -137,7 +145,7 @@ extern "C" WORD MergeOverlaysIntoDib(ImagePrivData FAR* rec) {
   }
   for (int i = 0; i < n; ++i) {
     WORD error = 0;
-    const int k = NearestEntry(table, numColors, rec->hpal, oldColor[i], &error);
+    const int k = overlay::NearestTableEntry(table, numColors, rec->hpal, oldColor[i], &error);
     if (k < 0) return error;
     nearest[i] = short(k);
   }
@@ -169,6 +177,24 @@ extern "C" WORD MergeOverlaysIntoDib(ImagePrivData FAR* rec) {
   }
   restore.done = true;
   return 0;
+}
+
+extern "C" short FindNearestColorTableIndex(const WORD FAR* lpTable, HPALETTE hpal,
+                                            COLORREF colour, WORD FAR* lpError) {
+  return short(overlay::NearestTableEntry(lpTable, 256, hpal, colour, lpError));
+}
+
+extern "C" short FindNearestDibColorIndex(HGLOBAL hDib, HPALETTE hpal, COLORREF colour,
+                                          WORD FAR* lpError) {
+  DibLock dib(hDib);
+  if (!dib.ok()) {
+    *lpError = SHOW_ERROR(IDS_CANTLOCK, HWND(), 0);
+    return 0;
+  }
+  // Only the entries the DIB has: a short table ends before 256.
+  const WORD* table = reinterpret_cast<const WORD*>(dib.bytes() + dib.layout().headerSize);
+  return short(overlay::NearestTableEntry(table, int(dib.layout().numColors), hpal, colour,
+                                          lpError));
 }
 
 extern "C" WORD MergeOverlaysIntoImage(HWND hwnd) {

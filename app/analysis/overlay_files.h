@@ -35,6 +35,12 @@ WORD DeleteOverlayFiles(LPCSTR lpszPath);
 WORD MergeOverlaysIntoDib(struct tagImagePrivData FAR* lpRecord);
 // The same on the window's record, then its processing DIB rebuilt.
 WORD MergeOverlaysIntoImage(HWND hwnd);
+// The colour-table entry (256 palette indices, or the DIB's own table) whose
+// palette colour is nearest the colour; -1 with *lpError set (and shown) on
+// failure; a DIB that cannot be locked gives 0 with 16270.
+short FindNearestColorTableIndex(const WORD FAR* lpTable, HPALETTE hpal, COLORREF colour,
+                                 WORD FAR* lpError);
+short FindNearestDibColorIndex(HGLOBAL hDib, HPALETTE hpal, COLORREF colour, WORD FAR* lpError);
 
 }  // extern "C"
 

@@ -439,3 +439,27 @@ TEST_F(OverlayFilesTest, ATableShorterThanThePlanesIsRefusedWithNothingChanged) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OverlayFilesTest, TheNearestEntryIsTheOneOfTheNearestPaletteColour) {
+  short exact = -1, near = -1;
+  WORD error = 1;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenTitled(16, 4, "C:\\CELL.BMP");
+              ASSERT_TRUE(w);
+              HGLOBAL dib = HGLOBAL(WORD(GetImageWindowInfo(w, IWI_HDIB)));
+              HPALETTE hpal = HPALETTE(WORD(GetImageWindowInfo(w, IWI_HPAL)));
+              exact = FindNearestDibColorIndex(dib, hpal, TestDibColour(5), &error);
+              const COLORREF c = TestDibColour(9);
+              near = FindNearestDibColorIndex(
+                  dib, hpal, RGB(GetRValue(c) + 3, GetGValue(c) - 2, GetBValue(c) + 1), &error);
+              CloseImages();
+            }),
+            0);
+  EXPECT_EQ(exact, 5);
+  EXPECT_EQ(near, 9);
+  EXPECT_EQ(error, 0);
+}
+
+}  // namespace
