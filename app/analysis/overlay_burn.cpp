@@ -161,19 +161,17 @@ extern "C" WORD MergeOverlaysIntoDib(ImagePrivData FAR* rec) {
     locks.push_back(std::make_unique<overlay::PlaneLock>(p));
     if (!locks.back()->ok()) return SHOW_ERROR(IDS_BADDIB, HWND(), 0);
   }
-  std::vector<std::vector<BYTE>> unpacked(n, std::vector<BYTE>(size_t(width)));
-  std::vector<const BYTE*> rows(n);
+  std::vector<BYTE> top(static_cast<size_t>(width));
   RowProgress progress(ActiveImageWindow, 11, height, 26, false);
   BYTE* bits = image.bits();
   for (LONG y = 0; y < height; ++y) {
     if (!progress.Row(y, IDS_BURNPROGRESS)) return IDS_CANCELED;
-    for (int i = 0; i < n; ++i) {
-      const BYTE* packed = locks[i]->bits() + size_t(y) * size_t(planeStride);
-      for (LONG x = 0; x < width; ++x) unpacked[i][x] = (packed[x >> 3] >> (7 - (x & 7))) & 1;
-      rows[i] = unpacked[i].data();
-    }
-    overlay::BurnRow(bits + size_t(y) * size_t(imageStride), int(width), rows.data(),
-                     entries.data(), n, remap);
+    std::memset(top.data(), 0, top.size());
+    for (int i = 0; i < n; ++i)
+      overlay::MarkTopPlane(top.data(), int(width),
+                            locks[i]->bits() + size_t(y) * size_t(planeStride), i);
+    overlay::BurnRowTop(bits + size_t(y) * size_t(imageStride), int(width), top.data(),
+                        entries.data(), n, remap);
   }
   restore.done = true;
   return 0;

@@ -67,6 +67,11 @@ void BuildRemap(const WORD* table, int numColors, const short* entries,
 // any pixel changed.
 bool BurnRow(BYTE* pixels, int width, const BYTE* const* planeRows, const short* entries, int n,
              const BYTE* remap);
+// The same from top[x], the number (from 1) of the highest plane set at x or
+// 0, which MarkTopPlane builds from each packed one-bit plane row in turn.
+void MarkTopPlane(BYTE* top, int width, const BYTE* packed, int plane);
+bool BurnRowTop(BYTE* pixels, int width, const BYTE* top, const short* entries, int n,
+                const BYTE* remap);
 
 }  // namespace overlay
 
