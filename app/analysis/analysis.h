@@ -8,6 +8,7 @@
 
 #include "overlay.h"
 #include "overlay_files.h"
+#include "threshold.h"
 
 // The image's intensity and spatial calibration, in the field order of the
 // calibration file. Only the file code packs it into the file's bytes; every
@@ -37,64 +38,16 @@ typedef struct tagCalibrationData {
   char intensityUnit[40];
 } CalibrationData;
 
-// The threshold dialog's editing state, which the workspace reads to show
-// the current threshold in the image palette.
-typedef struct tagThresholdPair {
-  short first;
-  short last;  // inclusive
-} ThresholdPair;
-
-typedef struct tagThresholdEdit {
-  HGLOBAL planeAtOpen;   // the slot's plane when the dialog opened
-  COLORREF fillColor;    // colour of the pairs in the bar and the live display
-  COLORREF labelColor;
-  short changed;
-  short selected;
-  short pairCount;
-  HGLOBAL pairs;         // ThresholdPair list, 0 when none
-  short currentPair;     // -1 when none
-} ThresholdEdit;
-
-#define THRESHOLD_EDITS 4
-
-typedef struct tagThresholdDialogState {
-  HGLOBAL histogram;     // the HistogramGraph record
-  HWND dialog;
-  HWND histogramControl;
-  short originX;
-  short editCount;
-  ThresholdEdit edits[THRESHOLD_EDITS];
-  OverlaySlot savedSlots[THRESHOLD_EDITS];
-  short editsLive;
-  HPALETTE paletteCopy;
-  HGLOBAL logPalette;    // the colours the live display starts from
-  short current;
-  RECT barRect;
-  HWND bar;
-  short maxValue;
-  HGLOBAL colorBar;
-} ThresholdDialogState;
-
 
 extern "C" {
 
 // Sets the spatial part of a calibration block to its defaults.
 void InitSpatialCalibration(CalibrationData FAR* lpCal);
 
-// Overlay planes.
-void PaintOverlays(HWND hwnd, HDC hdc, const RECT FAR* lprcUpdate);
-// Widens the rectangle to multiples of n (a power of two, 2 or more).
-void AlignRectToGrid(RECT FAR* lprc, int n);
-
 // Calibration.
 WORD SaveCalibrationFile(HWND hwnd);
 WORD LoadCalibrationFile(LPCSTR lpszPath, HWND hwnd);
 WORD CopyCalibration(HWND hwndFrom, HWND hwndTo);
-// A 256-bit value set (bit v % 32 of word v / 32) of the inclusive pairs;
-// the mapped form sets bit map[v] for every value v. Both return 0.
-WORD RangesToValueSet(DWORD FAR* lpSet, short nCount, const ThresholdPair FAR* lpPairs);
-WORD RangesToMappedValueSet(DWORD FAR* lpSet, short nCount, const ThresholdPair FAR* lpPairs,
-                            const WORD FAR* lpMap);
 void OpenMorphometricCalibration(void);
 void OpenIntensityCalibration(void);
 

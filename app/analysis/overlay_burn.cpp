@@ -16,7 +16,7 @@
 #include "histogram.h"
 #include "overlay_internal.h"
 #include "resource.h"
-#include "row_progress.h"
+#include "pixel_passes.h"
 #include "state.h"
 
 namespace {
@@ -162,10 +162,10 @@ extern "C" WORD MergeOverlaysIntoDib(ImagePrivData FAR* rec) {
     if (!locks.back()->ok()) return SHOW_ERROR(IDS_BADDIB, HWND(), 0);
   }
   std::vector<BYTE> top(static_cast<size_t>(width));
-  RowProgress progress(ActiveImageWindow, 11, height, 26, false);
+  RowProgress progress(ActiveImageWindow, szCaption, 11, height, 26, false);
   BYTE* bits = image.bits();
   for (LONG y = 0; y < height; ++y) {
-    if (!progress.Row(y, IDS_BURNPROGRESS)) return IDS_CANCELED;
+    if (!progress.Row(y, LoadStringRotating(IDS_BURNPROGRESS))) return IDS_CANCELED;
     std::memset(top.data(), 0, top.size());
     for (int i = 0; i < n; ++i)
       overlay::MarkTopPlane(top.data(), int(width),

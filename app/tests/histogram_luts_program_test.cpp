@@ -37,21 +37,8 @@ std::vector<COLORREF> Greys() {
   return g;
 }
 
-HWND Open(HGLOBAL dib, double zoom = 1.0) {
-  HWND w = HWND();
-  if (!CreateImageWindowFromDib(dib, 0, zoom, nullptr, "C:\\IMAGES\\cells.tif", &w)) return HWND();
-  return w;
-}
-
-HWND Dialog() { return w16::testing::activeDialog(); }
-bool DialogCaption(const char* caption) {
-  char text[100] = "";
-  GetWindowText(Dialog(), text, sizeof text);
-  return lstrcmp(text, caption) == 0;
-}
 
 HPALETTE Palette(HWND w) { return HPALETTE(WORD(GetImageWindowInfo(w, IWI_HPAL))); }
-HGLOBAL Hbi(HWND w) { return HGLOBAL(WORD(GetImageWindowInfo(w, IWI_HBI))); }
 
 std::vector<PALETTEENTRY> Entries(HPALETTE hpal) {
   WORD n = 0;
@@ -122,7 +109,7 @@ TEST_F(HistogramLutProgramTest, ColourToMonoWeighsTheColoursAndKeepsTheWindowsPl
               HGLOBAL dib = WithColours(NewTestDib(4, 2, 8, 256, [](int x, int) { return x; }),
                                         {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255),
                                          RGB(255, 255, 255)});
-              HWND w = Open(dib, 2.0);
+              HWND w = OpenDibWindow(dib, "C:\\IMAGES\\cells.tif", 2.0);
               ASSERT_TRUE(w);
               LPIMAGEPRIVDATA p = LockImageRecord(w);
               lstrcpy(p->calibration.ident, "calibrated");
@@ -136,8 +123,8 @@ TEST_F(HistogramLutProgramTest, ColourToMonoWeighsTheColoursAndKeepsTheWindowsPl
               oldGone = !IsWindow(w);
               HWND fresh = ActiveImageWindow;
               ASSERT_TRUE(IsImageWindow(fresh));
-              for (int x = 0; x < 4; ++x) greys[x] = PixelAt(Hbi(fresh), x, 0);
-              mono = FIS8BPPMONODIB(Hbi(fresh));
+              for (int x = 0; x < 4; ++x) greys[x] = PixelAt(ProcessingDib(fresh), x, 0);
+              mono = FIS8BPPMONODIB(ProcessingDib(fresh));
               GetWindowText(fresh, text, sizeof text);
               title = text;
               GetWindowRect(fresh, &after);
@@ -166,26 +153,26 @@ TEST_F(HistogramLutProgramTest, TheHistogramIsStoredInTheChosenColumnAndRefusesC
   bool titleRowIsText = false;
   size_t boxesBefore = 0;
   ASSERT_EQ(Run("", [&] {
-              HWND w = Open(WithColours(NewTestDib(16, 16, 8, 256, [](int x, int y) { return x * 16 + y; }),
+              HWND w = OpenDibWindow(WithColours(NewTestDib(16, 16, 8, 256, [](int x, int y) { return x * 16 + y; }),
                                         Greys()));
               ASSERT_TRUE(w);
               boxesBefore = boxes.size();
-              harness.whenIdle([] { return DialogCaption("Histogram"); }, [&] {
-                HWND dlg = Dialog();
+              harness.whenIdle([] { return TopDialogIs("Histogram"); }, [&] {
+                HWND dlg = TopDialog();
                 harness.setText(harness.item(dlg, 2599), "0");
                 harness.pressButton(dlg, 2597);
               });
-              harness.whenIdle([] { return DialogCaption("Histogram"); }, [&] {
-                HWND dlg = Dialog();
+              harness.whenIdle([] { return TopDialogIs("Histogram"); }, [&] {
+                HWND dlg = TopDialog();
                 harness.setText(harness.item(dlg, 2599), "16301");
                 harness.pressButton(dlg, 2597);
               });
-              harness.whenIdle([] { return DialogCaption("Histogram"); }, [&] {
-                HWND dlg = Dialog();
+              harness.whenIdle([] { return TopDialogIs("Histogram"); }, [&] {
+                HWND dlg = TopDialog();
                 harness.setText(harness.item(dlg, 2599), "3");
               });
-              harness.whenIdle([] { return DialogCaption("Histogram"); }, [&] {
-                HWND dlg = Dialog();
+              harness.whenIdle([] { return TopDialogIs("Histogram"); }, [&] {
+                HWND dlg = TopDialog();
                 InvalidateRect(dlg, nullptr, TRUE);
                 UpdateWindow(dlg);
                 char text[20] = "";
@@ -193,8 +180,8 @@ TEST_F(HistogramLutProgramTest, TheHistogramIsStoredInTheChosenColumnAndRefusesC
                 fieldAfterRepaint = text;
                 harness.pressButton(dlg, 2597);
               });
-              harness.whenIdle([] { return DialogCaption("Histogram"); },
-                               [&] { harness.pressButton(Dialog(), IDCANCEL); });
+              harness.whenIdle([] { return TopDialogIs("Histogram"); },
+                               [&] { harness.pressButton(TopDialog(), IDCANCEL); });
               result = RunModalDialog(hInst, "HISTOGRAM", hWndMDIClient, HISTOGRAMDLGPROC, 0);
               BOOL isNumber = FALSE;
               GetWorksheetNumber(0, 2, &isNumber);
@@ -219,18 +206,18 @@ TEST_F(HistogramLutProgramTest, DraggingTheOldMarkersStretchesTheGreysAndCancelR
   int result = 0;
   bool defaultEnabled = false, defaultEnabledAtStart = true;
   ASSERT_EQ(Run("", [&] {
-              HWND w = Open(WithColours(NewTestDib(256, 4, 8, 256, [](int x, int) { return x; }),
+              HWND w = OpenDibWindow(WithColours(NewTestDib(256, 4, 8, 256, [](int x, int) { return x; }),
                                         Greys()));
               ASSERT_TRUE(w);
               ASSERT_EQ(ApplyRectangleLut(w, 8, TRUE), 0) << "a pseudocolour LUT before";
               beforeDialog = Entries(Palette(w));
-              harness.whenIdle([] { return DialogCaption("Linear Histogram Remapping"); }, [&] {
-                HWND dlg = Dialog();
+              harness.whenIdle([] { return TopDialogIs("Linear Histogram Remapping"); }, [&] {
+                HWND dlg = TopDialog();
                 defaultEnabledAtStart = IsWindowEnabled(GetDlgItem(dlg, 6240));
                 DragOldRangeTo50And100(harness, dlg);
               });
-              harness.whenIdle([] { return DialogCaption("Linear Histogram Remapping"); }, [&] {
-                HWND dlg = Dialog();
+              harness.whenIdle([] { return TopDialogIs("Linear Histogram Remapping"); }, [&] {
+                HWND dlg = TopDialog();
                 char text[20];
                 GetDlgItemText(dlg, 6290, text, sizeof text);
                 oldStart = text;
@@ -271,19 +258,19 @@ TEST_F(HistogramLutProgramTest, TypedValuesRemapTheLutOrThePixelsOnOk) {
   auto run = [&](int method) {
     Outcome o;
     EXPECT_EQ(Run("", [&] {
-                HWND w = Open(WithColours(NewTestDib(256, 2, 8, 256, [](int x, int) { return x; }),
+                HWND w = OpenDibWindow(WithColours(NewTestDib(256, 2, 8, 256, [](int x, int) { return x; }),
                                           Greys()));
-                harness.whenIdle([] { return DialogCaption("Linear Histogram Remapping"); }, [&] {
+                harness.whenIdle([] { return TopDialogIs("Linear Histogram Remapping"); }, [&] {
                   // One typed field a step: the focus moves at once, the keys
                   // are queued.
-                  harness.setText(harness.item(Dialog(), 6290), "50");
+                  harness.setText(harness.item(TopDialog(), 6290), "50");
                 });
-                harness.whenIdle([] { return DialogCaption("Linear Histogram Remapping"); }, [&] {
-                  harness.setText(harness.item(Dialog(), 6310), "100");
-                  harness.check(Dialog(), method);
+                harness.whenIdle([] { return TopDialogIs("Linear Histogram Remapping"); }, [&] {
+                  harness.setText(harness.item(TopDialog(), 6310), "100");
+                  harness.check(TopDialog(), method);
                 });
-                harness.whenIdle([] { return DialogCaption("Linear Histogram Remapping"); }, [&] {
-                  HWND dlg = Dialog();
+                harness.whenIdle([] { return TopDialogIs("Linear Histogram Remapping"); }, [&] {
+                  HWND dlg = TopDialog();
                   char a[20], b[20];
                   GetDlgItemText(dlg, 6290, a, sizeof a);
                   GetDlgItemText(dlg, 6310, b, sizeof b);
@@ -293,7 +280,7 @@ TEST_F(HistogramLutProgramTest, TypedValuesRemapTheLutOrThePixelsOnOk) {
                 });
                 o.result = RunModalDialog(hInst, "CONTRAST_ENHANCE", hWndMDIClient, CONENHDLGPROC, 0);
                 o.pixel75 = PixelAt(HGLOBAL(WORD(GetImageWindowInfo(w, IWI_HDIB))), 75, 0);
-                o.rgb75 = TableColour(Hbi(w), PixelAt(Hbi(w), 75, 0));
+                o.rgb75 = TableColour(ProcessingDib(w), PixelAt(ProcessingDib(w), 75, 0));
                 const auto e = Entries(Palette(w));
                 o.entry75 = RGB(e[75].peRed, e[75].peGreen, e[75].peBlue);
                 o.modified = GetImageWindowInfo(w, IWI_MODIFIED) != 0;
@@ -323,12 +310,12 @@ TEST_F(HistogramLutProgramTest, MaximizeUsesTheImagesRangeEvenForOneValue) {
     std::string oldStart, oldEnd;
     bool maximizeEnabled = true;
     ASSERT_EQ(Run("", [&] {
-                Open(WithColours(NewTestDib(8, 8, 8, 256, [&](int, int) { return value; }), Greys()));
-                harness.whenIdle([] { return DialogCaption("Linear Histogram Remapping"); }, [&] {
-                  harness.pressButton(Dialog(), 6250);
+                OpenDibWindow(WithColours(NewTestDib(8, 8, 8, 256, [&](int, int) { return value; }), Greys()));
+                harness.whenIdle([] { return TopDialogIs("Linear Histogram Remapping"); }, [&] {
+                  harness.pressButton(TopDialog(), 6250);
                 });
-                harness.whenIdle([] { return DialogCaption("Linear Histogram Remapping"); }, [&] {
-                  HWND dlg = Dialog();
+                harness.whenIdle([] { return TopDialogIs("Linear Histogram Remapping"); }, [&] {
+                  HWND dlg = TopDialog();
                   char text[20];
                   GetDlgItemText(dlg, 6290, text, sizeof text);
                   oldStart = text;
@@ -351,28 +338,28 @@ TEST_F(HistogramLutProgramTest, LutPreviewsAreUndoneByCancelAndKeptByOk) {
   COLORREF rgbEntry20 = 0;
   int cancelResult = 0, okResult = 0;
   ASSERT_EQ(Run("", [&] {
-              HWND w = Open(WithColours(NewTestDib(256, 2, 8, 256, [](int x, int) { return x; }),
+              HWND w = OpenDibWindow(WithColours(NewTestDib(256, 2, 8, 256, [](int x, int) { return x; }),
                                         Greys()));
               before = Entries(Palette(w));
-              harness.whenIdle([] { return DialogCaption("LUT Setup"); }, [&] {
-                HWND dlg = Dialog();
+              harness.whenIdle([] { return TopDialogIs("LUT Setup"); }, [&] {
+                HWND dlg = TopDialog();
                 harness.check(dlg, 203);
                 harness.setText(harness.item(dlg, 154), "5");
                 harness.check(dlg, 211);
               });
-              harness.whenIdle([] { return DialogCaption("LUT Setup"); },
-                               [&] { harness.pressButton(Dialog(), IDCANCEL); });
+              harness.whenIdle([] { return TopDialogIs("LUT Setup"); },
+                               [&] { harness.pressButton(TopDialog(), IDCANCEL); });
               cancelResult = RunModalDialog(hInst, "SET_LUTS", hWndMDIClient, SETLUTDLGPROC, 0);
               afterCancel = Entries(Palette(w));
-              harness.whenIdle([] { return DialogCaption("LUT Setup"); }, [&] {
-                HWND dlg = Dialog();
+              harness.whenIdle([] { return TopDialogIs("LUT Setup"); }, [&] {
+                HWND dlg = TopDialog();
                 harness.setText(harness.item(dlg, 155), "17");
                 harness.pressButton(dlg, IDOK);
               });
               okResult = RunModalDialog(hInst, "SET_LUTS", hWndMDIClient, SETLUTDLGPROC, 0);
               afterOk = Entries(Palette(w));
               answers = {IDNO};
-              rgbEntry20 = TableColour(Hbi(w), PixelAt(Hbi(w), 20, 0));
+              rgbEntry20 = TableColour(ProcessingDib(w), PixelAt(ProcessingDib(w), 20, 0));
             }),
             0);
   EXPECT_EQ(cancelResult, 2);
@@ -389,24 +376,24 @@ TEST_F(HistogramLutProgramTest, AShortWorksheetColumnPreviewsBlackAndIsRefusedAt
   std::string refusal;
   int result = 0;
   ASSERT_EQ(Run("", [&] {
-              HWND w = Open(WithColours(NewTestDib(16, 2, 8, 256, [](int x, int) { return x; }),
+              HWND w = OpenDibWindow(WithColours(NewTestDib(16, 2, 8, 256, [](int x, int) { return x; }),
                                         Greys()));
               ASSERT_TRUE(EnsureDataWorksheet());
               const QZREAL values[3] = {QZRealFromLongDouble(10), QZRealFromLongDouble(300.7L),
                                         QZRealFromLongDouble(-1)};
               ASSERT_TRUE(WriteColumnValues(4, values, 3, nullptr));
               answers = {IDOK};
-              harness.whenIdle([] { return DialogCaption("LUT Setup"); }, [&] {
-                HWND dlg = Dialog();
+              harness.whenIdle([] { return TopDialogIs("LUT Setup"); }, [&] {
+                HWND dlg = TopDialog();
                 harness.setText(harness.item(dlg, 215), "5");
                 harness.check(dlg, 206);
               });
-              harness.whenIdle([] { return DialogCaption("LUT Setup"); }, [&] {
+              harness.whenIdle([] { return TopDialogIs("LUT Setup"); }, [&] {
                 preview = Entries(Palette(ActiveImageWindow));
-                harness.pressButton(Dialog(), IDOK);
+                harness.pressButton(TopDialog(), IDOK);
               });
-              harness.whenIdle([] { return DialogCaption("LUT Setup"); }, [&] {
-                harness.pressButton(Dialog(), IDCANCEL);
+              harness.whenIdle([] { return TopDialogIs("LUT Setup"); }, [&] {
+                harness.pressButton(TopDialog(), IDCANCEL);
               });
               result = RunModalDialog(hInst, "SET_LUTS", hWndMDIClient, SETLUTDLGPROC, 0);
               (void)w;
@@ -430,22 +417,22 @@ TEST_F(HistogramLutProgramTest, TheMenusReachTheDialogsAndColourToMono) {
   std::vector<std::string> captions;
   bool grey = false;
   ASSERT_EQ(Run("", [&] {
-              HWND w = Open(WithColours(NewTestDib(8, 8, 8, 256, [](int x, int) { return x; }),
+              HWND w = OpenDibWindow(WithColours(NewTestDib(8, 8, 8, 256, [](int x, int) { return x; }),
                                         {RGB(255, 0, 0), RGB(0, 0, 255)}));
               ASSERT_TRUE(w);
               SetWordSetting(SettingNoviceWarnings, 0);
               for (int i = 0; i < 2; ++i)
-                harness.whenIdle([] { return Dialog() && Dialog() != hWndFrame; }, [&] {
+                harness.whenIdle([] { return TopDialog() && TopDialog() != hWndFrame; }, [&] {
                   char text[100] = "";
-                  GetWindowText(Dialog(), text, sizeof text);
+                  GetWindowText(TopDialog(), text, sizeof text);
                   captions.push_back(text);
-                  harness.pressButton(Dialog(), IDCANCEL);
+                  harness.pressButton(TopDialog(), IDCANCEL);
                 });
               EXPECT_TRUE(harness.chooseMenu(hWndFrame, {"Image", "Set LUTs..."}));
               Pump();
               EXPECT_TRUE(harness.chooseMenu(hWndFrame, {"Image", "Color to Mono Image"}));
               Pump();
-              grey = FIS8BPPMONODIB(Hbi(ActiveImageWindow));
+              grey = FIS8BPPMONODIB(ProcessingDib(ActiveImageWindow));
               EXPECT_TRUE(harness.chooseMenu(hWndFrame, {"IP", "Histogram Stretch..."}));
               Pump();
               answers = {IDNO};
@@ -466,25 +453,25 @@ TEST_F(HistogramLutProgramTest, TheHistogramWindowAndTheStretchedContrastLookAsR
   bool histogramMatches = false, contrastMatches = false;
   std::vector<COLORREF> stretched;
   ASSERT_EQ(Run("", [&] {
-              HWND w = Open(WithColours(
+              HWND w = OpenDibWindow(WithColours(
                   NewTestDib(256, 96, 8, 256, [](int x, int y) { return x * y / 96; }),
                   Greys()));
               ASSERT_TRUE(w);
-              harness.whenIdle([] { return DialogCaption("Histogram"); }, [&] {
-                histogramMatches = Harness::matchesPng(harness.windowImage(Dialog()),
+              harness.whenIdle([] { return TopDialogIs("Histogram"); }, [&] {
+                histogramMatches = Harness::matchesPng(harness.windowImage(TopDialog()),
                                                        DataPath("histogram_dialog.png"), &histogramWhy);
-                harness.pressButton(Dialog(), IDCANCEL);
+                harness.pressButton(TopDialog(), IDCANCEL);
               });
               RunModalDialog(hInst, "HISTOGRAM", hWndMDIClient, HISTOGRAMDLGPROC, 0);
               Harness::savePng(harness.windowImage(w), "colour_to_mono_before.png");
 
-              harness.whenIdle([] { return DialogCaption("Linear Histogram Remapping"); }, [&] {
-                HWND dlg = Dialog();
+              harness.whenIdle([] { return TopDialogIs("Linear Histogram Remapping"); }, [&] {
+                HWND dlg = TopDialog();
                 // The method is kept between openings: the same one every run.
                 harness.check(dlg, 101);
                 DragOldRangeTo50And100(harness, dlg);
               });
-              harness.whenIdle([] { return DialogCaption("Linear Histogram Remapping"); }, [&] {
+              harness.whenIdle([] { return TopDialogIs("Linear Histogram Remapping"); }, [&] {
                 UpdateWindow(w);
                 const auto image = harness.windowImage(w);
                 // Row 95 of the picture holds about 0..255 left to right: below 50
@@ -500,18 +487,18 @@ TEST_F(HistogramLutProgramTest, TheHistogramWindowAndTheStretchedContrastLookAsR
                 // The graph with its markers; the buttons' looks depend on the
                 // method kept from earlier openings.
                 contrastMatches =
-                    Harness::matchesPng(harness.windowImage(GetDlgItem(Dialog(), 6270)),
+                    Harness::matchesPng(harness.windowImage(GetDlgItem(TopDialog(), 6270)),
                                         DataPath("contrast_graph.png"), &contrastWhy);
-                harness.pressButton(Dialog(), IDCANCEL);
+                harness.pressButton(TopDialog(), IDCANCEL);
               });
               RunModalDialog(hInst, "CONTRAST_ENHANCE", hWndMDIClient, CONENHDLGPROC, 0);
 
-              harness.whenIdle([] { return DialogCaption("LUT Setup"); }, [&] {
-                harness.check(Dialog(), 205);
+              harness.whenIdle([] { return TopDialogIs("LUT Setup"); }, [&] {
+                harness.check(TopDialog(), 205);
               });
-              harness.whenIdle([] { return DialogCaption("LUT Setup"); }, [&] {
+              harness.whenIdle([] { return TopDialogIs("LUT Setup"); }, [&] {
                 Harness::savePng(harness.screenshot(), "set_luts.png");
-                harness.pressButton(Dialog(), IDCANCEL);
+                harness.pressButton(TopDialog(), IDCANCEL);
               });
               RunModalDialog(hInst, "SET_LUTS", hWndMDIClient, SETLUTDLGPROC, 0);
               answers = {IDNO};
@@ -524,8 +511,8 @@ TEST_F(HistogramLutProgramTest, TheHistogramWindowAndTheStretchedContrastLookAsR
 
 TEST_F(HistogramLutProgramTest, AColourImageBeforeAndAfterColourToMono) {
   ASSERT_EQ(Run("", [&] {
-              HWND w = Open(NewTestDib(64, 48, 8, 16, [](int x, int y) { return (x / 4 + y / 12) % 15; }),
-                            2.0);
+              HWND w = OpenDibWindow(NewTestDib(64, 48, 8, 16, [](int x, int y) { return (x / 4 + y / 12) % 15; }),
+                            "C:\\IMAGES\\cells.tif", 2.0);
               ASSERT_TRUE(w);
               UpdateWindow(w);
               Harness::savePng(harness.windowImage(w), "colour_to_mono_colour.png");
@@ -545,9 +532,9 @@ namespace {
 TEST_F(HistogramLutProgramTest, DraggedMarkersStopAtTheOtherOldMarkerAndAtThePlotsEnds) {
   std::vector<std::string> fields;
   ASSERT_EQ(Run("", [&] {
-              Open(WithColours(NewTestDib(64, 4, 8, 256, [](int x, int) { return x * 4; }), Greys()));
+              OpenDibWindow(WithColours(NewTestDib(64, 4, 8, 256, [](int x, int) { return x * 4; }), Greys()));
               auto drag = [&](int fromValue, int toX, bool upper) {
-                HWND dlg = Dialog();
+                HWND dlg = TopDialog();
                 const Plot plot = ContrastPlot(dlg);
                 const int y = upper ? plot.top - 9 : plot.bottom + 9;
                 const POINT from = GraphScreen(dlg, plot.left + fromValue, y);
@@ -557,7 +544,7 @@ TEST_F(HistogramLutProgramTest, DraggedMarkersStopAtTheOtherOldMarkerAndAtThePlo
                 harness.mouseUp(to.x, to.y);
               };
               auto read = [&] {
-                HWND dlg = Dialog();
+                HWND dlg = TopDialog();
                 std::string all;
                 for (int id : {6290, 6310, 6280, 6300}) {
                   char text[20];
@@ -566,18 +553,18 @@ TEST_F(HistogramLutProgramTest, DraggedMarkersStopAtTheOtherOldMarkerAndAtThePlo
                 }
                 fields.push_back(all);
               };
-              auto when = [] { return DialogCaption("Linear Histogram Remapping"); };
+              auto when = [] { return TopDialogIs("Linear Histogram Remapping"); };
               // Old Start past Old End; Old End past Old Start; New End past
               // the left end; New Start past the right end. Default Contrast
               // between them.
               harness.whenIdle(when, [&] { drag(2, 400, false); });
-              harness.whenIdle(when, [&] { read(); harness.pressButton(Dialog(), 6240); });
+              harness.whenIdle(when, [&] { read(); harness.pressButton(TopDialog(), 6240); });
               harness.whenIdle(when, [&] { drag(250, -50, false); });
-              harness.whenIdle(when, [&] { read(); harness.pressButton(Dialog(), 6240); });
+              harness.whenIdle(when, [&] { read(); harness.pressButton(TopDialog(), 6240); });
               harness.whenIdle(when, [&] { drag(250, -80, true); });
-              harness.whenIdle(when, [&] { read(); harness.pressButton(Dialog(), 6240); });
+              harness.whenIdle(when, [&] { read(); harness.pressButton(TopDialog(), 6240); });
               harness.whenIdle(when, [&] { drag(2, 600, true); });
-              harness.whenIdle(when, [&] { read(); harness.pressButton(Dialog(), IDCANCEL); });
+              harness.whenIdle(when, [&] { read(); harness.pressButton(TopDialog(), IDCANCEL); });
               RunModalDialog(hInst, "CONTRAST_ENHANCE", hWndMDIClient, CONENHDLGPROC, 0);
             }),
             0);

@@ -767,10 +767,10 @@ TEST_F(ImageWindowTest, ImageCommandsAreHandledAndLeaveTheRecordUnlocked) {
     WORD refusal = 0;  // the box of a dialog that refuses a colour image
   };
   const Case cases[] = {
-      {2002, kNotYet, false},  {2003, kNotYet, false},  {2005, kNotYet, false},
+      {2002, kDialog, false, 22731}, {2003, kDialog, false, 22731}, {2005, kDialog, false, 22731},
       {3004, kDialog, false},  {3005, kDialog, true},   {3011, kNotYet, true},
       {3012, kNotYet, false},  {3015, kQuiet, false},
-      {3019, kDialog, false},  {6013, kDialog, false},  {6027, kDialog, false},
+      {3019, kDialog, false, 18033}, {6013, kDialog, false},  {6027, kDialog, false},
       {6028, kDialog, false},  {6029, kDialog, false},  {10000, kDialog, true},
       {10004, kDialog, false, 22520}, {10005, kDialog, false, 19010}, {15003, kDialog, false},
       {15004, kDialog, false}, {15005, kDialog, false}, {15007, kQuiet, false},

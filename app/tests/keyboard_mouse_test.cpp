@@ -200,9 +200,15 @@ TEST_F(KeyboardMouseTest, HelpAsksForItsTopicAndTheScreenShowsTheDialogBesideThe
               SendMessage(KeyMouseDialog, WM_COMMAND, IDC_KM_HELP, 0);
               for (const std::string& line : log.lines())
                 if (line.find("data 69641") != std::string::npos) helped = true;
+              // Without installed help pages a box owned by the frame said so,
+              // and its closing activated the frame: the user comes back to
+              // the dialog.
+              SetActiveWindow(KeyMouseDialog);
               SetDlgItemInt(KeyMouseDialog, IDC_KM_X, 10, TRUE);
               SetDlgItemInt(KeyMouseDialog, IDC_KM_Y, 10, TRUE);
               SendMessage(KeyMouseDialog, WM_COMMAND, IDC_KM_LEFTCLICK, 0);
+              // The dialog in front, whatever help's window did to activation.
+              SetActiveWindow(KeyMouseDialog);
               harness.runUntilIdle();
               matches = Harness::matchesPng(harness.screenshot(),
                                             std::string(PEXAL_TEST_DATA) + "/keyboard_mouse.png",

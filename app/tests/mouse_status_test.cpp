@@ -36,6 +36,11 @@ POINT ScreenOf(HWND w, POINT client) {
 
 class MouseStatusTest : public PexalTest {
  protected:
+  // Earlier runs in this process may have left a tool's handler installed.
+  void SetUp() override {
+    PexalTest::SetUp();
+    SetMouseHandler(&DefaultMouseHandler);
+  }
   void TearDown() override {
     SetMouseHandler(&DefaultMouseHandler);
     g_seen.clear();
@@ -54,6 +59,8 @@ TEST_F(MouseStatusTest, MovingOverAnImageShowsThePixelInTheStatusBar) {
               HWND w = OpenGrey();
               ASSERT_TRUE(w);
               const POINT at = ScreenOf(w, POINT{5, 6});
+              // From elsewhere, so that the pointer really moves.
+              harness.mouseMove(at.x + 200, at.y + 200);
               harness.mouseMove(at.x, at.y);
               shown = szStatusText;
               harness.runUntilIdle();

@@ -1,5 +1,7 @@
 #include "pexal_fixture.h"
 
+#include <w16/testing/common_dialogs.h>
+
 #include "kernel/module_loader.h"
 
 #include <filesystem>
@@ -137,4 +139,20 @@ void Pump() {
     }
     ProgramDispatch(&m);
   }
+}
+
+HWND OpenDibWindow(HGLOBAL dib, const char* path, double zoom) {
+  HWND w = HWND();
+  if (!CreateImageWindowFromDib(dib, 0, zoom, nullptr, path, &w)) return HWND();
+  return w;
+}
+
+HGLOBAL ProcessingDib(HWND w) { return HGLOBAL(WORD(GetImageWindowInfo(w, IWI_HBI))); }
+
+HWND TopDialog() { return w16::testing::activeDialog(); }
+
+bool TopDialogIs(const char* caption) {
+  char text[100] = "";
+  GetWindowText(TopDialog(), text, sizeof text);
+  return lstrcmp(text, caption) == 0;
 }

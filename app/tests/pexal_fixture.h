@@ -23,6 +23,15 @@ COLORREF TestDibColour(int i);
 // Runs the queue as the program's own loop takes it.
 void Pump();
 
+// An image window for the DIB (which it takes over) at that path and zoom;
+// 0 when it cannot be made.
+HWND OpenDibWindow(HGLOBAL dib, const char* path = "C:\\IMAGES\\cells.tif", double zoom = 1.0);
+// The window's RGB processing DIB.
+HGLOBAL ProcessingDib(HWND w);
+// The dialog or message box in front, and whether its caption is the text.
+HWND TopDialog();
+bool TopDialogIs(const char* caption);
+
 struct ShownBox {
   std::string caption;
   std::string text;

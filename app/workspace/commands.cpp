@@ -1,5 +1,6 @@
 // The frame's commands: those that concern the whole workspace are carried
 // out here, the rest go to the active MDI child.
+#include "about_box.h"
 #include "analysis.h"
 #include "commands.h"
 #include "errors.h"
@@ -361,7 +362,7 @@ extern "C" LRESULT FrameCommand(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lPar
       ShowHelp(hwnd, TaskModeHelpContext());
       return 0;
     case 12304:
-      RunModalDialog(hInst, "ABOUTBOX", hWndMDIClient, nullptr, 0);
+      RunModalDialog(hInst, "ABOUTBOX", hWndMDIClient, &ABOUTDLGPROC, 0);
       return 0;
   }
   return RouteToChild(uMsg, wParam, lParam);

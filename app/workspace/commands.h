@@ -3,6 +3,7 @@
 #define PEXAL_WORKSPACE_COMMANDS_H
 
 #include <windows.h>
+#include <session.h>
 
 // The frame's help contexts.
 #define HELP_INDEX_CONTEXT 49153L
@@ -52,7 +53,12 @@ void BeginWaitCursor(void);
 void EndWaitCursor(void);
 // Sessions and preferences.
 LRESULT SessionCallback(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
-void PreferencesCommand(HWND hwnd, short nWhich);
+// The session module's request to open an image (message 1024).
+void OpenSessionImage(SessionImageRecord FAR* lpRecord);
+// Preferences dialog 1 (measurement) or 2 (system): its result; 2 for any
+// other number.
+int PreferencesCommand(HWND hwnd, short nWhich);
+BOOL PREFERDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 // Tool windows.
 void LayoutToolbar(void);
 void EnableModeButtons(BOOL fEnable);

@@ -54,6 +54,9 @@ BOOL LDCALDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 WORD ConvertColorToMono(HWND hwnd);
 WORD RemapPixelsThroughPalette(HGLOBAL hDib, HPALETTE hpal);
 WORD BurnPaletteIntoPixels(HWND hwnd);
+// Every pixel v becomes table[v], all or nothing: 0, 16735 after a cancel,
+// 16290 or 16100.
+WORD RemapPixelsByTable(HGLOBAL hDib, const WORD FAR* lpTable);
 
 // "Operation canceled at your request" over the owner.
 void ShowCancelMessage(HWND hwndOwner);

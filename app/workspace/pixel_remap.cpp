@@ -6,7 +6,7 @@
 #include "image_record.h"
 #include "image_windows.h"
 #include "luts.h"
-#include "row_progress.h"
+#include "pixel_passes.h"
 #include "settings.h"
 #include "state.h"
 
@@ -18,10 +18,8 @@
 #include <cstring>
 #include <memory>
 
-namespace {
-
-// Replaces each byte by its table entry, eight independent look-ups a step.
-void MapRow(const BYTE* from, BYTE* to, uint64_t width, const BYTE* table) {
+// Eight independent look-ups a step.
+void MapPixelRow(const BYTE* from, BYTE* to, uint64_t width, const BYTE* table) {
   uint64_t x = 0;
   for (; x + 8 <= width; x += 8) {
     to[x] = table[from[x]];
@@ -35,6 +33,8 @@ void MapRow(const BYTE* from, BYTE* to, uint64_t width, const BYTE* table) {
   }
   for (; x < width; ++x) to[x] = table[from[x]];
 }
+
+namespace {
 
 struct GlobalBlock {
   HGLOBAL h = HGLOBAL();
@@ -53,6 +53,79 @@ struct GlobalBlock {
 
 }  // namespace
 
+WaitCursor::WaitCursor() { BeginWaitCursor(); }
+WaitCursor::~WaitCursor() { EndWaitCursor(); }
+
+RowProgress::RowProgress(HWND owner, LPCSTR title, DWORD flags, LONG rows, LONG divisor,
+                         bool reportFailure)
+    : rows_(rows), step_(rows / divisor + 1) {
+  WORD error = 0;
+  box_ = owner ? CREATEPROGRESSBOX(owner, title, flags, &error) : HWND();
+  if (!box_ && reportFailure) SHOW_ERROR(IDS_NOPROGRESSBOX, HWND(), 0);
+}
+
+RowProgress::~RowProgress() {
+  if (box_) DESTROYPROGRESSBOX(box_);
+}
+
+bool RowProgress::Row(LONG r, LPCSTR text) {
+  if (!box_ || r % step_ != 0) return true;
+  WORD error = 0;
+  // Progress boxes count in 16 bits.
+  const short done = short(int64_t(r) * 32000 / (rows_ ? rows_ : 1));
+  if (!UPDATEPROGRESSBOX(box_, done, 32000, text, &error)) return true;
+  EnableWindow(box_, FALSE);
+  ShowCancelMessage(box_);
+  EnableWindow(box_, TRUE);
+  return false;
+}
+
+namespace {
+
+// Every pixel v of an 8-bit DIB becomes table[v], all or nothing: the rows
+// are mapped into a copy that replaces the pixels only once the last row is
+// done. 0, 16735 after a cancel, 16290, or idOpenFailure when the fast open
+// fails (both shown).
+WORD MapPixelsAllOrNothing(HGLOBAL hDib, const BYTE* table, WORD idOpenFailure) {
+  DibLock dib(hDib);
+  if (!dib.ok() || dib.layout().bitCount != 8 || dib.layout().compression != 0) {
+    SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(IDS_BADDIB), HWND(), 0);
+    return IDS_INTERNALERROR;
+  }
+  const DibLayout& d = dib.layout();
+  GlobalBlock copy(DWORD(d.imageBytes));
+  if (!copy.p) {
+    SHOW_ERROR(IDS_NOMEMORY, HWND(), 0);
+    return IDS_NOMEMORY;
+  }
+  short error = 0;
+  const short slot = OPENFASTIMAGE(hDib, "rw", &error);
+  if (slot <= 0 || error) {
+    SHOW_ERROR_TEXT(IDS_INTERNALERROR, PSTRDIBERRORMSG(error ? error : slot), HWND(), 0);
+    return idOpenFailure;
+  }
+  WORD result = 0;
+  {
+    RowProgress progress(ActiveImageWindow, szCaption,
+                         PROGRESS_TEXT | PROGRESS_BAR | PROGRESS_MESSAGES, d.height, 26, false);
+    const uint64_t width = uint64_t(d.width);
+    char text[100];
+    lstrcpyn(text, LoadStringRotating(IDS_REMAPPING), sizeof text);
+    for (LONG r = 0; r < d.height; ++r) {
+      if (!progress.Row(r, text)) {
+        result = IDS_CANCELED;
+        break;
+      }
+      MapPixelRow(dib.bits() + r * d.rowBytes, copy.p + r * d.rowBytes, width, table);
+    }
+  }
+  if (result == 0) std::memcpy(dib.bits(), copy.p, d.imageBytes);
+  CLOSEFASTIMAGE(slot);
+  return result;
+}
+
+}  // namespace
+
 extern "C" WORD RemapPixelsThroughPalette(HGLOBAL hDib, HPALETTE hpal) {
   WORD palCount = 0;
   if (!hDib || !hpal || !GetObject(HGDIOBJ(hpal), sizeof palCount, &palCount) || !palCount) {
@@ -62,64 +135,49 @@ extern "C" WORD RemapPixelsThroughPalette(HGLOBAL hDib, HPALETTE hpal) {
   PALETTEENTRY entries[256];
   const WORD usable = palCount < 256 ? palCount : 256;
   GetPaletteEntries(hpal, 0, usable, entries);
-
-  DibLock dib(hDib);
-  if (!dib.ok() || dib.layout().bitCount != 8 || dib.layout().compression != 0) {
-    SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(IDS_BADDIB), HWND(), 0);
-    return IDS_INTERNALERROR;
-  }
-  const DibLayout& d = dib.layout();
-  // The green of the colour each value shows; values past the table's
-  // entries show nothing and become 0.
+  // The green of the colour each value shows, read from the index table
+  // without converting it in place; values past the table's entries show
+  // nothing and become 0.
   BYTE green[256] = {};
-  for (uint64_t i = 0; i < d.numColors && i < 256; ++i) {
-    const WORD index = DibGet16(dib.bytes(), d.headerSize + 2 * i);
-    if (index >= palCount) {
-      SHOW_ERROR(IDS_GENERALERROR, HWND(), 0);
-      return IDS_GENERALERROR;
-    }
-    green[i] = index < usable ? entries[index].peGreen : 0;
-  }
-  // All or nothing: the rows are mapped into a copy that replaces the
-  // pixels, table and palette only once the last row is done.
-  GlobalBlock copy(DWORD(d.imageBytes));
-  if (!copy.p) {
-    SHOW_ERROR(IDS_NOMEMORY, HWND(), 0);
-    return IDS_NOMEMORY;
-  }
-  short error = 0;
-  const short slot = OPENFASTIMAGE(hDib, "rw", &error);
-  if (slot < 0 || error) {
-    SHOW_ERROR_TEXT(IDS_INTERNALERROR, PSTRDIBERRORMSG(error ? error : slot), HWND(), 0);
-    return IDS_GENERALERROR;
-  }
-  WORD result = 0;
   {
-    RowProgress progress(ActiveImageWindow, PROGRESS_TEXT | PROGRESS_BAR | PROGRESS_MESSAGES,
-                         d.height, 26, false);
-    const uint64_t width = uint64_t(d.width);
-    for (LONG r = 0; r < d.height; ++r) {
-      if (!progress.Row(r, IDS_REMAPPING)) {
-        result = IDS_CANCELED;
-        break;
+    DibLock dib(hDib);
+    if (!dib.ok()) {
+      SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(IDS_BADDIB), HWND(), 0);
+      return IDS_INTERNALERROR;
+    }
+    const DibLayout& d = dib.layout();
+    for (uint64_t i = 0; i < d.numColors && i < 256; ++i) {
+      const WORD index = DibGet16(dib.bytes(), d.headerSize + 2 * i);
+      if (index >= palCount) {
+        SHOW_ERROR(IDS_GENERALERROR, HWND(), 0);
+        return IDS_GENERALERROR;
       }
-      MapRow(dib.bits() + r * d.rowBytes, copy.p + r * d.rowBytes, width, green);
+      green[i] = index < usable ? entries[index].peGreen : 0;
     }
   }
-  if (result == 0) {
-    std::memcpy(dib.bits(), copy.p, d.imageBytes);
+  const WORD result = MapPixelsAllOrNothing(hDib, green, IDS_GENERALERROR);
+  if (result) return result;
+  // The pixels are grey levels now: so are the table and the palette.
+  {
+    DibLock dib(hDib);
+    const DibLayout& d = dib.layout();
     for (uint64_t i = 0; i < d.numColors; ++i) {
       BYTE* e = dib.bytes() + d.headerSize + i * d.entrySize;
       e[0] = e[1] = e[2] = BYTE(i);
       if (d.entrySize == 4) e[3] = 0;
     }
-    PALETTEENTRY grey[256];
-    for (int k = 0; k < 256; ++k) grey[k] = PALETTEENTRY{BYTE(k), BYTE(k), BYTE(k), 0};
-    SetPaletteEntries(hpal, 0, usable, grey);
   }
-  CLOSEFASTIMAGE(slot);
-  if (result == 0) RGBTOPALCOLORS(hDib, hpal);
-  return result;
+  PALETTEENTRY grey[256];
+  for (int k = 0; k < 256; ++k) grey[k] = PALETTEENTRY{BYTE(k), BYTE(k), BYTE(k), 0};
+  SetPaletteEntries(hpal, 0, usable, grey);
+  RGBTOPALCOLORS(hDib, hpal);
+  return 0;
+}
+
+extern "C" WORD RemapPixelsByTable(HGLOBAL hDib, const WORD FAR* lpTable) {
+  BYTE table[256];
+  for (int v = 0; v < 256; ++v) table[v] = BYTE(lpTable[v]);
+  return MapPixelsAllOrNothing(hDib, table, IDS_INTERNALERROR);
 }
 
 extern "C" WORD BurnPaletteIntoPixels(HWND hwnd) {
@@ -137,10 +195,7 @@ extern "C" WORD BurnPaletteIntoPixels(HWND hwnd) {
 }
 
 extern "C" WORD ConvertColorToMono(HWND hwnd) {
-  BeginWaitCursor();
-  struct WaitEnd {
-    ~WaitEnd() { EndWaitCursor(); }
-  } waitEnd;
+  WaitCursor wait;
   LPIMAGEPRIVDATA image = LockImageRecord(hwnd);
   if (!image) {
     SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(IDS_NOLOCKIMAGE), HWND(), 0);
@@ -206,16 +261,18 @@ extern "C" WORD ConvertColorToMono(HWND hwnd) {
         SHOW_ERROR(IDS_CANTLOCK, HWND(), 0);
         failure = IDS_CANTLOCK;
       } else {
-        RowProgress progress(hWndFrame, PROGRESS_TEXT | PROGRESS_BAR | PROGRESS_MESSAGES |
-                                            PROGRESS_CANCEL,
+        RowProgress progress(hWndFrame, szCaption,
+                             PROGRESS_TEXT | PROGRESS_BAR | PROGRESS_MESSAGES | PROGRESS_CANCEL,
                              bi.biHeight, 5, true);
         const uint64_t width = uint64_t(bi.biWidth);
+        char text[100];
+        lstrcpyn(text, LoadStringRotating(IDS_CONVERTINGMONO), sizeof text);
         for (LONG r = 0; r < bi.biHeight; ++r) {
-          if (!progress.Row(r, IDS_CONVERTINGMONO)) {
+          if (!progress.Row(r, text)) {
             failure = IDS_CANCELED;
             break;
           }
-          MapRow(src.bits() + r * src.layout().rowBytes, dst.bits() + r * dst.layout().rowBytes,
+          MapPixelRow(src.bits() + r * src.layout().rowBytes, dst.bits() + r * dst.layout().rowBytes,
                  width, grey);
         }
       }

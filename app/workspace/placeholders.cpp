@@ -5,8 +5,8 @@
 #include "errors.h"
 #include "frame.h"
 #include "image_record.h"
+#include "image_ops.h"
 #include "image_windows.h"
-#include "interim_counts.h"
 #include "selection.h"
 #include "settings.h"
 #include "state.h"
@@ -33,16 +33,13 @@ extern "C" WORD RebuildDisplayDib(HWND) { return 0; }
 // As the dialog does for an image without overlay planes.
 extern "C" WORD SaveOptionsDialog(HWND, short FAR*, short FAR*) { return 0; }
 
-// --- Image commands (replaced by the crop, duplicate and information code) ---
+// --- W5: the untitled-image counter (replaced by the opening code) ---
 
-extern "C" void CropImage(HWND) { SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0); }
-
-extern "C" WORD DuplicateImage(HWND) {
-  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
-  return IDS_GENERALERROR;
+extern "C" LPSTR NextImageTitle(LPSTR lpszBuffer) {
+  static short counter;
+  wsprintf(lpszBuffer, LoadStringRotating(IDS_UNTITLEDIMAGE), ++counter);
+  return lpszBuffer;
 }
-
-extern "C" void ShowImageInformation(HWND) { SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0); }
 
 // --- Worksheet glue (replaced by the worksheet glue) ---
 
@@ -155,103 +152,30 @@ extern "C" BOOL ValidateColumnField(HWND hDlg, int idControl, UINT idMessage) {
   return FALSE;
 }
 
-// --- Selection (replaced by the selection code) ---
+// --- W5: worksheet column titles, interchange files and session images
+// (replaced by the worksheet glue and the image opening code) ---
 
-extern "C" void SetSelectionMode(BOOL) {}
+// No file is a data worksheet file until the worksheet glue can tell.
+extern "C" BOOL IsInterchangeFile(LPCSTR) { return FALSE; }
 
-// --- Window placements (replaced by the settings' placement code) ---
-
-extern "C" void RestoreWindowPlacements(void) {}
-extern "C" void MaximizeRememberedWindow(void) {}
-
-// --- Tool windows (replaced by the tool bar and tool box code) ---
-
-extern "C" void SetToolbarModeButton(WORD) {}
-
-namespace {
-InterimToolCalls g_toolCalls;
-}
-
-InterimToolCalls& InterimToolWindowCalls() { return g_toolCalls; }
-
-extern "C" void EnableToolbar(BOOL fEnable, BOOL) {
-  ++g_toolCalls.toolbar;
-  g_toolCalls.toolbarEnabled = fEnable;
-}
-
-extern "C" void EnableToolbox(BOOL fEnable, BOOL) {
-  ++g_toolCalls.toolbox;
-  g_toolCalls.toolboxEnabled = fEnable;
-}
-
-extern "C" void EnableAnnotationToolButtons(BOOL fEnable) {
-  ++g_toolCalls.annotation;
-  g_toolCalls.annotationEnabled = fEnable;
-}
-
-extern "C" void EnableToolWindows(BOOL fEnable) {
-  ++g_toolCalls.toolWindows;
-  g_toolCalls.toolWindowsEnabled = fEnable;
-}
-
-extern "C" void SetToolbarShown(BOOL) {}
-extern "C" void SetToolboxShown(BOOL) {}
-extern "C" BOOL IsToolbarShown(void) { return FALSE; }
-extern "C" BOOL IsToolboxShown(void) { return FALSE; }
-extern "C" void ShowAnnotationToolbox(BOOL) {}
-extern "C" void LayoutToolbar(void) {}
-extern "C" void EnableModeButtons(BOOL) {}
-
-// --- Sessions and preferences (replaced by the settings code) ---
-
-extern "C" LRESULT SessionCallback(HWND hwnd, UINT uMsg, WPARAM, LPARAM lParam) {
-  SessionImageRecord FAR* r = reinterpret_cast<SessionImageRecord FAR*>(lParam);
-  switch (uMsg) {
-    case 1024:
-      if (r) r->status = 19;
-      return 1;
-    case 1025:
-      return SendMessage(hwnd, WM_COMMAND, 11004, 0);
-    case 1026:
-      if (r) r->status = 0;
-      return 1;
-    case 1027:
-      if (r) r->status = 18;
-      return 1;
+// Opens the record's image as the opening code will: its tag checked, its
+// path opened without a dialog, status 19 when that fails.
+extern "C" void OpenSessionImage(SessionImageRecord FAR* r) {
+  r->status = 0;
+  if (r->tag != SESSION_IMAGE_TAG) {
+    r->status = 20;
+    return;
   }
-  SHOW_ERROR(IDS_SESSIONFAILURE, HWND(), 0);
-  return 1;
+  const RECT place{r->left, r->top, r->right, r->bottom};
+  char path[SESSION_PATH_CHARS + 1];
+  lstrcpyn(path, r->path, sizeof path);
+  if (!OpenImageFile(path, FALSE, r->reportErrors != 0, r->left != r->right ? &place : nullptr,
+                     r->zoom64 / 64.0, r->flags))
+    r->status = 19;
 }
-
-extern "C" void PreferencesCommand(HWND hwnd, short nWhich) {
-  RunModalDialog(hInst, nWhich == 1 ? "MS_PREFERENCES" : "SY_PREFERENCES", hwnd, nullptr, 0);
-}
-
-// --- W5: worksheet column titles (replaced by the worksheet glue) ---
 
 extern "C" WORD SetMeasurementColumnTitles(HWND) { return 0; }
 
-// --- W7: annotation tool box (replaced by the tool bar and tool box code) ---
-
-extern "C" BOOL IsAnnotationToolboxOpen(void) { return FALSE; }
-extern "C" BOOL SetAnnotationToolButton(WORD, BOOL) { return TRUE; }
-
-// --- W9: image arithmetic, standard palettes, selection ---
-
-extern "C" WORD RunImageMath(void) {
-  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
-  return IDS_NOTIMPLEMENTED;
-}
-
-extern "C" BOOL STANDARDPALETTEDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-extern "C" BOOL IsSelectionShown(void) { return FALSE; }
-extern "C" WORD HideSelection(HWND) { return 0; }
-extern "C" void RedrawSelectionFrame(HWND, HDC, const RECT FAR*) {}
-
-extern "C" WORD EditImageRegion(HWND, WPARAM) {
-  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
-  return IDS_NOTIMPLEMENTED;
-}
 
 // --- W10: clear field and splice ---
 

@@ -234,6 +234,9 @@ void SaveSettings(void) {
     const UINT state = hMainMenu ? GetMenuState(hMainMenu, m.command, MF_BYCOMMAND) : UINT(-1);
     if (state != UINT(-1)) SetWordSetting(m.setting, (state & MF_CHECKED) ? 1 : 0);
   }
+  CaptureWindowPlacement(hWndDW, SettingDataWorksheetPresent);
+  CaptureWindowPlacement(hWndStats, SettingStatsPresent);
+  CaptureWindowPlacement(hWndPlot, SettingPlotPresent);
   FormatMeasurementAssignments(TextSettings[SettingMeasurementAssignments].value);
   PrepareRecord(1);
   const SESSIONPROC save = SessionSaveProc();

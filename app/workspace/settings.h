@@ -134,6 +134,12 @@ void SaveSettings(void);
 void RestoreWindowPlacements(void);
 // Shows the image window a session restore remembered maximised.
 void MaximizeRememberedWindow(void);
+// The window a session restore asked to show maximised at the end of
+// start-up; 0 when none.
+extern HWND RememberedMaximizedWindow;
+// The window's presence, normal rectangle and state into six settings from
+// nFirst on.
+void CaptureWindowPlacement(HWND hwnd, int nFirst);
 // The frame's settings messages from outside modules (1031, 1033, 1034,
 // 1036): indices outside the tables are ignored, texts copied at most 256
 // characters and always terminated.

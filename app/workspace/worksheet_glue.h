@@ -23,6 +23,8 @@ QZREAL GetWorksheetNumber(WORD wRow, WORD wColumn, BOOL FAR* lpIsNumber);
 BOOL WriteColumnValues(WORD wColumn, const QZREAL FAR* lpValues, WORD wCount, LPCSTR lpszTitle);
 // TRUE when the control holds an unsigned number that is a valid column.
 BOOL ValidateColumnField(HWND hDlg, int idControl, UINT idMessage);
+// TRUE when the file is a data worksheet interchange file.
+BOOL IsInterchangeFile(LPCSTR lpszName);
 // The worksheet's column titles: the units of the current measurement set's
 // columns for the image window (or empty titles for 0). Returns 0.
 WORD SetMeasurementColumnTitles(HWND hwnd);

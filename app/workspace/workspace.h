@@ -2,12 +2,14 @@
 #ifndef PEXAL_WORKSPACE_H
 #define PEXAL_WORKSPACE_H
 
+#include "about_box.h"
 #include "commands.h"
 #include "copies.h"
 #include "errors.h"
 #include "frame.h"
 #include "histogram.h"
 #include "image_record.h"
+#include "image_ops.h"
 #include "image_windows.h"
 #include "luts.h"
 #include "resource.h"

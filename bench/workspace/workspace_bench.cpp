@@ -1,4 +1,5 @@
-// The histogram count and the palette burn over a 4096 x 4096 8-bit image,
+// The histogram count, the palette burn, image arithmetic and the remap by a
+// table over 4096 x 4096 8-bit images,
 // called as the program calls them, with their progress boxes on the
 // headless screen.
 #include <workspace.h>
@@ -90,5 +91,40 @@ void BM_RemapPixelsThroughPalette(benchmark::State& state) {
   DEALLOCDIB(dib);
 }
 BENCHMARK(BM_RemapPixelsThroughPalette)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+void BM_CombineImages(benchmark::State& state) {
+  Screen screen;
+  HGLOBAL a = Picture(), b = Picture();
+  const short op = short(state.range(0));
+  for (auto _ : state) {
+    HGLOBAL r = CombineImages(screen.owner, a, b, op);
+    if (!r) state.SkipWithError("combine failed");
+    GlobalFree(r);
+  }
+  state.SetBytesProcessed(state.iterations() * kSide * kSide * 3);
+  DEALLOCDIB(a);
+  DEALLOCDIB(b);
+}
+BENCHMARK(BM_CombineImages)
+    ->Arg(IMAGEMATH_ADD)
+    ->Arg(IMAGEMATH_SUBTRACT)
+    ->Arg(IMAGEMATH_AVERAGE)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_RemapPixelsByTable(benchmark::State& state) {
+  Screen screen;
+  HGLOBAL dib = Picture();
+  WORD table[256];
+  for (int v = 0; v < 256; ++v) table[v] = WORD(255 - v);
+  for (auto _ : state)
+    if (RemapPixelsByTable(dib, table)) state.SkipWithError("remap failed");
+  state.SetBytesProcessed(state.iterations() * kSide * kSide * 2);
+  DEALLOCDIB(dib);
+}
+BENCHMARK(BM_RemapPixelsByTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace

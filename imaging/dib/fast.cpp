@@ -1,6 +1,8 @@
 // Fast image and overlay slots: a picture is opened once, its lock, header
 // parse and row address paid for once, and rows and pixels are then copied
 // by slot number with a bounds check each.
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "pixor_internal.h"
@@ -189,6 +191,8 @@ extern "C" LONG GETOVERLAYROW(short nSlot, LONG lRow, BYTE FAR* lpBuffer, short 
   return static_cast<LONG>(width);
 }
 
+static_assert(std::endian::native == std::endian::little, "rows are packed from little-endian words");
+
 extern "C" LONG PUTOVERLAYROW(short nSlot, LONG lRow, const BYTE FAR* lpBuffer,
                               short FAR* lpError) {
   const FastSlot* s = SlotOf(g_overlaySlots, FAST_OVERLAY_SLOTS, nSlot);
@@ -200,6 +204,17 @@ extern "C" LONG PUTOVERLAYROW(short nSlot, LONG lRow, const BYTE FAR* lpBuffer,
   DWORD width = s->dwWidth;
   for (DWORD x = 0; x < width; x += 8) {
     BYTE* out = row + (x >> 3);
+    // Eight bytes that are all 0 or 1 pack in one step: the multiplication
+    // gathers byte k's low bit into bit 7 - k of the top byte. Anything
+    // else goes through the loop below, which knows the other values.
+    if (width - x >= 8) {
+      uint64_t eight;
+      std::memcpy(&eight, lpBuffer + x, 8);
+      if ((eight & ~0x0101010101010101ULL) == 0) {
+        *out = static_cast<BYTE>((eight * 0x8040201008040201ULL) >> 56);
+        continue;
+      }
+    }
     *out = 0;
     DWORD end = width - x < 8 ? width - x : 8;
     for (DWORD k = 0; k < end; ++k) {

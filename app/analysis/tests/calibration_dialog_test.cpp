@@ -1,7 +1,6 @@
 // The two calibration dialogs and calibration mode in the running program,
 // on real image windows and the data worksheet.
 #include "calibration.h"
-#include "interim_counts.h"
 #include "dialog_helpers.h"
 #include "pexal_fixture.h"
 #include "record_fields.h"
@@ -554,9 +553,10 @@ TEST_F(CalibrationDialogTest, TwoClicksGiveTheTwoPixelValuesAndTheDialogReturns)
               seen.box = box && IsWindowVisible(box);
               seen.boxCaption = Caption(box);
               seen.greyed = MenuBarGreyedButLast();
-              seen.toolsGreyed = !InterimToolWindowCalls().toolbarEnabled &&
-                                 !InterimToolWindowCalls().toolboxEnabled &&
-                                 !InterimToolWindowCalls().annotationEnabled;
+              // The tool buttons are held still with the other commands.
+              seen.toolsGreyed = ToolbarHandle() && ToolboxHandle() &&
+                                 !KBGETBUTTONSTATE(ToolbarHandle(), 1, 100) &&
+                                 !KBGETBUTTONSTATE(ToolboxHandle(), 1, 101);
               seen.status = szStatusText;
               seen.consumedElsewhere = SetMouseHandler(nullptr)(other, WM_LBUTTONDOWN, 0,
                                                                 AtPixel(other, 1, 1)) == 0;
@@ -567,7 +567,7 @@ TEST_F(CalibrationDialogTest, TwoClicksGiveTheTwoPixelValuesAndTheDialogReturns)
               // The frame reopens the dialog with the values taken.
               OnIntensity([&](HWND d) {
                 seen.back = !CalibrationModeBox() && MenuBarEnabled() &&
-                            InterimToolWindowCalls().toolbarEnabled;
+                            KBGETBUTTONSTATE(ToolbarHandle(), 1, 100);
                 seen.pixel1 = Text(d, 124);
                 seen.pixel2 = Text(d, 123);
                 Post(d, IDCANCEL);

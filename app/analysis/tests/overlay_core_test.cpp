@@ -13,6 +13,7 @@
 
 #include "image_record.h"
 #include "overlay.h"
+#include "overlay_test_support.h"
 
 namespace {
 
@@ -44,15 +45,6 @@ struct Record {
   ImagePrivData* operator->() { return p.get(); }
   std::unique_ptr<ImagePrivData> p;
 };
-
-int CountBits(HGLOBAL plane) {
-  BITMAPINFOHEADER bi{};
-  if (!DIBINFO(plane, &bi)) return -1;
-  int n = 0;
-  for (LONG y = 0; y < bi.biHeight; ++y)
-    for (LONG x = 0; x < bi.biWidth; ++x) n += GETDIBPIXEL(plane, x, y) == 1;
-  return n;
-}
 
 // Colour-table entry i of a plane as a COLORREF.
 COLORREF Entry(HGLOBAL plane, int i) {

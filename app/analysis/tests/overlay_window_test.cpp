@@ -11,6 +11,7 @@
 #include "image_windows.h"
 #include "overlay.h"
 #include "overlay_windows.h"
+#include "overlay_test_support.h"
 #include "settings.h"
 
 #include <string>
@@ -45,15 +46,8 @@ void SetModified(HWND w, int n, WORD value) {
   UnlockImageRecord(w);
 }
 
-int CountBits(HGLOBAL plane) {
-  BITMAPINFOHEADER bi{};
-  if (!plane || !DIBINFO(plane, &bi)) return -1;
-  int n = 0;
-  for (LONG y = 0; y < bi.biHeight; ++y)
-    for (LONG x = 0; x < bi.biWidth; ++x) n += GETDIBPIXEL(plane, x, y) == 1;
-  return n;
-}
-
+// Closes the image windows without the save question the planes' marks
+// would ask at the program's close.
 constexpr const char kClearAll[] = "Are you sure you wish to clear all of the overlays?";
 constexpr const char kDiscard[] =
     "Are you sure you wish to discard any changes made to the overlay?";

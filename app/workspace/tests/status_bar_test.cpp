@@ -148,3 +148,38 @@ namespace {
 TEST(TaskMode, ThereIsNoModeBeforeTheFirstIsSet) { EXPECT_EQ(GetTaskMode(), -1); }
 
 }  // namespace
+
+namespace {
+
+WNDPROC g_editBefore;
+LRESULT OtherEditProc(HWND w, UINT m, WPARAM wParam, LPARAM lParam) {
+  return CallWindowProc(g_editBefore, w, m, wParam, lParam);
+}
+
+// The Keyboard Mouse's dialog procedure, with the Y field given another
+// procedure before it starts.
+BOOL MismatchedFields(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_INITDIALOG)
+    g_editBefore = reinterpret_cast<WNDPROC>(SetWindowLong(
+        GetDlgItem(hDlg, IDC_KM_Y), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&OtherEditProc)));
+  return KEYMOUSEDLGPROC(hDlg, uMsg, wParam, lParam);
+}
+
+class KeyMouseFieldsTest : public WorkspaceTest {};
+
+TEST_F(KeyMouseFieldsTest, FieldsWithDifferentProceduresAreSaidAndEachKeepsItsOwn) {
+  HWND d = HWND();
+  ExpectBoxes(1, [&] { d = CreateDialog(hInst, "KeyMouse", HWND(), &MismatchedFields); });
+  ASSERT_TRUE(d);
+  EXPECT_EQ(boxes.back().text, Internal("An unspecified internal error has occurred.  Please "
+                                        "contact the technical support department."));
+  // Both fields still take text through their own procedures.
+  SetDlgItemText(d, IDC_KM_Y, "12");
+  char text[16] = "";
+  GetDlgItemText(d, IDC_KM_Y, text, sizeof text);
+  EXPECT_STREQ(text, "12");
+  DestroyWindow(d);
+  EXPECT_EQ(KeyMouseDialog, HWND());
+}
+
+}  // namespace

@@ -1,10 +1,9 @@
 #include "workspace_fixture.h"
 
-#include "interim_counts.h"
-
 #include <w16/testing/memory_faults.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -55,6 +54,9 @@ class UtilitiesTest : public WorkspaceTest {
 };
 
 TEST_F(UtilitiesTest, ModalDialogHoldsTheToolWindowsStillAndClearsTheStatusText) {
+  hWndFrame = NewFrame();
+  ASSERT_EQ(ShowToolbar(), 0);
+  ASSERT_EQ(ShowToolbox(), 0);
   SetStatusText("Busy %d", 5);
   EXPECT_STREQ(szStatusText, "Busy 5");
   BOOL enabledDuring = TRUE;
@@ -65,18 +67,24 @@ TEST_F(UtilitiesTest, ModalDialogHoldsTheToolWindowsStillAndClearsTheStatusText)
           return d && (Caption(d) == "Test Dialog" || Caption(d) == "Numbered Dialog");
         },
         [&] {
-          enabledDuring = InterimToolWindowCalls().toolWindowsEnabled;
+          enabledDuring = IsWindowEnabled(KBWINDOW(ToolbarHandle())) ||
+                          IsWindowEnabled(KBWINDOW(ToolboxHandle()));
           PostMessage(GetActiveWindow(), WM_COMMAND, IDOK, 0);
         });
     EXPECT_EQ(RunModalDialog(hInst, name, HWND(), &EndsWithTheButton, 40), 40 + IDOK);
     EXPECT_FALSE(enabledDuring) << "tool windows disabled while the dialog runs";
   }
-  EXPECT_EQ(InterimToolWindowCalls().toolWindows, 4);
-  EXPECT_TRUE(InterimToolWindowCalls().toolWindowsEnabled);
+  EXPECT_TRUE(IsWindowEnabled(KBWINDOW(ToolbarHandle())));
+  EXPECT_TRUE(IsWindowEnabled(KBWINDOW(ToolboxHandle())));
   EXPECT_STREQ(szStatusText, "");
 }
 
 TEST_F(UtilitiesTest, AMissingTemplateGivesMinusOneAfterTheDialogErrorWithToolsBack) {
+  hWndFrame = NewFrame();
+  ASSERT_EQ(ShowToolbar(), 0);
+  BOOL enabledDuring = TRUE;
+  harness.whenIdle([] { return GetActiveWindow() && GetActiveWindow() != hWndFrame; },
+                   [&] { enabledDuring = IsWindowEnabled(KBWINDOW(ToolbarHandle())); });
   int result = 0;
   ExpectBoxes(1, [&] {
     result = RunModalDialog(hInst, "NOSUCHDIALOG", HWND(), &EndsWithTheButton, 0);
@@ -85,8 +93,8 @@ TEST_F(UtilitiesTest, AMissingTemplateGivesMinusOneAfterTheDialogErrorWithToolsB
   EXPECT_EQ(boxes[0].text,
             "Internal Error: A dialog has failed.  Please contact the technical support "
             "department.");
-  EXPECT_EQ(InterimToolWindowCalls().toolWindows, 2);
-  EXPECT_TRUE(InterimToolWindowCalls().toolWindowsEnabled);
+  EXPECT_FALSE(enabledDuring) << "held still while the error shows";
+  EXPECT_TRUE(IsWindowEnabled(KBWINDOW(ToolbarHandle())));
 }
 
 TEST_F(UtilitiesTest, RelativePlacementTable) {
@@ -160,14 +168,34 @@ TEST_F(UtilitiesTest, PlacementBesideTakesTheFirstSideWithRoom) {
 
 TEST_F(UtilitiesTest, MainWindowsComeBackWithTheLastOfNestedEnables) {
   hWndFrame = NewFrame();
-  hWndMDIClient = CreateWindow("TestFrame", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, hWndFrame,
+  ASSERT_EQ(ShowToolbar(), 0);
+  // A click on the Open button posts its command to the frame unless the
+  // button is greyed.
+  static std::vector<WPARAM> commands;
+  static WNDPROC previous;
+  previous = reinterpret_cast<WNDPROC>(SetWindowLong(
+      hWndFrame, GWL_WNDPROC,
+      reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_COMMAND) commands.push_back(wp);
+        return CallWindowProc(previous, w, m, wp, lp);
+      })));
+  auto openPosted = [&] {
+    commands.clear();
+    RECT r;
+    GetWindowRect(KBBUTTONWINDOW(ToolbarHandle(), 100), &r);
+    harness.click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    harness.runUntilIdle();
+    return commands == std::vector<WPARAM>{1025};
+  };
+  hWndMDIClient = CreateWindow("TestFrame", "", WS_CHILD | WS_VISIBLE, 0, 50, 100, 100, hWndFrame,
                                HMENU(), hInst, nullptr);
   EnableMainWindows(FALSE);
   EnableMainWindows(FALSE);
   EXPECT_FALSE(IsUIEnabled());
   EXPECT_FALSE(IsWindowEnabled(hWndFrame));
   EXPECT_FALSE(IsWindowEnabled(hWndMDIClient));
-  EXPECT_FALSE(InterimToolWindowCalls().toolbarEnabled);
+  EXPECT_TRUE(IsWindowEnabled(KBWINDOW(ToolbarHandle()))) << "only its buttons are greyed";
+  EXPECT_FALSE(openPosted());
   EnableMainWindows(TRUE);
   EXPECT_FALSE(IsUIEnabled()) << "one disable still holds";
   EXPECT_FALSE(IsWindowEnabled(hWndFrame));
@@ -175,8 +203,7 @@ TEST_F(UtilitiesTest, MainWindowsComeBackWithTheLastOfNestedEnables) {
   EXPECT_TRUE(IsUIEnabled());
   EXPECT_TRUE(IsWindowEnabled(hWndFrame));
   EXPECT_TRUE(IsWindowEnabled(hWndMDIClient));
-  EXPECT_TRUE(InterimToolWindowCalls().toolbarEnabled);
-  EXPECT_TRUE(InterimToolWindowCalls().annotationEnabled);
+  EXPECT_TRUE(openPosted());
   EnableMainWindows(TRUE);  // one too many: the count stays at 0
   EnableMainWindows(FALSE);
   EXPECT_FALSE(IsUIEnabled());

@@ -1,7 +1,5 @@
 #include "workspace_fixture.h"
 
-#include "interim_counts.h"
-
 #include <cstring>
 
 namespace {
@@ -24,7 +22,6 @@ void WorkspaceTest::SetUp() {
   ASSERT_TRUE(hInst) << "the test program is the program module";
   TheErrorDisplay() = ErrorDisplay();
   TheErrorDisplay().Init(hInst, HWND(), IDS_PROGRAMTITLE, FALSE);
-  InterimToolWindowCalls() = InterimToolCalls();
   hWndFrame = hWndMDIClient = ActiveImageWindow = HWND();
   szCurrentImageName[0] = '\0';
   lstrcpy(szCaption, "Tellurix / Image");
@@ -42,6 +39,9 @@ void WorkspaceTest::SetUp() {
 }
 
 void WorkspaceTest::TearDown() {
+  HideToolbar();
+  HideToolbox();
+  ShowAnnotationToolbox(FALSE);
   for (const char* cls : {"ImageWindow", "TestFrame"})
     for (HWND w : harness.findAll({.cls = cls})) {
       if (GetWindowWord(w, 0) && !lstrcmp(cls, "ImageWindow")) DestroyImageRecord(w);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "pixor_fixture.h"
 
@@ -259,6 +260,58 @@ TEST_F(FastTest, OverlayRowWithMeaninglessByteStopsHalfWay) {
   GlobalUnlock(plane);
   CLOSEFASTOVERLAY(s);
   GlobalFree(plane);
+}
+
+// The packing rule byte by byte, as the row call has always applied it:
+// what a row holds and the error after one buffer.
+struct PackedRow {
+  std::vector<BYTE> bytes;
+  short error;
+};
+PackedRow PackByTheRule(std::vector<BYTE> row, const BYTE* in, DWORD width) {
+  for (DWORD x = 0; x < width; x += 8) {
+    BYTE& out = row[x >> 3];
+    out = 0;
+    for (DWORD k = 0; k < 8 && x + k < width; ++k) {
+      const signed char v = static_cast<signed char>(in[x + k]);
+      if (v > 1) return {row, -4};
+      if (v) out = BYTE(out | (0x80 >> k));
+    }
+  }
+  return {row, 0};
+}
+
+TEST_F(FastTest, OverlayRowsPackLikeTheByteRuleWithBadBytesAnywhere) {
+  uint32_t seed = 99;
+  auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  for (int trial = 0; trial < 400; ++trial) {
+    const DWORD width = 1 + next() % 140;
+    const DWORD stride = (width + 31) / 32 * 4;
+    HGLOBAL plane = Dib(1, LONG(width), 1);
+    std::vector<BYTE> before(stride);
+    BYTE* b = Bits(plane, 1);
+    for (BYTE& v : before) v = BYTE(next());
+    std::memcpy(b, before.data(), stride);
+    GlobalUnlock(plane);
+    // Mostly 0 and 1, sometimes 128..255 (set), rarely a meaningless byte.
+    std::vector<BYTE> in(width);
+    for (BYTE& v : in) {
+      const uint32_t r = next() % 100;
+      v = r < 45 ? 0 : r < 90 ? 1 : r < 98 ? BYTE(128 + next() % 128) : BYTE(2 + next() % 126);
+    }
+    const PackedRow want = PackByTheRule(before, in.data(), width);
+    short err = 7;
+    short s = OPENFASTOVERLAY(plane, "w", &err);
+    ASSERT_TRUE(s);
+    const LONG got = PUTOVERLAYROW(s, 0, in.data(), &err);
+    CLOSEFASTOVERLAY(s);
+    EXPECT_EQ(err, want.error) << "trial " << trial;
+    EXPECT_EQ(got, want.error ? 0 : LONG(width));
+    b = Bits(plane, 1);
+    EXPECT_EQ(std::memcmp(b, want.bytes.data(), stride), 0) << "trial " << trial << " width " << width;
+    GlobalUnlock(plane);
+    GlobalFree(plane);
+  }
 }
 
 TEST_F(FastTest, ErrorTextsAndTheSharedBuffer) {

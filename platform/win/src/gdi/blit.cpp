@@ -444,6 +444,21 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
     }
   }
 
+  std::vector<uint8_t> packed;
+  // The columns of the combined source row into the converted row.
+  auto combineColumns = [&] {
+    for (int i = 0; i < vw; ++i) {
+      int c = cols.first[size_t(i)];
+      if (c < 0) {
+        srow[size_t(i)] = 0;
+        continue;
+      }
+      uint32_t v = acc[size_t(c - cmin)];
+      for (int k = 1; k < cols.count[size_t(i)]; ++k)
+        v = useAnd ? v & acc[size_t(c - cmin + k)] : v | acc[size_t(c - cmin + k)];
+      srow[size_t(i)] = v;
+    }
+  };
   int lastRow = -1, lastCount = 0;
   for (int yy = vis.top; yy < vis.bottom; ++yy) {
     size_t ri = size_t(yy - vis.top);
@@ -462,6 +477,33 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
       } else if (src.bpp() == 8) {
         if (!bytes) bytes.emplace(cols, useAnd, cmin, cmax);
         bytes->run(src, sr, rows.count[ri], srow.data());
+      } else if (src.bpp() == 1) {
+        // One-bit rows combine eight pixels a byte before they are unpacked;
+        // AND and OR of the bits are those of the values.
+        const int b0 = cmin >> 3, b1 = (cmax + 7) >> 3;
+        packed.assign(src.row(sr) + b0, src.row(sr) + b1);
+        for (int k = 1; k < rows.count[ri]; ++k) {
+          const uint8_t* r = src.row(sr + k) + b0;
+          if (useAnd)
+            for (size_t j = 0; j < packed.size(); ++j) packed[j] &= r[j];
+          else
+            for (size_t j = 0; j < packed.size(); ++j) packed[j] |= r[j];
+        }
+        // Each destination column from its run of source bits.
+        for (int i = 0; i < vw; ++i) {
+          const int c = cols.first[size_t(i)];
+          if (c < 0) {
+            srow[size_t(i)] = 0;
+            continue;
+          }
+          uint32_t v = useAnd ? 1u : 0u;
+          for (int k = 0; k < cols.count[size_t(i)]; ++k) {
+            const int cc = c + k;
+            const uint32_t bit = (packed[size_t((cc >> 3) - b0)] >> (7 - (cc & 7))) & 1u;
+            v = useAnd ? v & bit : v | bit;
+          }
+          srow[size_t(i)] = v;
+        }
       } else {
         acc.resize(size_t(cmax - cmin));
         src.readRow(cmin, sr, cmax - cmin, acc.data());
@@ -475,17 +517,7 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
               for (size_t i = 0; i < acc.size(); ++i) acc[i] |= line[i];
           }
         }
-        for (int i = 0; i < vw; ++i) {
-          int c = cols.first[size_t(i)];
-          if (c < 0) {
-            srow[size_t(i)] = 0;
-            continue;
-          }
-          uint32_t v = acc[size_t(c - cmin)];
-          for (int k = 1; k < cols.count[size_t(i)]; ++k)
-            v = useAnd ? v & acc[size_t(c - cmin + k)] : v | acc[size_t(c - cmin + k)];
-          srow[size_t(i)] = v;
-        }
+        combineColumns();
       }
       convert.convertRow(srow.data() + firstHave, lastHave - firstHave);
     }

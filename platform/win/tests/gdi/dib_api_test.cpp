@@ -479,3 +479,51 @@ TEST(DibApi, OneBitPicturesKeepEveryPixelThroughBitmapsOfBothDepths) {
 }
 
 }  // namespace
+
+namespace {
+
+// A one-bit picture shrunk under BLACKONWHITE and WHITEONBLACK lands as the
+// same picture held at four bits does: the one-bit rows' byte-wise
+// combination is the combination of their pixels.
+TEST(DibApi, ShrunkOneBitPicturesCombineLikeTheSamePixelsAtFourBits) {
+  uint32_t seed = 777;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  const int w = 61, h = 45;
+  DibBytes one(w, h, 1, 2), four(w, h, 4, 2);
+  for (DibBytes* d : {&one, &four}) {
+    d->colour(0, RGB(0, 0, 0));
+    d->colour(1, RGB(255, 255, 255));
+  }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t v = next() % 3 != 0;
+      one.set(x, y, v);
+      four.set(x, y, v);
+    }
+  for (int mode : {BLACKONWHITE, WHITEONBLACK}) {
+    for (int shrink : {2, 3, 4, 7}) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << " shrink " << shrink);
+      const int dw = w / shrink, dh = h / shrink;
+      std::vector<COLORREF> seen[2];
+      DibBytes* sources[2] = {&one, &four};
+      for (int k = 0; k < 2; ++k) {
+        HDC mem = CreateCompatibleDC(screen);
+        HBITMAP bm = CreateCompatibleBitmap(screen, dw, dh);
+        HGDIOBJ old = SelectObject(mem, bm);
+        SetStretchBltMode(mem, mode);
+        StretchDIBits(mem, 0, 0, dw, dh, 0, 0, w, h, sources[k]->bitsPtr(), sources[k]->info(),
+                      DIB_RGB_COLORS, SRCCOPY);
+        for (int y = 0; y < dh; ++y)
+          for (int x = 0; x < dw; ++x) seen[k].push_back(GetPixel(mem, x, y));
+        SelectObject(mem, old);
+        DeleteObject(bm);
+        DeleteDC(mem);
+      }
+      EXPECT_EQ(seen[0], seen[1]);
+    }
+  }
+  DeleteDC(screen);
+}
+
+}  // namespace

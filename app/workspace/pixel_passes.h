@@ -1,0 +1,42 @@
+// Shared pieces of the passes over an image's rows: the progress box,
+// updated every few rows and asked for a cancel there, and the row look-up.
+#ifndef PEXAL_WORKSPACE_PIXEL_PASSES_H
+#define PEXAL_WORKSPACE_PIXEL_PASSES_H
+
+#include <windows.h>
+
+#include <cstdint>
+
+// to[x] = table[from[x]] for x < width; the rows do not overlap.
+void MapPixelRow(const BYTE* from, BYTE* to, uint64_t width, const BYTE* table);
+
+class RowProgress {
+ public:
+  // No box without an owner. When the box cannot be made, reportFailure
+  // shows 18007 and the pass goes on without one.
+  RowProgress(HWND owner, LPCSTR title, DWORD flags, LONG rows, LONG divisor, bool reportFailure);
+  ~RowProgress();
+  RowProgress(const RowProgress&) = delete;
+  RowProgress& operator=(const RowProgress&) = delete;
+
+  // False when the user cancelled at this row; the cancel message has been
+  // shown over the box.
+  bool Row(LONG r, LPCSTR text);
+  HWND box() const { return box_; }
+
+ private:
+  HWND box_ = HWND();
+  LONG rows_;
+  LONG step_;
+};
+
+// The wait cursor for the life of the object.
+class WaitCursor {
+ public:
+  WaitCursor();
+  ~WaitCursor();
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+#endif  // PEXAL_WORKSPACE_PIXEL_PASSES_H
