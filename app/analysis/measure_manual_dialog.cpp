@@ -2,7 +2,6 @@
 // mode and the worksheet column of each.
 #include "measurement.h"
 
-#include "commands.h"
 #include "state.h"
 #include "task_modes.h"
 
@@ -36,27 +35,11 @@ extern "C" BOOL MANMEASSETUPDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM 
         case IDOK:
           OnOk(hDlg);
           return TRUE;
-        case IDCANCEL:
-          EndDialog(hDlg, IDCANCEL);
-          return TRUE;
-        case IDC_SETUP_HELP:
-          SendMessage(hWndFrame, FRAME_HELP_MESSAGE, 0, kHelpTopic);
-          return TRUE;
         case IDC_SETUP_RESETTALLY:
           ResetTally();
           return TRUE;
-        case IDC_SETUP_SELECTALL:
-          SelectAllEntries(hDlg, TRUE);
-          return TRUE;
-        case IDC_SETUP_CLEARALL:
-          SelectAllEntries(hDlg, FALSE);
-          return TRUE;
-        case IDC_SETUP_SHIFTLEFT:
-        case IDC_SETUP_SHIFTRIGHT:
-          ShiftColumnBlock(hDlg, wParam == IDC_SETUP_SHIFTRIGHT);
-          return TRUE;
       }
-      return OnSetupControl(hDlg, wParam, lParam);
+      return OnSetupCommand(hDlg, wParam, lParam, kHelpTopic);
     case WM_DESTROY:
       QZReleaseHelpHook();
       break;

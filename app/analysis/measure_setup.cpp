@@ -3,6 +3,7 @@
 // choice and the overlays, and applying it to the set.
 #include "measurement.h"
 
+#include "commands.h"
 #include "errors.h"
 #include "overlay.h"
 #include "settings.h"
@@ -294,6 +295,26 @@ void SaveOverlayChoices(HWND hDlg) {
     SetWordSetting(SettingDrawMajMinAxes, IsDlgButtonChecked(hDlg, IDC_SETUP_AXES) ? 1 : 0);
   if (GetDlgItem(hDlg, IDC_SETUP_NUMBERS))
     SetWordSetting(SettingDrawObjNumbers, IsDlgButtonChecked(hDlg, IDC_SETUP_NUMBERS) ? 1 : 0);
+}
+
+BOOL OnSetupCommand(HWND hDlg, WPARAM wId, LPARAM lParam, LPARAM lHelpTopic) {
+  switch (wId) {
+    case IDCANCEL:
+      EndDialog(hDlg, IDCANCEL);
+      return TRUE;
+    case IDC_SETUP_HELP:
+      SendMessage(hWndFrame, FRAME_HELP_MESSAGE, 0, lHelpTopic);
+      return TRUE;
+    case IDC_SETUP_SELECTALL:
+    case IDC_SETUP_CLEARALL:
+      SelectAllEntries(hDlg, wId == IDC_SETUP_SELECTALL);
+      return TRUE;
+    case IDC_SETUP_SHIFTLEFT:
+    case IDC_SETUP_SHIFTRIGHT:
+      ShiftColumnBlock(hDlg, wId == IDC_SETUP_SHIFTRIGHT);
+      return TRUE;
+  }
+  return OnSetupControl(hDlg, wId, lParam);
 }
 
 void ApplySetupSelections(HWND hDlg) {

@@ -174,12 +174,61 @@ void ReadSetupFields(HWND hDlg, SetupField* fields);
 void LoadSetupDialog(HWND hDlg);
 void LoadOverlayChoices(HWND hDlg);
 BOOL OnSetupControl(HWND hDlg, WPARAM wId, LPARAM lParam);
+// The commands every set-up dialog answers alike: Cancel, Help with the
+// dialog's topic, Select All, Clear All, the shifts and the entries' own.
+BOOL OnSetupCommand(HWND hDlg, WPARAM wId, LPARAM lParam, LPARAM lHelpTopic);
 void SelectAllEntries(HWND hDlg, BOOL fSelect);
 void ShiftColumnBlock(HWND hDlg, BOOL fRight);
 BOOL ValidateSetupColumns(HWND hDlg);
 BOOL ConfirmOverlayChoices(HWND hDlg);
 void ApplySetupSelections(HWND hDlg);
 void SaveOverlayChoices(HWND hDlg);
+
+// The flood set-up dialog, and its check of the threshold field in use.
+BOOL FLOODMEASSETUPDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+BOOL ValidateFloodThreshold(HWND hDlg);
+
+// Object marking's seed action: marks nothing in this version.
+short ObjectSeedAction(HWND hwnd, short x, short y);
+
+// The seed fill's span stack: four parallel arrays of spans (left x, right
+// x, row, direction: 1 below the parent, 2 above it, 0 both), each a locked
+// global block, with the count and the capacity.
+typedef struct tagFillSpanStack {
+  HGLOBAL hLeft, hRight, hRow, hDirection;
+  WORD FAR* left;
+  WORD FAR* right;
+  WORD FAR* row;
+  WORD FAR* direction;
+  WORD count;
+  WORD capacity;
+} FillSpanStack;
+
+// How the seed fill reads a pixel's intensity (GETMONODIBINTENSITY);
+// tests read their own arrays.
+typedef LONG (*FillPixelReader)(HGLOBAL hBitmap, LONG x, LONG y);
+extern FillPixelReader FillIntensity;
+
+// The threshold from the seed, or 0 with the result 22794, 22795 or 16735.
+LONG SeedFillThreshold(HGLOBAL hBitmap, short x, short y, short width, WORD FAR* lpResult);
+// Run scans along a row: the end of the run from the start; 0 when a pixel
+// outside the run stopped the walk, width - 1 when the walk reached it.
+LONG ScanRightAtMost(short start, short row, LONG threshold, short FAR* lpEnd, short width,
+                     HGLOBAL hBitmap);
+LONG ScanLeftAtMost(short start, short row, LONG threshold, short FAR* lpEnd, HGLOBAL hBitmap);
+LONG ScanRightAtLeast(short start, short row, LONG threshold, short FAR* lpEnd, short width,
+                      HGLOBAL hBitmap);
+LONG ScanLeftAtLeast(short start, short row, LONG threshold, short FAR* lpEnd, HGLOBAL hBitmap);
+// Fills the object's spans of row y beneath the parent span; new spans are
+// pushed while the stack has room.
+void FillSpansFromParent(HWND hwnd, short y, WORD wParent, FillSpanStack FAR* lpStack,
+                         short width, LONG threshold, HGLOBAL hBitmap,
+                         struct tagImagePrivData FAR* lpImage, double zoom, HGLOBAL hPlane,
+                         HDC hdc, WORD wFillLabel);
+void PaintFillSpan(HWND hwnd, short left, short right, short row,
+                   struct tagImagePrivData FAR* lpImage, HGLOBAL hPlane, double zoom, HDC hdc,
+                   WORD wFillLabel);
+void FreeFillBuffers(struct tagImagePrivData FAR* lpImage, FillSpanStack FAR* lpStack);
 
 // The manual set-up dialog.
 BOOL MANMEASSETUPDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
@@ -197,6 +246,24 @@ WORD AngleRoutine(short entry, short point, const DWORD recent[3], WORD FAR* err
 WORD DistanceRoutine(short entry, short point, const DWORD recent[3], WORD FAR* error);
 WORD IntensityRoutine(short entry, short point, const DWORD recent[3], WORD FAR* error);
 WORD LineIntensityRoutine(short entry, short point, const DWORD recent[3], WORD FAR* error);
+// The line walk's per-pixel callbacks: one Line Inten row per pixel.
+void LINEINTDDA(int x, int y, LPARAM lParam);
+void FatLineCallback(int x, int y, LPARAM lParam);
+
+// Calls the routine of every selected entry (Line Inten only when asked)
+// at the next free row, then moves the row past what they wrote.
+void RunPointRoutines(short nPoint, const DWORD recent[3], BOOL fLineIntensity);
+
+// The direction of a - b in (-pi, pi]; a and b are calibrated (X, Y).
+double DirectionAngle(const double FAR* a, const double FAR* b);
+// The slope of the line from the previous to the current point, and the
+// angle at p1 between the arms to p0 and p2; in degrees when the setting
+// "AnglesInDegrees" is on.
+double SlopeBetween(const double FAR* previous, const double FAR* current);
+double AngleAt(const double FAR* p0, const double FAR* p1, const double FAR* p2);
+// The class of a line's direction for the fat-line swath: 0 flat, 1 steep,
+// 2 rising diagonal, 3 falling diagonal.
+short LineDirectionClass(POINT from, POINT to);
 WORD EmptyMeasurementRoutine(short entry, short point, const DWORD recent[3], WORD FAR* error);
 
 }  // extern "C"

@@ -170,7 +170,16 @@ TEST_F(FrameTest, EveryAcceleratorReachesTheFrameWithItsCommand) {
   ASSERT_EQ(cases.size(), 63u);
   std::vector<std::string> wrong;
   ASSERT_EQ(Run("", [&] {
+              // A first start shows the worksheet minimised; the Edit keys
+              // act on it restored.
+              ShowWindow(hWndDW, SW_RESTORE);
+              Pump();
               EnableEveryItem();
+              // Paste is offered, so its keys are not dropped as a greyed item's.
+              OpenClipboard(hWndFrame);
+              EmptyClipboard();
+              SetClipboardData(CF_DIB, NewTestDib(4, 4, 8, 16));
+              CloseClipboard();
               SpyOnFrame();
               g_swallow = true;
               for (const AccelCase& c : cases) {
@@ -254,7 +263,9 @@ TEST_F(FrameTest, CommandsGoToTheActiveChildByItsKind) {
   std::vector<std::string> noChildBoxes;
   std::vector<Command> worksheet;
   ASSERT_EQ(Run("", [&] {
-              // The worksheet active: its own commands, from the keys.
+              // The worksheet restored and active: its own commands, from
+              // the keys.
+              ShowWindow(hWndDW, SW_RESTORE);
               SendMessage(hWndMDIClient, WM_MDIACTIVATE, WPARAM(WORD(hWndDW)), 0);
               Pump();
               UpdateDataMenus();
@@ -286,6 +297,8 @@ TEST_F(FrameTest, CommandsGoToTheActiveChildByItsKind) {
             0);
   ASSERT_TRUE(ran) << (boxes.empty() ? std::string() : boxes[0].text);
   std::vector<WPARAM> codes;
+  // The Edit menu's set-up asks the worksheet whether it can paste.
+  std::erase_if(worksheet, [](const Command& c) { return c.id == DWM_CANPASTE; });
   for (const Command& c : worksheet) codes.push_back(c.id);
   EXPECT_EQ(codes, (std::vector<WPARAM>{DWM_COPY, DWM_CLEAR, DWM_CUT}))
       << "copy, clear and cut reach the worksheet as its own codes";

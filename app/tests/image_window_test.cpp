@@ -904,4 +904,149 @@ TEST_F(ImageWindowTest, CursorWindowCommandsCheckOneSizeAndOneShape) {
   EXPECT_EQ(shapeResults, (std::vector<LRESULT>{1, 1, 1}));
 }
 
+
+bool SaveOptionsUp() {
+  char caption[200] = "";
+  HWND d = w16::testing::activeDialog();
+  if (d) GetWindowText(d, caption, sizeof caption);
+  return std::string(caption).rfind("Image Save Options", 0) == 0;
+}
+
+bool FileDialogUp() { return IsDialogUp() && !SaveOptionsUp(); }
+
+// A visible plane in slot 0 of the window's record, a checkerboard.
+HGLOBAL AddTestPlane(HWND w, int width, int height) {
+  HGLOBAL plane = NewTestDib(width, height, 1, 2, [](int x, int y) { return (x + y) & 1; });
+  LPIMAGEPRIVDATA p = LockImageRecord(w);
+  p->Ovl[0].plane = plane;
+  p->Ovl[0].visible = 1;
+  UnlockImageRecord(w);
+  return plane;
+}
+
+std::vector<BYTE> Bytes(HGLOBAL h) {
+  std::vector<BYTE> v;
+  if (!h) return v;
+  auto* b = static_cast<BYTE*>(GlobalLock(h));
+  v.assign(b, b + GlobalSize(h));
+  GlobalUnlock(h);
+  return v;
+}
+
+TEST_F(ImageWindowTest, SaveOptionsAskOnlyWithPlanesAndForceSeparatelyBelowEightBits) {
+  struct Seen {
+    bool shown = false;
+    std::string caption;
+    bool checked1 = false, enabled1 = false, enabled2 = false, mergeEnabled = false,
+         separately = false;
+  };
+  Seen eight, four;
+  WORD none = 1, cancelled = 0, ok = 1;
+  short noneSeparately = -1, okSeparately = -1;
+  short okFlags[4] = {-1, -1, -1, -1};
+  auto look = [](Seen& s, WPARAM button) {
+    return [&s, button]() mutable {
+      HWND d = w16::testing::activeDialog();
+      char caption[200] = "";
+      GetWindowText(d, caption, sizeof caption);
+      s.shown = true;
+      s.caption = caption;
+      s.checked1 = IsDlgButtonChecked(d, 102) != 0;
+      s.enabled1 = IsWindowEnabled(GetDlgItem(d, 102)) != 0;
+      s.enabled2 = IsWindowEnabled(GetDlgItem(d, 103)) != 0;
+      s.mergeEnabled = IsWindowEnabled(GetDlgItem(d, 120)) != 0;
+      s.separately = IsDlgButtonChecked(d, 121) != 0;
+      if (button == 120) {
+        SendMessage(d, WM_COMMAND, 120, 0);
+        CheckRadioButton(d, 120, 121, 120);
+        button = IDOK;
+      }
+      PostMessage(d, WM_COMMAND, button, 0);
+    };
+  };
+  ASSERT_EQ(Run("", [&] {
+              SetWordSetting(SettingNoviceWarnings, 1);
+              HWND plain = Open(NewTestDib(16, 8, 8, 16), "C:\\IMAGES\\Plain.BMP");
+              short flags[4] = {0, 0, 0, 0};
+              none = SaveOptionsDialog(plain, &noneSeparately, flags, nullptr);
+              HWND w = Open(NewTestDib(16, 8, 8, 16), "C:\\IMAGES\\Cells.BMP");
+              AddTestPlane(w, 16, 8);
+              harness.whenIdle(&SaveOptionsUp, look(eight, IDCANCEL));
+              short separately = 1;
+              cancelled = SaveOptionsDialog(w, &separately, flags, nullptr);
+              harness.whenIdle(&SaveOptionsUp, look(eight, 120));
+              okSeparately = 1;
+              ok = SaveOptionsDialog(w, &okSeparately, okFlags, nullptr);
+              HWND w4 = Open(NewTestDib(16, 8, 4, 16), "C:\\IMAGES\\FOUR.BMP");
+              AddTestPlane(w4, 16, 8);
+              answers = {IDOK};
+              harness.whenIdle(&SaveOptionsUp, look(four, IDCANCEL));
+              separately = 0;
+              SaveOptionsDialog(w4, &separately, flags, nullptr);
+              SetWordSetting(SettingNoviceWarnings, 0);
+            }),
+            0);
+  EXPECT_EQ(none, 0) << "nothing to ask without planes";
+  EXPECT_EQ(noneSeparately, -1) << "the caller's choice stands";
+  EXPECT_EQ(cancelled, 16735);
+  ASSERT_TRUE(eight.shown);
+  EXPECT_EQ(eight.caption, "Image Save Options - cells.bmp");
+  EXPECT_TRUE(eight.checked1);
+  EXPECT_FALSE(eight.enabled2) << "an empty slot cannot be chosen";
+  EXPECT_TRUE(eight.mergeEnabled);
+  EXPECT_EQ(ok, 0);
+  EXPECT_EQ(okSeparately, 0);
+  EXPECT_EQ(okFlags[0], 1);
+  EXPECT_EQ(okFlags[1], 0);
+  ASSERT_TRUE(four.shown);
+  EXPECT_FALSE(four.mergeEnabled) << "only 8-bit images take overlays in";
+  EXPECT_TRUE(four.separately);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_NE(boxes.back().text.find("must be saved separately"), std::string::npos);
+}
+
+TEST_F(ImageWindowTest, ABurntInSaveThatDoesNotHappenPutsThePlaneBack) {
+  std::vector<BYTE> planeBefore, planeAfterCancel, pixelsBefore, pixelsAfterCancel;
+  WORD cancelled = 0, saved = 1;
+  short visibleAfterCancel = 0;
+  bool planeAfterSave = true;
+  int locks = -1;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Open(NewTestDib(16, 8, 8, 16, &Pattern), "C:\\IMAGES\\cells.bmp");
+              planeBefore = Bytes(AddTestPlane(w, 16, 8));
+              pixelsBefore = Bytes(HGLOBAL(WORD(GetImageWindowInfo(w, IWI_HBI))));
+              auto merge = [] {
+                HWND d = w16::testing::activeDialog();
+                CheckRadioButton(d, 120, 121, 120);
+                PostMessage(d, WM_COMMAND, IDOK, 0);
+              };
+              harness.whenIdle(&SaveOptionsUp, merge);
+              harness.whenIdle(&FileDialogUp, [] { w16::testing::cancelDialog(); });
+              cancelled = WORD(SendMessage(w, WM_COMMAND, 1004, 0));
+              LPIMAGEPRIVDATA p = LockImageRecord(w);
+              planeAfterCancel = Bytes(p->Ovl[0].plane);
+              visibleAfterCancel = p->Ovl[0].visible;
+              pixelsAfterCancel = Bytes(p->hbi);
+              UnlockImageRecord(w);
+              harness.whenIdle(&SaveOptionsUp, merge);
+              harness.whenIdle(&FileDialogUp, [] { w16::testing::chooseFile("C:\\BURNT.BMP"); });
+              saved = WORD(SendMessage(w, WM_COMMAND, 1004, 0));
+              p = LockImageRecord(w);
+              planeAfterSave = p->Ovl[0].plane != HGLOBAL();
+              UnlockImageRecord(w);
+              locks = LockCount(HGLOBAL(WORD(GetWindowWord(w, 0))));
+            }),
+            0);
+  EXPECT_NE(cancelled, 0);
+  // The plane's bits come back; its colour table is the overlay code's to set.
+  const size_t bits = sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD);
+  ASSERT_EQ(planeAfterCancel.size(), planeBefore.size()) << "the overlay is not lost without a file";
+  EXPECT_TRUE(std::equal(planeBefore.begin() + bits, planeBefore.end(), planeAfterCancel.begin() + bits));
+  EXPECT_EQ(visibleAfterCancel, 1);
+  EXPECT_EQ(pixelsAfterCancel, pixelsBefore);
+  EXPECT_EQ(saved, 0);
+  EXPECT_FALSE(planeAfterSave) << "burnt in, the plane is cleared";
+  EXPECT_EQ(locks, 0);
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "kernel/module_loader.h"
 
+#include <tabrin.h>
+
 #include <filesystem>
 
 namespace {
@@ -91,6 +93,10 @@ int PexalTest::Run(const std::string& cmdLine, std::function<void()> running, HI
       [this, running] {
         ran = true;
         if (running) running();
+        // The cells a test wrote are not asked about at exit unless it wants
+        // the question.
+        if (!askToSaveWorksheet && hWndDW && IsWindow(hWndDW))
+          SendMessage(hWndDW, DWM_DATAWS, DWM_SETCHANGED, 0);
         PostMessage(hWndFrame, WM_CLOSE, 0, 0);
       });
   std::string line = cmdLine;

@@ -56,6 +56,8 @@ class PexalTest : public w16::testing::KernelTest {
   // The buttons the next boxes are answered with, in turn; OK once empty.
   std::vector<int> answers;
   bool ran = false;  // start-up reached the message loop
+  // Leave the worksheet's changed flag for the exit question.
+  bool askToSaveWorksheet = false;
 };
 
 #endif  // PEXAL_TESTS_FIXTURE_H

@@ -156,7 +156,9 @@ TEST_F(StartupTest, AFileOnTheCommandLineGoesToTheSessionModule) {
   SessionRecord seen{};
   ASSERT_EQ(Run("C:\\PICTURE.BMP", [&] { seen = TheSessionRecord; }), 0);
   EXPECT_TRUE(ran);
-  EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+  // Two bytes are no picture: opening it says so, once.
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "The file was corrupted or was the wrong file type");
   EXPECT_STREQ(seen.path, "C:\\PICTURE.BMP");
   EXPECT_EQ(seen.modeC, 1) << "from the command line";
   EXPECT_EQ(seen.modeD, 1) << "a session file, or an image";

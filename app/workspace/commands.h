@@ -37,9 +37,9 @@ LRESULT EditMenuInit(HWND hwnd, HMENU hMenu, LPARAM lParam);
 LRESULT PasteCommand(HWND hwnd);
 WORD PrintCommand(HWND hwndClient);
 WORD RebuildDisplayDib(HWND hwnd);
-// The save options: whether overlays go to files of their own and which of
-// the four; 0, or 16735 when cancelled.
-WORD SaveOptionsDialog(HWND hwnd, short FAR* lpSeparately, short FAR* lpFlags);
+// The save options: whether overlays go to files of their own, which of
+// the four and the LUT; 0, or 16735 when cancelled.
+WORD SaveOptionsDialog(HWND hwnd, short FAR* lpSeparately, short FAR* lpFlags, short FAR* lpLut);
 // The worksheet glue.
 WORD OpenWorksheetFile(LPCSTR lpszName, BOOL fDialog);
 WORD SaveWorksheetFile(BOOL fDialog, LPCSTR lpszName, LPCSTR lpszFilter, LPCSTR lpszThird);

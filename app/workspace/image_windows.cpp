@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "copies.h"
 #include "errors.h"
+#include "files.h"
 #include "frame.h"
 #include "selection.h"
 #include "settings.h"
@@ -356,7 +357,7 @@ extern "C" WORD SaveImageCommand(HWND hwnd, BOOL fSaveAs) {
   short separately = 1;
   short flags[4];
   for (int i = 0; i < 4; ++i) flags[i] = p->Ovl[i].plane ? 1 : 0;
-  if (dialog && SaveOptionsDialog(hwnd, &separately, flags) == IDS_CANCELED) {
+  if (dialog && SaveOptionsDialog(hwnd, &separately, flags, &p->lutSaveChoice) == IDS_CANCELED) {
     UnlockImageRecord(hwnd);
     return IDS_CANCELED;
   }
@@ -486,9 +487,7 @@ extern "C" WORD UpdateImageWindowTitle(HWND hwnd) {
     SHOW_ERROR_TEXT(IDS_INTERNALERROR, "Unable to lock window image structure", HWND(), 0);
     return IDS_CANTLOCK;
   }
-  const char* name = p->path;
-  if (const char* s = std::strrchr(p->path, '\\')) name = s + 1;
-  else if (const char* c = std::strrchr(p->path, ':')) name = c + 1;
+  const char* name = FileNamePart(p->path);
   // Only the name shown is upper-cased: the record's path still names the
   // file on a case-sensitive disk.
   char shown[IMAGE_PATH_CHARS];

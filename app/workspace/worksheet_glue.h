@@ -28,18 +28,37 @@ BOOL IsInterchangeFile(LPCSTR lpszName);
 // The worksheet's column titles: the units of the current measurement set's
 // columns for the image window (or empty titles for 0). Returns 0.
 WORD SetMeasurementColumnTitles(HWND hwnd);
-
 // Appends the values as numbers below the column's last used cell.
 WORD AppendValuesToColumn(HWND hwndDW, const short* pValues, WORD wCount, WORD wColumn);
 // Writes the number into a cell, or "Undefined" for a NaN: 0 or the id of
 // the error shown.
 WORD PutWorksheetNumber(WORD wRow, WORD wColumn, QZREAL value);
+WORD PutWorksheetText(WORD wRow, WORD wColumn, LPCSTR lpszText);
 // The worksheet's column limit: what its window says when it opens, 16300
 // before.
 WORD GetWorksheetColumnLimit(void);
+
+// The window: opened beside the last image, titled, kept alive.
+BOOL OpenDataWorksheetWindow(void);
+void SetWorksheetTitle(HWND hwnd, LPCSTR lpszName);
+LRESULT DWPROC(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+WORD SubclassWorksheetWindow(HWND hwnd);
+void UnsubclassWorksheetWindow(HWND hwnd);
+WORD CALLBACK DATAWSFOOTERFUNC(HWND hwndWs, WORD wColumn, LPSTR lpszBuffer, WORD wSize);
+// The first column after the last used one.
+WORD FindFreeWorksheetColumn(HWND hwndWs);
+
+// Column numbers typed into dialogs (1-based), with a warning when wrong.
+BOOL IsValidWorksheetColumn(LONG lColumn, UINT idMessage);
+BOOL CheckColumnPair(LONG lFirst, LONG lLast, LONG FAR* lpBad, UINT idMessage);
 // TRUE when the control holds a valid 1-based worksheet column; otherwise
 // the message, the focus on the control, and FALSE.
 BOOL ValidateColumnField(HWND hDlg, int idControl, UINT idMessage);
+BOOL ValidateColumnRangeFields(HWND hDlg, int idFirst, int idLast, int FAR* lpidFix,
+                               UINT idMessage);
+
+// TRUE when the file's extension is "kwb" in any case.
+BOOL IsInterchangeFile(LPCSTR lpszName);
 
 }  // extern "C"
 

@@ -21,42 +21,12 @@ namespace {
 
 using w16::testing::Harness;
 
-// An 8-bit grey DIB whose pixel (x, y), y from the top, is value(x, y).
-HGLOBAL NewGreyDib(int width, int height, std::function<int(int, int)> value) {
-  const DWORD stride = DWORD(width + 3) & ~3u;
-  const DWORD header = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);
-  HGLOBAL h = GlobalAlloc(GHND, header + stride * DWORD(height));
-  auto* bytes = static_cast<BYTE*>(GlobalLock(h));
-  auto* bi = reinterpret_cast<BITMAPINFOHEADER*>(bytes);
-  bi->biSize = sizeof(BITMAPINFOHEADER);
-  bi->biWidth = width;
-  bi->biHeight = height;
-  bi->biPlanes = 1;
-  bi->biBitCount = 8;
-  bi->biSizeImage = stride * DWORD(height);
-  bi->biClrUsed = 256;
-  auto* table = reinterpret_cast<RGBQUAD*>(bytes + sizeof(BITMAPINFOHEADER));
-  for (int i = 0; i < 256; ++i) table[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      bytes[header + stride * DWORD(height - 1 - y) + DWORD(x)] = BYTE(value(x, y));
-  GlobalUnlock(h);
-  return h;
-}
-
 HWND OpenGrey(const char* path = "C:\\CELLS.TIF") {
   HWND w = HWND();
   // Pixel (x, y) from the bottom holds x + 10 * y.
   EXPECT_TRUE(CreateImageWindowFromDib(NewGreyDib(20, 20, [](int x, int y) { return x + 10 * (19 - y); }),
                                        0, 1.0, nullptr, path, &w));
   return w;
-}
-
-// The client point of image pixel (x, y), y from the bottom.
-LPARAM AtPixel(HWND w, int x, int y) {
-  POINT pt{0, 0};
-  ImagePixelToClient(w, POINT{x, y}, &pt);
-  return MAKELPARAM(pt.x, pt.y);
 }
 
 short Click(HWND w, int x, int y) {
