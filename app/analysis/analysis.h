@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "overlay.h"
+#include "overlay_files.h"
 #include "threshold.h"
 
 // The image's intensity and spatial calibration, in the field order of the
@@ -43,25 +44,10 @@ extern "C" {
 // Sets the spatial part of a calibration block to its defaults.
 void InitSpatialCalibration(CalibrationData FAR* lpCal);
 
-// Overlay planes.
-WORD MergeOverlaysIntoImage(HWND hwnd);
-// Slots 0 to 3 that hold a plane; -1 when the record cannot be locked.
-short CountOverlayPlanes(HWND hwnd);
-void SaveOverlayFiles(HWND hwnd, BOOL f1, BOOL f2, BOOL f3, BOOL f4);
-WORD LoadOverlayFiles(LPCSTR lpszPath, HWND hwnd, short FAR* lpValue);
-void DeleteOverlayFiles(LPCSTR lpszPath);
-BOOL FileExists(LPCSTR lpszPath);
-
 // Calibration.
 WORD SaveCalibrationFile(HWND hwnd);
 WORD LoadCalibrationFile(LPCSTR lpszPath, HWND hwnd);
 WORD CopyCalibration(HWND hwndFrom, HWND hwndTo);
-// The colour-table index (of a table of 256 palette indices into the
-// palette) whose colour is nearest to the colour; -1 after a shown error.
-short FindNearestColorTableIndex(const WORD FAR* lpTable, HPALETTE hpal, COLORREF color);
-// The same over the colour table of an 8-bit DIB of palette indices;
-// *lpError 0 or the error id.
-short FindNearestDibColorIndex(HGLOBAL hDib, HPALETTE hpal, COLORREF color, WORD FAR* lpError);
 void OpenMorphometricCalibration(void);
 void OpenIntensityCalibration(void);
 

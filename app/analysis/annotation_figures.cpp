@@ -41,7 +41,7 @@ RECT Spanned(POINT a, POINT b) {
               std::max(a.y, b.y) + 1};
 }
 
-void Ellipse(HDC hdc, POINT a, POINT b, bool twice) {
+void EllipseOutline(HDC hdc, POINT a, POINT b, bool twice) {
   const RECT r = Spanned(a, b);
   Arc(hdc, r.left, r.top, r.right, r.bottom, a.x, a.y, a.x, a.y);
   if (twice) Arc(hdc, r.left, r.top, r.right, r.bottom, b.x, b.y, b.x, b.y);
@@ -62,7 +62,7 @@ void Outline(HDC hdc, Rubber kind, POINT a, POINT b, bool committed) {
       break;
     case Rubber::Ellipse:
       // Drawn twice over itself in R2_NOT the rubber band would vanish.
-      Ellipse(hdc, a, b, committed);
+      EllipseOutline(hdc, a, b, committed);
       break;
     case Rubber::None:
       break;

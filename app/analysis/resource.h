@@ -49,4 +49,8 @@
 #define IDD_ANNOTATIONTEXT 200
 #define IDC_ANNOTATIONTEXT 201
 
+// Burning planes into the image.
+#define IDS_BURNNOT8BIT 22738  // its text is the save options' (files.rc)
+#define IDS_BURNPROGRESS 22740
+
 #endif  // PEXAL_ANALYSIS_RESOURCE_H

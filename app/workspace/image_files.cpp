@@ -66,8 +66,7 @@ extern "C" BOOL OpenImageFile(LPCSTR lpszName, BOOL fDialog, BOOL fReport, const
     GlobalFree(dib);
     return FALSE;
   }
-  short value = 0;
-  LoadOverlayFiles(name, w, &value);
+  LoadOverlayFiles(name, w);
   if (LoadCalibrationFile(name, w) == 16140 && GetWordSetting(SettingRetainCalibrations) &&
       before && before != w && IsImageWindow(before))
     CopyCalibration(before, w);

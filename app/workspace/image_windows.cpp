@@ -406,14 +406,24 @@ extern "C" WORD SaveImageCommand(HWND hwnd, BOOL fSaveAs) {
       p->titled = 1;
       UnlockImageRecord(hwnd);
       UpdateImageWindowTitle(hwnd);
-      DeleteOverlayFiles(name);
-      if (separately) SaveOverlayFiles(hwnd, flags[0], flags[1], flags[2], flags[3]);
+      // Kept planes are written over their old files, so a failed write
+      // never leaves the previous save's planes deleted.
+      WORD overlays = 0;
+      if (!separately || CountOverlayPlanes(hwnd, nullptr) <= 0) {
+        DeleteOverlayFiles(name);
+      } else {
+        const WORD kept[4] = {WORD(flags[0]), WORD(flags[1]), WORD(flags[2]), WORD(flags[3])};
+        overlays = SaveOverlayFiles(hwnd, kept);
+      }
       SaveCalibrationFile(hwnd);
       p = LockImageRecord(hwnd);
       if (p) {
         p->modified = 0;
-        for (OverlaySlot& slot : p->Ovl) slot.modified = 0;
+        // Planes whose file was not written still ask before they are lost.
+        for (int i = 0; i < OVERLAY_SLOTS; ++i)
+          if (!overlays || i >= OVERLAY_USER_PLANES) p->Ovl[i].modified = 0;
       }
+      result = overlays;
     }
   }
   if (copy) GlobalFree(copy);

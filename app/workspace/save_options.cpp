@@ -26,7 +26,7 @@ void InitSaveOptions(HWND hDlg) {
     SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(IDS_NOLOCKIMAGE), HWND(), 0);
     return;
   }
-  if (CountOverlayPlanes(w) <= 0) {
+  if (CountOverlayPlanes(w, nullptr) <= 0) {
     // Nothing to ask: the caller's choices stand.
     UnlockImageRecord(w);
     EndDialog(hDlg, 1);

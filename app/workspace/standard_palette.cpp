@@ -81,9 +81,10 @@ extern "C" WORD StandardizeImagePalette(HGLOBAL hDib, HPALETTE FAR* lphPal, LPCS
     for (int v = 0; v < 256; ++v) {
       if (!progress.Row(v, text)) return IDS_CANCELED;
       const PALETTEENTRY& e = entries[targetTable[v] < count && targetTable[v] < 256 ? targetTable[v] : 0];
-      const short nearest =
-          FindNearestColorTableIndex(reference, lpSet->palette, RGB(e.peRed, e.peGreen, e.peBlue));
-      if (nearest < 0) return IDS_INTERNALERROR;
+      WORD findError = 0;
+      const short nearest = FindNearestColorTableIndex(
+          reference, lpSet->palette, RGB(e.peRed, e.peGreen, e.peBlue), &findError);
+      if (nearest < 0) return findError ? findError : IDS_INTERNALERROR;
       values[v] = WORD(nearest);
     }
   }

@@ -4,6 +4,9 @@
 // step, and an eraser drag step with its repaint.
 #include <analysis.h>
 #include <annotation.h>
+#include <copies.h>
+#include <histogram.h>
+#include <image_record.h>
 #include <image_windows.h>
 #include <pixor.h>
 #include <task_modes.h>
@@ -12,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -82,6 +86,59 @@ void BM_EraserDragStepPen9(benchmark::State& state) {
   Pen(0);
 }
 BENCHMARK(BM_EraserDragStepPen9)->Unit(benchmark::kMicrosecond);
+
+// The whole burn of four visible planes of 15 % set pixels (fixed seed)
+// into the 8-bit image, from the counts to the rebuilt processing DIB.
+void BM_MergeFourPlanes(benchmark::State& state) {
+  ActiveImageWindow = g_window;
+  uint32_t seed = 12345;
+  for (short n = 0; n < 4; ++n) {
+    LPIMAGEPRIVDATA p = LockImageRecord(g_window);
+    const bool has = p->Ovl[n].plane != HGLOBAL();
+    UnlockImageRecord(g_window);
+    if (!has && CreateOverlayPlane(n)) {
+      state.SkipWithError("no plane");
+      return;
+    }
+    p = LockImageRecord(g_window);
+    HGLOBAL plane = p->Ovl[n].plane;
+    p->Ovl[n].visible = 1;
+    UnlockImageRecord(g_window);
+    auto* bytes = static_cast<BYTE*>(GlobalLock(plane));
+    auto* bi = reinterpret_cast<BITMAPINFOHEADER*>(bytes);
+    BYTE* bits = bytes + bi->biSize + 2 * sizeof(RGBQUAD);
+    const size_t rowBytes = size_t((kSide + 31) / 32 * 4);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        if ((seed >> 8) % 100 < 15) bits[size_t(y) * rowBytes + size_t(x / 8)] |= BYTE(0x80 >> (x % 8));
+      }
+    GlobalUnlock(plane);
+  }
+  for (auto _ : state)
+    if (MergeOverlaysIntoImage(g_window)) {
+      state.SkipWithError("burn failed");
+      break;
+    }
+}
+BENCHMARK(BM_MergeFourPlanes)->Unit(benchmark::kMillisecond);
+
+// The burn's layers apart: the counts and the rebuilt processing DIB.
+void BM_BurnLayerCounts(benchmark::State& state) {
+  HGLOBAL dib = HGLOBAL(WORD(GetImageWindowInfo(g_window, IWI_HDIB)));
+  for (auto _ : state) {
+    HGLOBAL counts = HGLOBAL();
+    short n = 0;
+    CountDibPixelValues(dib, &counts, &n);
+    GlobalFree(counts);
+  }
+}
+BENCHMARK(BM_BurnLayerCounts)->Unit(benchmark::kMillisecond);
+
+void BM_BurnLayerRebuildRgb(benchmark::State& state) {
+  for (auto _ : state) RebuildRgbImageDib(g_window);
+}
+BENCHMARK(BM_BurnLayerRebuildRgb)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

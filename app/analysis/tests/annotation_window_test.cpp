@@ -622,13 +622,13 @@ TEST_F(AnnotationTest, AContextOpenedAndClosedWithoutDrawingLeavesNoPlane) {
   ASSERT_EQ(Run("", [&] {
               HWND w = OpenGrey();
               ASSERT_TRUE(w);
-              before = CountOverlayPlanes(w);
+              before = CountOverlayPlanes(w, nullptr);
               BeginOverlayDraw();
-              during = CountOverlayPlanes(w);
+              during = CountOverlayPlanes(w, nullptr);
               EndOverlayDraw();
               BeginDibDraw();
               EndDibDraw();
-              after = CountOverlayPlanes(w);
+              after = CountOverlayPlanes(w, nullptr);
               EXPECT_EQ(LockCount(w), 0);
               CloseImages();
             }),
