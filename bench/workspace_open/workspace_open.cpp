@@ -9,8 +9,7 @@
 #include <workspace.h>
 #include <worksheet_glue.h>
 
-#include "../bench_drive.h"
-#include "kernel/module_loader.h"
+#include "../bench_program.h"
 
 #include <w16/testing/harness.h>
 
@@ -103,42 +102,11 @@ void WriteColumn(benchmark::State& state) {
   SendMessage(hWndDW, DWM_DATAWS, DWM_SETCHANGED, 0);
 }
 
-bool BoxUp() {
-  HWND w = GetActiveWindow();
-  return w && GetDlgItem(w, 0xFFFE);
-}
-
-void StartLinkedLibraries() {
-  char empty[] = "";
-  for (w16::Module* m : w16::ModuleLoader::Get().LinkedLibraries())
-    if (m->descriptor->libMain) m->descriptor->libMain(m->handle, 0, 0, empty);
-}
-
-std::string Profile() {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tellurix.ini").string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("PEXAL_DISPLAY", "headless", 1);
   setenv("PEXAL_SCREEN", "1024x768", 0);
-  setenv("PEXAL_MODULE_PATH", OPEN_BENCH_MODULES, 0);
-  BenchDrive();
-  std::error_code ec;
-  std::filesystem::remove(Profile(), ec);
-  StartLinkedLibraries();
-  w16::testing::Harness harness;
-  int code = 1;
-  for (int i = 0; i < 8; ++i)
-    harness.whenIdle(&BoxUp, [] {
-      HWND box = GetActiveWindow();
-      char text[1024] = "";
-      GetDlgItemText(box, 0xFFFE, text, sizeof text);
-      std::fprintf(stderr, "box: %s\n", text);
-      PostMessage(box, WM_COMMAND, IDOK, 0);
-    });
-  harness.whenIdle([] { return hWndFrame && IsWindowVisible(hWndFrame) && !BoxUp(); }, [&] {
+  return bench_program::Run(OPEN_BENCH_MODULES, [&] {
     for (int bits : {8, 24}) {
       HGLOBAL picture = NewPicture(bits);
       const std::string name = bits == 8 ? "C:\\OPEN8.BMP" : "C:\\OPEN24.BMP";
@@ -157,11 +125,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    code = 0;
-    PostMessage(hWndFrame, WM_CLOSE, 0, 0);
+    return 0;
   });
-  char line[] = "";
-  WinMain(GetModuleHandle("PEXAL"), HINSTANCE(), line, SW_SHOWMAXIMIZED);
-  std::filesystem::remove(Profile(), ec);
-  return code;
 }
