@@ -4,6 +4,7 @@
 
 #include <w16/testing/common_dialogs.h>
 #include <w16/testing/ini.h>
+#include <w16/testing/memory_faults.h>
 
 #include <analysis.h>
 #include <files.h>
@@ -492,6 +493,60 @@ TEST_F(FilesTest, CellsColumnsAndTheirLimits) {
   EXPECT_EQ(freeEmpty, 0);
 }
 
+TEST_F(FilesTest, RefusedWritesSayWhyOnceEach) {
+  struct Seen {
+    const char* what;
+    WORD result;
+    std::vector<std::string> texts;
+  };
+  std::vector<Seen> seen;
+  BOOL column = TRUE;
+  size_t columnBoxes = 0;
+  ASSERT_EQ(Run("", [&] {
+              auto note = [&](const char* what, const std::function<WORD()>& write) {
+                const size_t before = boxes.size();
+                const WORD result = write();
+                Seen s{what, result, {}};
+                for (size_t i = before; i < boxes.size(); ++i) s.texts.push_back(boxes[i].text);
+                seen.push_back(s);
+              };
+              const QZREAL one = QZRealFromLongDouble(1.0L);
+              note("the store out of memory", [&] {
+                w16::testing::MemoryFaults faults;
+                faults.FailFrom(1, w16::testing::FaultHeap::Store);
+                return PutWorksheetNumber(0, 0, one);
+              });
+              note("past the last column", [&] { return PutWorksheetNumber(0, 0xFFF0, one); });
+              {
+                w16::testing::MemoryFaults faults;
+                faults.FailFrom(1, w16::testing::FaultHeap::Store);
+                const QZREAL values[3] = {one, one, one};
+                const size_t before = boxes.size();
+                column = WriteColumnValues(2, values, 3, "Title");
+                columnBoxes = boxes.size() - before;
+              }
+              const HWND sheet = hWndDW;
+              hWndDW = HWND();
+              note("no worksheet", [&] { return PutWorksheetNumber(0, 0, one); });
+              hWndDW = sheet;
+              DWSETWORKSHEETFLAGS(Worksheet(), DWF_CHANGED, FALSE);
+            }),
+            0);
+  ASSERT_EQ(seen.size(), 3u);
+  for (const Seen& s : seen) {
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(s.texts.size(), 1u) << ::testing::PrintToString(s.texts);
+  }
+  EXPECT_EQ(seen[0].result, 22812);
+  EXPECT_EQ(seen[0].texts.at(0).rfind("The disk is full", 0), 0u) << "the store's own memory";
+  EXPECT_EQ(seen[1].result, 22812);
+  EXPECT_EQ(seen[1].texts.at(0), "An invalid column number was specified") << "the worksheet's text";
+  EXPECT_EQ(seen[2].result, 22664);
+  EXPECT_EQ(seen[2].texts.at(0).rfind("Internal Error", 0), 0u) << seen[2].texts.at(0);
+  EXPECT_FALSE(column);
+  EXPECT_EQ(columnBoxes, 1u) << "the column stops at its first refused cell";
+}
+
 TEST_F(FilesTest, TypedColumnNumbersAreCheckedAgainstTheWorksheet) {
   struct Pair {
     LONG first, last;
@@ -685,6 +740,80 @@ TEST_F(FilesTest, AChangedWorksheetAsksOnceAndFileFailuresSayOneThing) {
   EXPECT_STREQ(footerText, defaultText) << "no measurement set: the default footer";
 }
 
+
+// The exit asks about a changed worksheet: Cancel stays, a Yes whose save
+// fails stays (nothing is lost), No leaves.
+TEST_F(FilesTest, TheExitAsksAboutAChangedWorksheetUntilItMayGo) {
+  askToSaveWorksheet = true;
+  std::vector<bool> openAfter;
+  auto closeAgain = [&](size_t shown) {
+    harness.whenIdle([this, shown] { return boxes.size() >= shown && IsWindow(hWndFrame); },
+                     [&] {
+                       openAfter.push_back(IsWindow(hWndFrame) != FALSE);
+                       PostMessage(hWndFrame, WM_CLOSE, 0, 0);
+                     });
+  };
+  answers = {IDCANCEL, IDYES, IDOK, IDNO};
+  ASSERT_EQ(Run("", [&] {
+              PutWorksheetNumber(0, 0, QZRealFromLongDouble(1.0L));
+              closeAgain(1);
+              harness.whenIdle([] { return TopDialogIs("Save Data Worksheet"); },
+                               [] { w16::testing::chooseFile("C:\\DATA.TXT"); });
+              closeAgain(3);
+            }),
+            0);
+  EXPECT_EQ(openAfter, (std::vector<bool>{true, true}));
+  ASSERT_EQ(boxes.size(), 4u);
+  EXPECT_NE(boxes[0].text.find("'Untitled'"), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(boxes[1].text, boxes[0].text);
+  EXPECT_NE(boxes[2].text, boxes[0].text) << "the save's failure";
+  EXPECT_EQ(boxes[3].text, boxes[0].text) << "then the question again";
+}
+
+// With filter plug-ins listed, a saved worksheet is titled after its file,
+// and so is one opened through the dialogs.
+TEST_F(FilesTest, ASavedOrOpenedWorksheetIsTitledAfterItsFile) {
+  w16::testing::WriteHostFile(ProfileHost(), w16::testing::CrLf({
+                                                 "[Quorel DW Import Filters]",
+                                                 "ASCII Text=intexa,*.TXT",
+                                                 "[Quorel DW Export Filters]",
+                                                 "Text=outcela,TXT,*.TXT",
+                                             }));
+  WORD saved = 1, opened = 1;
+  std::string title, titleAfterOpen, setting;
+  std::vector<std::string> captions;
+  BOOL changedAfterSave = TRUE;
+  ASSERT_EQ(Run("", [&] {
+              PutWorksheetNumber(0, 0, QZRealFromLongDouble(42.0L));
+              saved = SaveWorksheetFile(FALSE, "C:\\SHEET.TXT", "outcela", "TXT");
+              title = Title(hWndDW);
+              setting = GetTextSetting(SettingDataWorksheetFile);
+              changedAfterSave = SendMessage(hWndDW, DWM_DATAWS, DWM_SHOULDSAVE, 0) != 0;
+              SendMessage(hWndDW, DWM_DATAWS, DWM_CLEARWORKSHT, 0);
+              DWSETWORKSHEETFLAGS(Worksheet(), DWF_CHANGED, FALSE);
+              harness.whenIdle([] { return w16::testing::activeDialog() != HWND(); }, [&] {
+                captions.push_back(Title(w16::testing::activeDialog()));
+                w16::testing::chooseFile("C:\\SHEET.TXT");
+              });
+              harness.whenIdle([] { return w16::testing::activeDialog() != HWND(); }, [&] {
+                captions.push_back(Title(w16::testing::activeDialog()));
+                harness.pressButton(w16::testing::activeDialog(), IDOK);
+              });
+              opened = OpenWorksheetFile("", TRUE);
+              titleAfterOpen = Title(hWndDW);
+              DWSETWORKSHEETFLAGS(Worksheet(), DWF_CHANGED, FALSE);
+            }),
+            0);
+  EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(title, "Data Worksheet - SHEET.TXT");
+  EXPECT_EQ(captions, (std::vector<std::string>{"Open Data Worksheet",
+                                                "Import ASCII Data - sheet.txt"}));
+  EXPECT_EQ(setting, "C:\\SHEET.TXT");
+  EXPECT_FALSE(changedAfterSave);
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(lstrcmpi(titleAfterOpen.c_str(), title.c_str()), 0) << titleAfterOpen;
+}
 
 TEST_F(FilesTest, PrintListsEveryWindowAndPrintsTheImageAsShown) {
   using w16::testing::CrLf;
