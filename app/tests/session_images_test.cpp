@@ -9,6 +9,7 @@
 #include <files.h>
 #include <pictal.h>
 #include <session.h>
+#include <settings.h>
 
 #include <algorithm>
 #include <cstring>
@@ -164,6 +165,71 @@ TEST_F(SessionImagesTest, StoredScrollPositionsAreHeldToTheBars) {
   }
 }
 
+// Records from a damaged or edited session file.
+TEST_F(SessionImagesTest, BadRecordsOpenNothingOrOpenPlainly) {
+  struct Case {
+    const char* what;
+    std::function<void(SessionImageRecord&)> change;
+    short status;
+  };
+  const Case cases[] = {
+      {"another size", [](SessionImageRecord& r) { r.tag = 120; }, 20},
+      {"no terminator", [](SessionImageRecord& r) { std::memset(r.path, 'A', sizeof r.path); }, 19},
+      {"empty path", [](SessionImageRecord& r) { r.path[0] = '\0'; }, 19},
+      {"no such file", [](SessionImageRecord& r) { lstrcpy(r.path, "C:\\NOSUCH.BMP"); }, 19},
+      {"left after right",
+       [](SessionImageRecord& r) {
+         r.left = 200;
+         r.right = 50;
+         r.top = 10;
+         r.bottom = 90;
+       },
+       0},
+      {"unknown flags", [](SessionImageRecord& r) { r.flags = 0x00F00040UL; }, 0},
+  };
+  struct Seen {
+    short status;
+    short windows;
+    RECT place;
+    bool zoomed, remembered;
+  };
+  std::vector<Seen> seen;
+  ASSERT_EQ(Run("", [&] {
+              WritePicture("C:\\GOOD.BMP");
+              for (const Case& c : cases) {
+                SessionImageRecord r{};
+                r.tag = SESSION_IMAGE_TAG;
+                lstrcpy(r.path, "C:\\GOOD.BMP");
+                r.zoom64 = 64;
+                r.status = -1;
+                c.change(r);
+                RememberedMaximizedWindow = HWND();
+                SendMessage(hWndFrame, SESSION_OPENIMAGE, 0, Far(r));
+                Seen s{r.status, ImageWindowCount, {}, false, RememberedMaximizedWindow != HWND()};
+                if (HWND w = ActiveImageWindow) {
+                  GetWindowRect(w, &s.place);
+                  s.zoomed = IsZoomed(w) != FALSE;
+                  Close(w);
+                }
+                seen.push_back(s);
+              }
+            }),
+            0);
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(seen[i].status, cases[i].status);
+    EXPECT_EQ(seen[i].windows, cases[i].status == 0 ? 1 : 0);
+    EXPECT_FALSE(seen[i].zoomed);
+    EXPECT_FALSE(seen[i].remembered);
+    if (cases[i].status == 0) {
+      EXPECT_GT(seen[i].place.right - seen[i].place.left, 0) << "placed as a new window is";
+      EXPECT_GT(seen[i].place.bottom - seen[i].place.top, 0);
+    }
+  }
+  EXPECT_TRUE(boxes.empty()) << "the records ask for no report: " << boxes.front().text;
+}
+
 TEST_F(SessionImagesTest, FileInformationOfAWorksheetFileSaysSoAndOpensNothing) {
   std::vector<short> statuses;
   short windows = -1;
@@ -255,6 +321,40 @@ TEST_F(SessionImagesTest, ASavedSessionBringsBackItsImagesAfterCloseAll) {
   }
   EXPECT_GT(before[0].scroll.h, 0);
   EXPECT_GT(before[1].scroll.v, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A maximised image waits for the end of start-up to be maximised again,
+// when the session comes from the command line.
+TEST_F(SessionImagesTest, ASessionOnTheCommandLineMaximisesItsImageOnceStarted) {
+  bool zoomedBefore = false, zoomedAfter = false;
+  std::string title;
+  ASSERT_EQ(Run("", [&] {
+              WritePicture("C:\\BIG.BMP");
+              ASSERT_TRUE(OpenImageFile("C:\\BIG.BMP", FALSE, TRUE, nullptr, 1.0, 0));
+              ShowWindow(ActiveImageWindow, SW_SHOWMAXIMIZED);
+              zoomedBefore = IsZoomed(ActiveImageWindow) != FALSE;
+              harness.whenIdle([] { return TopDialogIs("Save Session As"); },
+                               [] { w16::testing::chooseFile("C:\\MAX.SES"); });
+              SendMessage(hWndFrame, WM_COMMAND, 1020, 0);
+              Pump();
+            }),
+            0);
+  boxes.clear();
+  ASSERT_EQ(Run("C:\\MAX.SES", [&] {
+              if (HWND w = ActiveImageWindow) {
+                zoomedAfter = IsZoomed(w) != FALSE;
+                title = Title(w);
+              }
+            }),
+            0);
+  EXPECT_TRUE(zoomedBefore);
+  EXPECT_TRUE(zoomedAfter);
+  EXPECT_EQ(title.rfind("BIG.BMP", 0), 0u) << title;
+  EXPECT_TRUE(boxes.empty()) << boxes.front().text;
 }
 
 }  // namespace
