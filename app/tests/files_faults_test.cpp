@@ -3,7 +3,6 @@
 // record locked.
 #include "pexal_fixture.h"
 
-#include <w16/testing/ini.h>
 #include <w16/testing/memory_faults.h>
 
 #include <files.h>
@@ -15,17 +14,6 @@ namespace {
 
 using w16::testing::FaultHeap;
 using w16::testing::MemoryFaults;
-
-int LiveGlobalBlocks() {
-  int n = 0;
-  for (unsigned h = 1; h <= 0xFFFF; ++h)
-    if (!(GlobalFlags(HGLOBAL(WORD(h))) & GMEM_INVALID_HANDLE)) ++n;
-  return n;
-}
-
-WORD RecordLocks(HWND w) {
-  return WORD(GlobalFlags(HGLOBAL(GetWindowWord(w, 0))) & GMEM_LOCKCOUNT);
-}
 
 void CloseImageWindows() {
   while (HWND w = ActiveImageWindow) {
@@ -144,12 +132,7 @@ TEST_F(FilesFaultTest, PastingAPictureWithoutMemory) {
 }
 
 TEST_F(FilesFaultTest, PrintingWithoutMemory) {
-  using w16::testing::CrLf;
-  w16::testing::WriteIni("WIN.INI", CrLf({"[windows]", "device=PDF Printer,PDFPRINT,PDF:",
-                                          "[devices]", "PDF Printer=PDFPRINT,PDF:",
-                                          "[PDF Printer,PDF:]", "Resolution=75",
-                                          "OutputFolder=C:\\OUT"}));
-  std::filesystem::create_directories(cDrive() + "/OUT");
+  UsePdfPrinter();
   struct Seen {
     unsigned n;
     int leaked;

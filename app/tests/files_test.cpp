@@ -816,12 +816,7 @@ TEST_F(FilesTest, ASavedOrOpenedWorksheetIsTitledAfterItsFile) {
 }
 
 TEST_F(FilesTest, PrintListsEveryWindowAndPrintsTheImageAsShown) {
-  using w16::testing::CrLf;
-  w16::testing::WriteIni("WIN.INI", CrLf({"[windows]", "device=PDF Printer,PDFPRINT,PDF:",
-                                          "[devices]", "PDF Printer=PDFPRINT,PDF:",
-                                          "[PDF Printer,PDF:]", "Resolution=75",
-                                          "OutputFolder=C:\\OUT"}));
-  std::filesystem::create_directories(cDrive() + "/OUT");
+  UsePdfPrinter();
   std::vector<std::string> listed;
   std::vector<BYTE> before, after;
   size_t worksheets = 0;

@@ -31,10 +31,18 @@ void WritePicture(const char* name) {
 
 LPARAM Far(SessionImageRecord& r) { return LPARAM(reinterpret_cast<uintptr_t>(&r)); }
 
-SessionImageRecord Describe(HWND w) {
+// A record as the session module fills it for a stored image, at 1x.
+SessionImageRecord RecordFor(const char* path) {
   SessionImageRecord r{};
   r.tag = SESSION_IMAGE_TAG;
+  lstrcpy(r.path, path);
+  r.zoom64 = 64;
   r.status = -1;
+  return r;
+}
+
+SessionImageRecord Describe(HWND w) {
+  SessionImageRecord r = RecordFor("");
   SendMessage(hWndFrame, SESSION_DESCRIBEIMAGE, WPARAM(WORD(w)), Far(r));
   return r;
 }
@@ -125,9 +133,7 @@ TEST_F(SessionImagesTest, StoredScrollPositionsAreHeldToTheBars) {
   ASSERT_EQ(Run("", [&] {
               WritePicture("C:\\CLAMP.BMP");
               for (const Case& c : cases) {
-                SessionImageRecord r{};
-                r.tag = SESSION_IMAGE_TAG;
-                lstrcpy(r.path, "C:\\CLAMP.BMP");
+                SessionImageRecord r = RecordFor("C:\\CLAMP.BMP");
                 r.left = 0;
                 r.top = 0;
                 r.right = 120;
@@ -197,11 +203,7 @@ TEST_F(SessionImagesTest, BadRecordsOpenNothingOrOpenPlainly) {
   ASSERT_EQ(Run("", [&] {
               WritePicture("C:\\GOOD.BMP");
               for (const Case& c : cases) {
-                SessionImageRecord r{};
-                r.tag = SESSION_IMAGE_TAG;
-                lstrcpy(r.path, "C:\\GOOD.BMP");
-                r.zoom64 = 64;
-                r.status = -1;
+                SessionImageRecord r = RecordFor("C:\\GOOD.BMP");
                 c.change(r);
                 RememberedMaximizedWindow = HWND();
                 SendMessage(hWndFrame, SESSION_OPENIMAGE, 0, Far(r));
@@ -235,10 +237,7 @@ TEST_F(SessionImagesTest, FileInformationOfAWorksheetFileSaysSoAndOpensNothing) 
   short windows = -1;
   ASSERT_EQ(Run("", [&] {
               for (const char* path : {"C:\\DATA\\CELLS.KWB", "C:\\cells.kwb"}) {
-                SessionImageRecord r{};
-                r.tag = SESSION_IMAGE_TAG;
-                r.status = -1;
-                lstrcpy(r.path, path);
+                SessionImageRecord r = RecordFor(path);
                 r.owner = hWndFrame;
                 SendMessage(hWndFrame, SESSION_FILEINFO, 0, Far(r));
                 statuses.push_back(r.status);
