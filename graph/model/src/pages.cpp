@@ -457,7 +457,7 @@ BOOL GPPageOwnSet(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result
       *request = 0;
       return TRUE;
     case SOA_RENDER:
-      if (value) GPRenderPageBody(page, value);
+      if (value) *result = Number(GPRenderPageBody(page, value));
       *request = 0;
       return TRUE;
     case SOA_ADDCHILD:

@@ -235,20 +235,15 @@ TEST_F(Pages, UpdateRequestsAnswerBusyAndRepaintTheWindows) {
 
   EXPECT_EQ(Set(page, SPA_UPDATE, 0), 0);
   EXPECT_EQ(Get(page, SPA_UPDATEPENDING), 1);
-  EXPECT_EQ(Get(page, SPA_PICTURE), 0) << "no picture could be made";
-  RECT dirty;
-  EXPECT_FALSE(GetUpdateRect(window, &dirty, FALSE)) << "nothing repainted without a picture";
   auto made = std::find_if(RenderLog().begin(), RenderLog().end(), [](const auto& c) {
     return c.name == "GPMakePageMetafilePictFlags";
   });
   ASSERT_NE(made, RenderLog().end());
   EXPECT_EQ(made->value, 0x0801);
   EXPECT_EQ(made->extra, GPVALUE(static_cast<WORD>(window)));
-
-  lorva::testing::SetMakePagePictures(true);
-  EXPECT_EQ(Set(page, SPA_UPDATE, 0), 0);
   HGLOBAL first = GPHandle(WORD(Get(page, SPA_PICTURE)));
-  EXPECT_TRUE(first);
+  EXPECT_TRUE(first) << "the page drawn into its picture";
+  RECT dirty;
   EXPECT_TRUE(GetUpdateRect(window, &dirty, FALSE)) << "the window repaints";
   ValidateRect(window, nullptr);
   EXPECT_EQ(Set(page, SPA_UPDATE, 0), 0);

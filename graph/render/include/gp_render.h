@@ -6,8 +6,116 @@
 
 #include <gp_model.h>
 
-// A drawing pass's context; ids 169, 174, 178 and 181 carry a pointer to it.
-struct GPDrawContext;
+// A drawing pass's context: the output DC and the one measured with, the
+// pen, brush, font and colours the renderers chose, the state saved for a
+// restore, the output switch, the dash state of patterned lines and the 3D
+// projection. Ids 169, 174, 178 and 181 carry a pointer to it.
+#define GP_CONTEXT_HEADGUARD 1234
+#define GP_CONTEXT_TAILGUARD 5678
+typedef struct GPDrawContext {
+  short headGuard;
+  struct GPDrawContext FAR* saved;  // the most recent saved copy, or 0
+  HDC hdc;
+  HWND hwndCaller;
+  HDC hdcInfo;
+  HPEN pen;  // 0: none chosen (the black pen)
+  HBRUSH brush;
+  HFONT font;
+  COLORREF textColour;
+  COLORREF backColour;
+  COLORREF penColour;  // of the last line pen made here
+  short backMode;
+  short penWidth;
+  short renderMode;  // 1 normal, 2 smart hardcopy
+  short patternStyle;
+  short patternWidth;
+  short separateInfo;
+  short outputEnabled;
+  short on3D;
+  long double azimuth;    // radians, 0..2 pi
+  long double elevation;  // radians, -pi/2..pi/2
+  long double perspective;  // 0..100
+  short mirrored;
+  LONG coeff[8];  // fixed point, 1024 = 1.0
+  LONG distance;
+  short projected[4];  // width, height, centre x, centre y of the projected cube
+  short target[4];     // the same of the target rectangle
+  RECT16 targetRect;
+  POINT16 current;
+  short patterned;
+  DWORD patternBits;
+  DWORD patternMask;
+  short patternLength;
+  short patternIndex;
+  short pixelsPerBit;
+  short pixelCounter;
+  short penDown;
+  short tailGuard;
+} GPDrawContext;
+
+// A line pen's style (1-based, "None|Solid|Long Dash|..."), width and colour.
+typedef struct GPPenSpec {
+  short style;
+  short width;
+  COLORREF colour;
+} GPPenSpec;
+
+// Context life, saved states and choices; each choice answers the previous
+// value and is put into the output DC only while output is enabled.
+GPDrawContext FAR* GPCreateDrawContext(HDC hdc, HDC hdcInfo);
+GPDrawContext FAR* GPCreateDrawContextForDC(HDC hdc);
+WORD GPDestroyDrawContext(GPDrawContext FAR* context);
+GPDrawContext FAR* GPSaveDrawState(GPDrawContext FAR* context);
+WORD GPRestoreDrawState(GPDrawContext FAR* context);
+HWND GPSetCallerWindow(GPDrawContext FAR* context, HWND hwnd);
+HWND GPGetCallerWindow(GPDrawContext FAR* context);
+HPEN GPSelectPen(GPDrawContext FAR* context, HPEN pen);
+HBRUSH GPSelectBrush(GPDrawContext FAR* context, HBRUSH brush);
+HFONT GPSelectFont(GPDrawContext FAR* context, HFONT font);
+COLORREF GPSetTextColour(GPDrawContext FAR* context, COLORREF colour);
+COLORREF GPSetBackColour(GPDrawContext FAR* context, COLORREF colour);
+short GPSetBackMode(GPDrawContext FAR* context, short mode);
+short GPGetBackMode(GPDrawContext FAR* context);
+BOOL GPIsOutputEnabled(GPDrawContext FAR* context);
+// Line pens: the previous pen (not deleted; the caller restores it and
+// deletes the new one). Style 1 the null pen, 3..8 dashed, others solid.
+HPEN GPSetLinePen(GPDrawContext FAR* context, short style, short width, COLORREF colour,
+                  GPPenSpec FAR* previous);
+HPEN GPSetLinePenFromSpec(GPDrawContext FAR* context, const GPPenSpec FAR* spec,
+                          GPPenSpec FAR* previous);
+HPEN GPSetSolidLinePen(GPDrawContext FAR* context, short width, COLORREF colour,
+                       GPPenSpec FAR* previous);
+
+// Primitives in page units (3D coordinates when the projection is on).
+WORD GPMoveTo(GPDrawContext FAR* context, short x, short y);
+WORD GPLineTo(GPDrawContext FAR* context, short x, short y);
+WORD GPTextOut(GPDrawContext FAR* context, short x, short y, LPCSTR text, short length);
+WORD GPPolygon(GPDrawContext FAR* context, const POINT16 FAR* points, WORD count);
+WORD GPEllipse(GPDrawContext FAR* context, POINT16 a, POINT16 b);
+WORD GPRectangle(GPDrawContext FAR* context, short x1, short y1, short x2, short y2);
+WORD GPFrameRect(GPDrawContext FAR* context, POINT16 a, POINT16 b);
+WORD GPPolyline(GPDrawContext FAR* context, HGLOBAL hPointList);
+WORD GPMoveTo3D(GPDrawContext FAR* context, short a, short b, short c);
+WORD GPLineTo3D(GPDrawContext FAR* context, short a, short b, short c);
+WORD GPTextOut3D(GPDrawContext FAR* context, short a, short b, short c, LPCSTR text,
+                 short length);
+
+// Page mapping: page units, y upward, the page centred in the client.
+void GPSetPageMapping(HDC hdc, const RECT FAR* client, const POINT16 FAR* scroll, short zoom,
+                      HGLOBAL hPage);
+HDC GPGetPageViewDC(HWND hwnd, HGLOBAL hPage);
+BOOL GPReleasePageViewDC(HWND hwnd, HDC hdc);
+
+// The 3D projection.
+void GPSet3DView(GPDrawContext FAR* context, long double azimuth, long double elevation,
+                 long double perspective, const RECT16 FAR* target);
+POINT16 GPProject3D(GPDrawContext FAR* context, LONG a, LONG b, LONG c);
+POINT16 GPProject3DFitted(GPDrawContext FAR* context, LONG a, LONG b, LONG c);
+POINT16 GPProjectPoint(GPDrawContext FAR* context, short x, short y);
+void GPFitPointsToTarget(GPDrawContext FAR* context, POINT16 FAR* points, WORD count);
+short GPQuadrant(long double angle);
+short GPOctant(long double angle);
+void GPWrapAngle(long double FAR* angle, long double low, long double high);
 
 // Geometry.
 DWORD GPRectArea(LPCRECT16 rect);
@@ -180,18 +288,6 @@ short GPTickLabelNext(GPAxisRecord FAR* axis, LPQZREAL value, LPSTR text, short 
 void GPGetNumberRegionTexts(HGLOBAL hText, WORD which, LPSTR buffer);
 void GPSetNumberRegionTexts(HGLOBAL hText, WORD which, LPCSTR text);
 
-// Graphs and plots: validation, and a graph drawn into a context (the
-// render request's caller window and page passed on).
-WORD GPValidateGraph(LPGPOBJECT rec);
-// The frame line the graph's selector names (1..5), 0 for another selector;
-// storing one into that slot (another selector stores nothing).
-WORD GPGraphSelectedLine(const GPGraphRecord FAR* graph);
-void GPSetGraphSelectedLine(GPGraphRecord FAR* graph, WORD line);
-// 2 for the 3D types 2, 7 and 8, 0 for pie (3), 1 otherwise.
-WORD GPGraphDimensionClass(const GPGraphRecord FAR* graph);
-WORD GPValidatePlot(LPGPOBJECT rec);
-WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND hwndCaller, LPVOID lpPage);
-
 // --- Page windows ------------------------------------------------------------
 
 // A page window's own record, in the library's local heap for the window's
@@ -266,12 +362,64 @@ GPVALUE GPRenderCheckByHandle(HGLOBAL hPage, GPDrawContext FAR* context);
 // The subscriber messages 0x1510..0x1514 on a window's record.
 LRESULT GPSubscriberMessage(LPGPPAGEVIEW view, UINT message, LPARAM lParam);
 
-// Stand-ins until drawing and the tools land: switching a context's output
-// (the previous flag), choosing a tool (0, or 0x8D06 outside 1..5), and the
-// undo page's release and its forgetting of a deleted page.
+// Page rendering: the page's handler of SOA_RENDER (value: a render
+// request), a page drawn on DCs (0x8D05 when no context can be made), its
+// cached picture played, a page window painted (flags 4: drawn at once) and
+// its WM_PAINT.
+WORD GPRenderPageEx(HGLOBAL hPage, HDC hdc, HDC hdcInfo, HWND hwndCaller);
+WORD GPRenderPageDirect(HGLOBAL hPage, HDC hdc, HWND hwndCaller);
+WORD GPPlayPagePicture(HGLOBAL hPage, GPDrawContext FAR* context);
+void GPPaintPageView(LPGPPAGEVIEW view, HWND hwnd, HDC hdc, WORD flags);
+LRESULT GPPaintPageWindow(HWND hwnd, LPGPPAGEVIEW view, BOOL mdi);
+// The page's flags changed for a drawing only (a flag command, or the word
+// put back), in its record, so that nothing is marked and no update
+// scheduled; the previous word.
+DWORD GPSetPageFlagsQuietly(HGLOBAL hPage, DWORD flags, bool command);
+// Stand-ins until the selection tools, the clipboard, printing and undo
+// land: the handle size from a DC, the mouse routing, selection refresh and
+// operations (the attribute applied), the clipboard's and undo's entries.
+void GPInitHandleSize(HDC hdc);
+void GPPageMouseMessage(HWND hwnd, LPGPPAGEVIEW view, UINT message, WPARAM wParam, LPARAM lParam);
+void GPRefreshSelection(HWND hwnd, GPDrawContext FAR* context, LPGPPAGEVIEW view);
+GPVALUE GPSelectionOp(HWND hwnd, LPGPPAGEVIEW view, WORD wAttr, GPVALUE value, BOOL refresh);
+WORD GPCopySelection(HWND hwnd);
+WORD GPClearSelection(HWND hwnd);
+WORD GPCopySelectionToClipboardPage(HWND hwnd);
+WORD GPPasteIntoPage(HWND hwnd);
+HANDLE GPMakeClipboardData(HWND hwnd, UINT format, HGLOBAL hPage);
+LRESULT GPClipboardFormatQuery(WPARAM wParam, LPARAM lParam);
+BOOL GPPrintPage(HWND hwnd, HDC hdc, LPCSTR lpszName);
+WORD GPSetPageSizeFromPrinter(HGLOBAL hPage, HDC hdc, WORD flags);
+WORD GPSaveUndo(HGLOBAL hPage, LPCSTR lpszText);
+WORD GPUndoText(LPSTR buffer, WORD size);
+WORD GPUndo(HGLOBAL hPage);
+
+// The page window's private messages (TRUE when handled, the answer in
+// *result), the value names also answered without a window, and the plot
+// type named by a text.
+BOOL GPPageMessage(HWND hwnd, LPGPPAGEVIEW view, UINT message, WPARAM wParam, LPARAM lParam,
+                   LRESULT FAR* result);
+BOOL GPValueNameMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT FAR* result);
+LRESULT GPFindPlotType(WPARAM fallback, LPARAM lParam);
+
+// Switching a context's output: the previous flag.
 WORD GPEnableOutput(GPDrawContext FAR* context, WORD flag);
+// Stand-ins until the tools land: choosing a tool (0, or 0x8D06 outside
+// 1..5), and the undo page's release and its forgetting of a deleted page.
 WORD GPSetTool(HWND hwnd, LPGPPAGEVIEW view, WORD tool);
 void GPDiscardUndo(void);
 void GPForgetUndo(HGLOBAL hPage);
+
+// Graphs and plots: validation, and a graph drawn into a context (the
+// render request's caller window and page passed on).
+WORD GPValidateGraph(LPGPOBJECT rec);
+// The frame line the graph's selector names (1..5), 0 for another selector;
+// storing one into that slot (another selector stores nothing).
+WORD GPGraphSelectedLine(const GPGraphRecord FAR* graph);
+void GPSetGraphSelectedLine(GPGraphRecord FAR* graph, WORD line);
+// 2 for the 3D types 2, 7 and 8, 0 for pie (3), 1 otherwise.
+WORD GPGraphDimensionClass(const GPGraphRecord FAR* graph);
+WORD GPValidatePlot(LPGPOBJECT rec);
+WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND hwndCaller, LPVOID lpPage);
 
 #endif  // GP_RENDER_H

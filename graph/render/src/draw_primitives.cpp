@@ -1,0 +1,79 @@
+// The drawing primitives: page units (or 3D coordinates) through the
+// projection onto the output DC, nothing drawn while output is off.
+#include <qz_memory.h>
+
+#include <gp_render.h>
+
+#include "point_list.h"
+
+namespace {
+
+bool On(const GPDrawContext FAR* c) { return c && c->outputEnabled && c->hdc; }
+
+}  // namespace
+
+WORD GPTextOut(GPDrawContext FAR* context, short x, short y, LPCSTR text, short length) {
+  if (!context) return 0;
+  if (!On(context) || !text) return 1;
+  POINT16 p = GPProjectPoint(context, x, y);
+  TextOut(context->hdc, p.x, p.y, text, length < 0 ? 0 : length);
+  return 1;
+}
+
+WORD GPTextOut3D(GPDrawContext FAR* context, short a, short b, short c, LPCSTR text,
+                 short length) {
+  if (!context) return 0;
+  if (!On(context) || !text) return 1;
+  POINT16 p = GPProject3DFitted(context, a, b, c);
+  TextOut(context->hdc, p.x, p.y, text, length < 0 ? 0 : length);
+  return 1;
+}
+
+// The working copy lives in the local heap: a polygon of any count the
+// caller has, 0 when the copy cannot be had.
+WORD GPPolygon(GPDrawContext FAR* context, const POINT16 FAR* points, WORD count) {
+  if (!context) return 0;
+  if (!On(context) || !points || count == 0) return 1;
+  auto* copy = static_cast<POINT*>(QZLocalAllocPtr(UINT(count) * sizeof(POINT)));
+  if (!copy) return 0;
+  for (WORD i = 0; i < count; ++i) {
+    POINT16 p = GPProjectPoint(context, points[i].x, points[i].y);
+    copy[i] = {p.x, p.y};
+  }
+  Polygon(context->hdc, copy, count);
+  QZLocalFreePtr(copy);
+  return 1;
+}
+
+WORD GPEllipse(GPDrawContext FAR* context, POINT16 a, POINT16 b) {
+  if (!context) return 0;
+  if (!On(context)) return 1;
+  POINT16 p = GPProjectPoint(context, a.x, a.y), q = GPProjectPoint(context, b.x, b.y);
+  Ellipse(context->hdc, p.x, p.y, q.x, q.y);
+  return 1;
+}
+
+WORD GPRectangle(GPDrawContext FAR* context, short x1, short y1, short x2, short y2) {
+  const POINT16 corners[4] = {{x1, y1}, {x1, y2}, {x2, y2}, {x2, y1}};
+  return GPPolygon(context, corners, 4);
+}
+
+WORD GPFrameRect(GPDrawContext FAR* context, POINT16 a, POINT16 b) {
+  if (!context) return 0;
+  GPMoveTo(context, b.x, b.y);
+  GPLineTo(context, a.x, b.y);
+  GPLineTo(context, a.x, a.y);
+  GPLineTo(context, b.x, a.y);
+  GPLineTo(context, b.x, b.y);
+  return 1;
+}
+
+WORD GPPolyline(GPDrawContext FAR* context, HGLOBAL hPointList) {
+  if (!context) return 0;
+  lorva::render::PointList points(hPointList);
+  if (points.count() == 0) return 1;
+  GPMoveTo(context, points[0].x, points[0].y);
+  for (WORD i = 1; i < points.count(); ++i) GPLineTo(context, points[i].x, points[i].y);
+  GPLineTo(context, points[0].x, points[0].y);
+  return 1;
+}
