@@ -3,6 +3,7 @@
 // and the XOR feedback drawn twice.
 #include <w16/testing/memory_faults.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "page_fixture.h"
@@ -11,9 +12,12 @@ namespace {
 
 std::vector<WORD> g_codes;
 WORD g_stopAt = 0;  // answer 1 to this 0x0D0C notification (1-based)
+HGLOBAL g_recolourAtEnd{};  // recoloured whenever a drawing ends
 
 WORD CALLBACK Watcher(HWND, HWND, WORD code, WORD, LPARAM) {
   g_codes.push_back(code);
+  if (code == GPN_ENDRENDER && g_recolourAtEnd)
+    GPSETOBJECTATTRIBUTEDIRECT(g_recolourAtEnd, SOA_COLOR, GPVALUE(g_codes.size()));
   if (code != GPN_RENDEROBJECT || !g_stopAt) return 0;
   int seen = 0;
   for (WORD c : g_codes) seen += c == GPN_RENDEROBJECT;
@@ -26,6 +30,7 @@ class PageRender : public PageWindowTest {
     PageWindowTest::SetUp();
     g_codes.clear();
     g_stopAt = 0;
+    g_recolourAtEnd = HGLOBAL();
     window = OpenPage();
     ASSERT_TRUE(window);
     page = PageOf(window);
@@ -184,6 +189,31 @@ TEST_F(PageRender, PictureExtentsAndTheFlagsOfItsDrawing) {
   harness.failNextGetDC();
   EXPECT_EQ(GPMakePageMetafilePictFlags(window, page, 0x0801), HGLOBAL());
   EXPECT_EQ(LiveGlobalBlocks(), globals);
+}
+
+// A subscriber that changes a child when the drawing ends asks for the
+// page's update from inside it; with every deferred slot taken that update
+// would be drawn at once, and would ask again.
+TEST_F(PageRender, AChangeWhileThePictureIsDrawnDrawsItNoSecondTime) {
+  g_recolourAtEnd = AddLine();
+  GPCancelPageUpdate(page);
+  std::vector<HGLOBAL> others;
+  for (int i = 0; i < 8; ++i) {
+    others.push_back(GPCREATEPAGE(HWND(), nullptr));
+    GPSchedulePageUpdate(others.back());
+  }
+  GPSETPAGEATTRIBUTEDIRECT(page, SPA_UPDATE, 0);
+  const int globals = LiveGlobalBlocks();
+  lorva::testing::ClearRenderLog();
+  g_codes.clear();
+
+  EXPECT_EQ(GPSETPAGEATTRIBUTEDIRECT(page, SPA_UPDATE, 0), 0);
+  EXPECT_EQ(Updates(page), 1);
+  EXPECT_EQ(std::count(g_codes.begin(), g_codes.end(), GPN_ENDRENDER), 1);
+  EXPECT_TRUE(GPGETPAGEATTRIBUTEDIRECT(page, SPA_PICTURE, nullptr));
+  EXPECT_EQ(LiveGlobalBlocks(), globals) << "one picture replaced by one, none lost";
+  g_recolourAtEnd = HGLOBAL();
+  for (HGLOBAL p : others) GPDeletePage(p);
 }
 
 TEST_F(PageRender, ScrollingSaturatesInsteadOfWrapping) {
