@@ -5,6 +5,7 @@
 #define GP_RENDER_H
 
 #include <gp_model.h>
+#include <tabrin.h>
 
 // A drawing pass's context: the output DC and the one measured with, the
 // pen, brush, font and colours the renderers chose, the state saved for a
@@ -132,6 +133,39 @@ void GPCopyPointList(WORD FAR* out, HGLOBAL hPointList);
 // Aligns the rectangle to the reference by alignment id 23..28; 0, or
 // 0x8D06 for another id.
 WORD GPAlignRect(LPRECT16 rect, LPCRECT16 reference, WORD wAlign);
+// A new region equal to the given one (an empty one for 0), 0 when it
+// cannot be made.
+HRGN GPCopyRegion(HRGN region);
+// Adds (dx, dy) rotated by the angle (tenths of a degree) to the point.
+void GPOffsetRotated(POINT16 FAR* point, short dx, short dy, short angle);
+// The two points `length` from p2 at ± angle (tenths of a degree) from the
+// direction back to p1.
+void GPArrowPoints(POINT16 p1, POINT16 p2, short length, short angle, POINT16 FAR* a,
+                   POINT16 FAR* b);
+DWORD GPEllipsePerimeter(LPCRECT16 rect);
+// Grows the rectangle outward by dx on the left and right and dy on the top
+// and bottom, whatever the order of its corners.
+void GPInflateSigned(LPRECT16 rect, short dx, short dy);
+void GPPointRect(LPRECT16 out, POINT16 pt);
+// The region of the rectangle with its corners in order.
+HRGN GPRectRegion(LPCRECT16 rect);
+BOOL GPIsRightAngle(short angle);
+// The object's extent aligned to the reference by the support library's
+// rectangle alignment code, offset by (dx, dy) and set back.
+WORD GPAlignObjectExtent(HGLOBAL hObject, LPCRECT16 reference, WORD alignment, short dx,
+                         short dy);
+// The z of (a - origin) x (b - origin), saturated to 32 bits.
+LONG GPCross(POINT16 a, POINT16 b, POINT16 origin);
+// A numeric cell's value mapped onto the axis: its range code when that is
+// 1 or 2 (the value and coordinate written), else -1.
+typedef struct GPAxisPoint {
+  QZREAL value;
+  short coordinate;
+} GPAxisPoint;
+short GPMapCellToAxis(GPAxisPoint FAR* out, LPCDWCELL cell, const GPAxisRecord FAR* axis);
+// The n-th 32-bit word (0..3) of a type-20 cell; other cells give 0 and
+// 0x8D06.
+WORD GPCellWord(LPCDWCELL cell, WORD n, DWORD FAR* out);
 
 // Page state and notification.
 void GPInvalidateObjectExtent(LPGPOBJECT rec);
@@ -185,6 +219,9 @@ typedef struct GPRenderRequest {
 struct GPColumnMap;
 void GPImportColumns(GPColumnMap FAR* map, WORD hdwSource, short first, short last);
 short GPRemapColumn(GPColumnMap FAR* map, WORD hdwSource, short column);
+// Replaces the target column by the source column's cells: 1, or 0x8D05
+// when no block for them can be made.
+WORD GPCopyWorksheetColumn(HDW target, short targetColumn, HDW source, short sourceColumn);
 
 // Lines.
 WORD GPValidateLine(LPGPOBJECT rec);

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "point_list.h"
 #include "testing_seams.h"
 
 namespace {
@@ -29,10 +28,6 @@ void Record(std::string_view name, WORD handle, GPVALUE value = 0, GPVALUE extra
   log.push_back({name, handle, value, extra});
 }
 
-int64_t Cross(POINT16 a, POINT16 b, POINT16 p) {
-  return int64_t(b.x - a.x) * (p.y - a.y) - int64_t(b.y - a.y) * (p.x - a.x);
-}
-
 }  // namespace
 
 namespace lorva::testing {
@@ -50,6 +45,7 @@ void LogRenderCall(std::string_view name, WORD handle, GPVALUE value, GPVALUE ex
   Record(name, handle, value, extra);
 }
 void SetRemapOffset(short offset) { g_remapOffset = offset; }
+short RemapOffset() { return g_remapOffset; }
 void ResetRenderPlaceholders() {
   g_remapOffset = 0;
   Log().clear();
@@ -59,82 +55,6 @@ void ResetRenderPlaceholders() {
   ResetPageLibrary();
 }
 }  // namespace lorva::testing
-
-// --- Geometry (kept by the drawing-context issue) ---------------------------
-
-DWORD GPRectArea(LPCRECT16 rect) {
-  if (!rect) return 0;
-  int64_t area = int64_t(rect->right - rect->left) * (rect->top - rect->bottom);
-  return DWORD(area < 0 ? -area : area);
-}
-
-BOOL GPNormalizeRect(LPRECT16 rect) {
-  if (!rect) return FALSE;
-  if (rect->left > rect->right) std::swap(rect->left, rect->right);
-  if (rect->top > rect->bottom) {
-    std::swap(rect->top, rect->bottom);
-    return TRUE;
-  }
-  return FALSE;
-}
-
-BOOL GPPtInRectNormalized(LPCRECT16 rect, POINT16 pt) {
-  if (!rect) return FALSE;
-  RECT16 r = *rect;
-  GPNormalizeRect(&r);
-  return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
-}
-
-// Every edge, taken in order, sees the point on the same side as the first
-// one does; a point on an edge counts as inside.
-BOOL GPPtInConvexPolygon(POINT16 pt, HGLOBAL hPointList) {
-  lorva::render::PointList points(hPointList);
-  WORD n = points.count();
-  if (n < 3) return FALSE;
-  int sign = 0;
-  for (WORD i = 0; i < n; ++i) {
-    int64_t c = Cross(points[i], points[WORD((i + 1) % n)], pt);
-    int s = c > 0 ? 1 : c < 0 ? -1 : 0;
-    if (s == 0) continue;
-    if (sign == 0)
-      sign = s;
-    else if (s != sign)
-      return FALSE;
-  }
-  return TRUE;
-}
-
-void GPCopyPointList(WORD FAR* out, HGLOBAL hPointList) {
-  if (!out) return;
-  *out = 0;
-  lorva::render::PointList points(hPointList);
-  if (!points.valid()) return;
-  DWORD bytes = sizeof(WORD) + DWORD(points.count()) * sizeof(POINT16);
-  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-  if (!copy) return;
-  auto* p = static_cast<BYTE FAR*>(GlobalLock(copy));
-  if (!p) {
-    GlobalFree(copy);
-    return;
-  }
-  *reinterpret_cast<WORD FAR*>(p) = points.count();
-  auto* dst = reinterpret_cast<POINT16 FAR*>(p + sizeof(WORD));
-  for (WORD i = 0; i < points.count(); ++i) dst[i] = points[i];
-  GlobalUnlock(copy);
-  *out = static_cast<WORD>(copy);
-}
-
-WORD GPAlignRect(LPRECT16 rect, LPCRECT16 reference, WORD wAlign) {
-  static constexpr WORD kCodes[] = {0x38, 0x48, 0x58, 0x83, 0x84, 0x85};
-  if (wAlign < SOA_ALIGNLEFT || wAlign > SOA_ALIGNBOTTOM) return GPERR_CORRUPT;
-  if (!rect || !reference) return 0;
-  RECT r = {rect->left, rect->top, rect->right, rect->bottom};
-  RECT ref = {reference->left, reference->top, reference->right, reference->bottom};
-  QZAlignRect(&r, &ref, kCodes[wAlign - SOA_ALIGNLEFT]);
-  // The page's coordinates are 16-bit: the result wraps as they do.
-  *rect = {short(r.left), short(r.top), short(r.right), short(r.bottom)};
-  return 0;
-}
 
 // --- Selection handles and highlights (selection and drawing issues) --------
 
@@ -309,16 +229,6 @@ void GPGetNumberRegionTexts(HGLOBAL hText, WORD which, LPSTR buffer) {
 void GPSetNumberRegionTexts(HGLOBAL hText, WORD which, LPCSTR text) {
   (void)text;
   Record("GPSetNumberRegionTexts", GPWord(hText), which, 0);
-}
-
-// --- Column copies between worksheets (page joining issue) --------------------
-
-void GPImportColumns(GPColumnMap FAR*, WORD hdwSource, short first, short last) {
-  Record("GPImportColumns", hdwSource, first, last);
-}
-
-short GPRemapColumn(GPColumnMap FAR*, WORD, short column) {
-  return column == -1 ? column : short(column + g_remapOffset);
 }
 
 // --- Tools and undo (selection and tools issue) --------------------------------

@@ -28,6 +28,7 @@ bool NotifyOverride(GPVALUE* answer);
 void LogRenderCall(std::string_view name, WORD handle, GPVALUE value = 0, GPVALUE extra = 0);
 // What the column remapping stand-in adds to every column but -1.
 void SetRemapOffset(short offset);
+short RemapOffset();
 // All of the above, back to an empty log, no answer override and no
 // offset.
 void ResetRenderPlaceholders();
