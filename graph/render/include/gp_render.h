@@ -86,6 +86,11 @@ HPEN GPSetLinePenFromSpec(GPDrawContext FAR* context, const GPPenSpec FAR* spec,
                           GPPenSpec FAR* previous);
 HPEN GPSetSolidLinePen(GPDrawContext FAR* context, short width, COLORREF colour,
                        GPPenSpec FAR* previous);
+// The pen of a Line object (by handle; 0 when it is no line) or of a line
+// record: its effective style and colour and its width.
+HPEN GPSetLinePenFromLine(GPDrawContext FAR* context, HGLOBAL hLine, GPPenSpec FAR* previous);
+HPEN GPSetLinePenFromRecord(GPDrawContext FAR* context, const GPLineRecord FAR* line,
+                            GPPenSpec FAR* previous);
 
 // Primitives in page units (3D coordinates when the projection is on).
 WORD GPMoveTo(GPDrawContext FAR* context, short x, short y);
@@ -100,6 +105,14 @@ WORD GPMoveTo3D(GPDrawContext FAR* context, short a, short b, short c);
 WORD GPLineTo3D(GPDrawContext FAR* context, short a, short b, short c);
 WORD GPTextOut3D(GPDrawContext FAR* context, short a, short b, short c, LPCSTR text,
                  short length);
+// A point of the 3D forms: first, second and third coordinate.
+typedef struct GPPoint3D {
+  short a, b, c;
+} GPPoint3D;
+WORD GPPolygon3D(GPDrawContext FAR* context, const GPPoint3D FAR* points, WORD count);
+WORD GPQuad3D(GPDrawContext FAR* context, short a1, short b1, short c1, short a2, short b2,
+              short c2, short a3, short b3, short c3, short a4, short b4, short c4);
+WORD GPEllipse3D(GPDrawContext FAR* context, GPPoint3D a, GPPoint3D b);
 
 // Page mapping: page units, y upward, the page centred in the client.
 void GPSetPageMapping(HDC hdc, const RECT FAR* client, const POINT16 FAR* scroll, short zoom,

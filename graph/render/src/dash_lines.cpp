@@ -144,6 +144,19 @@ HPEN GPSetLinePenFromSpec(GPDrawContext FAR* context, const GPPenSpec FAR* spec,
   return GPSetLinePen(context, spec->style, spec->width, spec->colour, previous);
 }
 
+HPEN GPSetLinePenFromRecord(GPDrawContext FAR* context, const GPLineRecord FAR* line,
+                            GPPenSpec FAR* previous) {
+  if (!line) return HPEN();
+  return GPSetLinePen(context, short(line->effectiveStyle), short(line->lineWidth),
+                      COLORREF(line->effectiveColour), previous);
+}
+
+HPEN GPSetLinePenFromLine(GPDrawContext FAR* context, HGLOBAL hLine, GPPenSpec FAR* previous) {
+  GPObjectLock rec(hLine);
+  if (!rec || rec->type != GPOT_LINE || GlobalSize(hLine) < sizeof(GPLineRecord)) return HPEN();
+  return GPSetLinePenFromRecord(context, rec.as<GPLineRecord>(), previous);
+}
+
 HPEN GPSetSolidLinePen(GPDrawContext FAR* context, short width, COLORREF colour,
                        GPPenSpec FAR* previous) {
   return GPSetLinePen(context, 2, width, colour, previous);

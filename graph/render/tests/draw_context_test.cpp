@@ -6,6 +6,7 @@
 #include <w16/testing/memory_faults.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "../../model/src/testing_seams.h"
@@ -368,5 +369,73 @@ TEST_F(DrawContextTest, PolygonsFillAndAFailedWorkingCopyDrawsNothing) {
   GlobalUnlock(list);
   EXPECT_EQ(GPPolyline(context, list), 1) << "read only within the block";
   GlobalFree(list);
+  GPSelectBrush(context, HBRUSH());
+}
+
+TEST_F(DrawContextTest, LinePensFromALineObjectOrItsRecord) {
+  GPLineRecord line{};
+  line.header.type = GPOT_LINE;
+  line.effectiveStyle = 6;  // Dotted
+  line.lineStyle = 2;       // what is drawn is the effective style
+  line.lineWidth = 1;
+  line.effectiveColour = 0;
+  GPPenSpec before{};
+  HPEN previous = GPSetLinePenFromRecord(context, &line, &before);
+  GPMoveTo(context, 0, 5);
+  GPLineTo(context, 20, 5);
+  EXPECT_EQ(Row(5), (std::vector<int>{0, 4, 8, 12, 16}));
+  EXPECT_EQ(context->penWidth, 1);
+  DeleteObject(GPSelectPen(context, previous));
+  EXPECT_EQ(GPSetLinePenFromRecord(context, nullptr, nullptr), HPEN());
+
+  // By handle: only a line's block gives a pen.
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof line);
+  std::memcpy(GlobalLock(block), &line, sizeof line);
+  GlobalUnlock(block);
+  EXPECT_EQ(GPSetLinePenFromLine(context, HGLOBAL(), nullptr), HPEN());
+  HGLOBAL small = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(GPObjectHeader));
+  static_cast<GPObjectHeader*>(GlobalLock(small))->type = GPOT_LINE;
+  GlobalUnlock(small);
+  EXPECT_EQ(GPSetLinePenFromLine(context, small, nullptr), HPEN()) << "too small to be a line";
+  Clear();
+  previous = GPSetLinePenFromLine(context, block, nullptr);
+  GPMoveTo(context, 0, 9);
+  GPLineTo(context, 20, 9);
+  EXPECT_EQ(Row(9), (std::vector<int>{0, 4, 8, 12, 16}));
+  DeleteObject(GPSelectPen(context, previous));
+  GlobalFree(block);
+  GlobalFree(small);
+}
+
+// With the projection off a 3D point (a, b, c) is drawn at (b, c).
+TEST_F(DrawContextTest, ThreeDimensionalFormsProjectTheirPoints) {
+  GPSelectBrush(context, HBRUSH(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(GPQuad3D(context, 99, 4, 4, 99, 4, 12, 99, 12, 12, 99, 12, 4), 1);
+  EXPECT_TRUE(Black(8, 8));
+  EXPECT_FALSE(Black(20, 8));
+  const GPPoint3D triangle[3] = {{0, 20, 2}, {0, 30, 2}, {0, 25, 12}};
+  EXPECT_EQ(GPPolygon3D(context, triangle, 3), 1);
+  EXPECT_TRUE(Black(25, 6));
+  EXPECT_EQ(GPEllipse3D(context, {0, 40, 2}, {0, 56, 18}), 1);
+  EXPECT_TRUE(Black(48, 10));
+  Clear();
+  {
+    w16::testing::MemoryFaults faults;
+    faults.FailFrom(1, w16::testing::FaultHeap::Local);
+    EXPECT_EQ(GPPolygon3D(context, triangle, 3), 0);
+  }
+  GPEnableOutput(context, 0);
+  EXPECT_EQ(GPQuad3D(context, 0, 4, 4, 0, 4, 12, 0, 12, 12, 0, 12, 4), 1);
+  EXPECT_EQ(GPEllipse3D(context, {0, 40, 2}, {0, 56, 18}), 1);
+  EXPECT_EQ(GPPolygon3D(nullptr, triangle, 3), 0);
+  EXPECT_TRUE(Row(8).empty() && Row(10).empty()) << "nothing drawn";
+  GPEnableOutput(context, 1);
+
+  // A view turns the points: azimuth 0 fits the cube's b and c onto the
+  // target, so the quad's centre stays the target's.
+  const RECT16 target{0, 0, 32, 32};
+  GPSet3DView(context, 0, 0, 0, &target);
+  EXPECT_EQ(GPQuad3D(context, 0, -2000, -2000, 0, -2000, 2000, 0, 2000, 2000, 0, 2000, -2000), 1);
+  EXPECT_TRUE(Black(16, 16));
   GPSelectBrush(context, HBRUSH());
 }
