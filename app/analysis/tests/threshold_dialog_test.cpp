@@ -14,6 +14,7 @@
 #include "overlay.h"
 #include "overlay_test_support.h"
 #include "settings.h"
+#include "state.h"
 #include "threshold.h"
 #include "worksheet_glue.h"
 
@@ -186,12 +187,13 @@ class ThresholdDialogTest : public PexalTest {
     const RECT& r = overlay::OpenThresholdEditor()->barRect;
     return r.bottom - r.top;
   }
-  // Runs `step` once "Threshold Image" is up; the command returns when the
-  // dialog has ended.
+  // Chooses Overlays > Threshold... for the image and runs `step` once
+  // "Threshold Image" is up; returns when the dialog has ended.
   void WithThresholdDialog(HWND w, std::function<void(HWND)> step) {
     harness.whenIdle([] { return TopDialogIs("Threshold Image"); },
                      [this, step] { step(harness.activeDialog()); });
-    SendMessage(w, WM_COMMAND, 6013, 0);
+    ASSERT_EQ(ActiveImageWindow, w);
+    EXPECT_TRUE(harness.chooseMenu(hWndFrame, {"Overlays", "Threshold..."}));
   }
   // The next step once the dialog of that caption is in front.
   void Then(const char* caption, std::function<void(HWND)> step) {
