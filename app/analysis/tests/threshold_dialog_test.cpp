@@ -18,8 +18,10 @@
 #include "threshold.h"
 #include "worksheet_glue.h"
 
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,14 +106,14 @@ TEST(ThresholdBarTest, TypedBoundsAreClippedAndAnInvertedPairIsNotStored) {
 }
 
 // A 64 x 48 grey image (a grey ramp palette) whose pixel (x, y) is x + y.
-HWND OpenGreyImage() {
+HWND OpenGreyImage(double zoom = 1.0) {
   HGLOBAL dib = NewTestDib(64, 48, 8, 256, [](int x, int y) { return (x + y) & 255; });
   auto* b = static_cast<BYTE*>(GlobalLock(dib));
   auto* table = reinterpret_cast<RGBQUAD*>(b + sizeof(BITMAPINFOHEADER));
   for (int i = 0; i < 256; ++i) table[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
   GlobalUnlock(dib);
   HWND w = HWND();
-  if (!CreateImageWindowFromDib(dib, 0, 1.0, nullptr, "C:\\IMAGES\\grey.tif", &w)) return HWND();
+  if (!CreateImageWindowFromDib(dib, 0, zoom, nullptr, "C:\\IMAGES\\grey.tif", &w)) return HWND();
   return w;
 }
 
@@ -210,6 +212,7 @@ TEST_F(ThresholdDialogTest, OpeningShowsThePlanesPairsLiveAndCancelPutsEverythin
   PALETTEENTRY live{}, untouched{}, after{};
   HGLOBAL before = HGLOBAL(), afterPlane = HGLOBAL();
   bool help = false, closed = false;
+  std::vector<uint8_t> screen;
   w16::testing::DebugCapture log;
   ASSERT_EQ(Run("", [&] {
               SetWordSetting(SettingNoviceWarnings, 1);
@@ -232,6 +235,8 @@ TEST_F(ThresholdDialogTest, OpeningShowsThePlanesPairsLiveAndCancelPutsEverythin
                 });
                 live = ImageEntry(w, 25);
                 untouched = ImageEntry(w, 15);
+                harness.runUntilIdle();
+                screen = harness.screenshot();
                 log.clear();
                 SendMessage(d, WM_COMMAND, 158, 0);
                 for (const std::string& line : log.lines())
@@ -248,6 +253,10 @@ TEST_F(ThresholdDialogTest, OpeningShowsThePlanesPairsLiveAndCancelPutsEverythin
               CloseImages();
             }),
             0);
+  std::string why;
+  EXPECT_TRUE(Harness::matchesPng(screen, std::string(ANALYSIS_TEST_DATA) + "/threshold_dialog.png",
+                                  &why))
+      << why;
   EXPECT_EQ(count, 2) << "(0, 9) and (20, 255)";
   EXPECT_EQ(current, 1) << "the second is current";
   EXPECT_EQ(lower, "20");
@@ -408,6 +417,33 @@ TEST_F(ThresholdDialogTest, DraggingABoundStopsAtTheOtherAndOkBuildsOnlyChangedP
   ASSERT_TRUE(planes[3]) << "a changed plane covering nothing";
   EXPECT_EQ(bits3, 0);
   EXPECT_EQ(visible[3], 1);
+  EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
+}
+
+TEST_F(ThresholdDialogTest, AfterOkThePlanesShowOverTheImageInTheirColours) {
+  std::vector<uint8_t> image;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenGreyImage(2.0);
+              ASSERT_TRUE(w);
+              MoveWindow(w, 0, 0, 180, 150, TRUE);
+              WithThresholdDialog(w, [&](HWND d) {
+                Type(d, 172, "0");
+                Type(d, 173, "20");
+                SelectPlane(d, 2);
+                Type(d, 172, "30");
+                Type(d, 173, "45");
+                harness.pressButton(d, IDOK);
+              });
+              harness.runUntilIdle();
+              image = harness.windowImage(w);
+              CloseImages();
+            }),
+            0);
+  if (getenv("PEXAL_WRITE_PNG")) Harness::savePng(image, "/tmp/threshold_planes.png");
+  std::string why;
+  EXPECT_TRUE(Harness::matchesPng(image, std::string(ANALYSIS_TEST_DATA) + "/threshold_planes.png",
+                                  &why))
+      << why;
   EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
 }
 
