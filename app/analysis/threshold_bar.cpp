@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdio>
 
+#include <dib_lock.h>
+
 #include "errors.h"
 #include "histogram.h"
 #include "resource.h"
@@ -31,23 +33,17 @@ bool g_boundsInverted = false;
 // A pair list locked for the life of the object.
 class PairLock {
  public:
-  explicit PairLock(HGLOBAL h) : h_(h), p_(h ? static_cast<ThresholdPair*>(GlobalLock(h)) : nullptr) {}
-  ~PairLock() {
-    if (p_) GlobalUnlock(h_);
-  }
-  PairLock(const PairLock&) = delete;
-  PairLock& operator=(const PairLock&) = delete;
-  ThresholdPair* get() const { return p_; }
-  // How many pairs the block can hold: never more are read.
+  explicit PairLock(HGLOBAL h) : lock_(h) {}
+  ThresholdPair* get() const { return reinterpret_cast<ThresholdPair*>(lock_.bytes()); }
+  // How many of the pairs the block holds: never more are read.
   short room(short count) const {
-    const DWORD held = p_ ? GlobalSize(h_) / sizeof(ThresholdPair) : 0;
+    const DWORD held = lock_.size() / sizeof(ThresholdPair);
     if (count < 0) return 0;
     return DWORD(count) > held ? short(held) : count;
   }
 
  private:
-  HGLOBAL h_;
-  ThresholdPair* p_;
+  BlockLock lock_;
 };
 
 ThresholdEdit& Current(ThresholdDialogState* s) { return s->edits[s->current]; }
