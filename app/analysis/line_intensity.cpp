@@ -68,8 +68,15 @@ double FatLineIntensity(const LineWalk& w, int x, int y) {
     ShowCalibrationInternalError(IDS_NOSWATHPIXELS);
     return kMissing;
   }
-  DrawOverlayLine(SourceOverlay(), short(x0), short(y0), short(x0 + dx * w.width),
-                  short(y0 + dy * w.width));
+  // During a trace the source plane's surface is held by the trace; the
+  // swath goes onto it there.
+  const auto& held = MeasurementWork.overlayDrawing;
+  if (held.held)
+    overlay::LineOnSurface(held.source, short(w.imageHeight), short(x0), short(y0),
+                           short(x0 + dx * w.width), short(y0 + dy * w.width));
+  else
+    DrawOverlayLine(SourceOverlay(), short(x0), short(y0), short(x0 + dx * w.width),
+                    short(y0 + dy * w.width));
   return sum / inside;
 }
 

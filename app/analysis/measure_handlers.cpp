@@ -1,6 +1,12 @@
-// The measurement mouse handlers. The point handler takes single points; the
-// trace handlers still let the image window do its default processing.
+// The measurement mouse handlers: single points, two- and three-point
+// measurements, open traces and closed outlines.
 #include "measurement.h"
+
+#include "calibration.h"
+#include "copies.h"
+#include "measurement_ids.h"
+#include "objects.h"
+#include "status.h"
 
 #include "errors.h"
 #include "image_record.h"
@@ -89,10 +95,18 @@ short FAR PointMouseHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) 
   }
   return 1;
 }
-short FAR TwoPointHandler(HWND, UINT, WPARAM, LPARAM) { return 1; }
-short FAR ThreePointHandler(HWND, UINT, WPARAM, LPARAM) { return 1; }
-short FAR OpenTraceHandler(HWND, UINT, WPARAM, LPARAM) { return 1; }
-short FAR ClosedOutlineHandler(HWND, UINT, WPARAM, LPARAM) { return 1; }
+short FAR TwoPointHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  return TraceMouseHandler(hwnd, uMsg, wParam, lParam, 2);
+}
+short FAR ThreePointHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  return TraceMouseHandler(hwnd, uMsg, wParam, lParam, 3);
+}
+short FAR OpenTraceHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  return TraceMouseHandler(hwnd, uMsg, wParam, lParam, -1);
+}
+short FAR ClosedOutlineHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  return TraceMouseHandler(hwnd, uMsg, wParam, lParam, -2);
+}
 
 WORD EmptyMeasurementRoutine(short, short, const DWORD*, WORD FAR*) { return 0; }
 
