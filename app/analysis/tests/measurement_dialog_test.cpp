@@ -539,4 +539,24 @@ TEST_F(MeasurementDialogTest, TheSetupBesideAnImage) {
       << why;
 }
 
+TEST_F(MeasurementDialogTest, TheFloodSetupBesideAnImage) {
+  std::vector<uint8_t> screen;
+  ASSERT_EQ(Run("", [&] {
+              SetWindowText(hWndDW, "Data 1");
+              OpenImage();
+              OnFlood([&](HWND d) {
+                harness.runUntilIdle();
+                screen = harness.screenshot();
+                Post(d, IDCANCEL);
+              });
+              SendMessage(hWndFrame, WM_COMMAND, 6029, 0);
+              Pump();
+            }),
+            0);
+  std::string why;
+  EXPECT_TRUE(Harness::matchesPng(
+      screen, std::string(PEXAL_ANALYSIS_TEST_DATA) + "/flood_setup.png", &why))
+      << why;
+}
+
 }  // namespace

@@ -106,6 +106,7 @@ TEST_F(TraceHandlerTest, TwoAndThreePointMeasurementsWriteAtTheirLastPoint) {
     double rightClicked = 0;
     unsigned beeps = 0;
     WORD tallyOutside = 9;
+    bool capturedDuring = false, confinedDuring = false, freedAfter = false;
   } seen;
   ASSERT_EQ(Run("", [&] {
               HWND w = Start({2});  // Slope
@@ -113,13 +114,22 @@ TEST_F(TraceHandlerTest, TwoAndThreePointMeasurementsWriteAtTheirLastPoint) {
               TwoPointHandler(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(900, 900));
               seen.beeps = harness.beeps() - before;
               seen.tallyOutside = MeasurementWork.tally;
+              RECT whole{};
+              GetClipCursor(&whole);
               Down(TwoPointHandler, w, 0, 0);
               seen.afterFirst = Cell(0, 0);
+              // The mouse is held and kept on the image while it runs.
+              RECT clip{};
+              GetClipCursor(&clip);
+              seen.capturedDuring = GetCapture() == w;
+              seen.confinedDuring = !EqualRect(&clip, &whole) && clip.right > clip.left;
               TwoPointHandler(w, WM_MOUSEMOVE, 0, AtPixel(w, 10, 10));
               Down(TwoPointHandler, w, 10, 10);
               seen.slope = Cell(0, 0);
               TwoPointHandler(w, WM_MOUSEMOVE, 0, AtPixel(w, 12, 10));
               seen.countAfterMove = MeasurementWork.pointCount;
+              GetClipCursor(&clip);
+              seen.freedAfter = GetCapture() == HWND() && EqualRect(&clip, &whole);
               // A right click after one point ends with nothing written.
               ManualMeasurementSet->currentRow = 5;
               Down(TwoPointHandler, w, 3, 3);
@@ -143,6 +153,9 @@ TEST_F(TraceHandlerTest, TwoAndThreePointMeasurementsWriteAtTheirLastPoint) {
   EXPECT_TRUE(std::isnan(seen.afterFirst)) << "nothing at the first point";
   EXPECT_NEAR(seen.slope, 45, 1e-9);
   EXPECT_EQ(seen.countAfterMove, 0) << "the next move ends the measurement";
+  EXPECT_TRUE(seen.capturedDuring);
+  EXPECT_TRUE(seen.confinedDuring);
+  EXPECT_TRUE(seen.freedAfter) << "the end lets the mouse go";
   EXPECT_EQ(seen.countAfterRight, 0);
   EXPECT_TRUE(std::isnan(seen.rightClicked));
   EXPECT_NEAR(seen.angle, 90, 1e-9);
@@ -266,6 +279,61 @@ TEST_F(TraceHandlerTest, NoDcForTheRubberLineIsReported) {
   EXPECT_EQ(boxes[0].text,
             "There is insufficient memory or resources for this operation.  Please close one or "
             "more applications and try again.");
+}
+
+TEST_F(TraceHandlerTest, AClickWithNothingSelectedSaysSo) {
+  double tally = 0;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = Start({});
+              ManualMeasurementSet->entries[0].column = 0;
+              SetWordSetting(SettingNoviceWarnings, 1);
+              PointMouseHandler(w, WM_LBUTTONDOWN, MK_LBUTTON, AtPixel(w, 2, 2));
+              PointMouseHandler(w, WM_LBUTTONUP, 0, AtPixel(w, 2, 2));
+              tally = Cell(0, 0);
+              SetWordSetting(SettingNoviceWarnings, 0);
+              Stop(w);
+            }),
+            0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text,
+            "Please note that you have not selected any measurements for collection.  Select the "
+            "appropriate measurement setup dialog to select measurements.");
+  EXPECT_TRUE(std::isnan(tally));
+}
+
+TEST_F(TraceHandlerTest, AMeasuredOutlineAtZoomTwo) {
+  std::vector<uint8_t> screen;
+  ASSERT_EQ(Run("", [&] {
+              SetWindowText(hWndDW, "Data 1");
+              HWND w = HWND();
+              ASSERT_TRUE(CreateImageWindowFromDib(
+                  NewGreyDib(48, 40, [](int x, int y) { return (x * 5 + y * 3) % 256; }), 0, 2.0,
+                  nullptr, "C:\\GREY.TIF", &w));
+              MoveWindow(w, 0, 0, 130, 130, TRUE);
+              harness.runUntilIdle();
+              MeasurementSet& s = *ManualMeasurementSet;
+              for (auto& e : s.entries) e.selected = 0;
+              CurrentMeasurementSet = ManualMeasurementSet;
+              for (short t : {12, 16, 18}) s.entries[FindMeasurementEntry(t)].selected = 1;
+              SetWordSetting(SettingSourceOverlay, 0);
+              SetWordSetting(SettingDrawObjNumbers, 1);
+              SetWordSetting(SettingDrawMajMinAxes, 1);
+              SetTaskMode(TASK_MANUALMEASURE);
+              for (POINT p : {POINT{6, 6}, POINT{40, 10}, POINT{30, 34}, POINT{8, 28}}) {
+                ClosedOutlineHandler(w, WM_MOUSEMOVE, 0, AtPixel(w, p.x, p.y));
+                Down(ClosedOutlineHandler, w, p.x, p.y);
+              }
+              ClosedOutlineHandler(w, WM_RBUTTONDOWN, 0, AtPixel(w, 8, 28));
+              harness.runUntilIdle();
+              screen = harness.windowImage(w);
+              SetWordSetting(SettingDrawMajMinAxes, 0);
+              Stop(w);
+            }),
+            0);
+  std::string why;
+  EXPECT_TRUE(Harness::matchesPng(
+      screen, std::string(PEXAL_ANALYSIS_TEST_DATA) + "/closed_outline_zoom2.png", &why))
+      << why;
 }
 
 }  // namespace
