@@ -17,11 +17,6 @@
 
 namespace {
 
-short SourceSlot() {
-  const short n = GetWordSetting(SettingSourceOverlay);
-  return n >= 0 && n <= 3 ? n : 0;
-}
-
 // Fills the region into a plane through a lent surface; false when the
 // surface could not be had (shown).
 bool FillInto(HWND hwnd, short slot, HRGN region) {
@@ -66,7 +61,7 @@ extern "C" WORD CloseOutline(HWND hwnd) {
   struct End {
     ~End() { EndWaitCursor(); }
   } end;
-  const short source = SourceSlot();
+  const short source = MeasurementSourceSlot();
   POINT from{0, 0}, to{0, 0};
   ClientToImagePixel(hwnd, POINT{short(LOWORD(w.recentPoints[2])), short(HIWORD(w.recentPoints[2]))},
                      &from);

@@ -43,11 +43,6 @@ double CalibratedGrey(const LineWalk& w, LONG x, LONG y) {
   return c;
 }
 
-short SourceOverlay() {
-  const short n = GetWordSetting(SettingSourceOverlay);
-  return n >= 0 && n <= 3 ? n : 0;
-}
-
 // The mean over the swath across the line at (x, y); the missing value, after
 // saying so, when no pixel of it lies in the image.
 double FatLineIntensity(const LineWalk& w, int x, int y) {
@@ -75,7 +70,7 @@ double FatLineIntensity(const LineWalk& w, int x, int y) {
     overlay::LineOnSurface(held.source, short(w.imageHeight), short(x0), short(y0),
                            short(x0 + dx * w.width), short(y0 + dy * w.width));
   else
-    DrawOverlayLine(SourceOverlay(), short(x0), short(y0), short(x0 + dx * w.width),
+    DrawOverlayLine(MeasurementSourceSlot(), short(x0), short(y0), short(x0 + dx * w.width),
                     short(y0 + dy * w.width));
   return sum / inside;
 }

@@ -20,12 +20,6 @@
 
 namespace {
 
-// A slot from the session file outside 0 to 3 counts as the default.
-short SourceOverlay() {
-  const short n = GetWordSetting(SettingSourceOverlay);
-  return n >= 0 && n <= 3 ? n : 0;
-}
-
 // The point is marked in the source overlay, the window repainted over it
 // and every selected point measure taken at the next free row.
 void TakePoint(HWND hwnd, DWORD packed) {
@@ -35,7 +29,7 @@ void TakePoint(HWND hwnd, DWORD packed) {
   const POINT pt{short(LOWORD(packed)), short(HIWORD(packed))};
   POINT pixel{0, 0};
   ClientToImagePixel(hwnd, pt, &pixel);
-  SetOverlayPixel(short(pixel.x), short(pixel.y), SourceOverlay());
+  SetOverlayPixel(short(pixel.x), short(pixel.y), MeasurementSourceSlot());
   TrackPixelBox(hwnd, nullptr);
   const double* zoom = GetZoom(hwnd);
   const int n = zoom && *zoom > 1.0 ? int(*zoom) : 0;
@@ -75,6 +69,12 @@ short OnPointClick(HWND hwnd, LPARAM lParam) {
 }  // namespace
 
 extern "C" {
+
+short MeasurementSourceSlot(void) {
+  // A slot from the session file outside 0 to 3 counts as the default.
+  const short n = GetWordSetting(SettingSourceOverlay);
+  return n >= 0 && n <= 3 ? n : 0;
+}
 
 short FAR PointMouseHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   MeasurementWorkState& w = MeasurementWork;

@@ -266,6 +266,9 @@ double AngleAt(const double FAR* p0, const double FAR* p1, const double FAR* p2)
 short LineDirectionClass(POINT from, POINT to);
 WORD EmptyMeasurementRoutine(short entry, short point, const DWORD recent[3], WORD FAR* error);
 
+// The source overlay slot the measurements mark; a session value outside
+// 0 to 3 counts as 0.
+short MeasurementSourceSlot(void);
 // The trace handler of the four handlers above: wanted is 2 or 3 points, -1
 // for an open trace and -2 for a closed outline.
 short FAR TraceMouseHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam, short wanted);

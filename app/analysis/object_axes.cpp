@@ -72,24 +72,25 @@ struct BoundaryPoint {
 };
 
 struct Boundary {
-  HGLOBAL handle{};
+  HGLOBAL handle = HGLOBAL();
   BoundaryPoint* points = nullptr;  // x, y pairs of 16-bit pixel coordinates
   DWORD count = 0, capacity = 0;
   DWORD growth = 1;
 
   ~Boundary() { Release(); }
   void Release() {
-    if (handle) {
+    // The block is held exactly while it is locked.
+    if (points) {
       GlobalUnlock(handle);
       GlobalFree(handle);
     }
-    handle = HGLOBAL();
     points = nullptr;
   }
   bool Allocate(DWORD initial) {
     capacity = initial ? initial : 1;
     handle = GlobalAlloc(GMEM_MOVEABLE, capacity * sizeof(BoundaryPoint));
     points = handle ? static_cast<BoundaryPoint*>(GlobalLock(handle)) : nullptr;
+    if (handle && !points) GlobalFree(handle);
     return points != nullptr;
   }
   // Grows by a row's width of points whenever fewer than half a row remain
@@ -100,14 +101,13 @@ struct Boundary {
     if (free >= growth / 2 && free > 0) return true;
     GlobalUnlock(handle);
     HGLOBAL h = GlobalReAlloc(handle, (capacity + growth) * sizeof(BoundaryPoint), GMEM_MOVEABLE);
-    if (!h) {
-      points = static_cast<BoundaryPoint*>(GlobalLock(handle));
-      return false;
+    if (h) {
+      handle = h;
+      capacity += growth;
     }
-    handle = h;
-    capacity += growth;
     points = static_cast<BoundaryPoint*>(GlobalLock(handle));
-    return points != nullptr;
+    if (!points) GlobalFree(handle);
+    return h && points;
   }
 };
 
@@ -163,8 +163,9 @@ struct PairSearch {
     }
   }
 
-  // The largest d of this i over its j (vectorised), and its first j.
-  T RowBest(long i, long* at) const {
+  // The largest d of this i over its j (vectorised), and its first j when
+  // that d beats the best so far (only then is the pair wanted).
+  T RowBest(long i, long* at, T bestSoFar) const {
     const T xi = xs[size_t(i)], yi = ys[size_t(i)];
     const T* X = xs.data();
     const T* Y = ys.data();
@@ -182,6 +183,7 @@ struct PairSearch {
         best = d > best ? d : best;
       }
     }
+    if (best <= bestSoFar) return best;
     for (long j = i + 1; j < n; j += inner) {
       const T dx = xi - X[j], dy = yi - Y[j];
       if (dx * dx + dy * dy == best) {
@@ -199,7 +201,7 @@ struct PairSearch {
     for (long i = 0; i < n - 1; i += outer) {
       if (slow && i % 5 == 0 && Update(p, OBJECT_STAGE_MAJOR, i, n - 1)) return false;
       long j = -1;
-      const T d = RowBest(i, &j);
+      const T d = RowBest(i, &j, best);
       rowMax[size_t(i)] = d;
       if (d > best) {
         best = d;

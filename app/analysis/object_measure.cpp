@@ -91,6 +91,15 @@ WORD MeasureObjectCore(ObjectRecord FAR* r, WORD wLabel, const ObjectLabels FAR*
     const WORD* up = y + 1 < H ? row + W : nullptr;
     const WORD* down = y > 0 ? row - W : nullptr;
     const BYTE* pixels = grey ? lpPixels->bits + size_t(y) * lpPixels->rowBytes : nullptr;
+    // Rows of a box lie a whole image row apart: the rows ahead are asked
+    // for early, so that small objects do not wait on memory row by row.
+    if (y + 3 < H && y + 3 <= r->top) {
+      const WORD* ahead = row + 3 * W;
+      for (long x = r->left; x <= r->right + 1 && x < W; x += 32) __builtin_prefetch(ahead + x);
+      if (pixels)
+        for (long x = r->left; x <= r->right; x += 64)
+          __builtin_prefetch(pixels + 3 * size_t(lpPixels->rowBytes) + size_t(x));
+    }
     for (long x = r->left; x <= r->right; ++x) {
       if (x + 4 <= r->right + 1 && NoneIs(row + x, broadcast)) {
         x += 3;

@@ -25,11 +25,6 @@ namespace {
 
 HGLOBAL TraceBlock = HGLOBAL();
 
-short SourceSlot() {
-  const short n = GetWordSetting(SettingSourceOverlay);
-  return n >= 0 && n <= 3 ? n : 0;
-}
-
 POINT ClientPoint(DWORD packed) { return POINT{short(LOWORD(packed)), short(HIWORD(packed))}; }
 
 POINT PixelOf(HWND hwnd, DWORD packed) {
@@ -121,7 +116,7 @@ void MarkSegment(POINT a, POINT b) {
 // The segment on screen in the source plane's colour.
 void ShowSegment(HWND hwnd, DWORD from, DWORD to) {
   COLORREF colour = RGB(255, 255, 255);
-  GetOverlayColor(SourceSlot(), &colour);
+  GetOverlayColor(MeasurementSourceSlot(), &colour);
   const double* zoom = GetZoom(hwnd);
   double width = zoom ? *zoom : 1.0;
   if (LineIntensitySelected()) {
@@ -174,7 +169,7 @@ void EndMeasurement(HWND hwnd, short wanted) {
       // A failed or cancelled measurement takes the outline away again.
       LPIMAGEPRIVDATA image = LockImageRecord(hwnd);
       if (image) {
-        OverlaySlot& slot = image->Ovl[SourceSlot()];
+        OverlaySlot& slot = image->Ovl[MeasurementSourceSlot()];
         if (slot.plane) GlobalFree(slot.plane);
         slot.plane = w.sourceBackup;
         w.sourceBackup = HGLOBAL();
@@ -193,7 +188,7 @@ void EndMeasurement(HWND hwnd, short wanted) {
 // scratch plane starts empty and both are held for drawing.
 bool StartTrace(HWND hwnd) {
   MeasurementWorkState& w = MeasurementWork;
-  const short source = SourceSlot();
+  const short source = MeasurementSourceSlot();
   LPIMAGEPRIVDATA image = LockImageRecord(hwnd);
   if (!image) {
     ShowCalibrationInternalError(IDS_NOLOCKIMAGE);
@@ -228,7 +223,7 @@ extern "C" {
 
 WORD SetOverlayDrawing(HWND hwnd, BOOL fOn) {
   auto& d = MeasurementWork.overlayDrawing;
-  const short source = SourceSlot();
+  const short source = MeasurementSourceSlot();
   if (fOn) {
     if (d.held) return ShowCalibrationInternalError(IDS_OUTOFSYNCH);
     WORD error = 0;

@@ -24,14 +24,6 @@ using w16::testing::Harness;
 
 class MeasurementDialogTest : public PexalTest {
  protected:
-  void SetUp() override {
-    PexalTest::SetUp();
-    saved_ = *ManualMeasurementSet;
-  }
-  void TearDown() override {
-    *ManualMeasurementSet = saved_;
-    PexalTest::TearDown();
-  }
   HWND OpenImage() {
     HWND w = HWND();
     EXPECT_TRUE(CreateImageWindowFromDib(NewTestDib(32, 24, 8, 16), 0, 1.0, nullptr,
@@ -64,7 +56,7 @@ class MeasurementDialogTest : public PexalTest {
   std::string LastBox() const { return boxes.empty() ? std::string() : boxes.back().text; }
 
  private:
-  MeasurementSet saved_;
+  SavedManualSet saved_;
 };
 
 TEST_F(MeasurementDialogTest, ChecksProposeColumnsAndFieldsCheckTheirBoxes) {

@@ -47,14 +47,6 @@ long Count(const std::vector<int>& bits) {
 
 class TraceHandlerTest : public PexalTest {
  protected:
-  void SetUp() override {
-    PexalTest::SetUp();
-    saved_ = *ManualMeasurementSet;
-  }
-  void TearDown() override {
-    *ManualMeasurementSet = saved_;
-    PexalTest::TearDown();
-  }
   // A grey image in manual measurement mode with the entries of these
   // types selected, in columns 1, 2, ... in the order given.
   HWND Start(std::initializer_list<short> types, int width = 40, int height = 30) {
@@ -96,7 +88,7 @@ class TraceHandlerTest : public PexalTest {
   }
 
  private:
-  MeasurementSet saved_;
+  SavedManualSet saved_;
 };
 
 TEST_F(TraceHandlerTest, TwoAndThreePointMeasurementsWriteAtTheirLastPoint) {
