@@ -1,6 +1,7 @@
 // The two calibration dialogs and calibration mode in the running program,
 // on real image windows and the data worksheet.
 #include "calibration.h"
+#include "measurement.h"
 #include "dialog_helpers.h"
 #include "pexal_fixture.h"
 #include "record_fields.h"
@@ -347,10 +348,19 @@ TEST_F(CalibrationDialogTest, EditsChooseTheirMethodAndThePreviewFollows) {
 TEST_F(CalibrationDialogTest, ThreeReferencePointsAreSolvedAndStored) {
   CalibrationData after{};
   short mark = 0;
-  std::string initialRatio;
+  std::string initialRatio, titleBefore, titleAfter;
+  auto xyTitle = [] {
+    char title[256] = "";
+    const HDW hdw = HDW(SendMessage(hWndDW, DWM_DATAWS, DWM_MATRIXHANDLE, 0));
+    DWGETCOLUMNTITLE(hdw, WORD(ManualMeasurementSet->entries[1].column), title);
+    return std::string(title);
+  };
   ASSERT_EQ(Run("", [&] {
               HWND w = OpenGrey();
               Cal(w).pixel[0][0] = {7, 8};  // a set no method here reads
+              // Columns are titled for the set of the measurement modes.
+              SetTaskMode(TASK_MANUALMEASURE);
+              titleBefore = xyTitle();
               OnSpatial([&](HWND d) {
                 initialRatio = Text(d, 140);
                 Set(d, 118, "10");
@@ -364,10 +374,13 @@ TEST_F(CalibrationDialogTest, ThreeReferencePointsAreSolvedAndStored) {
               OpenMorphometricCalibration();
               after = Cal(w);
               mark = Modified(w);
+              titleAfter = xyTitle();
               Modified(w) = 0;
             }),
             0);
   EXPECT_TRUE(boxes.empty()) << LastBox();
+  EXPECT_EQ(titleBefore, "");
+  EXPECT_EQ(titleAfter, "(mm)") << "OK retitles the measurement columns in the new unit";
   EXPECT_EQ(initialRatio, "N/A") << "the preview replaces the ratio for the raw method";
   EXPECT_EQ(after.spatialFlag, 1);
   EXPECT_EQ(after.spatialMethod, 162);
