@@ -2,6 +2,7 @@
 // figures drawn with the mouse and read back from the planes, the rubber
 // bands, the contexts, and figures cut short by failures, mode changes and
 // closed windows.
+#include "dialog_helpers.h"
 #include "pexal_fixture.h"
 #include "user/user_system.h"
 
@@ -957,6 +958,67 @@ TEST_F(AnnotationTest, TheBoxsButtonsChooseTheToolThePlaneAndThePen) {
   EXPECT_EQ(seen.box.right, 42);
   EXPECT_EQ(seen.box.bottom, 32);
   EXPECT_EQ(seen.otherPlaneBits, -1) << "nothing in the first plane";
+}
+
+// Every tool once, on four planes with the three pens, chosen on the box
+// with real clicks; the screen shows the figures and the box beside the image.
+TEST_F(AnnotationTest, AFigureOfEachToolWithTheBoxBesideTheImage) {
+  std::vector<uint8_t> screen;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = HWND();
+              ASSERT_TRUE(CreateImageWindowFromDib(NewGreyDib(320, 240, [](int, int) { return 160; }),
+                                                   0, 1.0, nullptr, "C:\\IMAGES\\grey.tif", &w));
+              SetWindowText(hWndDW, "Data 1");
+              SendMessage(hWndFrame, WM_COMMAND, 9009, 0);
+              Pump();
+              // First plane, pen 1: a freehand polyline, a line and an arrow.
+              Click(w, 20, 20);
+              Click(w, 70, 30);
+              Click(w, 40, 70);
+              Click(w, 40, 70, Harness::Button::Right);
+              ClickBoxButton(harness, 208);
+              Drag(w, {90, 20}, {160, 24});
+              ClickBoxButton(harness, 206);
+              Drag(w, {180, 20}, {240, 60});
+              // Second plane, pen 5: a rectangle filled inside, an ellipse.
+              ClickBoxButton(harness, 201);
+              ClickBoxButton(harness, 202);
+              ClickBoxButton(harness, 209);
+              Drag(w, {20, 100}, {100, 160});
+              ClickBoxButton(harness, 210);
+              Drag(w, {120, 100}, {200, 160});
+              ClickBoxButton(harness, 211);
+              Click(w, 60, 130);
+              // Third plane, pen 9: a line cut by the eraser; an erase fill
+              // of a second line.
+              ClickBoxButton(harness, 201);
+              ClickBoxButton(harness, 202);
+              ClickBoxButton(harness, 208);
+              Drag(w, {220, 110}, {300, 110});
+              Drag(w, {220, 150}, {300, 150});
+              ClickBoxButton(harness, 212);
+              Click(w, 260, 150);
+              ClickBoxButton(harness, 204);
+              Drag(w, {260, 95}, {260, 125});
+              // Fourth plane, pen 1 again: a wide grid and the text.
+              ClickBoxButton(harness, 201);
+              ClickBoxButton(harness, 202);
+              ClickBoxButton(harness, 207);
+              Drag(w, {310, 10}, {150, 235});
+              ClickBoxButton(harness, 205);
+              AnswerText("Cell A-1", true);
+              Click(w, 200, 190);
+              harness.runUntilIdle();
+              screen = harness.screenshot();
+              SendMessage(hWndFrame, WM_COMMAND, 6025, 0);
+              CloseImages();
+            }),
+            0);
+  EXPECT_TRUE(boxes.empty()) << BoxTexts();
+  std::string why;
+  EXPECT_TRUE(Harness::matchesPng(screen, std::string(ANALYSIS_TEST_DATA) + "/annotation_figures.png",
+                                  &why))
+      << why;
 }
 
 }  // namespace
