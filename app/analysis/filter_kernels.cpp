@@ -7,6 +7,8 @@
 // when the processor has it.
 #include "filter_kernels.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -48,6 +50,29 @@ void EvaluateRow(const FilterRule& rule, const uint64_t* below, const uint64_t* 
   }
   word::EvaluateWords(rule, below, centre, above, mask, pattern, out, j, words + 1);
 }
+
+// Stored bytes to words with the leftmost pixel high and back, four words
+// at a step; returns how many words it did.
+size_t SwapWords(const BYTE* in, uint64_t* out, size_t words) {
+  const __m256i order = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,
+                                         7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+  size_t j = 0;
+  for (; j + 4 <= words; j += 4) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 8 * j));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_shuffle_epi8(v, order));
+  }
+  return j;
+}
+size_t UnswapWords(const uint64_t* in, BYTE* out, size_t words) {
+  const __m256i order = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,
+                                         7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+  size_t j = 0;
+  for (; j + 4 <= words; j += 4) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + j));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * j), _mm256_shuffle_epi8(v, order));
+  }
+  return j;
+}
 }  // namespace wide
 #pragma GCC pop_options
 
@@ -64,10 +89,12 @@ void EvaluateWordRow(const FilterRule& rule, const uint64_t* below, const uint64
 
 KernelForm g_form = KernelForm::Best;
 
-RowEvaluator Evaluator() {
+bool Wide() {
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  return g_form == KernelForm::Best && avx2 ? &wide::EvaluateRow : &EvaluateWordRow;
+  return g_form == KernelForm::Best && avx2;
 }
+
+RowEvaluator Evaluator() { return Wide() ? &wide::EvaluateRow : &EvaluateWordRow; }
 
 size_t RowWords(LONG width) { return size_t((std::max<LONG>(width, 1) + 63) / 64); }
 
@@ -75,11 +102,16 @@ size_t RowWords(LONG width) { return size_t((std::max<LONG>(width, 1) + 63) / 64
 void LoadRow(const BYTE* row, LONG width, uint64_t* buffer) {
   const size_t words = RowWords(width), bytes = size_t((width + 7) / 8);
   buffer[0] = buffer[words + 1] = 0;
-  for (size_t j = 0; j < words; ++j) {
-    uint64_t v = 0;
-    const size_t n = std::min<size_t>(8, bytes - 8 * j);
-    std::memcpy(&v, row + 8 * j, n);
+  const size_t whole = bytes / 8;
+  for (size_t j = Wide() ? wide::SwapWords(row, buffer + 1, whole) : 0; j < whole; ++j) {
+    uint64_t v;
+    std::memcpy(&v, row + 8 * j, 8);
     buffer[1 + j] = __builtin_bswap64(v);
+  }
+  if (whole < words) {
+    uint64_t v = 0;
+    std::memcpy(&v, row + 8 * whole, bytes - 8 * whole);
+    buffer[1 + whole] = __builtin_bswap64(v);
   }
 }
 
@@ -87,12 +119,23 @@ void LoadRow(const BYTE* row, LONG width, uint64_t* buffer) {
 // the width in the last byte 0, nothing after that byte.
 void StoreRow(const uint64_t* buffer, LONG width, BYTE* row) {
   const size_t words = RowWords(width), bytes = size_t((width + 7) / 8);
-  for (size_t j = 0; j < words; ++j) {
-    uint64_t v = buffer[1 + j];
-    const LONG left = width - LONG(64 * j);
-    if (left < 64) v &= ~0ULL << (64 - left);
-    v = __builtin_bswap64(v);
-    std::memcpy(row + 8 * j, &v, std::min<size_t>(8, bytes - 8 * j));
+  size_t whole = bytes / 8;
+  // A whole last word may still end inside its last byte's bits.
+  const bool maskLast = whole && bytes == 8 * whole && width % 64;
+  if (maskLast) --whole;
+  for (size_t j = Wide() ? wide::UnswapWords(buffer + 1, row, whole) : 0; j < whole; ++j) {
+    const uint64_t v = __builtin_bswap64(buffer[1 + j]);
+    std::memcpy(row + 8 * j, &v, 8);
+  }
+  if (maskLast) {
+    const uint64_t v = __builtin_bswap64(buffer[1 + whole] & (~0ULL << (64 - width % 64)));
+    std::memcpy(row + 8 * whole, &v, 8);
+    ++whole;
+  }
+  if (whole < words) {
+    const LONG left = width - LONG(64 * whole);
+    const uint64_t v = __builtin_bswap64(buffer[1 + whole] & (~0ULL << (64 - left)));
+    std::memcpy(row + 8 * whole, &v, bytes - 8 * whole);
   }
 }
 
