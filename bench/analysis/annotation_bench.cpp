@@ -12,6 +12,7 @@
 #include <task_modes.h>
 
 #include "../bench_program.h"
+#include "bench_image.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,19 +23,6 @@ namespace {
 
 constexpr int kSide = 4096;
 HWND g_window;
-
-// A mid-grey 8-bit image with a grey colour table.
-HGLOBAL NewImage() {
-  HGLOBAL h = NEWDIB(BI_RGB, kSide, kSide, 8, HGLOBAL());
-  auto* p = static_cast<BYTE*>(GlobalLock(h));
-  auto* bi = reinterpret_cast<BITMAPINFOHEADER*>(p);
-  auto* table = reinterpret_cast<RGBQUAD*>(p + bi->biSize);
-  const DWORD colours = bi->biClrUsed ? bi->biClrUsed : 256;
-  for (DWORD i = 0; i < colours; ++i) table[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
-  std::memset(p + bi->biSize + colours * sizeof(RGBQUAD), 128, DWORD(kSide) * kSide);
-  GlobalUnlock(h);
-  return h;
-}
 
 void Send(MouseHandler h, UINT msg, WPARAM keys, int x, int y) {
   h(g_window, msg, keys, MAKELPARAM(x, y));
@@ -145,7 +133,7 @@ BENCHMARK(BM_BurnLayerRebuildRgb)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   setenv("PEXAL_SCREEN", "1024x768", 0);
   return bench_program::Run(ANNOTATION_BENCH_MODULES, [&] {
-    if (!bench_program::OpenMaximisedImage(NewImage(), &g_window)) return 1;
+    if (!bench_program::OpenMaximisedImage(NewGreyBenchImage(kSide), &g_window)) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
