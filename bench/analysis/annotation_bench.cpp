@@ -11,8 +11,7 @@
 #include <pixor.h>
 #include <task_modes.h>
 
-#include "../bench_program.h"
-#include "bench_image.h"
+#include "image_bench_program.h"
 
 #include <benchmark/benchmark.h>
 
@@ -131,17 +130,5 @@ BENCHMARK(BM_BurnLayerRebuildRgb)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("PEXAL_SCREEN", "1024x768", 0);
-  return bench_program::Run(ANNOTATION_BENCH_MODULES, [&] {
-    if (!bench_program::OpenMaximisedImage(NewGreyBenchImage(kSide), &g_window)) return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The drawn planes would ask to be saved at the close.
-    if (LPIMAGEPRIVDATA p = LockImageRecord(g_window)) {
-      for (OverlaySlot& s : p->Ovl) s.modified = 0;
-      UnlockImageRecord(g_window);
-    }
-    return 0;
-  });
+  return RunImageBenchmarks(ANNOTATION_BENCH_MODULES, kSide, &g_window, argc, argv);
 }

@@ -12,8 +12,7 @@
 #include <plane_rows.h>
 #include <pixor.h>
 
-#include "../bench_program.h"
-#include "bench_image.h"
+#include "image_bench_program.h"
 #include "binary_plane_fixture.h"
 
 #include <benchmark/benchmark.h>
@@ -106,19 +105,8 @@ BENCHMARK(BM_KernelAnd)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("PEXAL_SCREEN", "1024x768", 0);
-  return bench_program::Run(FILTER_ENTRY_BENCH_MODULES, [&] {
-    if (!bench_program::OpenMaximisedImage(NewGreyBenchImage(kSide), &g_window)) return 1;
+  return RunImageBenchmarks(FILTER_ENTRY_BENCH_MODULES, kSide, &g_window, argc, argv, [] {
     ShowWindow(g_window, SW_HIDE);
-    if (!MakePlanes()) return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The planes would ask to be saved at the close.
-    if (LPIMAGEPRIVDATA p = LockImageRecord(g_window)) {
-      for (OverlaySlot& s : p->Ovl) s.modified = 0;
-      UnlockImageRecord(g_window);
-    }
-    return 0;
+    return MakePlanes();
   });
 }
