@@ -90,7 +90,7 @@ TEST(FilterKernelTest, EveryFilterMatchesItsDefinitionOnRandomPlanes) {
   std::vector<Case> cases;
   int k = 0;
   auto add = [&](LONG w, LONG h) {
-    cases.push_back(Case{w, h, k % 10, 1 + k % 8, 1 + k % 5, 10 + (k * 37) % 81, k % 3});
+    cases.push_back(Case{w, h, k % 10, 1 + k % 8, 1 + (k / 10) % 5, 10 + (k * 37) % 81, k % 3});
     ++k;
   };
   for (LONG w = 1; w <= 70; ++w) add(w, 1 + w % 12 + (w % 3 == 0 ? 8 : 0));
