@@ -38,17 +38,16 @@ inline Vec Splat(uint64_t v) { return Vec{v, v, v, v}; }
 #include "filter_kernel_body.inc"
 
 void EvaluateRow(const FilterRule& rule, const uint64_t* below, const uint64_t* centre,
-                 const uint64_t* above, const uint64_t* mask, uint64_t pattern, uint64_t* out,
-                 size_t words) {
-  // Four words at a step while the step's right neighbours are inside the
-  // row or its guard; the rest one at a time.
-  size_t j = 1;
-  if (words >= kLanes) {
-    const size_t end = 1 + (words / kLanes) * kLanes;
-    EvaluateWords(rule, below, centre, above, mask, pattern, out, 1, end);
-    j = end;
-  }
-  word::EvaluateWords(rule, below, centre, above, mask, pattern, out, j, words + 1);
+                 const uint64_t* above, size_t stride, const uint64_t* mask, uint64_t pattern,
+                 uint64_t* out, size_t words) {
+  // Four words at a step as far as whole steps go; the rest one at a time.
+  const size_t end = 1 + (words / kLanes) * kLanes;
+  EvaluateWords(rule, below, centre, above, stride, mask, pattern, out, 1, end);
+  word::EvaluateWords(rule, below, centre, above, stride, mask, pattern, out, end, words + 1);
+}
+
+void ShiftWords(const uint64_t* row, uint64_t* left, uint64_t* right, size_t words) {
+  ShiftRow(row, left, right, words);
 }
 
 // Stored bytes to words with the leftmost pixel high and back, four words
@@ -79,12 +78,13 @@ size_t UnswapWords(const uint64_t* in, BYTE* out, size_t words) {
 namespace {
 
 using RowEvaluator = void (*)(const FilterRule&, const uint64_t*, const uint64_t*,
-                              const uint64_t*, const uint64_t*, uint64_t, uint64_t*, size_t);
+                              const uint64_t*, size_t, const uint64_t*, uint64_t, uint64_t*,
+                              size_t);
 
 void EvaluateWordRow(const FilterRule& rule, const uint64_t* below, const uint64_t* centre,
-                     const uint64_t* above, const uint64_t* mask, uint64_t pattern,
-                     uint64_t* out, size_t words) {
-  word::EvaluateWords(rule, below, centre, above, mask, pattern, out, 1, words + 1);
+                     const uint64_t* above, size_t stride, const uint64_t* mask,
+                     uint64_t pattern, uint64_t* out, size_t words) {
+  word::EvaluateWords(rule, below, centre, above, stride, mask, pattern, out, 1, words + 1);
 }
 
 KernelForm g_form = KernelForm::Best;
@@ -98,8 +98,18 @@ RowEvaluator Evaluator() { return Wide() ? &wide::EvaluateRow : &EvaluateWordRow
 
 size_t RowWords(LONG width) { return size_t((std::max<LONG>(width, 1) + 63) / 64); }
 
-// A stored row into words [1, words]; the guards are zero.
-void LoadRow(const BYTE* row, LONG width, uint64_t* buffer) {
+// A row's left and right neighbours beside it in the work area.
+void ShiftRow(uint64_t* row, size_t stride, LONG width) {
+  const size_t words = RowWords(width);
+  if (Wide())
+    wide::ShiftWords(row, row + stride, row + 2 * stride, words);
+  else
+    word::ShiftRow(row, row + stride, row + 2 * stride, words);
+}
+
+// A stored row into words [1, words] and its neighbours beside it; the
+// guards are zero.
+void LoadRow(const BYTE* row, LONG width, uint64_t* buffer, size_t stride) {
   const size_t words = RowWords(width), bytes = size_t((width + 7) / 8);
   buffer[0] = buffer[words + 1] = 0;
   const size_t whole = bytes / 8;
@@ -113,6 +123,7 @@ void LoadRow(const BYTE* row, LONG width, uint64_t* buffer) {
     std::memcpy(&v, row + 8 * whole, bytes - 8 * whole);
     buffer[1 + whole] = __builtin_bswap64(v);
   }
+  ShiftRow(buffer, stride, width);
 }
 
 // Words [1, words] back into a stored row: its width's pixels, the bits past
@@ -162,11 +173,15 @@ int SubfieldResidue(int subPass, LONG row) {
   return row % 2 == 0 ? kEven[subPass - 1] : kOdd[subPass - 1];
 }
 
+// A row of the work area: the row, its left and its right neighbours.
+constexpr size_t kRowParts = 3;
+
 bool RunSweep(const FilterJob& job, uint64_t* work, FilterProgress* progress) {
   const LONG W = job.dest.width, H = job.dest.height;
   const size_t words = RowWords(W), stride = words + 2;
-  uint64_t *below = work, *centre = below + stride, *above = centre + stride;
-  uint64_t* out = above + stride;
+  uint64_t *below = work, *centre = below + kRowParts * stride;
+  uint64_t* above = centre + kRowParts * stride;
+  uint64_t* out = above + kRowParts * stride;
   uint64_t* mask = out + stride;
   BuildColumnMask(W, mask);
   out[0] = out[words + 1] = 0;
@@ -176,12 +191,12 @@ bool RunSweep(const FilterJob& job, uint64_t* work, FilterProgress* progress) {
     if (H < 5) continue;
     const FilterRule& rule = job.rules[p % job.ruleCount];
     const PackedPlane& in = p == 0 ? job.source : job.dest;
-    LoadRow(RowOf(in, 1), W, below);
-    LoadRow(RowOf(in, 2), W, centre);
-    LoadRow(RowOf(in, 3), W, above);
+    LoadRow(RowOf(in, 1), W, below, stride);
+    LoadRow(RowOf(in, 2), W, centre, stride);
+    LoadRow(RowOf(in, 3), W, above, stride);
     for (LONG y = 2; y <= H - 3; ++y) {
       if (y % 10 == 0 && progress && progress->Row(y, H - 1)) return false;
-      evaluate(rule, below, centre, above, mask, ~0ULL, out, words);
+      evaluate(rule, below, centre, above, stride, mask, ~0ULL, out, words);
       // In place the row is written only after the window holds the rows
       // it decides: each row of the pass comes from the plane before it.
       StoreRow(out, W, RowOf(job.dest, y));
@@ -189,7 +204,7 @@ bool RunSweep(const FilterJob& job, uint64_t* work, FilterProgress* progress) {
       below = centre;
       centre = above;
       above = oldBelow;
-      if (y + 2 < H) LoadRow(RowOf(in, y + 2), W, above);
+      if (y + 2 < H) LoadRow(RowOf(in, y + 2), W, above, stride);
     }
   }
   return true;
@@ -201,23 +216,25 @@ bool RunSweep(const FilterJob& job, uint64_t* work, FilterProgress* progress) {
 // result, the column mask.
 void FilterSubfieldWords(const FilterRule& rule, uint64_t* work, LONG width, LONG height,
                          LONG row, LONG index, int subPass) {
-  const size_t words = RowWords(width), stride = words + 2;
+  const size_t words = RowWords(width), stride = words + 2, step = kRowParts * stride;
   uint64_t* plane = work;
-  uint64_t* out = plane + size_t(height) * stride;
+  uint64_t* out = plane + size_t(height) * step;
   const uint64_t* mask = out + stride;
-  uint64_t* centre = plane + size_t(index) * stride;
+  uint64_t* centre = plane + size_t(index) * step;
   const uint64_t pattern = 0x8888888888888888ULL >> SubfieldResidue(subPass, row);
-  Evaluator()(rule, centre - stride, centre, centre + stride, mask, pattern, out, words);
+  Evaluator()(rule, centre - step, centre, centre + step, stride, mask, pattern, out, words);
   std::memcpy(centre + 1, out + 1, words * sizeof(uint64_t));
+  // The next sub-pass sees this row's new neighbours.
+  ShiftRow(centre, stride, width);
 }
 
 namespace {
 
 bool RunSubfield(const FilterJob& job, uint64_t* work, FilterProgress* progress) {
   const LONG W = job.dest.width, H = job.dest.height;
-  const size_t words = RowWords(W), stride = words + 2;
+  const size_t words = RowWords(W), stride = words + 2, step = kRowParts * stride;
   uint64_t* plane = work;
-  uint64_t* out = plane + size_t(H) * stride;
+  uint64_t* out = plane + size_t(H) * step;
   uint64_t* mask = out + stride;
   BuildColumnMask(W, mask);
   out[0] = out[words + 1] = 0;
@@ -226,7 +243,7 @@ bool RunSubfield(const FilterJob& job, uint64_t* work, FilterProgress* progress)
     if (progress) progress->Pass(it, job.passes);
     if (H < 5) continue;
     const PackedPlane& in = it == 0 ? job.source : job.dest;
-    for (LONG y = 0; y < H; ++y) LoadRow(RowOf(in, y), W, plane + size_t(y) * stride);
+    for (LONG y = 0; y < H; ++y) LoadRow(RowOf(in, y), W, plane + size_t(y) * step, stride);
     // Sub-pass k runs k - 1 rows behind the first: each row it decides has
     // its neighbours' rows through the earlier sub-passes already.
     for (LONG y = 2; y <= H; ++y) {
@@ -236,7 +253,7 @@ bool RunSubfield(const FilterJob& job, uint64_t* work, FilterProgress* progress)
         if (r >= 2 && r <= H - 3) FilterSubfieldWords(rule, work, W, H, r, r, k);
       }
     }
-    for (LONG y = 2; y <= H - 3; ++y) StoreRow(plane + size_t(y) * stride, W, RowOf(job.dest, y));
+    for (LONG y = 2; y <= H - 3; ++y) StoreRow(plane + size_t(y) * step, W, RowOf(job.dest, y));
   }
   return true;
 }
@@ -245,7 +262,8 @@ bool RunSubfield(const FilterJob& job, uint64_t* work, FilterProgress* progress)
 
 size_t FilterWorkWords(LONG width, LONG height, bool subfield) {
   const size_t stride = RowWords(width) + 2;
-  return subfield ? (size_t(std::max<LONG>(height, 1)) + 2) * stride : 5 * stride;
+  return subfield ? (size_t(std::max<LONG>(height, 1)) * kRowParts + 2) * stride
+                  : (3 * kRowParts + 2) * stride;
 }
 
 bool RunFilterJob(const FilterJob& job, uint64_t* work, FilterProgress* progress) {
