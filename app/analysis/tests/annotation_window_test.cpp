@@ -902,8 +902,8 @@ TEST_F(AnnotationTest, F6ShowsTheBoxAtZoomOneAndF4HidesIt) {
               CloseImages();
             }),
             0);
-  EXPECT_EQ(boxes.size(), 1u) << BoxTexts();
-  if (!boxes.empty()) EXPECT_EQ(boxes.back().text,
+  ASSERT_EQ(boxes.size(), 1u) << BoxTexts();
+  EXPECT_EQ(boxes[0].text,
             "Image annotations may be only performed at a zoom level of 1X.\n\nThe zoom level will "
             "now be automatically changed to magnification one.");
   EXPECT_TRUE(seen.open);
