@@ -12,13 +12,6 @@ namespace {
 using w16::testing::FaultHeap;
 using w16::testing::MemoryFaults;
 
-int LiveGlobalBlocks() {
-  int n = 0;
-  for (unsigned h = 1; h <= 0xFFFF; ++h)
-    if (!(GlobalFlags(HGLOBAL(WORD(h))) & GMEM_INVALID_HANDLE)) ++n;
-  return n;
-}
-
 WORD LockCount(HWND w) { return WORD(GlobalFlags(HGLOBAL(GetWindowWord(w, 0))) & GMEM_LOCKCOUNT); }
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }

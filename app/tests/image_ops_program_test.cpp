@@ -4,6 +4,7 @@
 
 #include <w16/testing/common_dialogs.h>
 #include <w16/testing/harness.h>
+#include <w16/testing/memory_faults.h>
 
 #include <dib_lock.h>
 #include <pixor.h>
@@ -11,6 +12,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -695,6 +697,250 @@ TEST_F(ImageOpsTest, NarrowStripsAskAndShiftClicksStayInTheirWindow) {
   EXPECT_NE(extendText.find("Attempt to extend an edit rectangle"), std::string::npos) << extendText;
   EXPECT_TRUE(firstKept);
   EXPECT_EQ(whiteCleared, 255) << "cleared to the entry nearest white";
+}
+
+}  // namespace
+
+namespace {
+
+using w16::testing::FaultHeap;
+using w16::testing::MemoryFaults;
+
+// How a run with one failed allocation ended.
+enum class Ended { Refused, Done, Partly };
+
+// What such a run left.
+struct FaultOutcome {
+  unsigned n = 0;
+  Ended ended = Ended::Refused;
+  size_t shown = 0;        // message boxes
+  bool unchanged = false;  // the image's DIBs and palette and the windows as before
+  int locks = 0;           // lock counts held after the run
+  int leaked = 0;          // blocks alive once the windows are closed
+  std::vector<UINT> clipboard;
+  std::string seen;  // the messages, for the failure's text
+};
+
+class ImageOpsFaultTest : public ImageOpsTest {
+ protected:
+  // Runs the operation on a fresh image from `open` with the nth global
+  // allocation failing, n = 1, 2, ... until a run sees no failure (a first
+  // run without failures loads what the operation loads once). The
+  // operation tells how it ended: refused, done as a whole, or done in
+  // part. Every run ends with the image windows closed and the clipboard
+  // emptied.
+  std::vector<FaultOutcome> FailEachAllocation(const std::function<HWND()>& open,
+                                               const std::function<Ended(HWND)>& act) {
+    std::vector<FaultOutcome> outcomes;
+    AnswerBoxes(80);
+    CloseAll();
+    act(open());
+    Pump();
+    CloseAll();
+    for (unsigned n = 1; n < 60; ++n) {
+      const int blocks = LiveGlobalBlocks();
+      HWND w = open();
+      const auto state = StateOf(w);
+      const short windows = ImageWindowCount;
+      const size_t shown = boxes.size();
+      FaultOutcome o;
+      unsigned failed;
+      {
+        MemoryFaults faults;
+        faults.FailNth(n, FaultHeap::Global);
+        o.ended = act(w);
+        failed = faults.failed();
+      }
+      Pump();
+      if (!failed) {
+        CloseAll();
+        break;
+      }
+      o.n = n;
+      o.shown = boxes.size() - shown;
+      for (size_t i = shown; i < boxes.size(); ++i) o.seen += " | " + boxes[i].text;
+      o.unchanged = IsWindow(w) && ImageWindowCount == windows && StateOf(w) == state;
+      o.locks = HeldGlobalLocks();
+      OpenClipboard(hWndFrame);
+      for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) o.clipboard.push_back(f);
+      CloseClipboard();
+      CloseAll();
+      o.leaked = LiveGlobalBlocks() - blocks;
+      outcomes.push_back(o);
+    }
+    return outcomes;
+  }
+
+  static std::vector<BYTE> StateOf(HWND w) {
+    std::vector<BYTE> all;
+    if (!IsWindow(w)) return all;
+    for (DWORD what : {DWORD(IWI_HDIB), DWORD(IWI_HBI)}) {
+      const auto bytes = BlockBytes(HGLOBAL(WORD(GetImageWindowInfo(w, what))));
+      all.insert(all.end(), bytes.begin(), bytes.end());
+    }
+    PALETTEENTRY e[256] = {};
+    GetPaletteEntries(HPALETTE(WORD(GetImageWindowInfo(w, IWI_HPAL))), 0, 256, e);
+    const BYTE* p = reinterpret_cast<const BYTE*>(e);
+    all.insert(all.end(), p, p + sizeof e);
+    return all;
+  }
+
+  // Closes every image window without questions and empties the clipboard.
+  static void CloseAll() {
+    for (HWND c = GetWindow(hWndMDIClient, GW_CHILD); c;) {
+      HWND next = GetWindow(c, GW_HWNDNEXT);
+      if (IsImageWindow(c)) {
+        SetImageWindowInfo(c, 0, IWI_MODIFIED);
+        SendMessage(hWndMDIClient, WM_MDIDESTROY, WPARAM(WORD(c)), 0);
+      }
+      c = next;
+    }
+    Pump();
+    OpenClipboard(hWndFrame);
+    EmptyClipboard();
+    CloseClipboard();
+  }
+
+  // Every failed run: done as a whole, or refused with its message and the
+  // image as it was; nothing held or leaked; the clipboard empty or holding
+  // the whole set. `libraryBoxes` allows the DIB library's second report of
+  // a grey ramp it could not make.
+  static void ExpectClean(const std::vector<FaultOutcome>& outcomes, size_t libraryBoxes = 1) {
+    EXPECT_FALSE(outcomes.empty()) << "no allocation was failed";
+    int refused = 0;
+    for (const FaultOutcome& o : outcomes) {
+      SCOPED_TRACE(testing::Message() << "allocation " << o.n << o.seen);
+      EXPECT_NE(o.ended, Ended::Partly);
+      EXPECT_LE(o.shown, libraryBoxes);
+      if (o.ended == Ended::Refused) {
+        ++refused;
+        EXPECT_GE(o.shown, 1u) << "a refusal says why";
+        EXPECT_TRUE(o.unchanged);
+      }
+      EXPECT_EQ(o.locks, 0);
+      EXPECT_EQ(o.leaked, 0);
+      EXPECT_TRUE(o.clipboard.empty() ||
+                  o.clipboard == (std::vector<UINT>{CF_BITMAP, CF_DIB, CF_PALETTE}));
+    }
+    EXPECT_GE(refused, 1);
+  }
+};
+
+// A grey image with a plane, its region (picture columns 4..20, rows 2..12)
+// selected.
+HWND OpenSelected(w16::testing::Harness& harness) {
+  HWND w = OpenDibWindow(WithGrey(NewTestDib(32, 16, 8, 256, [](int x, int y) { return x + 8 * y + 1; })));
+  MoveWindow(w, 0, 0, 200, 120, TRUE);
+  LPIMAGEPRIVDATA p = LockImageRecord(w);
+  p->Ovl[1].plane = NewPlane(32, 16);
+  p->Ovl[1].visible = 1;
+  UnlockImageRecord(w);
+  EnterSelectionMode();
+  Drag(harness, w, POINT{4, 2}, POINT{20, 12});
+  Pump();
+  return w;
+}
+
+// A picture point inside the region, in storage rows.
+const int kInsideX = 10, kInsideY = 16 - 1 - 6;
+
+TEST_F(ImageOpsFaultTest, CroppingWithoutMemoryKeepsTheImage) {
+  std::vector<FaultOutcome> outcomes;
+  ASSERT_EQ(Run("", [&] {
+              outcomes = FailEachAllocation([&] { return OpenSelected(harness); }, [](HWND w) {
+                CropImage(w);
+                Pump();
+                if (IsWindow(w)) return Ended::Refused;
+                HWND fresh = ActiveImageWindow;
+                LPIMAGEPRIVDATA p = LockImageRecord(fresh);
+                const bool whole = p && p->Ovl[1].plane && GetImageWindowInfo(fresh, IWI_WIDTH) == 17;
+                if (p) UnlockImageRecord(fresh);
+                return whole ? Ended::Done : Ended::Partly;
+              });
+            }),
+            0);
+  ExpectClean(outcomes);
+}
+
+TEST_F(ImageOpsFaultTest, CopyingAndCuttingWithoutMemoryKeepTheImage) {
+  for (WPARAM command : {WPARAM(2003), WPARAM(2002)}) {
+    SCOPED_TRACE(command);
+    std::vector<FaultOutcome> outcomes;
+    ASSERT_EQ(Run("", [&] {
+                outcomes = FailEachAllocation([&] { return OpenSelected(harness); }, [&](HWND w) {
+                  const WORD result = EditImageRegion(w, command);
+                  OpenClipboard(hWndFrame);
+                  const bool copied = IsClipboardFormatAvailable(CF_DIB);
+                  CloseClipboard();
+                  const bool cleared = StoredPixel(Hdib(w), kInsideX, kInsideY) == 0 &&
+                                       StoredPixel(ProcessingDib(w), kInsideX, kInsideY) == 0;
+                  // A cut whose clearing fails keeps its copy on the clipboard.
+                  if (result) return cleared || (copied && command == 2003) ? Ended::Partly : Ended::Refused;
+                  return copied && (command == 2003 || cleared) ? Ended::Done : Ended::Partly;
+                });
+              }),
+              0);
+    ExpectClean(outcomes);
+  }
+}
+
+TEST_F(ImageOpsFaultTest, DuplicatingWithoutMemoryMakesNoWindow) {
+  std::vector<FaultOutcome> outcomes;
+  ASSERT_EQ(Run("", [&] {
+              outcomes = FailEachAllocation(
+                  [] {
+                    HWND w = OpenDibWindow(NewTestDib(16, 8, 8, 16, [](int x, int) { return x; }));
+                    LPIMAGEPRIVDATA p = LockImageRecord(w);
+                    p->Ovl[0].plane = NewPlane(16, 8);
+                    p->Ovl[3].plane = NewPlane(16, 8);
+                    UnlockImageRecord(w);
+                    return w;
+                  },
+                  [](HWND w) {
+                    const short windows = ImageWindowCount;
+                    const WORD result = DuplicateImage(w);
+                    Pump();
+                    if (ImageWindowCount == windows) return result ? Ended::Refused : Ended::Partly;
+                    HWND fresh = ActiveImageWindow;
+                    LPIMAGEPRIVDATA p = LockImageRecord(fresh);
+                    const bool whole = result == 0 && p && p->Ovl[0].plane && p->Ovl[3].plane;
+                    if (p) UnlockImageRecord(fresh);
+                    return whole ? Ended::Done : Ended::Partly;
+                  });
+            }),
+            0);
+  ExpectClean(outcomes);
+}
+
+TEST_F(ImageOpsFaultTest, StandardizingWithoutMemoryLeavesTheTarget) {
+  std::vector<FaultOutcome> outcomes;
+  ASSERT_EQ(Run("", [&] {
+              outcomes = FailEachAllocation(
+                  [] {
+                    OpenDibWindow(WithGrey(NewTestDib(16, 8, 8, 256, [](int x, int) { return x * 16; })),
+                                  "C:\\IMAGES\\REF.TIF");
+                    // Other colours than the reference's: the pixels change.
+                    return OpenDibWindow(NewTestDib(16, 8, 8, 256, [](int x, int y) { return (x + y) % 16; }),
+                                         "C:\\IMAGES\\TARGET.TIF");
+                  },
+                  [](HWND target) {
+                    HWND ref = FindImageWindowByTitle(hWndMDIClient, "REF.TIF (1x)");
+                    StandardPalette set{};
+                    for (int i = 0; i < 256; ++i) set.indexTable[i] = short(i);
+                    const WORD made = ref ? MakeStandardPalette(Hdib(ref), Hpal(ref), &set, "REF.TIF (1x)") : 1;
+                    HPALETTE hpal = Hpal(target);
+                    const WORD result =
+                        made ? made : StandardizeImagePalette(Hdib(target), &hpal, "TARGET.TIF (1x)", &set);
+                    if (set.palette) DeleteObject(set.palette);
+                    if (result) return hpal == Hpal(target) ? Ended::Refused : Ended::Partly;
+                    LPIMAGEPRIVDATA p = LockImageRecord(target);
+                    p->hpal = hpal;
+                    UnlockImageRecord(target);
+                    return Ended::Done;
+                  });
+            }),
+            0);
+  ExpectClean(outcomes);
 }
 
 }  // namespace

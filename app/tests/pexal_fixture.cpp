@@ -70,8 +70,8 @@ void PexalTest::TearDown() {
   KernelTest::TearDown();
 }
 
-int PexalTest::Run(const std::string& cmdLine, std::function<void()> running, HINSTANCE prev) {
-  for (int i = 0; i < 12; ++i)
+void PexalTest::AnswerBoxes(int n) {
+  for (int i = 0; i < n; ++i)
     harness.whenIdle(&BoxUp, [this] {
       HWND box = GetActiveWindow();
       ShownBox b;
@@ -88,6 +88,10 @@ int PexalTest::Run(const std::string& cmdLine, std::function<void()> running, HI
       }
       PostMessage(box, WM_COMMAND, WPARAM(answer), 0);
     });
+}
+
+int PexalTest::Run(const std::string& cmdLine, std::function<void()> running, HINSTANCE prev) {
+  AnswerBoxes(12);
   harness.whenIdle(
       [] { return hWndFrame && IsWindowVisible(hWndFrame) && hWndDW && !BoxUp(); },
       [this, running] {
@@ -134,6 +138,22 @@ HGLOBAL NewTestDib(int width, int height, int bits, int colours, std::function<i
     }
   GlobalUnlock(h);
   return h;
+}
+
+int PexalTest::LiveGlobalBlocks() {
+  int n = 0;
+  for (unsigned h = 1; h <= 0xFFFF; ++h)
+    if (!(GlobalFlags(HGLOBAL(WORD(h))) & GMEM_INVALID_HANDLE)) ++n;
+  return n;
+}
+
+int PexalTest::HeldGlobalLocks() {
+  int n = 0;
+  for (unsigned h = 1; h <= 0xFFFF; ++h) {
+    const UINT flags = GlobalFlags(HGLOBAL(WORD(h)));
+    if (!(flags & GMEM_INVALID_HANDLE)) n += int(flags & GMEM_LOCKCOUNT);
+  }
+  return n;
 }
 
 void Pump() {

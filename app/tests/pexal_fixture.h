@@ -49,6 +49,12 @@ class PexalTest : public w16::testing::KernelTest {
           HINSTANCE prev = HINSTANCE());
   // The profile file beside the test program, as a host path.
   static std::string ProfileHost();
+  // Lets n more message boxes be answered and noted (a run answers 12).
+  void AnswerBoxes(int n);
+  // Global blocks alive.
+  static int LiveGlobalBlocks();
+  // Lock counts summed over the live global blocks.
+  static int HeldGlobalLocks();
   static std::string Profile() { return w16::testing::ReadHostFile(ProfileHost()); }
 
   w16::testing::Harness harness;

@@ -97,10 +97,10 @@ extern "C" HGLOBAL CombineImages(HWND hwndOwner, HGLOBAL hSource, HGLOBAL hDest,
     SHOW_ERROR_TEXT(IDS_PIXELACCESS, PSTRDIBERRORMSG(error), HWND(), 0);
     return HGLOBAL();
   }
-  HGLOBAL result = NEWDIB(0, width, height, 8, HGLOBAL());
+  HGLOBAL result = NewGreyDib(width, height, 8);
   bool done = false;
   if (!result) {
-    // The DIB library has said why.
+    // Said why.
   } else {
     const short out = OPENFASTIMAGE(result, "W", &error);
     DibLock src(hSource), dst(hDest), res(result);

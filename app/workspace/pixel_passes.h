@@ -5,10 +5,18 @@
 
 #include <windows.h>
 
+#include "resource.h"
+
 #include <cstdint>
 
 // to[x] = table[from[x]] for x < width; the rows do not overlap.
 void MapPixelRow(const BYTE* from, BYTE* to, uint64_t width, const BYTE* table);
+
+// A new zero-filled DIB of 1, 4 or 8 bits whose colour table is the grey
+// ramp, or 0 after one shown message, idFailure when the block cannot be
+// had (the DIB library says nothing then, and twice when its own ramp
+// cannot be made).
+HGLOBAL NewGreyDib(LONG width, LONG height, WORD bits, UINT idFailure = IDS_NOMEMORY);
 
 class RowProgress {
  public:

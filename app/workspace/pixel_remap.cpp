@@ -53,6 +53,16 @@ struct GlobalBlock {
 
 }  // namespace
 
+HGLOBAL NewGreyDib(LONG width, LONG height, WORD bits, UINT idFailure) {
+  const WORD entries = WORD(1u << bits);
+  HGLOBAL ramp = CREATEMONOPALDATA(1, entries, 0);
+  if (!ramp) return HGLOBAL();  // its box has been shown
+  HGLOBAL dib = NEWDIB(0, width, height, bits, ramp);
+  GlobalFree(ramp);
+  if (!dib) SHOW_ERROR(idFailure, HWND(), 0);
+  return dib;
+}
+
 WaitCursor::WaitCursor() { BeginWaitCursor(); }
 WaitCursor::~WaitCursor() { EndWaitCursor(); }
 
@@ -218,7 +228,7 @@ extern "C" WORD ConvertColorToMono(HWND hwnd) {
                  MB_YESNO | MB_ICONQUESTION) == IDNO)
     return IDS_CANCELED;
 
-  HGLOBAL result = NEWDIB(0, bi.biWidth, bi.biHeight, 8, HGLOBAL());
+  HGLOBAL result = NewGreyDib(bi.biWidth, bi.biHeight, 8);
   if (!result) return IDS_INTERNALERROR;
   WORD failure = 0;
   {
