@@ -1,6 +1,7 @@
 // Image arithmetic and the lists of open image windows, on the running
 // program's image windows.
 #include "pexal_fixture.h"
+#include "progress_canceller.h"
 
 #include <w16/testing/common_dialogs.h>
 #include <w16/testing/harness.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -941,6 +943,178 @@ TEST_F(ImageOpsFaultTest, StandardizingWithoutMemoryLeavesTheTarget) {
             }),
             0);
   ExpectClean(outcomes);
+}
+
+}  // namespace
+
+namespace {
+
+using w16::testing::Harness;
+
+std::string Shot(const char* name) { return std::string(PEXAL_SCREENSHOT_DIR) + "/" + name; }
+
+// The colour the window shows at picture pixel (x, y), y from the top, at
+// zoom 1.
+COLORREF Shown(Harness& harness, HWND w, int x, int y) {
+  UpdateWindow(w);
+  const auto image = harness.windowImage(w);
+  POINT origin{0, 0};
+  ClientToScreen(w, &origin);
+  RECT wr;
+  GetWindowRect(w, &wr);
+  return Harness::pixel(image, origin.x - wr.left + x, origin.y - wr.top + y);
+}
+
+TEST_F(ImageOpsTest, ACancelledSumLeavesTheDestinationAndAnAppliedOneShowsIt) {
+  bool cancelled = false;
+  bool destinationKept = false;
+  size_t cancelBoxes = 0;
+  WORD result = 1;
+  std::vector<int> sums;
+  std::vector<COLORREF> shown;
+  ASSERT_EQ(Run("", [&] {
+              // Source 0..150 across, destination 100 everywhere.
+              HWND a = OpenDibWindow(WithGrey(NewTestDib(64, 32, 8, 256, [](int x, int) { return x * 150 / 63; })),
+                                     "C:\\IMAGES\\A.TIF");
+              HWND b = OpenDibWindow(WithGrey(NewTestDib(64, 32, 8, 256, [](int, int) { return 100; })),
+                                     "C:\\IMAGES\\B.TIF");
+              MoveWindow(a, 0, 0, 120, 90, TRUE);
+              MoveWindow(b, 130, 0, 120, 90, TRUE);
+              // Unmodified: no question comes before the sum's box.
+              SetImageWindowInfo(b, 0, IWI_MODIFIED);
+              const auto before = BlockBytes(ProcessingDib(b));
+              auto when = [] { return TopDialogIs("Image Math") && GetDlgItem(TopDialog(), 103); };
+              auto choose = [&](HWND dlg) {
+                harness.selectItem(GetDlgItem(dlg, 103), TitleOf(a));
+                harness.selectItem(GetDlgItem(dlg, 104), TitleOf(b));
+                harness.check(dlg, IMAGEMATH_ADD);
+              };
+              std::unique_ptr<ProgressCanceller> canceller;
+              harness.whenIdle(when, [&] {
+                choose(TopDialog());
+                canceller = std::make_unique<ProgressCanceller>();
+                cancelBoxes = boxes.size();
+                PostMessage(TopDialog(), WM_COMMAND, 105, 0);
+                canceller->arm();
+              });
+              harness.whenIdle(when, [&] {
+                cancelled = canceller->done();
+                canceller.reset();
+                cancelBoxes = boxes.size() - cancelBoxes;
+                destinationKept = IsWindow(b) && BlockBytes(ProcessingDib(b)) == before &&
+                                  GetImageWindowInfo(b, IWI_MODIFIED) == 0;
+                HWND dlg = TopDialog();
+                choose(dlg);
+                harness.pressButton(dlg, 105);
+              });
+              harness.whenIdle(when, [&] {
+                HWND fresh = FindImageWindowByTitle(hWndMDIClient, TitleOf(a) == "A.TIF (1x)" ? "B.TIF (1x)" : "");
+                if (fresh) {
+                  MoveWindow(fresh, 130, 0, 120, 90, TRUE);
+                  for (int x : {0, 21, 42, 63}) sums.push_back(StoredPixel(ProcessingDib(fresh), x, 5));
+                  for (int x : {0, 21, 42}) shown.push_back(Shown(harness, fresh, x, 5));
+                }
+                UpdateWindow(TopDialog());
+                Harness::savePng(harness.screenshot(), Shot("image_math_result.png"));
+                harness.pressButton(TopDialog(), 106);
+              });
+              result = RunImageMath();
+              answers = {IDNO, IDNO, IDNO};
+            }),
+            0);
+  EXPECT_TRUE(cancelled) << "the sum's box was cancelled";
+  EXPECT_TRUE(destinationKept);
+  EXPECT_EQ(cancelBoxes, 1u) << "the cancel message alone";
+  EXPECT_EQ(result, 0);
+  // 100 + x * 150 / 63, saturated.
+  EXPECT_EQ(sums, (std::vector<int>{100, 150, 200, 250}));
+  EXPECT_EQ(shown, (std::vector<COLORREF>{RGB(100, 100, 100), RGB(150, 150, 150), RGB(200, 200, 200)}));
+}
+
+TEST_F(ImageOpsTest, ACancelInTheColourSearchKeepsThatTargetAndTheOnesBefore) {
+  // The cancel comes in the first target's search (nothing was standardized:
+  // the cancel message stays alone) or in the second's.
+  for (const char* cancelled : {"B.TIF", "C.TIF"}) {
+    SCOPED_TRACE(cancelled);
+    const bool first = cancelled[0] == 'B';
+    std::string cancelledAt, shownTexts;
+    size_t shownAfterOk = 0;
+    bool bChanged = false, cKept = false;
+    int result = -1;
+    answers.clear();  // the last run's exit may have left some
+    ASSERT_EQ(Run("", [&] {
+                // The reference in greys; the targets in the test colours.
+                HWND ref = OpenDibWindow(WithGrey(NewTestDib(32, 16, 8, 256, [](int x, int) { return x * 8; })),
+                                         "C:\\IMAGES\\A.TIF");
+                HWND b = OpenDibWindow(NewTestDib(32, 16, 8, 256, [](int x, int) { return x % 16; }),
+                                       "C:\\IMAGES\\B.TIF");
+                HWND c = OpenDibWindow(NewTestDib(32, 16, 8, 256, [](int x, int) { return x % 16; }),
+                                       "C:\\IMAGES\\C.TIF");
+                MoveWindow(ref, 0, 0, 100, 80, TRUE);
+                MoveWindow(b, 110, 0, 100, 80, TRUE);
+                MoveWindow(c, 220, 0, 100, 80, TRUE);
+                const auto cBefore = BlockBytes(Hdib(c));
+                const auto bBefore = BlockBytes(Hdib(b));
+                std::unique_ptr<ProgressCanceller> canceller;
+                harness.whenIdle([] { return TopDialogIs("Standardize Palette"); }, [&] {
+                  HWND dlg = TopDialog();
+                  SelectTargets(dlg, {TitleOf(b), TitleOf(c)});
+                  if (!first) {
+                    UpdateWindow(dlg);
+                    UpdateWindow(GetDlgItem(dlg, 102));
+                    Harness::savePng(harness.screenshot(), Shot("standardize_palette.png"));
+                  }
+                  canceller = std::make_unique<ProgressCanceller>(std::string("Standardizing '") + cancelled);
+                  shownAfterOk = boxes.size();
+                  PostMessage(dlg, WM_COMMAND, IDOK, 0);
+                  canceller->arm();
+                });
+                result = RunModalDialog(hInst, "STANDPAL", hWndMDIClient, STANDARDPALETTEDLGPROC, 0);
+                cancelledAt = canceller->text();
+                canceller.reset();
+                for (size_t i = shownAfterOk; i < boxes.size(); ++i) shownTexts += boxes[i].text + " | ";
+                shownAfterOk = boxes.size() - shownAfterOk;
+                cKept = BlockBytes(Hdib(c)) == cBefore;
+                bChanged = BlockBytes(Hdib(b)) != bBefore && GetImageWindowInfo(b, IWI_MODIFIED) != 0;
+                answers = {IDNO, IDNO, IDNO};
+              }),
+              0);
+    EXPECT_EQ(cancelledAt, std::string("Standardizing '") + cancelled + " (1x)'");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(shownAfterOk, 1u) << "the cancel message alone: " << shownTexts;
+    EXPECT_EQ(bChanged, !first);
+    EXPECT_TRUE(cKept);
+  }
+}
+
+TEST_F(ImageOpsTest, ACroppedWindowShowsTheRegionAtItsSize) {
+  std::vector<COLORREF> corners;
+  LONG width = 0, height = 0;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenDibWindow(WithGrey(NewTestDib(64, 48, 8, 256, [](int x, int y) { return 4 * x + y; })));
+              MoveWindow(w, 0, 0, 200, 150, TRUE);
+              EnterSelectionMode();
+              // Picture columns 8..39, rows 4..27.
+              Drag(harness, w, POINT{8, 4}, POINT{39, 27});
+              Pump();
+              CropImage(w);
+              Pump();
+              HWND fresh = ActiveImageWindow;
+              BITMAPINFOHEADER bi{};
+              DIBINFO(ProcessingDib(fresh), &bi);
+              width = bi.biWidth;
+              height = bi.biHeight;
+              for (POINT p : {POINT{0, 0}, POINT{31, 0}, POINT{0, 23}, POINT{31, 23}})
+                corners.push_back(Shown(harness, fresh, p.x, p.y));
+              Harness::savePng(harness.windowImage(fresh), Shot("cropped_window.png"));
+              answers = {IDNO, IDNO};
+            }),
+            0);
+  EXPECT_EQ(width, 32);
+  EXPECT_EQ(height, 24);
+  // Picture (8, 4), (39, 4), (8, 27), (39, 27): grey 4x + y.
+  EXPECT_EQ(corners, (std::vector<COLORREF>{RGB(36, 36, 36), RGB(160, 160, 160), RGB(59, 59, 59),
+                                            RGB(183, 183, 183)}));
 }
 
 }  // namespace

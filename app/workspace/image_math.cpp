@@ -186,7 +186,12 @@ void Apply(HWND hDlg) {
   const HGLOBAL s = HGLOBAL(WORD(GetImageWindowInfo(source, IWI_HBI)));
   const HGLOBAL d = HGLOBAL(WORD(GetImageWindowInfo(dest, IWI_HBI)));
   HGLOBAL result = CombineImages(hDlg, s, d, op);
-  if (!result) return;
+  if (!result) {
+    // The progress box and its messages have gone: the dialog, still
+    // running modally, takes the activation back.
+    SetActiveWindow(hDlg);
+    return;
+  }
   BeginWaitCursor();
   if (ReplaceImageWindow(dest, result) == 0)
     g_applied = TRUE;
