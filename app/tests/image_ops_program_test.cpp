@@ -1,11 +1,11 @@
 // Image arithmetic and the lists of open image windows, on the running
 // program's image windows.
+#include "fault_runs.h"
 #include "pexal_fixture.h"
 #include "progress_canceller.h"
 
 #include <w16/testing/common_dialogs.h>
 #include <w16/testing/harness.h>
-#include <w16/testing/memory_faults.h>
 
 #include <dib_lock.h>
 #include <pixor.h>
@@ -705,128 +705,7 @@ TEST_F(ImageOpsTest, NarrowStripsAskAndShiftClicksStayInTheirWindow) {
 
 namespace {
 
-using w16::testing::FaultHeap;
-using w16::testing::MemoryFaults;
-
-// How a run with one failed allocation ended.
-enum class Ended { Refused, Done, Partly };
-
-// What such a run left.
-struct FaultOutcome {
-  unsigned n = 0;
-  Ended ended = Ended::Refused;
-  size_t shown = 0;        // message boxes
-  bool unchanged = false;  // the image's DIBs and palette and the windows as before
-  int locks = 0;           // lock counts held after the run
-  int leaked = 0;          // blocks alive once the windows are closed
-  std::vector<UINT> clipboard;
-  std::string seen;  // the messages, for the failure's text
-};
-
-class ImageOpsFaultTest : public ImageOpsTest {
- protected:
-  // Runs the operation on a fresh image from `open` with the nth global
-  // allocation failing, n = 1, 2, ... until a run sees no failure (a first
-  // run without failures loads what the operation loads once). The
-  // operation tells how it ended: refused, done as a whole, or done in
-  // part. Every run ends with the image windows closed and the clipboard
-  // emptied.
-  std::vector<FaultOutcome> FailEachAllocation(const std::function<HWND()>& open,
-                                               const std::function<Ended(HWND)>& act) {
-    std::vector<FaultOutcome> outcomes;
-    AnswerBoxes(80);
-    CloseAll();
-    act(open());
-    Pump();
-    CloseAll();
-    for (unsigned n = 1; n < 60; ++n) {
-      const int blocks = LiveGlobalBlocks();
-      HWND w = open();
-      const auto state = StateOf(w);
-      const short windows = ImageWindowCount;
-      const size_t shown = boxes.size();
-      FaultOutcome o;
-      unsigned failed;
-      {
-        MemoryFaults faults;
-        faults.FailNth(n, FaultHeap::Global);
-        o.ended = act(w);
-        failed = faults.failed();
-      }
-      Pump();
-      if (!failed) {
-        CloseAll();
-        break;
-      }
-      o.n = n;
-      o.shown = boxes.size() - shown;
-      for (size_t i = shown; i < boxes.size(); ++i) o.seen += " | " + boxes[i].text;
-      o.unchanged = IsWindow(w) && ImageWindowCount == windows && StateOf(w) == state;
-      o.locks = HeldGlobalLocks();
-      OpenClipboard(hWndFrame);
-      for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) o.clipboard.push_back(f);
-      CloseClipboard();
-      CloseAll();
-      o.leaked = LiveGlobalBlocks() - blocks;
-      outcomes.push_back(o);
-    }
-    return outcomes;
-  }
-
-  static std::vector<BYTE> StateOf(HWND w) {
-    std::vector<BYTE> all;
-    if (!IsWindow(w)) return all;
-    for (DWORD what : {DWORD(IWI_HDIB), DWORD(IWI_HBI)}) {
-      const auto bytes = BlockBytes(HGLOBAL(WORD(GetImageWindowInfo(w, what))));
-      all.insert(all.end(), bytes.begin(), bytes.end());
-    }
-    PALETTEENTRY e[256] = {};
-    GetPaletteEntries(HPALETTE(WORD(GetImageWindowInfo(w, IWI_HPAL))), 0, 256, e);
-    const BYTE* p = reinterpret_cast<const BYTE*>(e);
-    all.insert(all.end(), p, p + sizeof e);
-    return all;
-  }
-
-  // Closes every image window without questions and empties the clipboard.
-  static void CloseAll() {
-    for (HWND c = GetWindow(hWndMDIClient, GW_CHILD); c;) {
-      HWND next = GetWindow(c, GW_HWNDNEXT);
-      if (IsImageWindow(c)) {
-        SetImageWindowInfo(c, 0, IWI_MODIFIED);
-        SendMessage(hWndMDIClient, WM_MDIDESTROY, WPARAM(WORD(c)), 0);
-      }
-      c = next;
-    }
-    Pump();
-    OpenClipboard(hWndFrame);
-    EmptyClipboard();
-    CloseClipboard();
-  }
-
-  // Every failed run: done as a whole, or refused with its message and the
-  // image as it was; nothing held or leaked; the clipboard empty or holding
-  // the whole set. `libraryBoxes` allows the DIB library's second report of
-  // a grey ramp it could not make.
-  static void ExpectClean(const std::vector<FaultOutcome>& outcomes, size_t libraryBoxes = 1) {
-    EXPECT_FALSE(outcomes.empty()) << "no allocation was failed";
-    int refused = 0;
-    for (const FaultOutcome& o : outcomes) {
-      SCOPED_TRACE(testing::Message() << "allocation " << o.n << o.seen);
-      EXPECT_NE(o.ended, Ended::Partly);
-      EXPECT_LE(o.shown, libraryBoxes);
-      if (o.ended == Ended::Refused) {
-        ++refused;
-        EXPECT_GE(o.shown, 1u) << "a refusal says why";
-        EXPECT_TRUE(o.unchanged);
-      }
-      EXPECT_EQ(o.locks, 0);
-      EXPECT_EQ(o.leaked, 0);
-      EXPECT_TRUE(o.clipboard.empty() ||
-                  o.clipboard == (std::vector<UINT>{CF_BITMAP, CF_DIB, CF_PALETTE}));
-    }
-    EXPECT_GE(refused, 1);
-  }
-};
+class ImageOpsFaultTest : public FaultRunTest {};
 
 // A grey image with a plane, its region (picture columns 4..20, rows 2..12)
 // selected.
