@@ -9,8 +9,16 @@
 
 #include <cstdint>
 
-// to[x] = table[from[x]] for x < width; the rows do not overlap.
+// to[x] = table[from[x]] for x < width; the rows do not overlap. Runs the
+// widest of the paths below that the processor has.
 void MapPixelRow(const BYTE* from, BYTE* to, uint64_t width, const BYTE* table);
+// The paths, each bit-identical to the plain loop: 8 pixels a 64-bit word,
+// and byte shuffles over 16 or 32 pixels. A path runs only where
+// MapPixelRowPathSupported(0, 1 or 2) says so.
+void MapPixelRowScalar(const BYTE* from, BYTE* to, uint64_t width, const BYTE* table);
+void MapPixelRowSsse3(const BYTE* from, BYTE* to, uint64_t width, const BYTE* table);
+void MapPixelRowAvx2(const BYTE* from, BYTE* to, uint64_t width, const BYTE* table);
+bool MapPixelRowPathSupported(int path);
 
 // A new zero-filled DIB of 1, 4 or 8 bits whose colour table is the grey
 // ramp, or 0 after one shown message, idFailure when the block cannot be
