@@ -26,6 +26,11 @@ bool MapPixelRowPathSupported(int path);
 // cannot be made).
 HGLOBAL NewGreyDib(LONG width, LONG height, WORD bits, UINT idFailure = IDS_NOMEMORY);
 
+// Colour to Mono's row pass: each pixel of the 8-bit colour DIB becomes the
+// grey of its colour into the new 8-bit DIB of the same size, under a
+// progress box that can cancel. 0, 16735 after a cancel, or a shown error.
+WORD ConvertRowsToGrey(HGLOBAL hbi, HGLOBAL result);
+
 class RowProgress {
  public:
   // No box without an owner. When the box cannot be made, reportFailure

@@ -192,33 +192,10 @@ extern "C" WORD BurnPaletteIntoPixels(HWND hwnd) {
   return RebuildRgbImageDib(hwnd);
 }
 
-extern "C" WORD ConvertColorToMono(HWND hwnd) {
-  WaitCursor wait;
-  LPIMAGEPRIVDATA image = LockImageRecord(hwnd);
-  if (!image) {
-    SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(IDS_NOLOCKIMAGE), HWND(), 0);
-    return IDS_NOLOCKIMAGE;
-  }
-  const HGLOBAL hbi = image->hbi;
-  const BOOL modified = image->modified;
-  UnlockImageRecord(hwnd);
-  BITMAPINFOHEADER bi{};
-  if (!hbi || !DIBINFO(hbi, &bi)) {
-    SHOW_ERROR(IDS_UNSPECIFIED, HWND(), 0);
-    return IDS_INTERNALERROR;
-  }
-  if (!FIS8BPPCOLORDIB(hbi)) {
-    SHOW_ERROR(IDS_NEEDCOLOR, HWND(), 0);
-    return IDS_NEEDCOLOR;
-  }
-  if (modified && GetWordSetting(SettingConfirmModifications) &&
-      MessageBox(hWndFrame, LoadStringRotating(IDS_CONFIRMMONO), szCaption,
-                 MB_YESNO | MB_ICONQUESTION) == IDNO)
-    return IDS_CANCELED;
-
-  HGLOBAL result = NewGreyDib(bi.biWidth, bi.biHeight, 8);
-  if (!result) return IDS_INTERNALERROR;
+WORD ConvertRowsToGrey(HGLOBAL hbi, HGLOBAL result) {
   WORD failure = 0;
+  BITMAPINFOHEADER bi{};
+  DIBINFO(hbi, &bi);
   {
     // The grey of each colour-table entry; white maps to 255.
     BYTE grey[256] = {};
@@ -278,6 +255,36 @@ extern "C" WORD ConvertColorToMono(HWND hwnd) {
     if (from >= 0) CLOSEFASTIMAGE(from);
     if (to >= 0) CLOSEFASTIMAGE(to);
   }
+  return failure;
+}
+
+extern "C" WORD ConvertColorToMono(HWND hwnd) {
+  WaitCursor wait;
+  LPIMAGEPRIVDATA image = LockImageRecord(hwnd);
+  if (!image) {
+    SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(IDS_NOLOCKIMAGE), HWND(), 0);
+    return IDS_NOLOCKIMAGE;
+  }
+  const HGLOBAL hbi = image->hbi;
+  const BOOL modified = image->modified;
+  UnlockImageRecord(hwnd);
+  BITMAPINFOHEADER bi{};
+  if (!hbi || !DIBINFO(hbi, &bi)) {
+    SHOW_ERROR(IDS_UNSPECIFIED, HWND(), 0);
+    return IDS_INTERNALERROR;
+  }
+  if (!FIS8BPPCOLORDIB(hbi)) {
+    SHOW_ERROR(IDS_NEEDCOLOR, HWND(), 0);
+    return IDS_NEEDCOLOR;
+  }
+  if (modified && GetWordSetting(SettingConfirmModifications) &&
+      MessageBox(hWndFrame, LoadStringRotating(IDS_CONFIRMMONO), szCaption,
+                 MB_YESNO | MB_ICONQUESTION) == IDNO)
+    return IDS_CANCELED;
+
+  HGLOBAL result = NewGreyDib(bi.biWidth, bi.biHeight, 8);
+  if (!result) return IDS_INTERNALERROR;
+  const WORD failure = ConvertRowsToGrey(hbi, result);
   if (failure) {
     GlobalFree(result);
     return failure;

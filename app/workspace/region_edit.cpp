@@ -54,41 +54,6 @@ HGLOBAL RegionRows(HGLOBAL hSource, const RECT& r, WORD bits) {
   return region;
 }
 
-// The image's region with an RGB colour table. The display DIB's index
-// table is put back byte for byte: converting back by nearest colour could
-// change it when the palette holds one colour twice.
-HGLOBAL MakeRegionDib(HWND hwnd, WORD FAR* lpError) {
-  *lpError = 0;
-  LPIMAGEPRIVDATA p = LockImageRecord(hwnd);
-  if (!p) {
-    SHOW_ERROR(IDS_NOLOCKIMAGE, HWND(), 0);
-    *lpError = IDS_NOLOCKIMAGE;
-    return HGLOBAL();
-  }
-  const HGLOBAL hdib = p->hdib;
-  const HPALETTE hpal = p->hpal;
-  UnlockImageRecord(hwnd);
-  const RECT r = OrderedSelection();
-  std::vector<BYTE> indexTable;
-  {
-    DibLock d(hdib);
-    if (!d.ok()) {
-      *lpError = IDS_INTERNALERROR;
-      return HGLOBAL();
-    }
-    const BYTE* t = d.bytes() + d.layout().headerSize;
-    indexTable.assign(t, t + d.layout().tableBytes);
-  }
-  HGLOBAL region = HGLOBAL();
-  if (PALTORGBCOLORS(hdib, hpal) == 0) {
-    region = RegionRows(hdib, r, 8);
-    DibLock d(hdib);
-    std::memcpy(d.bytes() + d.layout().headerSize, indexTable.data(), indexTable.size());
-  }
-  if (!region) *lpError = IDS_GENERALERROR;
-  return region;
-}
-
 // The checks every region operation starts with; 0 or the shown id.
 WORD CheckRegion(HWND hwnd, WORD idDepth) {
   if (!g_selection.shown || g_selection.window != hwnd) {
@@ -143,6 +108,41 @@ void ShiftExtent(short& low, short& high, LONG origin, LONG size) {
 }
 
 }  // namespace
+
+// The image's region with an RGB colour table. The display DIB's index
+// table is put back byte for byte: converting back by nearest colour could
+// change it when the palette holds one colour twice.
+HGLOBAL MakeRegionDib(HWND hwnd, WORD FAR* lpError) {
+  *lpError = 0;
+  LPIMAGEPRIVDATA p = LockImageRecord(hwnd);
+  if (!p) {
+    SHOW_ERROR(IDS_NOLOCKIMAGE, HWND(), 0);
+    *lpError = IDS_NOLOCKIMAGE;
+    return HGLOBAL();
+  }
+  const HGLOBAL hdib = p->hdib;
+  const HPALETTE hpal = p->hpal;
+  UnlockImageRecord(hwnd);
+  const RECT r = OrderedSelection();
+  std::vector<BYTE> indexTable;
+  {
+    DibLock d(hdib);
+    if (!d.ok()) {
+      *lpError = IDS_INTERNALERROR;
+      return HGLOBAL();
+    }
+    const BYTE* t = d.bytes() + d.layout().headerSize;
+    indexTable.assign(t, t + d.layout().tableBytes);
+  }
+  HGLOBAL region = HGLOBAL();
+  if (PALTORGBCOLORS(hdib, hpal) == 0) {
+    region = RegionRows(hdib, r, 8);
+    DibLock d(hdib);
+    std::memcpy(d.bytes() + d.layout().headerSize, indexTable.data(), indexTable.size());
+  }
+  if (!region) *lpError = IDS_GENERALERROR;
+  return region;
+}
 
 extern "C" void CropImage(HWND hwnd) {
   if (CheckRegion(hwnd, IDS_CROP8BITS)) return;
