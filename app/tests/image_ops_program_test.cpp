@@ -997,3 +997,83 @@ TEST_F(ImageOpsTest, ACroppedWindowShowsTheRegionAtItsSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each input is taken through the program's own dispatch (its accelerators
+// and menus) before its effect is looked at.
+TEST_F(ImageOpsTest, TheMenusAndKeysReachTheImageOperations) {
+  struct Seen {
+    std::string what;
+    bool reached;
+  };
+  std::vector<Seen> seen;
+  HWND w = HWND();
+  auto clipboardHoldsADib = [] {
+    OpenClipboard(hWndFrame);
+    const bool dib = IsClipboardFormatAvailable(CF_DIB);
+    EmptyClipboard();
+    CloseClipboard();
+    return dib;
+  };
+  auto select = [&] {
+    Drag(harness, w, POINT{4, 2}, POINT{20, 12});
+    Pump();
+  };
+  auto chord = [](const std::vector<WORD>& held, WORD key) { PressKeys(held, key); };
+  auto menu = [&](const char* popup, const char* item) {
+    EXPECT_TRUE(harness.chooseMenu(hWndFrame, {popup, item})) << item;
+    Pump();
+  };
+  auto dialog = [&](const char* caption, const char* what, int close) {
+    harness.whenIdle([caption] { return TopDialogIs(caption); }, [&, what, close] {
+      seen.push_back({what, true});
+      harness.pressButton(TopDialog(), close);
+    });
+  };
+  ASSERT_EQ(Run("", [&] {
+              OpenDibWindow(WithGrey(NewTestDib(32, 16, 8, 256, [](int x, int) { return x; })), "C:\\IMAGES\\B.TIF");
+              w = OpenDibWindow(WithGrey(NewTestDib(32, 16, 8, 256, [](int x, int) { return x + 1; })));
+              MoveWindow(w, 0, 0, 150, 100, TRUE);
+              SetImageWindowInfo(w, 0, IWI_MODIFIED);
+              SetSelectionMode(FALSE);
+              menu("Edit", "Selection Mode");
+              seen.push_back({"2008 menu", (harness.menuState(hWndFrame, 2008) & MF_CHECKED) != 0});
+              select();
+              seen.push_back({"mouse", IsSelectionShown() != 0});
+              chord({VK_CONTROL}, 'C');
+              seen.push_back({"2003 Ctrl+C", clipboardHoldsADib()});
+              menu("Edit", "Copy Image");
+              seen.push_back({"2003 menu", clipboardHoldsADib()});
+              chord({VK_CONTROL}, 'X');
+              seen.push_back({"2002 Ctrl+X", clipboardHoldsADib() && StoredPixel(Hdib(w), 10, 8) == 0});
+              select();
+              chord({}, VK_DELETE);
+              seen.push_back({"2005 Del", !IsSelectionShown()});
+              select();
+              SetImageWindowInfo(w, 0, IWI_MODIFIED);
+              chord({VK_CONTROL}, 'K');
+              seen.push_back({"2007 Ctrl+K", !IsWindow(w)});
+              w = ActiveImageWindow;
+              const short windows = ImageWindowCount;
+              menu("Edit", "Duplicate Image");
+              seen.push_back({"2012 menu", ImageWindowCount == windows + 1});
+              dialog("Image Information", "3008 Ctrl+N", IDOK);
+              chord({VK_CONTROL}, 'N');
+              dialog("Image Math", "3011 Ctrl+Shift+M", 106);
+              chord({VK_CONTROL, VK_SHIFT}, 'M');
+              dialog("Standardize Palette", "3019 menu", IDCANCEL);
+              menu("Image", "Standardize Palette...");
+              answers = {IDNO, IDNO, IDNO, IDNO, IDNO};
+            }),
+            0);
+  std::vector<std::string> missed;
+  for (const Seen& s : seen)
+    if (!s.reached) missed.push_back(s.what);
+  std::vector<std::string> all;
+  for (const Seen& s : seen) all.push_back(s.what);
+  EXPECT_EQ(seen.size(), 11u) << testing::PrintToString(all);
+  EXPECT_TRUE(missed.empty()) << testing::PrintToString(missed);
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "pexal_fixture.h"
 
+#include "user/user_system.h"
+
 #include <w16/testing/common_dialogs.h>
 
 #include "kernel/module_loader.h"
@@ -165,6 +167,15 @@ void Pump() {
     }
     ProgramDispatch(&m);
   }
+}
+
+void PressKeys(const std::vector<WORD>& modifiers, WORD vk) {
+  auto& input = w16::user::System().input;
+  for (WORD m : modifiers) input.Key(m, true);
+  input.Key(vk, true);
+  input.Key(vk, false);
+  for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) input.Key(*it, false);
+  Pump();
 }
 
 HWND OpenDibWindow(HGLOBAL dib, const char* path, double zoom) {

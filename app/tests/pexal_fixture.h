@@ -22,6 +22,9 @@ COLORREF TestDibColour(int i);
 
 // Runs the queue as the program's own loop takes it.
 void Pump();
+// Presses the key with the modifiers held, and runs the queue as the
+// program's loop takes it (its accelerators included).
+void PressKeys(const std::vector<WORD>& modifiers, WORD vk);
 
 // An image window for the DIB (which it takes over) at that path and zoom;
 // 0 when it cannot be made.
