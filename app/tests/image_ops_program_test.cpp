@@ -4,6 +4,8 @@
 #include "pexal_fixture.h"
 #include "progress_canceller.h"
 
+#include <files.h>
+
 #include <w16/testing/common_dialogs.h>
 #include <w16/testing/harness.h>
 
@@ -256,6 +258,34 @@ TEST_F(ImageOpsTest, DuplicatesAreNumberedModifiedUnsavedAndCarryPlanesAndCalibr
   EXPECT_TRUE(noPlane2);
   EXPECT_TRUE(flagsEqual);
   EXPECT_TRUE(calEqual);
+}
+
+TEST_F(ImageOpsTest, DuplicatesAndPastedImagesCountOnOneUntitledNumber) {
+  std::vector<int> numbers;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenDibWindow(NewTestDib(16, 8, 8, 16));
+              auto number = [&] {
+                char text[100] = "";
+                GetWindowText(ActiveImageWindow, text, sizeof text);
+                numbers.push_back(std::string(text).rfind("Image", 0) == 0 ? std::atoi(text + 5) : -1);
+              };
+              ASSERT_EQ(DuplicateImage(w), 0);
+              number();
+              OpenClipboard(hWndFrame);
+              EmptyClipboard();
+              SetClipboardData(CF_DIB, NewTestDib(8, 8, 8, 16));
+              CloseClipboard();
+              ASSERT_EQ(PasteImage(hWndFrame), 1);
+              number();
+              ASSERT_EQ(DuplicateImage(w), 0);
+              number();
+              answers = {IDNO, IDNO, IDNO, IDNO};
+            }),
+            0);
+  ASSERT_EQ(numbers.size(), 3u);
+  EXPECT_GT(numbers[0], 0);
+  EXPECT_EQ(numbers[1], numbers[0] + 1) << "the paste takes the next number";
+  EXPECT_EQ(numbers[2], numbers[0] + 2);
 }
 
 TEST_F(ImageOpsTest, TheInformationDialogDescribesTheImage) {

@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "copies.h"
 #include "errors.h"
+#include "files.h"
 #include "image_ops.h"
 #include "image_record.h"
 #include "image_windows.h"
