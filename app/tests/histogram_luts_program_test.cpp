@@ -474,18 +474,10 @@ TEST_F(HistogramLutProgramTest, TheHistogramWindowAndTheStretchedContrastLookAsR
                 DragOldRangeTo50And100(harness, dlg);
               });
               harness.whenIdle([] { return TopDialogIs("Linear Histogram Remapping"); }, [&] {
-                UpdateWindow(w);
-                const auto image = harness.windowImage(w);
                 // Row 95 of the picture holds about 0..255 left to right: below 50
-                // black, above 100 white, 75 half grey.
-                POINT origin{0, 0};
-                ClientToScreen(w, &origin);
-                RECT wr;
-                GetWindowRect(w, &wr);
-                // The bottom row holds x * 95 / 96.
-                for (int x : {10, 76, 200})
-                  stretched.push_back(
-                      Harness::pixel(image, x + origin.x - wr.left, origin.y - wr.top + 95));
+                // black, above 100 white, 75 half grey. The bottom row holds
+                // x * 95 / 96.
+                for (int x : {10, 76, 200}) stretched.push_back(ShownPixel(harness, w, x, 95));
                 // The graph with its markers; the buttons' looks depend on the
                 // method kept from earlier openings.
                 contrastMatches =

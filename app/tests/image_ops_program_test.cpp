@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -576,6 +577,7 @@ std::string DataPath(const char* name) { return std::string(PEXAL_TEST_DATA) + "
 TEST_F(ImageOpsTest, TheSelectionFrameAndTheDescriptionLookAsReviewed) {
   std::string frameWhy = "not shot", zoomWhy = "not shot", infoWhy = "not shot";
   bool frameMatches = false, zoomMatches = false, infoMatches = false;
+  std::map<int, int> framedColumns, framedRows;
   ASSERT_EQ(Run("", [&] {
               HWND w = OpenDibWindow(WithGrey(NewTestDib(48, 32, 8, 256, [](int x, int y) { return 4 * x + y; })));
               ASSERT_TRUE(w);
@@ -589,9 +591,21 @@ TEST_F(ImageOpsTest, TheSelectionFrameAndTheDescriptionLookAsReviewed) {
               HWND z = OpenDibWindow(WithGrey(NewTestDib(16, 12, 8, 256, [](int x, int y) { return 12 * x + y; })),
                                      "C:\\IMAGES\\zoom.tif", 4.0);
               MoveWindow(z, 170, 0, 160, 120, TRUE);
+              UpdateWindow(z);
+              std::vector<std::vector<COLORREF>> plain(60, std::vector<COLORREF>(60));
+              for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 60; ++x) plain[y][x] = ShownPixel(harness, z, x, y);
               Drag(harness, z, POINT{9, 9}, POINT{33, 25});
               Pump();
               UpdateWindow(z);
+              // Where the frame changed what the window showed, by client
+              // column and row.
+              for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 60; ++x)
+                  if (ShownPixel(harness, z, x, y) != plain[y][x]) {
+                    ++framedColumns[x];
+                    ++framedRows[y];
+                  }
               zoomMatches = Harness::matchesPng(harness.windowImage(z), DataPath("selection_zoom4.png"),
                                                 &zoomWhy);
               harness.whenIdle([] { return TopDialogIs("Image Information"); }, [&] {
@@ -604,6 +618,14 @@ TEST_F(ImageOpsTest, TheSelectionFrameAndTheDescriptionLookAsReviewed) {
             0);
   EXPECT_TRUE(frameMatches) << frameWhy;
   EXPECT_TRUE(zoomMatches) << zoomWhy;
+  // Image pixels 2..8 across and picture rows 2..6 at zoom 4: the left and
+  // top edges on their pixels' first screen column and row, the right and
+  // bottom ones 3 screen pixels further out, on the last.
+  ASSERT_FALSE(framedColumns.empty());
+  EXPECT_EQ(framedColumns.begin()->first, 8);
+  EXPECT_EQ(framedColumns.rbegin()->first, 8 * 4 + 3);
+  EXPECT_EQ(framedRows.begin()->first, 8);
+  EXPECT_EQ(framedRows.rbegin()->first, 6 * 4 + 3);
   EXPECT_TRUE(infoMatches) << infoWhy;
 }
 
@@ -862,17 +884,6 @@ using w16::testing::Harness;
 
 std::string Shot(const char* name) { return std::string(PEXAL_SCREENSHOT_DIR) + "/" + name; }
 
-// The colour the window shows at picture pixel (x, y), y from the top, at
-// zoom 1.
-COLORREF Shown(Harness& harness, HWND w, int x, int y) {
-  UpdateWindow(w);
-  const auto image = harness.windowImage(w);
-  POINT origin{0, 0};
-  ClientToScreen(w, &origin);
-  RECT wr;
-  GetWindowRect(w, &wr);
-  return Harness::pixel(image, origin.x - wr.left + x, origin.y - wr.top + y);
-}
 
 TEST_F(ImageOpsTest, ACancelledSumLeavesTheDestinationAndAnAppliedOneShowsIt) {
   bool cancelled = false;
@@ -921,7 +932,7 @@ TEST_F(ImageOpsTest, ACancelledSumLeavesTheDestinationAndAnAppliedOneShowsIt) {
                 if (fresh) {
                   MoveWindow(fresh, 130, 0, 120, 90, TRUE);
                   for (int x : {0, 21, 42, 63}) sums.push_back(StoredPixel(ProcessingDib(fresh), x, 5));
-                  for (int x : {0, 21, 42}) shown.push_back(Shown(harness, fresh, x, 5));
+                  for (int x : {0, 21, 42}) shown.push_back(ShownPixel(harness, fresh, x, 5));
                 }
                 UpdateWindow(TopDialog());
                 Harness::savePng(harness.screenshot(), Shot("image_math_result.png"));
@@ -1014,7 +1025,7 @@ TEST_F(ImageOpsTest, ACroppedWindowShowsTheRegionAtItsSize) {
               width = bi.biWidth;
               height = bi.biHeight;
               for (POINT p : {POINT{0, 0}, POINT{31, 0}, POINT{0, 23}, POINT{31, 23}})
-                corners.push_back(Shown(harness, fresh, p.x, p.y));
+                corners.push_back(ShownPixel(harness, fresh, p.x, p.y));
               Harness::savePng(harness.windowImage(fresh), Shot("cropped_window.png"));
               answers = {IDNO, IDNO};
             }),

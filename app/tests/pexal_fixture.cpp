@@ -178,6 +178,16 @@ void PressKeys(const std::vector<WORD>& modifiers, WORD vk) {
   Pump();
 }
 
+COLORREF ShownPixel(w16::testing::Harness& harness, HWND w, int x, int y) {
+  UpdateWindow(w);
+  const auto image = harness.windowImage(w);
+  POINT origin{0, 0};
+  ClientToScreen(w, &origin);
+  RECT wr;
+  GetWindowRect(w, &wr);
+  return w16::testing::Harness::pixel(image, origin.x - wr.left + x, origin.y - wr.top + y);
+}
+
 HWND OpenDibWindow(HGLOBAL dib, const char* path, double zoom) {
   HWND w = HWND();
   if (!CreateImageWindowFromDib(dib, 0, zoom, nullptr, path, &w)) return HWND();

@@ -31,6 +31,8 @@ void PressKeys(const std::vector<WORD>& modifiers, WORD vk);
 HWND OpenDibWindow(HGLOBAL dib, const char* path = "C:\\IMAGES\\cells.tif", double zoom = 1.0);
 // The window's RGB processing DIB.
 HGLOBAL ProcessingDib(HWND w);
+// The colour the window shows at client point (x, y), once painted.
+COLORREF ShownPixel(w16::testing::Harness& harness, HWND w, int x, int y);
 // The dialog or message box in front, and whether its caption is the text.
 HWND TopDialog();
 bool TopDialogIs(const char* caption);
