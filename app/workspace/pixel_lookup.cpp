@@ -1,7 +1,11 @@
 // The row look-up of the pixel passes: to[x] = table[from[x]]. A compiler
 // does not vectorise a table look-up, and one load a pixel runs at about a
 // pixel a cycle; byte shuffles look up 16 or 32 pixels in sixteen 16-entry
-// quarters of the table. The widest path the processor has is chosen once.
+// quarters of the table. The path is chosen once, by what the processor has:
+// the 32-pixel shuffles where there is AVX2, else the scalar path. Sixteen
+// shuffles, saturations, subtractions and ors for 16 pixels measured more
+// than twice as slow as the scalar path, so the SSSE3 path is kept (and
+// checked) but not chosen.
 #include "pixel_passes.h"
 
 #include <immintrin.h>
@@ -14,13 +18,14 @@ void MapPixelRowScalar(const BYTE* from, BYTE* to, uint64_t width, const BYTE* t
     uint64_t in;
     std::memcpy(&in, from + x, 8);
     // Little-endian: byte i of the word is pixel x + i.
-    const uint64_t out = uint64_t(table[in & 0xFF]) | uint64_t(table[(in >> 8) & 0xFF]) << 8 |
-                         uint64_t(table[(in >> 16) & 0xFF]) << 16 |
-                         uint64_t(table[(in >> 24) & 0xFF]) << 24 |
-                         uint64_t(table[(in >> 32) & 0xFF]) << 32 |
-                         uint64_t(table[(in >> 40) & 0xFF]) << 40 |
-                         uint64_t(table[(in >> 48) & 0xFF]) << 48 | uint64_t(table[in >> 56]) << 56;
-    std::memcpy(to + x, &out, 8);
+    to[x] = table[in & 0xFF];
+    to[x + 1] = table[(in >> 8) & 0xFF];
+    to[x + 2] = table[(in >> 16) & 0xFF];
+    to[x + 3] = table[(in >> 24) & 0xFF];
+    to[x + 4] = table[(in >> 32) & 0xFF];
+    to[x + 5] = table[(in >> 40) & 0xFF];
+    to[x + 6] = table[(in >> 48) & 0xFF];
+    to[x + 7] = table[in >> 56];
   }
   for (; x < width; ++x) to[x] = table[from[x]];
 }
@@ -74,7 +79,6 @@ using RowLookup = void (*)(const BYTE*, BYTE*, uint64_t, const BYTE*);
 RowLookup Widest() {
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2")) return &MapPixelRowAvx2;
-  if (__builtin_cpu_supports("ssse3")) return &MapPixelRowSsse3;
   return &MapPixelRowScalar;
 }
 

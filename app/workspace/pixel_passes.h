@@ -10,7 +10,7 @@
 #include <cstdint>
 
 // to[x] = table[from[x]] for x < width; the rows do not overlap. Runs the
-// widest of the paths below that the processor has.
+// AVX2 path below where the processor has it, else the scalar one.
 void MapPixelRow(const BYTE* from, BYTE* to, uint64_t width, const BYTE* table);
 // The paths, each bit-identical to the plain loop: 8 pixels a 64-bit word,
 // and byte shuffles over 16 or 32 pixels. A path runs only where
