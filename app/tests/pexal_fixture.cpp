@@ -3,6 +3,7 @@
 #include "user/user_system.h"
 
 #include <w16/testing/common_dialogs.h>
+#include <w16/testing/ini.h>
 
 #include "kernel/module_loader.h"
 
@@ -142,21 +143,6 @@ HGLOBAL NewTestDib(int width, int height, int bits, int colours, std::function<i
   return h;
 }
 
-int PexalTest::LiveGlobalBlocks() {
-  int n = 0;
-  for (unsigned h = 1; h <= 0xFFFF; ++h)
-    if (!(GlobalFlags(HGLOBAL(WORD(h))) & GMEM_INVALID_HANDLE)) ++n;
-  return n;
-}
-
-int PexalTest::HeldGlobalLocks() {
-  int n = 0;
-  for (unsigned h = 1; h <= 0xFFFF; ++h) {
-    const UINT flags = GlobalFlags(HGLOBAL(WORD(h)));
-    if (!(flags & GMEM_INVALID_HANDLE)) n += int(flags & GMEM_LOCKCOUNT);
-  }
-  return n;
-}
 
 void Pump() {
   MSG m;
@@ -192,6 +178,35 @@ HWND OpenDibWindow(HGLOBAL dib, const char* path, double zoom) {
   HWND w = HWND();
   if (!CreateImageWindowFromDib(dib, 0, zoom, nullptr, path, &w)) return HWND();
   return w;
+}
+
+int LiveGlobalBlocks() {
+  int n = 0;
+  for (unsigned h = 1; h <= 0xFFFF; ++h)
+    if (!(GlobalFlags(HGLOBAL(WORD(h))) & GMEM_INVALID_HANDLE)) ++n;
+  return n;
+}
+
+int HeldGlobalLocks() {
+  int n = 0;
+  for (unsigned h = 1; h <= 0xFFFF; ++h) {
+    const UINT flags = GlobalFlags(HGLOBAL(WORD(h)));
+    if (!(flags & GMEM_INVALID_HANDLE)) n += int(flags & GMEM_LOCKCOUNT);
+  }
+  return n;
+}
+
+WORD RecordLocks(HWND w) {
+  return WORD(GlobalFlags(HGLOBAL(GetWindowWord(w, 0))) & GMEM_LOCKCOUNT);
+}
+
+void PexalTest::UsePdfPrinter() const {
+  using w16::testing::CrLf;
+  w16::testing::WriteIni("WIN.INI", CrLf({"[windows]", "device=PDF Printer,PDFPRINT,PDF:",
+                                          "[devices]", "PDF Printer=PDFPRINT,PDF:",
+                                          "[PDF Printer,PDF:]", "Resolution=75",
+                                          "OutputFolder=C:\\OUT"}));
+  std::filesystem::create_directories(cDrive() + "/OUT");
 }
 
 HGLOBAL ProcessingDib(HWND w) { return HGLOBAL(WORD(GetImageWindowInfo(w, IWI_HBI))); }

@@ -37,6 +37,12 @@ COLORREF ShownPixel(w16::testing::Harness& harness, HWND w, int x, int y);
 HWND TopDialog();
 bool TopDialogIs(const char* caption);
 
+// Global blocks alive now, to see what an operation left behind.
+int LiveGlobalBlocks();
+// Lock counts summed over the live global blocks.
+int HeldGlobalLocks();
+// Locks held on an image window's record.
+WORD RecordLocks(HWND w);
 struct ShownBox {
   std::string caption;
   std::string text;
@@ -56,11 +62,9 @@ class PexalTest : public w16::testing::KernelTest {
   static std::string ProfileHost();
   // Lets n more message boxes be answered and noted (a run answers 12).
   void AnswerBoxes(int n);
-  // Global blocks alive.
-  static int LiveGlobalBlocks();
-  // Lock counts summed over the live global blocks.
-  static int HeldGlobalLocks();
   static std::string Profile() { return w16::testing::ReadHostFile(ProfileHost()); }
+  // The PDF printer as the default printer, writing into C:\OUT.
+  void UsePdfPrinter() const;
 
   w16::testing::Harness harness;
   std::vector<ShownBox> boxes;
