@@ -46,8 +46,6 @@ WORD StandardizeImagePalette(HGLOBAL hDib, HPALETTE FAR* lphPal, LPCSTR lpszTitl
 // Planes 1 to 4 with their visible, colour and modified flags.
 WORD CopyOverlayPlanes(HWND hwndFrom, HWND hwndTo);
 BOOL IMAGESPECSDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
-// The next "Image%d" title of untitled images, into the buffer.
-LPSTR NextImageTitle(LPSTR lpszBuffer);
 
 // The source's colour-table entries into the destination's table, as they
 // are: 0, 16270, or 22707 when the destination has fewer entries or another
