@@ -2,6 +2,7 @@
 // windows (lone pixels, a disc's boundary, small planes, in place, cancel),
 // and the dialog's limits, greying and checks.
 #include "dialog_helpers.h"
+#include "fast_slots.h"
 #include "pexal_fixture.h"
 
 #include <w16/testing/debug_capture.h>
@@ -114,7 +115,14 @@ WORD RunFilter(WORD filter, WORD source, WORD dest, WORD iterations, int a, int 
   return r;
 }
 
-class BinaryFilterTest : public PexalTest {};
+// After each case no fast overlay slot is left held.
+class BinaryFilterTest : public PexalTest {
+ protected:
+  void TearDown() override {
+    EXPECT_EQ(FreeFastOverlaySlots(), FAST_OVERLAY_SLOTS) << "a fast overlay slot left open";
+    PexalTest::TearDown();
+  }
+};
 
 TEST_F(BinaryFilterTest, FiltersOnPlanesKeepTheirBordersAndTheirRules) {
   constexpr int W = 24, H = 20;
@@ -366,12 +374,11 @@ TEST_F(BinaryFilterTest, TheDialogSetsLimitsGreysFieldsAndChecksThem) {
 
 // "Binary Filters" beside a grey image with Preserve Shape chosen; the
 // digits without a device context; the Boundary of plane 1's discs into
-// plane 3; and no fast overlay slot left held.
+// plane 3.
 TEST_F(BinaryFilterTest, TheDialogBesideAnImageAndTheBoundaryOfDiscs) {
   constexpr int kSide = 256;
   std::vector<uint8_t> dialogScreen, resultScreen;
   std::string digitsBox;
-  int freeSlots = 0;
   auto disc = [](int x, int y) {
     auto in = [&](int cx, int cy, int r) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
     return in(70, 80, 40) || in(180, 90, 30) || in(120, 190, 45);
@@ -400,17 +407,7 @@ TEST_F(BinaryFilterTest, TheDialogBesideAnImageAndTheBoundaryOfDiscs) {
               EXPECT_TRUE(harness.chooseMenu(hWndFrame, {"Overlays", "Binary Filters..."}));
               harness.runUntilIdle();
               resultScreen = harness.windowImage(w);
-              // Every fast overlay slot can be had again.
-              short slots[5] = {};
-              short error = 0;
               LPIMAGEPRIVDATA p = LockImageRecord(w);
-              for (short& s : slots) {
-                char mode[] = "r";
-                s = OPENFASTOVERLAY(p->Ovl[0].plane, mode, &error);
-                freeSlots += s > 0;
-              }
-              for (short s : slots)
-                if (s > 0) CLOSEFASTOVERLAY(s);
               for (OverlaySlot& o : p->Ovl) o.modified = 0;
               UnlockImageRecord(w);
               CloseImages();
@@ -419,7 +416,6 @@ TEST_F(BinaryFilterTest, TheDialogBesideAnImageAndTheBoundaryOfDiscs) {
   EXPECT_EQ(digitsBox,
             "There is insufficient memory or resources for this operation.  Please close one or "
             "more applications and try again.");
-  EXPECT_EQ(freeSlots, 5);
   const std::string data = ANALYSIS_TEST_DATA;
   std::string why;
   EXPECT_TRUE(Harness::matchesPng(dialogScreen, data + "/binary_filters.png", &why)) << why;
