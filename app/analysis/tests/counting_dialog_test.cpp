@@ -1,0 +1,245 @@
+// "Automatic Measurement" and "Classify Objects" in the running program,
+// beside a real image window with the data worksheet.
+#include "counting.h"
+#include "counting_ids.h"
+#include "measurement.h"
+#include "dialog_helpers.h"
+#include "pexal_fixture.h"
+
+#include <image_windows.h>
+#include <overlay.h>
+#include <pixor.h>
+#include <settings.h>
+#include <task_modes.h>
+#include <worksheet_glue.h>
+
+#include <w16/testing/common_dialogs.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using w16::testing::Harness;
+
+class CountingDialogTest : public PexalTest {
+ protected:
+  HWND OpenImage() {
+    HWND w = HWND();
+    EXPECT_TRUE(CreateImageWindowFromDib(NewGreyDib(32, 24, [](int, int) { return 40; }), 0, 1.0,
+                                         nullptr, "C:\\CELLS.TIF", &w));
+    return w;
+  }
+  void OnDialog(const char* caption, std::function<void(HWND)> action) {
+    const std::string want = caption;
+    harness.whenIdle(
+        [want] {
+          HWND d = w16::testing::activeDialog();
+          return d && Caption(d) == want && !BoxShowing();
+        },
+        [action] { action(w16::testing::activeDialog()); });
+  }
+  void OnAuto(std::function<void(HWND)> action) { OnDialog("Automatic Measurement", action); }
+  void OnClassify(std::function<void(HWND)> action) { OnDialog("Classify Objects", action); }
+  static void OpenAuto(HWND w) {
+    SendMessage(w, WM_COMMAND, 6027, 0);
+    Pump();
+  }
+  static void OpenClassify() {
+    SendMessage(hWndFrame, WM_COMMAND, 7005, 0);
+    Pump();
+  }
+  // A ring and a separate diagonal pair in the source overlay (slot 0).
+  static void DrawObjects() {
+    SetWordSetting(SettingSourceOverlay, 0);
+    CreateOverlayPlane(0);
+    for (short k = 4; k <= 10; ++k) {
+      SetOverlayPixel(k, 4, 0);
+      SetOverlayPixel(k, 10, 0);
+      SetOverlayPixel(4, k, 0);
+      SetOverlayPixel(10, k, 0);
+    }
+    SetOverlayPixel(16, 15, 0);
+    SetOverlayPixel(17, 16, 0);
+  }
+  static void Forget(HWND w) {
+    LPIMAGEPRIVDATA p = LockImageRecord(w);
+    for (auto& slot : p->Ovl) slot.modified = 0;
+    p->modified = 0;
+    UnlockImageRecord(w);
+  }
+  static bool Visible(HWND d, int id) { return IsWindowVisible(GetDlgItem(d, id)) != 0; }
+
+ private:
+  SavedManualSet saved_;
+};
+
+TEST_F(CountingDialogTest, FastCountShowsAndWritesTheCountBelowTheSelectedColumns) {
+  double written = -1;
+  BOOL aboveEmpty = TRUE;
+  bool focusOnSource = false, closeHidden = false;
+  WORD mode = 0;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenImage();
+              MeasurementSet& s = *ManualMeasurementSet;
+              CurrentMeasurementSet = ManualMeasurementSet;
+              for (auto& e : s.entries) e.selected = 0;
+              const short area = FindMeasurementEntry(11), count = FindMeasurementEntry(7);
+              s.entries[area].selected = 1;
+              s.entries[area].column = 0;
+              s.entries[count].column = 4;  // not selected: the count goes there all the same
+              EnsureDataWorksheet();
+              for (WORD r = 0; r < 3; ++r) PutWorksheetNumber(r, 0, QZRealFromLongDouble(r));
+              // No plane yet: 19030 and the focus on the source overlay.
+              OnAuto([&](HWND d) {
+                closeHidden = !Visible(d, IDOK) && Visible(d, IDCANCEL);
+                SendMessage(d, WM_COMMAND, IDC_AUTO_FASTCOUNT, 0);
+                focusOnSource = GetFocus() == GetDlgItem(d, IDC_SETUP_SOURCE);
+                PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+              });
+              OpenAuto(w);
+              DrawObjects();
+              OnAuto([&](HWND d) {
+                SendMessage(d, WM_COMMAND, IDC_AUTO_FASTCOUNT, 0);
+                PostMessage(d, WM_COMMAND, IDOK, 0);
+              });
+              OpenAuto(w);
+              mode = GetTaskMode();
+              written = double(QZRealToLongDouble(GetWorksheetNumber(3, 4, nullptr)));
+              GetWorksheetNumber(2, 4, &aboveEmpty);
+              SetTaskMode(TASK_SELECTION);
+              Forget(w);
+            }),
+            0);
+  EXPECT_TRUE(closeHidden) << "Close starts hidden in Cancel's place";
+  EXPECT_TRUE(focusOnSource);
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text,
+            "The overlay you have selected to be the Source Overlay does not exist.\n\nPlease "
+            "change the Source Overlay to one that does exist, or select 'Threshold' under "
+            "'Overlays' and create an overlay.");
+  EXPECT_EQ(boxes[1].text, "Fast Count Results:\n\n  Total number of objects: 2");
+  EXPECT_EQ(written, 2) << "in the Obj Count column below the Area column's values";
+  EXPECT_FALSE(aboveEmpty);
+  EXPECT_EQ(mode, TASK_AUTOMEASURE) << "Close enters automatic measurement mode";
+}
+
+TEST_F(CountingDialogTest, FillHolesFillsARingAndPaintsItsHole) {
+  long holeBits = -1;
+  bool modified = false, closeShown = false;
+  COLORREF painted = 0, colour = 1;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenImage();
+              DrawObjects();
+              LPIMAGEPRIVDATA p = LockImageRecord(w);
+              p->Ovl[0].modified = 0;
+              UnlockImageRecord(w);
+              OnAuto([&](HWND d) {
+                SendMessage(d, WM_COMMAND, IDC_AUTO_FILLHOLES, 0);
+                closeShown = Visible(d, IDOK) && !Visible(d, IDCANCEL);
+                // The hole's pixels as the window shows them right after.
+                POINT pt{0, 0};
+                ImagePixelToClient(w, POINT{7, 7}, &pt);
+                HDC dc = GetDC(w);
+                painted = GetPixel(dc, pt.x, pt.y);
+                ReleaseDC(w, dc);
+                PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+              });
+              OpenAuto(w);
+              p = LockImageRecord(w);
+              holeBits = 0;
+              for (int y = 5; y <= 9; ++y)
+                for (int x = 5; x <= 9; ++x) holeBits += GETDIBPIXEL(p->Ovl[0].plane, x, y) == 1;
+              modified = p->Ovl[0].modified != 0;
+              UnlockImageRecord(w);
+              GetOverlayColor(0, &colour);
+              Forget(w);
+            }),
+            0);
+  EXPECT_EQ(holeBits, 25) << "the ring's inside is set";
+  EXPECT_TRUE(modified);
+  EXPECT_TRUE(closeShown);
+  EXPECT_EQ(painted, colour) << "the hole is painted in the slot's colour";
+}
+
+TEST_F(CountingDialogTest, FullCountOnlyShowsClose) {
+  bool closeShown = false;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenImage();
+              OnAuto([&](HWND d) {
+                SendMessage(d, WM_COMMAND, IDC_AUTO_FULLCOUNT, 0);
+                closeShown = Visible(d, IDOK) && !Visible(d, IDCANCEL);
+                PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+              });
+              OpenAuto(w);
+            }),
+            0);
+  EXPECT_TRUE(closeShown);
+}
+
+TEST_F(CountingDialogTest, ClassifyChecksItsFieldsAndCellsAndKeepsItsSettings) {
+  struct Seen {
+    std::string first, results;
+    bool focusOnBadRange = false, focusOnClassRow = false;
+    std::string reopened3, reopenedData;
+    bool reopenedChecked = true;
+  } seen;
+  ASSERT_EQ(Run("", [&] {
+              OpenImage();
+              EnsureDataWorksheet();
+              // Features in column 3 for rows 1 and 2; row 3 is empty.
+              PutWorksheetNumber(0, 2, QZRealFromLongDouble(1.5));
+              PutWorksheetNumber(1, 2, QZRealFromLongDouble(2.5));
+              OnClassify([&](HWND d) {
+                seen.first = Text(d, 101);
+                seen.results = Text(d, IDC_CLASS_RESULTS);
+                // A range whose end is before its start.
+                SetDlgItemText(d, 101, "5");
+                SetDlgItemText(d, 102, "2");
+                PostMessage(d, WM_COMMAND, IDOK, 0);
+              });
+              OnClassify([&](HWND d) {
+                seen.focusOnBadRange = GetFocus() == GetDlgItem(d, 101) || GetFocus() == GetDlgItem(d, 102);
+                SetDlgItemText(d, 101, "1");
+                SetDlgItemText(d, 102, "1");
+                SetDlgItemText(d, 103, "2");
+                SetDlgItemText(d, 104, "3");  // row 3 has no feature value
+                SetDlgItemText(d, 105, "7");  // class 3 unchecked: neither checked nor read
+                SetDlgItemText(d, IDC_CLASS_DATASTART, "1");
+                SetDlgItemText(d, IDC_CLASS_DATAEND, "2");
+                PostMessage(d, WM_COMMAND, IDOK, 0);
+              });
+              OnClassify([&](HWND d) {
+                seen.focusOnClassRow = GetFocus() == GetDlgItem(d, 103);
+                SetDlgItemText(d, 104, "2");
+                PostMessage(d, WM_COMMAND, IDOK, 0);
+              });
+              OpenClassify();
+              Pump();
+              OnClassify([&](HWND d) {
+                seen.reopened3 = Text(d, 105);
+                seen.reopenedData = Text(d, IDC_CLASS_DATAEND);
+                seen.reopenedChecked = IsDlgButtonChecked(d, IDC_CLASS_USE3) != 0;
+                PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+              });
+              OpenClassify();
+            }),
+            0);
+  EXPECT_EQ(seen.first, "1");
+  EXPECT_EQ(seen.results, "26");
+  EXPECT_TRUE(seen.focusOnBadRange);
+  EXPECT_TRUE(seen.focusOnClassRow);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text,
+            "You have entered a data worksheet column number which is invalid, or the second "
+            "number of the range is less than the first number.");
+  EXPECT_EQ(boxes[1].text,
+            "The feature value in row 3, column 3 of the data worksheet is invalid.");
+  EXPECT_FALSE(seen.reopenedChecked);
+  EXPECT_EQ(seen.reopened3, "") << "an unchecked class's rows are not shown";
+  EXPECT_EQ(seen.reopenedData, "2");
+  EXPECT_EQ(GetWordSetting(SettingClassTrainCStart), 7) << "but they are saved";
+}
+
+}  // namespace
