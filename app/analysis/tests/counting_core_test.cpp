@@ -3,6 +3,8 @@
 // literal transcription of the labelling rule.
 #include "counting.h"
 
+#include "image_record.h"
+#include "objects.h"
 #include "workspace_fixture.h"
 
 #include <w16/testing/memory_faults.h>
@@ -288,6 +290,57 @@ TEST_F(CountingCoreTest, AFillHolesCancelSaysInWhichPass) {
     EXPECT_EQ(FillHolesCore(&v, &sink, &second), 16735);
     EXPECT_EQ(bool(second), stage == COUNT_STAGE_FILLSECOND);
   }
+}
+
+TEST_F(CountingCoreTest, TheFeatureCheckReadsTheRowsInUse) {
+  // Cells hold numbers except (row 3, column 4) and (row 9, column 5).
+  static const auto isNumber = [](WORD row, WORD column) -> BOOL {
+    return !(row == 3 && column == 4) && !(row == 9 && column == 5);
+  };
+  struct Case {
+    const char* what;
+    ClassifyRequest request;
+    BOOL invalid;
+    WORD row, column;
+    int control;
+  };
+  // Requests: class starts, class ends, features, data rows, results.
+  const Case cases[] = {
+      {"every cell a number", {{1, 1, 0, 0}, {2, 2, 0, 0}, {4, 0, 0}, 5, 8, 26}, FALSE, 0, 0, 0},
+      {"an empty cell in class 2's rows", {{1, 2, 0, 0}, {1, 5, 0, 0}, {4, 0, 0}, 5, 8, 26}, TRUE, 3, 4, 103},
+      {"classes 3 and 4 off are not read", {{1, 1, 0, 0}, {1, 1, 0, 0}, {4, 5, 0}, 1, 2, 26}, FALSE, 0, 0, 0},
+      {"class 4 in use", {{1, 1, 0, 9}, {1, 1, 0, 9}, {5, 0, 0}, 1, 2, 26}, TRUE, 9, 5, 107},
+      {"the data rows", {{1, 1, 0, 0}, {1, 1, 0, 0}, {5, 0, 0}, 8, 10, 26}, TRUE, 9, 5, 117},
+      {"a feature column not in use is not read", {{2, 2, 0, 0}, {4, 4, 0, 0}, {5, 0, 0}, 2, 4, 26}, FALSE, 0, 0, 0},
+  };
+
+  for (const Case& c : cases) {
+    WORD row = 0, column = 0;
+    int control = 0;
+    EXPECT_EQ(FindInvalidFeatureCell(&c.request, isNumber, &row, &column, &control), c.invalid) << c.what;
+    EXPECT_EQ(row, c.row) << c.what;
+    EXPECT_EQ(column, c.column) << c.what;
+    EXPECT_EQ(control, c.control) << c.what;
+  }
+}
+
+TEST_F(CountingCoreTest, TheEndOfACountLetsGoOfEverything) {
+  // Buffers locked and a label workspace held, as an interrupted count
+  // leaves them.
+  ASSERT_TRUE(CountBufferAt(0, 4096, TRUE));
+  ASSERT_TRUE(CountBufferAt(2, 100, FALSE));
+  HWND w = NewImageWindow();
+  LPIMAGEPRIVDATA image = LockImageRecord(w);
+  ASSERT_TRUE(image);
+  WORD error = 0;
+  image->hCountWksp = AllocLabelWorkspace(HGLOBAL(), 10, 10, &error);
+  ASSERT_EQ(LockLabelWorkspace(image->hCountWksp), 0);
+  const HGLOBAL workspace = image->hCountWksp;
+  EXPECT_EQ(EndCountWork(16735, w, image), 16735);
+  EXPECT_FALSE(LockedLabels);
+  EXPECT_EQ(GlobalFlags(workspace) & GMEM_LOCKCOUNT, 0u) << "the workspace is unlocked";
+  for (const CountBuffer& b : CountBuffers) EXPECT_FALSE(b.handle || b.locked);
+  DestroyWindow(w);
 }
 
 }  // namespace

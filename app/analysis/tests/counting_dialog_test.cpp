@@ -14,6 +14,7 @@
 #include <worksheet_glue.h>
 
 #include <w16/testing/common_dialogs.h>
+#include <w16/testing/debug_capture.h>
 
 #include <functional>
 #include <string>
@@ -163,19 +164,39 @@ TEST_F(CountingDialogTest, FillHolesFillsARingAndPaintsItsHole) {
   EXPECT_EQ(painted, colour) << "the hole is painted in the slot's colour";
 }
 
-TEST_F(CountingDialogTest, FullCountOnlyShowsClose) {
-  bool closeShown = false;
+TEST_F(CountingDialogTest, FullCountOnlyShowsCloseAndHelpAsksForTheTopics) {
+  w16::testing::DebugCapture log;
+  bool closeShown = false, autoHelp = false, classifyHelp = false, sourceShown = false;
+  auto helped = [&log](const char* topic) {
+    for (const std::string& line : log.lines())
+      if (line.find(topic) != std::string::npos) return true;
+    return false;
+  };
   ASSERT_EQ(Run("", [&] {
               HWND w = OpenImage();
+              SetWordSetting(SettingSourceOverlay, 2);
               OnAuto([&](HWND d) {
+                sourceShown = SendDlgItemMessage(d, IDC_SETUP_SOURCE, CB_GETCURSEL, 0, 0) == 2;
                 SendMessage(d, WM_COMMAND, IDC_AUTO_FULLCOUNT, 0);
                 closeShown = Visible(d, IDOK) && !Visible(d, IDCANCEL);
+                SendMessage(d, WM_COMMAND, IDC_SETUP_HELP, 0);
+                autoHelp = helped("data 58373");
                 PostMessage(d, WM_COMMAND, IDCANCEL, 0);
               });
               OpenAuto(w);
+              OnClassify([&](HWND d) {
+                SendMessage(d, WM_COMMAND, IDC_CLASS_HELP, 0);
+                classifyHelp = helped("data 51212");
+                PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+              });
+              OpenClassify();
+              SetWordSetting(SettingSourceOverlay, 0);
             }),
             0);
+  EXPECT_TRUE(sourceShown) << "the dialog opens with the overlay settings";
   EXPECT_TRUE(closeShown);
+  EXPECT_TRUE(autoHelp);
+  EXPECT_TRUE(classifyHelp);
 }
 
 TEST_F(CountingDialogTest, ClassifyChecksItsFieldsAndCellsAndKeepsItsSettings) {
@@ -240,6 +261,38 @@ TEST_F(CountingDialogTest, ClassifyChecksItsFieldsAndCellsAndKeepsItsSettings) {
   EXPECT_EQ(seen.reopened3, "") << "an unchecked class's rows are not shown";
   EXPECT_EQ(seen.reopenedData, "2");
   EXPECT_EQ(GetWordSetting(SettingClassTrainCStart), 7) << "but they are saved";
+}
+
+TEST_F(CountingDialogTest, TheDialogsBesideAnImage) {
+  std::vector<uint8_t> automatic, classify;
+  ASSERT_EQ(Run("", [&] {
+              SetWindowText(hWndDW, "Data 1");
+              HWND w = OpenImage();
+              DrawObjects();
+              OnAuto([&](HWND d) {
+                SendMessage(d, WM_COMMAND, IDC_AUTO_FASTCOUNT, 0);
+                SendMessage(d, WM_COMMAND, IDC_AUTO_FULLCOUNT, 0);
+                harness.runUntilIdle();
+                automatic = harness.screenshot();
+                PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+              });
+              OpenAuto(w);
+              OnClassify([&](HWND d) {
+                harness.runUntilIdle();
+                classify = harness.screenshot();
+                PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+              });
+              OpenClassify();
+              Forget(w);
+            }),
+            0);
+  std::string why;
+  EXPECT_TRUE(Harness::matchesPng(
+      automatic, std::string(PEXAL_ANALYSIS_TEST_DATA) + "/automatic_measurement.png", &why))
+      << why;
+  EXPECT_TRUE(Harness::matchesPng(
+      classify, std::string(PEXAL_ANALYSIS_TEST_DATA) + "/classify_objects.png", &why))
+      << why;
 }
 
 }  // namespace
