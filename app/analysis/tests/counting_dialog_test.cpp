@@ -5,6 +5,7 @@
 #include "measurement.h"
 #include "dialog_helpers.h"
 #include "pexal_fixture.h"
+#include "overlay_test_support.h"
 
 #include <image_windows.h>
 #include <overlay.h>
@@ -293,6 +294,50 @@ TEST_F(CountingDialogTest, TheDialogsBesideAnImage) {
   EXPECT_TRUE(Harness::matchesPng(
       classify, std::string(PEXAL_ANALYSIS_TEST_DATA) + "/classify_objects.png", &why))
       << why;
+}
+
+TEST_F(CountingDialogTest, TheLimitStopWritesNothingAndACancelIsSaid) {
+  WORD limited = 1, cancelled = 0;
+  BOOL written = TRUE;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = HWND();
+              ASSERT_TRUE(CreateImageWindowFromDib(NewGreyDib(401, 1200, [](int, int) { return 9; }),
+                                                   0, 1.0, nullptr, "C:\\DOTS.TIF", &w));
+              CurrentMeasurementSet = ManualMeasurementSet;
+              SetWordSetting(SettingSourceOverlay, 0);
+              CreateOverlayPlane(0);
+              // Isolated pixels on every other row and column: each one a
+              // new label, more than the count can number.
+              LPIMAGEPRIVDATA p = LockImageRecord(w);
+              auto* bits = static_cast<BYTE*>(GlobalLock(p->Ovl[0].plane)) + 40 + 8;
+              const DWORD stride = ((401 + 31) / 32) * 4;
+              for (int y = 1; y < 1199; y += 2)
+                for (int x = 1; x < 400; x += 2) bits[y * stride + x / 8] |= BYTE(0x80 >> (x % 8));
+              GlobalUnlock(p->Ovl[0].plane);
+              UnlockImageRecord(w);
+              CancellingOwner owner;
+              limited = FastCount(hWndFrame);
+              GetWorksheetNumber(0, WORD(ManualMeasurementSet->entries[FindMeasurementEntry(7)].column),
+                                 &written);
+              // The cancelling owner presses Cancel on the box, and on the
+              // notice it owns as well.
+              cancelled = FastCount(owner.get());
+              Forget(w);
+            }),
+            0);
+  EXPECT_EQ(limited, 0);
+  EXPECT_FALSE(written) << "the limit stop writes nothing";
+  EXPECT_EQ(cancelled, 16735);
+  ASSERT_EQ(boxes.size(), 2u);
+  // 200 labels every second row: 65400 after row 653, more than
+  // 65535 - 200, so the count halts at row 654.
+  EXPECT_EQ(boxes[0].text,
+            "65400 objects were counted in the bottom 655 image lines. (Border effects may inflate "
+            "the count. See 'Help' for a discussion.)\n\nThe Fast Count limit of 65535 objects "
+            "could be exceeded in the next line, so the count will halt.");
+  EXPECT_EQ(boxes[1].text,
+            "To continue the count, select 'Crop Image' under 'Edit'. (See 'Help' for a discussion "
+            "of how to minimize border effects when cropping an image.)");
 }
 
 }  // namespace
