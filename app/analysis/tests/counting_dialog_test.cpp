@@ -34,13 +34,7 @@ class CountingDialogTest : public PexalTest {
     return w;
   }
   void OnDialog(const char* caption, std::function<void(HWND)> action) {
-    const std::string want = caption;
-    harness.whenIdle(
-        [want] {
-          HWND d = w16::testing::activeDialog();
-          return d && Caption(d) == want && !BoxShowing();
-        },
-        [action] { action(w16::testing::activeDialog()); });
+    WhenDialog(harness, caption, action);
   }
   void OnAuto(std::function<void(HWND)> action) { OnDialog("Automatic Measurement", action); }
   void OnClassify(std::function<void(HWND)> action) { OnDialog("Classify Objects", action); }
