@@ -334,4 +334,44 @@ TEST_F(CountingDialogTest, TheLimitStopWritesNothingAndACancelIsSaid) {
             "of how to minimize border effects when cropping an image.)");
 }
 
+TEST_F(CountingDialogTest, SelectionButtonsWorkAndCancelChangesNothing) {
+  bool allChecked = false, noneChecked = false;
+  std::string shifted;
+  MeasurementSet before{};
+  short sourceBefore = -1;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenImage();
+              MeasurementSet& s = *ManualMeasurementSet;
+              CurrentMeasurementSet = ManualMeasurementSet;
+              for (auto& e : s.entries) e.selected = 0;
+              const short area = FindMeasurementEntry(11);
+              s.entries[area].selected = 1;
+              s.entries[area].column = 2;
+              before = s;
+              sourceBefore = GetWordSetting(SettingSourceOverlay);
+              OnAuto([&](HWND d) {
+                SendMessage(d, WM_COMMAND, IDC_SETUP_SHIFTRIGHT, 0);
+                shifted = Text(d, 210);  // Area's column field
+                SendMessage(d, WM_COMMAND, IDC_SETUP_SELECTALL, 0);
+                allChecked = true;
+                for (int id : {108, 109, 110, 114, 121, 136, 138}) allChecked &= IsDlgButtonChecked(d, id) != 0;
+                SendMessage(d, WM_COMMAND, IDC_SETUP_CLEARALL, 0);
+                noneChecked = true;
+                for (int id : {108, 109, 110, 114, 121, 136, 138}) noneChecked &= IsDlgButtonChecked(d, id) == 0;
+                SendDlgItemMessage(d, IDC_SETUP_SOURCE, CB_SETCURSEL, 3, 0);
+                PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+              });
+              OpenAuto(w);
+            }),
+            0);
+  EXPECT_EQ(shifted, "4") << "the block moves one column right";
+  EXPECT_TRUE(allChecked);
+  EXPECT_TRUE(noneChecked);
+  for (int i = 0; i < MEASUREMENT_ENTRIES; ++i) {
+    EXPECT_EQ(ManualMeasurementSet->entries[i].selected, before.entries[i].selected) << i;
+    EXPECT_EQ(ManualMeasurementSet->entries[i].column, before.entries[i].column) << i;
+  }
+  EXPECT_EQ(GetWordSetting(SettingSourceOverlay), sourceBefore) << "Cancel saves nothing";
+}
+
 }  // namespace
