@@ -374,4 +374,37 @@ TEST_F(CountingDialogTest, SelectionButtonsWorkAndCancelChangesNothing) {
   EXPECT_EQ(GetWordSetting(SettingSourceOverlay), sourceBefore) << "Cancel saves nothing";
 }
 
+TEST_F(CountingDialogTest, CloseSavesTheOverlaySettings) {
+  short source = -1, axes = -1, numbers = -1, labelling = -1, axesOverlay = -1;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenImage();
+              OnAuto([&](HWND d) {
+                SendDlgItemMessage(d, IDC_SETUP_SOURCE, CB_SETCURSEL, 1, 0);
+                SendDlgItemMessage(d, IDC_SETUP_NUMBERSOVERLAY, CB_SETCURSEL, 3, 0);
+                SendDlgItemMessage(d, IDC_SETUP_AXESOVERLAY, CB_SETCURSEL, 2, 0);
+                CheckDlgButton(d, IDC_SETUP_AXES, 1);
+                CheckDlgButton(d, IDC_SETUP_NUMBERS, 0);
+                PostMessage(d, WM_COMMAND, IDOK, 0);
+              });
+              OpenAuto(w);
+              source = GetWordSetting(SettingSourceOverlay);
+              labelling = GetWordSetting(SettingLabelingOverlay);
+              axesOverlay = GetWordSetting(SettingMajMinLabelOverlay);
+              axes = GetWordSetting(SettingDrawMajMinAxes);
+              numbers = GetWordSetting(SettingDrawObjNumbers);
+              SetTaskMode(TASK_SELECTION);
+              SetWordSetting(SettingSourceOverlay, 0);
+              SetWordSetting(SettingLabelingOverlay, 2);
+              SetWordSetting(SettingMajMinLabelOverlay, 3);
+              SetWordSetting(SettingDrawMajMinAxes, 0);
+              SetWordSetting(SettingDrawObjNumbers, 1);
+            }),
+            0);
+  EXPECT_EQ(source, 1);
+  EXPECT_EQ(labelling, 3);
+  EXPECT_EQ(axesOverlay, 2);
+  EXPECT_EQ(axes, 1);
+  EXPECT_EQ(numbers, 0);
+}
+
 }  // namespace
