@@ -315,7 +315,7 @@ extern "C" LRESULT FrameCommand(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lPar
       TransformsCommand();
       return 0;
     case 7005:
-      RunModalDialog(hInst, "CLASS_OBJ", ActiveImageWindow, nullptr, 0);
+      RunModalDialog(hInst, "CLASS_OBJ", ActiveImageWindow, CLASSIFYDLGPROC, 0);
       return 0;
     case 7006:
       ShowDataPlot(hWndPlot ? FALSE : TRUE);

@@ -39,13 +39,7 @@ class MeasurementDialogTest : public PexalTest {
     return w;
   }
   void OnDialog(const char* caption, std::function<void(HWND)> action) {
-    const std::string want = caption;
-    harness.whenIdle(
-        [want] {
-          HWND d = w16::testing::activeDialog();
-          return d && Caption(d) == want && !BoxShowing();
-        },
-        [action] { action(w16::testing::activeDialog()); });
+    WhenDialog(harness, caption, action);
   }
   void OnSetup(std::function<void(HWND)> action) { OnDialog("Manual Measurement Setup", action); }
   void OnFlood(std::function<void(HWND)> action) { OnDialog("Flood Measurement Setup", action); }
