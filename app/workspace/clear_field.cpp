@@ -268,7 +268,16 @@ HWND MakePseudoClearFieldWindow(HWND hDlg, HWND image) {
   return ActiveImageWindow;
 }
 
+void Correct(HWND hDlg);
+
 void OnOk(HWND hDlg) {
+  Correct(hDlg);
+  // The progress boxes, their messages and new windows took the activation;
+  // the user goes on in the dialog.
+  if (IsWindow(hDlg)) SetActiveWindow(hDlg);
+}
+
+void Correct(HWND hDlg) {
   g_pseudo = IsDlgButtonChecked(hDlg, CF_PSEUDOFIELD) ? TRUE : FALSE;
   HWND image = ListedWindow(hDlg, CF_IMAGELIST);
   if (!image) {
