@@ -4,9 +4,3 @@
 #include "commands.h"
 #include "errors.h"
 
-// --- W10: clear field and splice ---
-
-extern "C" WORD RunSplice(void) {
-  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
-  return IDS_NOTIMPLEMENTED;
-}
