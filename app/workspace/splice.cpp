@@ -22,6 +22,7 @@
 #include <pixor.h>
 #include <qz_box.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -85,12 +86,20 @@ void Splice() {
   HGLOBAL result = SpliceDibs(DisplayDib(top), g_request.points[0], DisplayDib(bottom), g_request.points[1],
                               HPALETTE(WORD(GetImageWindowInfo(bottom, IWI_HPAL))));
   if (!result) return;
+  std::vector<HWND> earlier;
+  for (HWND w = GetWindow(hWndMDIClient, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) earlier.push_back(w);
   if (ReplaceImageWindow(bottom, result) != 0) {
     GlobalFree(result);
     ActiveImageWindow = before;
     return;
   }
-  if (ActiveImageWindow) SendMessage(ActiveImageWindow, WM_SYSCOMMAND, 20000, 0);
+  // The new window holds the result; closing the old one may have made
+  // another window active.
+  for (HWND w = GetWindow(hWndMDIClient, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+    if (IsImageWindow(w) && std::find(earlier.begin(), earlier.end(), w) == earlier.end()) {
+      SendMessage(w, WM_SYSCOMMAND, IDM_OPTIMIZESIZE, 0);
+      break;
+    }
 }
 
 }  // namespace
@@ -121,7 +130,10 @@ extern "C" HGLOBAL SpliceDibs(HGLOBAL hTop, POINT top, HGLOBAL hBottom, POINT bo
     SHOW_ERROR(IDS_NOMEMORY, HWND(), 0);
     return HGLOBAL();
   }
-  HGLOBAL result = NEWDIB(0, l.width, l.height, 8, HGLOBAL());
+  // Made after the bottom DIB, so that its table has the bottom's number of
+  // entries: a bottom of fewer than 256 would otherwise leave entries that
+  // are no palette index for the conversion below.
+  HGLOBAL result = CREATEDIB(hBottom, l.width, l.height);
   if (!result) {
     SHOW_ERROR(IDS_NOMEMORY, HWND(), 0);
     return HGLOBAL();
