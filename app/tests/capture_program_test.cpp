@@ -203,6 +203,34 @@ TEST_F(CaptureTest, CapturesOpenNumberedUntitledWindowsMarkedModifiedAtTheClose)
   EXPECT_TRUE(modifiedAfter);
 }
 
+TEST_F(CaptureTest, ACaptureKeepsTheCalibrationOfTheImageActiveAtTheOpeningWhenAsked) {
+  for (short retain : {1, 0}) {
+    std::string unit;
+    ASSERT_EQ(Run("", [&] {
+                SetTextSetting(SettingFrameGrabber, "TARGA.DLL");
+                SetWordSetting(SettingRetainCalibrations, retain);
+                HWND source = OpenDibWindow(NewTestDib(8, 8, 8, 16), "C:\\IMAGES\\CAL.TIF");
+                LPIMAGEPRIVDATA p = LockImageRecord(source);
+                lstrcpy(p->calibration.lengthUnit, "microns");
+                UnlockImageRecord(source);
+                harness.whenIdle([] { return TopDialogIs("Image Capture"); }, [&] {
+                  harness.check(TopDialog(), CAP_NEWWINDOW);
+                  harness.pressButton(TopDialog(), CAP_CAPTURE);
+                });
+                harness.whenIdle([&] { return TopDialogIs("Image Capture") && ImageWindows() == 2; }, [&] {
+                  LPIMAGEPRIVDATA q = LockImageRecord(ActiveImageWindow);
+                  unit = q->calibration.lengthUnit;
+                  UnlockImageRecord(ActiveImageWindow);
+                  harness.pressButton(TopDialog(), CAP_CLOSE);
+                });
+                EXPECT_EQ(OpenCapture(), 2);
+                answers = {IDNO, IDNO, IDNO};
+              }),
+              0);
+    EXPECT_EQ(unit == "microns", retain == 1) << "RetainCalibrations " << retain << ": " << unit;
+  }
+}
+
 TEST_F(CaptureTest, LiveRunsAContinuousGrabOfReducedFramesUntilCapture) {
   int paints = 0, bits = 0, windows = 0;
   bool returned = false;

@@ -83,6 +83,8 @@ TEST_F(SpliceTest, ThePairDialogNeedsAnImageEightBitsAndAnAnswer) {
               SetImageWindowInfo(colour, 1, IWI_MODIFIED);
               SetWordSetting(SettingNoviceWarnings, 1);
               harness.whenIdle([] { return TopDialogIs("Image Splice"); }, [&, four, colour] {
+                harness.runUntilIdle();
+                Harness::savePng(harness.windowImage(TopDialog()), std::string(PEXAL_SCREENSHOT_DIR) + "/splice_dialog.png");
                 ChoosePair(four, colour);
                 harness.pressButton(TopDialog(), IDOK);
               });

@@ -228,12 +228,6 @@ void ShowChoice(HWND hDlg, BOOL pseudo) {
   }
 }
 
-HWND ListedWindow(HWND hDlg, int id) {
-  char title[IMAGE_PATH_CHARS] = "";
-  GetDlgItemText(hDlg, id, title, sizeof title);
-  return FindImageWindowByTitle(hWndMDIClient, title);
-}
-
 // The divisions of the edit, 2 to 8; 0 after the warning.
 short ReadDivisions(HWND hDlg, int id, LPCSTR axis) {
   BOOL ok = FALSE;
@@ -279,12 +273,12 @@ void OnOk(HWND hDlg) {
 
 void Correct(HWND hDlg) {
   g_pseudo = IsDlgButtonChecked(hDlg, CF_PSEUDOFIELD) ? TRUE : FALSE;
-  HWND image = ListedWindow(hDlg, CF_IMAGELIST);
+  HWND image = ListedImageWindow(hDlg, CF_IMAGELIST);
   if (!image) {
     SHOW_ERROR(IDS_UNSPECIFIED, HWND(), 0);
     return;
   }
-  HWND field = g_pseudo ? MakePseudoClearFieldWindow(hDlg, image) : ListedWindow(hDlg, CF_FIELDLIST);
+  HWND field = g_pseudo ? MakePseudoClearFieldWindow(hDlg, image) : ListedImageWindow(hDlg, CF_FIELDLIST);
   if (!field) {
     if (!g_pseudo) SHOW_ERROR(IDS_UNSPECIFIED, HWND(), 0);
     return;

@@ -268,14 +268,8 @@ extern "C" BOOL SPLICEPTDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM) {
 
 namespace {
 
-HWND ListedWindow(HWND hDlg, int id) {
-  char title[IMAGE_PATH_CHARS] = "";
-  GetDlgItemText(hDlg, id, title, sizeof title);
-  return FindImageWindowByTitle(hWndMDIClient, title);
-}
-
 void OnPairOk(HWND hDlg) {
-  HWND bottom = ListedWindow(hDlg, SPLICE_BOTTOMLIST), top = ListedWindow(hDlg, SPLICE_TOPLIST);
+  HWND bottom = ListedImageWindow(hDlg, SPLICE_BOTTOMLIST), top = ListedImageWindow(hDlg, SPLICE_TOPLIST);
   BITMAPINFOHEADER bt{}, bb{};
   if (!top || !bottom || !DIBINFO(DisplayDib(top), &bt) || !DIBINFO(DisplayDib(bottom), &bb) ||
       bt.biBitCount != 8 || bb.biBitCount != 8) {

@@ -32,12 +32,15 @@ class Screen {
     setenv("PEXAL_MODULE_PATH", CLEARFIELD_BENCH_MODULE_PATH, 0);
     w16::user::UserSystem::Reset();
     w16::display::StartHeadless();
+    hInst = GetModuleHandle("PEXAL");
+    TheErrorDisplay().Init(hInst, HWND(), IDS_PROGRAMTITLE, FALSE);
     WNDCLASS wc{};
     wc.lpfnWndProc = &Proc;
+    wc.hInstance = hInst;
     wc.lpszClassName = "BenchOwner";
     RegisterClass(&wc);
     owner = CreateWindow("BenchOwner", "Clearfield Equalization", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10,
-                         10, 600, 400, HWND(), HMENU(), HINSTANCE(), nullptr);
+                         10, 600, 400, HWND(), HMENU(), hInst, nullptr);
     // The pseudo clear field's box is owned by the active image window.
     ActiveImageWindow = hWndFrame = owner;
     lstrcpy(szCaption, "Tellurix / Image");
