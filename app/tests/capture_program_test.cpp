@@ -136,7 +136,9 @@ TEST_F(CaptureTest, TheControlsFollowTheBoardAndTheMonitors) {
               0);
     EXPECT_EQ(modes, c.modesEnabled) << c.board;
     EXPECT_EQ(live, c.liveEnabled) << c.board;
-    if (c.screens == 1) EXPECT_EQ(mono, c.mono) << c.board;
+    if (c.screens == 1) {
+      EXPECT_EQ(mono, c.mono) << c.board;
+    }
     EXPECT_EQ(status.rfind("Simulated frame grabber (PCVP)", 0), 0u) << status;
     EXPECT_EQ(debug.text().find("PCVP: FGLive") != std::string::npos, c.liveCalled) << c.board;
     EXPECT_NE(debug.text().find("PCVP: FGShutDown"), std::string::npos);
