@@ -160,21 +160,21 @@ extern "C" HWND FindImageWindowByTitle(HWND hwndClient, LPCSTR lpszTitle) {
   return HWND();
 }
 
-namespace {
-
-HWND ListedWindow(HWND hDlg, int id) {
+extern "C" HWND ListedImageWindow(HWND hDlg, int idControl) {
   char title[IMAGE_PATH_CHARS] = "";
-  GetDlgItemText(hDlg, id, title, sizeof title);
+  GetDlgItemText(hDlg, idControl, title, sizeof title);
   return FindImageWindowByTitle(hWndMDIClient, title);
 }
+
+namespace {
 
 void Apply(HWND hDlg) {
   const short op = IsDlgButtonChecked(hDlg, IMAGEMATH_ADD)        ? IMAGEMATH_ADD
                    : IsDlgButtonChecked(hDlg, IMAGEMATH_SUBTRACT) ? IMAGEMATH_SUBTRACT
                                                                   : IMAGEMATH_AVERAGE;
   g_lastOperation = op;
-  HWND dest = ListedWindow(hDlg, kDestinationList);
-  HWND source = ListedWindow(hDlg, kSourceList);
+  HWND dest = ListedImageWindow(hDlg, kDestinationList);
+  HWND source = ListedImageWindow(hDlg, kSourceList);
   if (!dest || !source) {
     SHOW_ERROR(IDS_UNSPECIFIED, HWND(), 0);
     return;

@@ -26,6 +26,8 @@ extern "C" {
 short FillImageWindowList(HWND hwndClient, HWND hDlg, int idControl);
 // The first image window whose title is exactly the text, or 0.
 HWND FindImageWindowByTitle(HWND hwndClient, LPCSTR lpszTitle);
+// The MDI client's image window named by the dialog control's text, or 0.
+HWND ListedImageWindow(HWND hDlg, int idControl);
 
 // The two DIBs' common bottom-left part combined into a new grey DIB, or 0
 // after a shown error or a cancel.
