@@ -19,10 +19,6 @@
 #include "pixel_passes.h"
 #include "state.h"
 
-namespace {
-
-}  // namespace
-
 namespace overlay {
 
 // The colour-table entry (of count) whose palette colour is nearest; -1
@@ -132,8 +128,9 @@ extern "C" WORD MergeOverlaysIntoDib(ImagePrivData FAR* rec) {
   }
   restore.copy = DuplicateGlobalBlock(rec->hdib);
   if (!restore.copy) {
+    // The copy has said why; nothing has changed yet.
     restore.entries.clear();
-    return SHOW_ERROR(IDS_NOMEMORY, HWND(), 0);
+    return IDS_NOMEMORY;
   }
   for (int i = 0; i < n; ++i) {
     overlay::PlaneLock plane(planes[i]);

@@ -15,6 +15,7 @@
 #include "overlay_windows.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -494,6 +495,76 @@ TEST_F(OverlayFilesTest, PartOfImageBurnsAtSaveAndACancelledSaveGivesEverythingB
   const PALETTEENTRY red = afterSave.entries[afterSave.table[15]];
   EXPECT_EQ(RGB(red.peRed, red.peGreen, red.peBlue), RGB(255, 0, 0));
   EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
+}
+
+}  // namespace
+
+namespace {
+
+WNDPROC g_imageProc;
+
+// The image window, subclassed: when the progress box it owns disables it,
+// the box's Cancel is pressed through the box's own message pump (at its
+// first update, after the palette entries have changed).
+LRESULT CALLBACK CancelBurnProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  constexpr UINT kPress = WM_USER + 9;
+  if (msg == WM_ENABLE && !wParam) PostMessage(hwnd, kPress, 0, 0);
+  if (msg == kPress) {
+    HWND box = GetActiveWindow();
+    if (box && box != hWndFrame) SendMessage(box, WM_COMMAND, IDCANCEL, 0);
+    return 0;
+  }
+  return CallWindowProc(g_imageProc, hwnd, msg, wParam, lParam);
+}
+
+// A burn that is cancelled part way, or cannot copy the image to restore it
+// from, leaves pixels and palette as they were.
+TEST_F(OverlayFilesTest, ACancelledOrShortOfMemoryBurnLeavesTheImageAsItWas) {
+  struct Case {
+    const char* name;
+    bool cancel;
+    WORD result;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"cancelled on its box", true, 16735, "Operation canceled at your request"},
+      {"no memory for the restore copy", false, 16290,
+       "There is insufficient memory for this operation.  Please close one or more "
+       "applications and try again."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    Burnt before{}, after{};
+    WORD result = 0;
+    ASSERT_EQ(Run("", [&] {
+                HWND w = OpenTitled(64, 300, "C:\\TALL.BMP");
+                ASSERT_TRUE(w);
+                MakePlane(w, 1, RGB(0, 255, 0));
+                MakePlane(w, 3, RGB(255, 255, 0));
+                before = ReadImage(w);
+                if (c.cancel) {
+                  g_imageProc = reinterpret_cast<WNDPROC>(SetWindowLong(
+                      w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&CancelBurnProc)));
+                  result = MergeOverlaysIntoImage(w);
+                  SetWindowLong(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(g_imageProc));
+                } else {
+                  // The counts' block is small; the image's copy is not.
+                  w16::testing::MemoryFaults faults;
+                  faults.FailAbove(10000, w16::testing::FaultHeap::Global);
+                  result = MergeOverlaysIntoImage(w);
+                }
+                after = ReadImage(w);
+                CloseImages();
+              }),
+              0);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(after.pixels, before.pixels);
+    EXPECT_TRUE(SameEntries(after, before));
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].text, c.box);
+    EXPECT_EQ(boxes.size(), 1u) << boxes.back().text;
+  }
 }
 
 }  // namespace
