@@ -49,6 +49,14 @@ namespace overlay {
 // A DIB may become a plane of an image of that size when it is one bit,
 // uncompressed, with a two-entry colour table and exactly that size.
 bool AcceptablePlane(HGLOBAL dib, LONG width, LONG height);
+// A plane file read through the image-file library, the library's box
+// shown or not: 0 with the plane, the library's error, or kRefusedPlane for
+// a picture that is no plane of that size (freed, nothing shown).
+constexpr WORD kRefusedPlane = 0xFFFF;
+WORD ReadPlaneFile(LPCSTR path, LONG width, LONG height, HWND owner, BOOL report,
+                   HGLOBAL* plane);
+// The plane as a one-bit BMP file: 0 or the library's error.
+WORD WritePlaneFile(LPCSTR path, HGLOBAL plane, HWND owner, BOOL report);
 
 // The burn's pieces without windows. Its error for a table too short for
 // the planes ("Failure while building palette").
