@@ -6,6 +6,12 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "overlay.h"
+
 struct tagImagePrivData;
 
 extern "C" {
@@ -80,6 +86,26 @@ bool BurnRow(BYTE* pixels, int width, const BYTE* const* planeRows, const short*
 void MarkTopPlane(BYTE* top, int width, const BYTE* packed, int plane);
 bool BurnRowTop(BYTE* pixels, int width, const BYTE* top, const short* entries, int n,
                 const BYTE* remap);
+// The same burn from the packed one-bit plane rows, eight pixels a step: what
+// the rows of a whole image go through. present[v], when given, says
+// whether the image holds value v at all.
+class ThresholdKernel;
+class PackedBurn {
+ public:
+  PackedBurn(const short* entries, int n, const BYTE* remap, const bool* present = nullptr);
+  ~PackedBurn();
+  PackedBurn(const PackedBurn&) = delete;
+  PackedBurn& operator=(const PackedBurn&) = delete;
+  void operator()(BYTE* pixels, int width, const BYTE* const* planeRows);
+
+ private:
+  int n_;
+  BYTE remap_[256];
+  uint64_t entry_[OVERLAY_USER_PLANES] = {};
+  bool anyMoved_ = false;
+  std::unique_ptr<ThresholdKernel> kernel_;
+  std::vector<BYTE> scratch_;
+};
 
 }  // namespace overlay
 
