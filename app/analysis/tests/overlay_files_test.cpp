@@ -370,6 +370,19 @@ Burnt ReadImage(HWND w) {
   return b;
 }
 
+// Planes 1 (red, columns 0 to 3) and 3 (blue, columns 2 to 5) of a 16 x 4
+// image, overlapping in columns 2 and 3.
+void OverlappingPlanes(HWND w) {
+  MakePlane(w, 0, RGB(255, 0, 0));
+  MakePlane(w, 2, RGB(0, 0, 255));
+  HGLOBAL p0 = PlaneOf(w, 0), p2 = PlaneOf(w, 2);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 16; ++x) {
+      PUTDIBPIXEL(p0, x, y, x < 4);
+      PUTDIBPIXEL(p2, x, y, x >= 2 && x < 6);
+    }
+}
+
 TEST_F(OverlayFilesTest, BurningPaintsTheTopPlaneAndMovesOtherPixelsOffTheTakenEntries) {
   Burnt before{}, after{}, untouched{};
   WORD none = 1, result = 1;
@@ -379,14 +392,7 @@ TEST_F(OverlayFilesTest, BurningPaintsTheTopPlaneAndMovesOtherPixelsOffTheTakenE
               before = ReadImage(w);
               none = MergeOverlaysIntoImage(w);
               untouched = ReadImage(w);
-              MakePlane(w, 0, RGB(255, 0, 0));
-              MakePlane(w, 2, RGB(0, 0, 255));
-              HGLOBAL p0 = PlaneOf(w, 0), p2 = PlaneOf(w, 2);
-              for (int y = 0; y < 4; ++y)
-                for (int x = 0; x < 16; ++x) {
-                  PUTDIBPIXEL(p0, x, y, x < 4);
-                  PUTDIBPIXEL(p2, x, y, x >= 2 && x < 6);
-                }
+              OverlappingPlanes(w);
               result = MergeOverlaysIntoImage(w);
               after = ReadImage(w);
               CloseImages();
@@ -448,14 +454,7 @@ TEST_F(OverlayFilesTest, PartOfImageBurnsAtSaveAndACancelledSaveGivesEverythingB
   ASSERT_EQ(Run("", [&] {
               HWND w = OpenTitled(16, 4, "C:\\CELL.BMP");
               ASSERT_TRUE(w);
-              MakePlane(w, 0, RGB(255, 0, 0));
-              MakePlane(w, 2, RGB(0, 0, 255));
-              HGLOBAL p0 = PlaneOf(w, 0), p2 = PlaneOf(w, 2);
-              for (int y = 0; y < 4; ++y)
-                for (int x = 0; x < 16; ++x) {
-                  PUTDIBPIXEL(p0, x, y, x < 4);
-                  PUTDIBPIXEL(p2, x, y, x >= 2 && x < 6);
-                }
+              OverlappingPlanes(w);
               before = ReadImage(w);
               auto partOfImage = [] {
                 HWND d = w16::testing::activeDialog();
