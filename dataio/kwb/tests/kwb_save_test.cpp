@@ -155,12 +155,12 @@ TEST_F(KwbSaveTest, ATargetThatIsNoKwbFileIsReplacedWithoutCarryOver) {
   EXPECT_EQ(ColumnCells(back, 1).size(), 10u);
 }
 
-TEST_F(KwbSaveTest, PageRequestsAreNotCapableYetAndTouchNoFile) {
+TEST_F(KwbSaveTest, APageSaveWithoutALivePageTouchesNoFile) {
   KWBRequest r{};
-  r.flags = KWBF_WRITEDW | KWBF_WRITEPAGE;
-  EXPECT_EQ(KWBWRITETOFILEEX(HINSTANCE(), HWND(), sheet_, HGLOBAL(), "C:\\DATA.V2\\P.KWB", nullptr,
-                             0, &r),
-            KWBERR_NOTCAPABLE);
+  r.flags = KWBF_WRITEPAGE;
+  EXPECT_EQ(KWBWRITETOFILEEX(HINSTANCE(), HWND(), 0, HGLOBAL(), "C:\\DATA.V2\\P.KWB", nullptr, 0,
+                             &r),
+            KWBERR_BADHANDLE);
   EXPECT_TRUE(Files("DATA.V2").empty());
 }
 

@@ -1,0 +1,16 @@
+// The tests' picture of a page tree: every object in list order with every
+// stored attribute by value, texts by text and references by the position
+// of the object they name. Two pages that store the same thing give the
+// same picture.
+#ifndef KWB_TESTS_PAGE_TREE_H
+#define KWB_TESTS_PAGE_TREE_H
+
+#include <lorva.h>
+
+#include <string>
+
+std::string PageTree(HGLOBAL page);
+// The number of objects in the tree, the page included.
+size_t PageTreeObjects(HGLOBAL page);
+
+#endif  // KWB_TESTS_PAGE_TREE_H
