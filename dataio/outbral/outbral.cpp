@@ -40,19 +40,29 @@ extern "C" WORD WINAPI _EXPORTDATA(HINSTANCE hHost, HWND hwndOwner, HWND hwndWor
   return DWF_REFUSED;
 }
 
+// A failed page save answers the write's code, so that no caller takes
+// the page for saved; 0 only on success.
 extern "C" WORD WINAPI _EXPORTPAGE(HINSTANCE hHost, HWND hwndOwner, HWND hwndPage, LPCSTR lpszFile,
-                                   LPCSTR, LPCSTR, DWORD, DWORD) {
+                                   LPCSTR, LPCSTR lpszProfile, DWORD dwFlags, DWORD) {
   if (!hHost || !hwndOwner || !hwndPage || !lpszFile || !*lpszFile) {
     QZReportBadParameters("_ExportData");
     return DWF_REFUSED;
   }
-  return DWF_REFUSED;
+  DWBusyHold busy;
+  if (!busy) {
+    Box(hwndOwner, 10006);
+    return DWF_REFUSED;
+  }
+  if (lpszProfile && *lpszProfile) QZSetProfileFile(lpszProfile);
+  const DWORD progress = (dwFlags & DWF_NOINTERACTION) ? 0 : KWBF_PROGRESS;
+  return KWBWRITEGPTOFILE(hHost, hwndOwner, hwndPage, lpszFile, nullptr, 0, 0, progress);
 }
 
 extern "C" WORD WINAPI KWBINITEXPORTDLL(HINSTANCE) { return 0; }
 
 extern "C" int LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
   g_instance = hInstance;
+  kwb::SetExportCopy();
   return 1;
 }
 

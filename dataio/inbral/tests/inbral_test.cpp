@@ -161,7 +161,7 @@ TEST_F(InbralTest, BadArgumentsAndABusyPluginAreRefused) {
   EXPECT_EQ(boxes_, std::vector<std::string>{"Import KWB DLL is busy. Please Wait and try again"});
 }
 
-TEST_F(InbralTest, ProbesTellWorksheetsFromPagesAndPageEntriesAreNotThereYet) {
+TEST_F(InbralTest, ProbesTellWorksheetsFromPagesAndAWindowThatIsNoPageWindowReadsNoPage) {
   MakeFile("C:\\DATA\\RUN1.KWB", 10, 2);
   // A file with a page object only.
   std::string page = w16::testing::ReadHostFile(cDrive() + "/DATA/RUN1.KWB").substr(0, 272);
@@ -177,10 +177,10 @@ TEST_F(InbralTest, ProbesTellWorksheetsFromPagesAndPageEntriesAreNotThereYet) {
   EXPECT_EQ(pageProbe("C:\\DATA\\PAGE.KWB"), 1);
   auto readPage = Entry<PAGEENTRY>(inbral_, "KWBREADGPFROMFILE");
   EXPECT_EQ(readPage(HINSTANCE(), frame_, frame_, "C:\\DATA\\PAGE.KWB", 0, nullptr, 0, 0, 0),
-            KWBERR_NOTCAPABLE);
+            KWBERR_BADHANDLE);
   auto importPage = Entry<DWIMPORTPAGEPROC>(inbral_, "_IMPORTPAGE");
   EXPECT_EQ(importPage(HINSTANCE(), frame_, frame_, ws_, 0, "C:\\DATA\\PAGE.KWB", "C:\\P.INI", 4, 0),
-            KWBERR_NOTCAPABLE);
+            KWBERR_BADHANDLE);
 }
 
 TEST_F(InbralTest, OpenAndSaveThroughTheWorksheetFileLibrary) {

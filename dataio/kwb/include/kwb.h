@@ -4,7 +4,6 @@
 #ifndef KWB_H
 #define KWB_H
 
-#include <lorva.h>
 #include <windows.h>
 
 typedef WORD HDW;
@@ -97,6 +96,12 @@ typedef struct tagKWBRequest {
 typedef WORD KWBMEMDESC[8];
 #define KWB_MEMDESC_HANDLE 5
 
+// The export plug-in's copy of the library holds and releases the page
+// window's updates as its own reads always have (see the reader).
+namespace kwb {
+void SetExportCopy();
+}  // namespace kwb
+
 extern "C" {
 
 WORD WINAPI KWBREADFROMFILE(HINSTANCE hHost, HWND hwndOwner, HWND hwndWorksheet, HWND hwndPage,
@@ -133,7 +138,7 @@ WORD CALLBACK KWBPROCREGIONSOUT(HDW hdw, LPVOID lpRegion, WORD wStream, WORD wUn
 // object record being written) and the child list's, also called for the
 // single child of a kind-13 attribute.
 WORD CALLBACK KWBPROCATTR(HGLOBAL hObject, WORD wAttr, WORD wKind, DWORD dwFlags, LONG_PTR lUser);
-GPVALUE CALLBACK KWBPROCOBJ(HGLOBAL hChild, WORD, WORD, LONG_PTR lOwnerUser);
+LONG_PTR CALLBACK KWBPROCOBJ(HGLOBAL hChild, WORD, WORD, LONG_PTR lOwnerUser);
 
 }  // extern "C"
 

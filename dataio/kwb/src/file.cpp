@@ -66,12 +66,23 @@ class ProgressHold {
   LPKWBREQUEST request_ = nullptr;
 };
 
+bool g_exportCopy;
+
 // The page read's hold of the page window's deferred update, released on
-// every path; the page comes from the window or the request.
+// every path; the page comes from the window or the request. The export
+// plug-in's copy holds whatever window it is handed and releases it after
+// every read: a window of 0 answers nothing, and a release never takes a
+// page window's hold below 0.
 class PageHold {
  public:
   ~PageHold() {
-    if (window_) SendMessage(window_, GPM_HOLDUPDATE, 0, 1);
+    if (window_ || always_) SendMessage(window_, GPM_HOLDUPDATE, 0, 1);
+  }
+  void start(LPKWBREQUEST r) {
+    if (!g_exportCopy) return;
+    always_ = true;
+    window_ = r->pageWindow;
+    if (r->flags & KWBF_READPAGE) SendMessage(window_, GPM_HOLDUPDATE, 1, 1);
   }
   WORD begin(LPKWBREQUEST r) {
     if (r->pageWindow) {
@@ -79,7 +90,7 @@ class PageHold {
       r->pageHandle = HGLOBAL(SendMessage(r->pageWindow, GPM_PAGEHANDLE, 0, 0));
     }
     if (GPGETOBJECTTYPE(r->pageHandle) != GPOT_PAGE) return KWBERR_BADHANDLE;
-    if (r->pageWindow) {
+    if (r->pageWindow && !always_) {
       window_ = r->pageWindow;
       SendMessage(window_, GPM_HOLDUPDATE, 1, 1);
     }
@@ -88,6 +99,7 @@ class PageHold {
 
  private:
   HWND window_{};
+  bool always_ = false;
 };
 
 struct TopState {
@@ -138,6 +150,8 @@ void SplitName(LPCSTR text, std::string* path, char* object) {
 
 }  // namespace
 
+void SetExportCopy() { g_exportCopy = true; }
+
 std::string SiblingName(const std::string& target, const char* extension) {
   // The target's folder and last component: only that component's extension
   // is replaced, so a dot in a folder name never moves the file elsewhere.
@@ -157,6 +171,7 @@ WORD ReadFile(LPKWBREQUEST r, HWND owner, HWND worksheet, LPCSTR file, WORD FAR*
   // The page is checked before the file opens, and no message goes to a
   // window that is not a page window.
   PageHold hold;
+  hold.start(r);
   if (r->flags & KWBF_READPAGE) {
     if (WORD e = hold.begin(r)) return e;
   }

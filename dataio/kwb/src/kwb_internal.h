@@ -5,6 +5,7 @@
 #define KWB_INTERNAL_H
 
 #include <kwb.h>
+#include <lorva.h>
 
 namespace kwb {
 

@@ -208,7 +208,7 @@ extern "C" WORD CALLBACK KWBPROCATTR(HGLOBAL h, WORD attr, WORD kind, DWORD flag
   return g_pageJob.error;
 }
 
-extern "C" GPVALUE CALLBACK KWBPROCOBJ(HGLOBAL child, WORD, WORD, LONG_PTR) {
+extern "C" LONG_PTR CALLBACK KWBPROCOBJ(HGLOBAL child, WORD, WORD, LONG_PTR) {
   if (!g_pageJob.active || !child) return BadParameters("KWBProcObj");
   if (g_pageJob.error) return g_pageJob.error;
   Stream* s = g_pageJob.stream;

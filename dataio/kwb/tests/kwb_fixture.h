@@ -52,6 +52,10 @@ struct Builder {
   size_t size() const { return b.size(); }
 };
 
+// A window that, once the progress box of that caption is up, presses its
+// Cancel from the box's message pump.
+HWND CancelHelper(const char* caption);
+
 class KwbTest : public w16::testing::KernelTest {
  protected:
   void SetUp() override;

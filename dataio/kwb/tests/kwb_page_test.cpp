@@ -2,7 +2,10 @@
 // trip into a fresh page, and the reader's answers to crafted files.
 #include <qz_testing.h>
 
+#include <w16/testing/memory_faults.h>
+
 #include <cstring>
+#include <functional>
 
 #include "kwb_fixture.h"
 #include "page_tree.h"
@@ -127,7 +130,214 @@ TEST_F(KwbPageTest, APageComesBackEqualAttributeForAttribute) {
   EXPECT_EQ(ReadPage(WritePage(back), again), 0);
   EXPECT_EQ(PageTree(again), once);
   EXPECT_TRUE(qz::testing::BoxCalls().empty());
-  if (getenv("KWB_DUMP")) { FILE* f = fopen("/tmp/a.txt", "w"); fputs(before.c_str(), f); fclose(f); f = fopen("/tmp/b.txt", "w"); fputs(once.c_str(), f); fclose(f); }
+}
+
+
+// ---- Files assembled by hand ----
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+Bytes LE(uint32_t v, int n) {
+  Bytes b;
+  for (int i = 0; i < n; ++i) b.push_back(uint8_t(v >> (8 * i)));
+  return b;
+}
+// A tag with its data after it.
+Bytes Data(uint16_t id, uint8_t type, const Bytes& data) {
+  Builder b;
+  b.tag(id, type, 0, uint32_t(data.size())).raw(data.data(), data.size());
+  return b.b;
+}
+// A tag of at most four bytes carried in its length field.
+Bytes Imm(uint16_t id, uint8_t type, const Bytes& data) {
+  Bytes field = data;
+  field.resize(4, 0);
+  Builder b;
+  b.u16(id).u8(type).u8(uint8_t(0x04 | (data.size() & 3))).raw(field.data(), 4);
+  return b.b;
+}
+Bytes Obj(uint16_t id, const Bytes& body) { return Cat({Builder().tag(id, 5, 0, uint32_t(body.size())).b, body}); }
+Bytes Header(uint32_t type, uint32_t parent) { return Data(0x7010, 5, Cat({LE(type, 4), LE(parent, 4)})); }
+Bytes Child(uint16_t context, uint16_t number, uint32_t type, uint32_t parent, const Bytes& tags) {
+  return Obj(context, Cat({Imm(0x7001, 2, LE(number, 2)), Header(type, parent), tags}));
+}
+Bytes Text(const std::string& t) { return Bytes(t.begin(), t.end() + 0) ; }
+Bytes PageFile(const Bytes& contents) {
+  std::string name = "QZGraphicPage";
+  Bytes n(name.begin(), name.end());
+  n.push_back(0);
+  return Cat({Builder().header().b, Obj(0x8200, Cat({Data(0x7002, 0, n), contents}))});
+}
+
+class KwbCraftedPageTest : public KwbPageTest {
+ protected:
+  // The page's children after reading the file into a fresh page.
+  std::vector<HGLOBAL> Read(const Bytes& file, WORD expect = 0) {
+    page_ = NewPage();
+    EXPECT_EQ(ReadPage(file, page_), expect);
+    return Children(page_);
+  }
+  static GPVALUE CALLBACK Collect(HGLOBAL child, WORD, WORD, LONG_PTR) {
+    g_children->push_back(child);
+    return 0;
+  }
+  static std::vector<HGLOBAL> Children(HGLOBAL owner, WORD list = SPA_CHILDREN) {
+    std::vector<HGLOBAL> out;
+    g_children = &out;
+    Set(owner, list, reinterpret_cast<GPVALUE>(&Collect));
+    g_children = nullptr;
+    return out;
+  }
+  static std::vector<HGLOBAL>* g_children;
+  HGLOBAL page_ = HGLOBAL();
+};
+std::vector<HGLOBAL>* KwbCraftedPageTest::g_children;
+
+TEST_F(KwbCraftedPageTest, OnlyStoredAttributesWithDataOfTheirKindAreSet) {
+  struct Case {
+    const char* what;
+    Bytes tag;
+    WORD attr;
+    LONG expected;  // the text's value after the read
+  };
+  const Case cases[] = {
+      {"a stored angle", Imm(0x509, 2, LE(450, 2)), 0x509, 450},
+      {"an angle as a 32-bit value", Imm(0x509, 4, LE(450, 4)), 0x509, 0},
+      {"an angle of four bytes", Imm(0x509, 2, LE(450, 4)), 0x509, 0},
+      {"an angle that is not stored", Imm(0x50A, 2, LE(450, 2)), 0x50A, 0},
+      {"a stored alignment", Imm(0x512, 4, LE(2, 4)), 0x512, 2},
+      {"an alignment as a colour", Imm(0x512, 11, LE(2, 4)), 0x512, 0},
+      {"a plot's id on a text", Imm(0x334, 2, LE(450, 2)), 0x509, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto children = Read(PageFile(Child(0x7100, 1, GPOT_TEXT, SPA_CHILDREN, c.tag)));
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(LONG(DWORD(Get(children[0], c.attr))), c.expected);
+  }
+  // Texts: up to 4096 bytes, zero-terminated by the reader.
+  std::string font = "Times";
+  auto children = Read(PageFile(Child(0x7100, 1, GPOT_TEXT, SPA_CHILDREN, Data(0x502, 0, Text(font)))));
+  ASSERT_EQ(children.size(), 1u);
+  char got[600] = "";
+  Get(children[0], 0x502, got);
+  EXPECT_STREQ(got, "Times");
+  children = Read(PageFile(
+      Child(0x7100, 1, GPOT_TEXT, SPA_CHILDREN, Data(0x502, 0, Bytes(5000, 'x')))));
+  ASSERT_EQ(children.size(), 1u);
+  Get(children[0], 0x502, got);
+  EXPECT_STREQ(got, "Arial") << "a 5000-byte text is passed over";
+  // An External's procedures are not stored: a file cannot set them.
+  children = Read(PageFile(Child(0x7100, 1, GPOT_EXTERNAL, SPA_CHILDREN,
+                                 Imm(SXA_RENDERPROC, 4, LE(0x12345678, 4)))));
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(Get(children[0], SXA_RENDERPROC), 0);
+  EXPECT_TRUE(qz::testing::BoxCalls().empty());
+}
+
+TEST_F(KwbCraftedPageTest, ANegativeAngleComesBackNegative) {
+  // 0x334 = -900 is stored as the bytes 7C FC.
+  Bytes plot = Child(0x7100, 2, GPOT_PLOT, 0x20C, Imm(0x334, 2, {0x7C, 0xFC}));
+  auto children = Read(PageFile(Child(0x7100, 1, GPOT_GRAPH, SPA_CHILDREN, plot)));
+  ASSERT_EQ(children.size(), 1u);
+  auto plots = Children(children[0], 0x20C);
+  ASSERT_EQ(plots.size(), 1u);
+  EXPECT_EQ(LONG(DWORD(Get(plots[0], 0x334))), -900);
+}
+
+TEST_F(KwbCraftedPageTest, ObjectsAreMadeOnlyWhereTheirOwnerTakesThem) {
+  // The library's first objects load what it keeps for good.
+  Read(PageFile(Child(0x7100, 1, GPOT_GRAPH, SPA_CHILDREN, Child(0x7100, 2, GPOT_TEXT, 0x20D, {}))));
+  EXPECT_EQ(GPDELETEOBJECTDIRECT(page_), 0);
+  pages_.pop_back();
+  const int blocks = LiveGlobalBlocks();
+  struct Case {
+    const char* what;
+    Bytes child;
+    size_t pageChildren;
+  };
+  const Case cases[] = {
+      {"a text on the page", Child(0x7100, 1, GPOT_TEXT, SPA_CHILDREN, {}), 1},
+      {"a plot on the page", Child(0x7100, 1, GPOT_PLOT, SPA_CHILDREN, {}), 0},
+      {"a tuple on the page", Child(0x7100, 1, GPOT_TUPLE, SPA_CHILDREN, {}), 0},
+      {"a text under a graph",
+       Child(0x7100, 1, GPOT_GRAPH, SPA_CHILDREN, Child(0x7100, 2, GPOT_TEXT, 0x20D, {})), 1},
+      {"a worksheet child", Child(0x7100, 1, 13, SPA_CHILDREN, {}), 0},
+      {"a child of type 0xFFFF", Child(0x7100, 1, 0xFFFF, SPA_CHILDREN, {}), 0},
+      {"a page as a child", Child(0x7100, 1, GPOT_PAGE, SPA_CHILDREN, {}), 0},
+      {"a number used again for another type",
+       Cat({Child(0x7100, 1, GPOT_TEXT, SPA_CHILDREN, {}), Child(0x7100, 1, GPOT_LINE, SPA_CHILDREN, {})}),
+       1},
+      {"the page's label through its attribute",
+       Child(0x7101, 1, GPOT_TEXT, SPA_LABEL, Data(0x502, 0, Text("Times"))), 0},
+      {"a single child through a text attribute", Child(0x7101, 1, GPOT_TEXT, 0x502, {}), 0},
+      {"a single child of another type", Child(0x7101, 1, GPOT_LINE, SPA_LABEL, {}), 0},
+      {"tags and a child before the header",
+       Obj(0x7100, Cat({Imm(0x101, 4, LE(1234, 4)), Child(0x7100, 2, GPOT_TEXT, SPA_CHILDREN, {}),
+                        Header(GPOT_LINE, SPA_CHILDREN), Header(GPOT_TEXT, SPA_CHILDREN)})),
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Read(PageFile(c.child)).size(), c.pageChildren);
+    EXPECT_NE(DWORD(Get(page_, 0x101)), 1234u) << "the page took no child's tag";
+    EXPECT_EQ(GPDELETEOBJECTDIRECT(page_), 0);
+    pages_.pop_back();
+    EXPECT_EQ(LiveGlobalBlocks(), blocks) << "nothing was left without an owner";
+  }
+  // The label's own text was set through the page's attribute.
+  Read(PageFile(Child(0x7101, 1, GPOT_TEXT, SPA_LABEL, Data(0x502, 0, Text("Times")))));
+  char font[600] = "";
+  Get(HGLOBAL(Get(page_, SPA_LABEL)), 0x502, font);
+  EXPECT_STREQ(font, "Times");
+}
+
+TEST_F(KwbCraftedPageTest, BagMembersComeBackInTheirBag) {
+  Bytes bag = Child(0x7100, 1, GPOT_BAG, SPA_CHILDREN,
+                    Cat({Child(0x7100, 2, GPOT_TEXT, SBA_MEMBERS, {}),
+                         Child(0x7100, 3, GPOT_LINE, SBA_MEMBERS, {})}));
+  auto children = Read(PageFile(bag));
+  ASSERT_EQ(children.size(), 1u);
+  auto members = Children(children[0], SBA_MEMBERS);
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(GPGETOBJECTTYPE(members[0]), GPOT_TEXT);
+  EXPECT_EQ(GPGETOBJECTTYPE(members[1]), GPOT_LINE);
+  EXPECT_EQ(WORD(Get(members[0], SOA_OWNER)), W(children[0]));
+}
+
+TEST_F(KwbCraftedPageTest, NestingDeeperThanSixtyFourLevelsEndsTheRead) {
+  auto nested = [](int levels) {
+    Bytes inner;
+    for (int i = levels; i >= 1; --i)
+      inner = Child(0x7100, uint16_t(i), GPOT_BAG, i == 1 ? SPA_CHILDREN : SBA_MEMBERS, inner);
+    return PageFile(inner);
+  };
+  EXPECT_EQ(Read(nested(64)).size(), 1u);
+  EXPECT_EQ(Read(nested(65), KWBERR_BADDATA).size(), 1u) << "what was read stays";
+}
+
+TEST_F(KwbCraftedPageTest, APageCutByTheEndOfTheFileIsNoSuccess) {
+  Bytes file = PageFile(Cat({Child(0x7100, 1, GPOT_TEXT, SPA_CHILDREN, {}),
+                             Child(0x7100, 2, GPOT_LINE, SPA_CHILDREN, {})}));
+  file.resize(file.size() - 10);
+  EXPECT_EQ(Read(file, KWBERR_EOF).size(), 1u) << "the text before the cut stays";
+}
+
+TEST_F(KwbCraftedPageTest, ANameAfterABarSelectsThePageObject) {
+  Bytes file = PageFile(Child(0x7100, 1, GPOT_TEXT, SPA_CHILDREN, {}));
+  for (const char* name : {"", "QZGraph", "Other"}) {
+    SCOPED_TRACE(name);
+    page_ = NewPage();
+    KWBRequest r{};
+    r.flags = KWBF_READPAGE;
+    r.pageHandle = page_;
+    lstrcpy(r.objectName, name);
+    EXPECT_EQ(ReadFromMemory(file, r), 0);
+    EXPECT_EQ(Children(page_).size(), std::string(name) == "Other" ? 0u : 1u);
+  }
 }
 
 }  // namespace
