@@ -266,3 +266,33 @@ TEST_F(InbralTest, AWriteThatFailsKeepsTheOldTargetAndLeavesNoTemporary) {
 }
 
 }  // namespace
+
+TEST_F(InbralTest, APageExportIsRefusedUnlessItsArgumentsNameAPageWindow) {
+  auto exportPage = Entry<DWEXPORTPAGEPROC>(outbral_, "_EXPORTPAGE");
+  const HINSTANCE host = HINSTANCE(WORD(0x99));
+  std::vector<std::string> bad;
+  for (int i = 0; i < 4; ++i)
+    h.whenIdle([] { return Caption(activeDialog()) == "MSGBOX"; },
+               [&] {
+                 bad.push_back(h.messageBoxText());
+                 h.answerMessageBox(IDOK);
+               });
+  EXPECT_EQ(exportPage(HINSTANCE(), frame_, frame_, "C:\\DATA\\P.KWB", "KWB", "C:\\P.INI", 1, 0), 1);
+  EXPECT_EQ(exportPage(host, HWND(), frame_, "C:\\DATA\\P.KWB", "KWB", "C:\\P.INI", 1, 0), 1);
+  EXPECT_EQ(exportPage(host, frame_, HWND(), "C:\\DATA\\P.KWB", "KWB", "C:\\P.INI", 1, 0), 1);
+  EXPECT_EQ(exportPage(host, frame_, frame_, "", "KWB", "C:\\P.INI", 1, 0), 1);
+  EXPECT_EQ(bad, std::vector<std::string>(4, "BAD PARAMETER(S) PASSED TO _ExportData"));
+  // A window that is not a page window: the write's own code, never 0.
+  EXPECT_EQ(exportPage(host, frame_, frame_, "C:\\DATA\\P.KWB", "KWB", "C:\\P.INI", 1, 0),
+            KWBERR_BADHANDLE);
+  EXPECT_FALSE(fs::exists(cDrive() + "/DATA/P.KWB"));
+}
+
+TEST_F(InbralTest, TheExportCopyReleasesAPageWindowThatIsNotThere) {
+  // Its reads send the release to the window they are given, 0 here,
+  // which answers nothing: the worksheet read is as INBRAL's.
+  MakeFile("C:\\DATA\\RUN1.KWB", 10, 2);
+  auto readDW = Entry<READDW>(outbral_, "KWBREADDWFROMFILE");
+  EXPECT_EQ(readDW(HINSTANCE(), frame_, source_, "C:\\DATA\\RUN1.KWB", nullptr, 0, 0, 0), 0);
+  EXPECT_EQ(DWGETCOLUMNSIZE(Sheet(source_), 1), 10);
+}

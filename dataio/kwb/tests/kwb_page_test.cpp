@@ -2,9 +2,11 @@
 // trip into a fresh page, and the reader's answers to crafted files.
 #include <qz_testing.h>
 
+#include <w16/testing/harness.h>
 #include <w16/testing/memory_faults.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "kwb_fixture.h"
@@ -339,5 +341,202 @@ TEST_F(KwbCraftedPageTest, ANameAfterABarSelectsThePageObject) {
     EXPECT_EQ(Children(page_).size(), std::string(name) == "Other" ? 0u : 1u);
   }
 }
+
+// ---- Writing ----
+
+// The tags of a range, nested objects indented: "id type flags length".
+struct Item {
+  int depth;
+  uint16_t id;
+  uint8_t type, flags;
+  uint32_t length;
+  Bytes data;
+};
+void Parse(const Bytes& b, size_t at, size_t end, int depth, std::vector<Item>* out) {
+  while (at + 8 <= end) {
+    Item it{depth, uint16_t(b[at] | b[at + 1] << 8), b[at + 2], b[at + 3],
+            uint32_t(b[at + 4] | b[at + 5] << 8 | b[at + 6] << 16 | uint32_t(b[at + 7]) << 24), {}};
+    at += 8;
+    const bool immediate = it.flags & 0x04;
+    if (immediate) {
+      const size_t n = (it.flags & 3) ? (it.flags & 3) : 4;
+      it.data.assign(b.begin() + long(at) - 4, b.begin() + long(at) - 4 + long(n));
+    } else {
+      it.data.assign(b.begin() + long(at), b.begin() + long(std::min<size_t>(at + it.length, end)));
+    }
+    out->push_back(it);
+    if (!immediate && it.type == 5 && (it.id == 0x8200 || it.id == 0x7100 || it.id == 0x7101))
+      Parse(b, at, at + it.length, depth + 1, out);
+    if (!immediate) at += it.length;
+  }
+}
+
+TEST_F(KwbPageTest, TheWriterPutsOutTheTablesForms) {
+  HGLOBAL page = NewPage();
+  HGLOBAL text = Add(page, GPOT_TEXT);
+  Set(text, 0x509, 450);
+  KWBMEMDESC desc{};
+  desc[KWB_MEMDESC_HANDLE] = WORD(GlobalAlloc(GMEM_MOVEABLE, 16));
+  KWBRequest r{};
+  r.flags = KWBF_WRITEPAGE;
+  r.pageHandle = page;
+  lstrcpy(r.objectName, "Other");
+  ASSERT_EQ(KWBWRITETOFILEEX(HINSTANCE(), HWND(), 0, page, "", desc, 0, &r), 0);
+  HGLOBAL h = HGLOBAL(desc[KWB_MEMDESC_HANDLE]);
+  const uint8_t* p = static_cast<const uint8_t*>(GlobalLock(h));
+  Bytes bytes(p + 4, p + 4 + (p[0] | p[1] << 8 | p[2] << 16) - 1);
+  GlobalUnlock(h);
+  GlobalFree(h);
+  std::vector<Item> items;
+  Parse(bytes, 272, bytes.size(), 0, &items);
+  ASSERT_GE(items.size(), 3u);
+  EXPECT_EQ(items[0].id, 0x8200);
+  EXPECT_EQ(items[1].id, 0x7002);
+  EXPECT_EQ(std::string(items[1].data.begin(), items[1].data.end()), std::string("QZGraphicPage", 14))
+      << "whatever name is asked for";
+  int labels = 0, texts = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Item& it = items[i];
+    SCOPED_TRACE(i);
+    // Every tag of at most four bytes goes out immediate.
+    if (it.id != 0x8200 && it.id != 0x7100 && it.id != 0x7101 && it.data.size() <= 4) {
+      EXPECT_TRUE(it.flags & 0x04) << std::hex << it.id;
+    }
+    if (it.id == 0x7101) {
+      ++labels;
+      ASSERT_GT(items.size(), i + 2);
+      EXPECT_EQ(items[i + 1].id, 0x7001);
+      EXPECT_EQ(items[i + 1].flags, 0x0E);
+      EXPECT_EQ(items[i + 2].id, 0x7010);
+      EXPECT_EQ(items[i + 2].data, Cat({LE(GPOT_TEXT, 4), LE(SPA_LABEL, 4)}));
+    }
+    if (it.id == 0x7100 && it.depth == 1) {
+      ++texts;
+      EXPECT_EQ(items[i + 2].data, Cat({LE(GPOT_TEXT, 4), LE(SPA_CHILDREN, 4)}));
+    }
+    if (it.id == 0x509 && it.depth == 2 && texts) {
+      EXPECT_EQ(it.data, LE(450, 2));
+    }
+    // Kind 6 carries four zero bytes after its value; texts their terminator.
+    if (it.type == 8) {
+      ASSERT_EQ(it.data.size(), 8u);
+      EXPECT_EQ(Bytes(it.data.begin() + 4, it.data.end()), Bytes(4, 0));
+    }
+    if (it.type == 0 && it.id != 0x7002) {
+      ASSERT_FALSE(it.data.empty());
+      EXPECT_EQ(it.data.back(), 0);
+      EXPECT_GT(it.data.size(), 1u) << "no tag for an empty text";
+    }
+  }
+  EXPECT_EQ(labels, 1) << "the page's label";
+  EXPECT_EQ(texts, 1);
+}
+
+class KwbPageFileTest : public KwbPageTest {
+ protected:
+  void SetUp() override {
+    KwbPageTest::SetUp();
+    std::filesystem::create_directories(HostPath("DATA"));
+    page_ = NewPage();
+    ASSERT_EQ(Set(page_, SPA_NEWGRAPH, MAKELONG(1, 1)), 0);
+    Add(page_, GPOT_TEXT);
+  }
+  std::string HostFile(const char* name) { return w16::testing::ReadHostFile(HostPath(name)); }
+  // An object's bytes as the file's directory places them.
+  static std::string ObjectBytes(const std::string& file, const char* name) {
+    for (size_t e = 32; e + 30 <= 272; e += 30) {
+      if (std::strncmp(file.data() + e, name, 16) != 0) continue;
+      auto at = [&](size_t i) {
+        return uint32_t(uint8_t(file[i])) | uint32_t(uint8_t(file[i + 1])) << 8 |
+               uint32_t(uint8_t(file[i + 2])) << 16 | uint32_t(uint8_t(file[i + 3])) << 24;
+      };
+      return file.substr(at(e + 18), at(e + 22) + 8);
+    }
+    return "";
+  }
+  HGLOBAL page_ = HGLOBAL();
+};
+
+TEST_F(KwbPageFileTest, SavingAPageKeepsTheFilesWorksheetByteForByte) {
+  HDW sheet = NewSheet();
+  for (WORD r = 0; r < 20; ++r) Put(sheet, 0, r, Num(r));
+  KWBRequest w{};
+  w.flags = KWBF_WRITEDW;
+  ASSERT_EQ(KWBWRITETOFILEEX(HINSTANCE(), HWND(), sheet, HGLOBAL(), "C:\\DATA\\RUN1.KWB", nullptr, 0, &w), 0);
+  const std::string worksheet = ObjectBytes(HostFile("DATA/RUN1.KWB"), "QZDataWorksheet");
+  ASSERT_FALSE(worksheet.empty());
+  ASSERT_EQ(KWBWRITEGPTOFILEEX(HINSTANCE(), HWND(), page_, "C:\\DATA\\RUN1.KWB", nullptr, 0, 0, 0), 0);
+  const std::string file = HostFile("DATA/RUN1.KWB");
+  EXPECT_EQ(ObjectBytes(file, "QZDataWorksheet"), worksheet);
+  EXPECT_FALSE(ObjectBytes(file, "QZGraphicPage").empty());
+  HGLOBAL back = NewPage();
+  EXPECT_EQ(KWBREADGPFROMFILEEX(HINSTANCE(), HWND(), back, "C:\\DATA\\RUN1.KWB", 0, nullptr, 0, 0, 0), 0);
+  EXPECT_EQ(PageTreeObjects(back), PageTreeObjects(page_));
+}
+
+TEST_F(KwbPageFileTest, ACancelledPageSaveLeavesTheTargetAsItWas) {
+  w16::testing::Harness h;
+  ASSERT_EQ(KWBWRITEGPTOFILEEX(HINSTANCE(), HWND(), page_, "C:\\DATA\\P.KWB", nullptr, 0, 0, 0), 0);
+  const std::string old = HostFile("DATA/P.KWB");
+  Add(page_, GPOT_LINE);
+  HWND owner = CancelHelper("Writing C:\\DATA\\P.KWB");
+  EXPECT_EQ(KWBWRITEGPTOFILEEX(HINSTANCE(), owner, page_, "C:\\DATA\\P.KWB", nullptr, 0, 0,
+                               KWBF_PROGRESS),
+            KWB_CANCELLED);
+  h.runUntilIdle();
+  EXPECT_EQ(HostFile("DATA/P.KWB"), old);
+  DestroyWindow(owner);
+  h.runUntilIdle();
+}
+
+TEST_F(KwbPageFileTest, AStreamThatCannotGrowEndsTheWriteWithItsCode) {
+  KWBMEMDESC desc{};
+  desc[KWB_MEMDESC_HANDLE] = WORD(GlobalAlloc(GMEM_MOVEABLE, 16));
+  WORD e = 0;
+  {
+    w16::testing::MemoryFaults faults;
+    // Room for the header and the page's first tags, not for its children.
+    faults.FailAbove(1200, w16::testing::FaultHeap::Global);
+    e = KWBWRITEGPTOFILEEX(HINSTANCE(), HWND(), page_, "", desc, 0, 0, 0);
+  }
+  EXPECT_EQ(e, KWBERR_NOMEMORY);
+  GlobalFree(HGLOBAL(desc[KWB_MEMDESC_HANDLE]));
+}
+
+// A window that, from the progress box's pump, starts a second page read.
+WORD g_nested = 0;
+HGLOBAL g_nestedPage;
+LRESULT CALLBACK NestedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_USER + 2) {
+    g_nested = KWBREADGPFROMFILEEX(HINSTANCE(), HWND(), g_nestedPage, "C:\\DATA\\P.KWB", 0, nullptr, 0, 0, 0);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(KwbPageFileTest, APageReadStartedInsideARunningOneIsRefused) {
+  w16::testing::Harness h;
+  ASSERT_EQ(KWBWRITEGPTOFILEEX(HINSTANCE(), HWND(), page_, "C:\\DATA\\P.KWB", nullptr, 0, 0, 0), 0);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &NestedProc;
+  wc.lpszClassName = "NestedRead";
+  RegisterClass(&wc);
+  HWND owner = CreateWindow("NestedRead", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, HWND(), HMENU(),
+                            HINSTANCE(), nullptr);
+  g_nestedPage = NewPage();
+  g_nested = 0;
+  PostMessage(owner, WM_USER + 2, 0, 0);
+  HGLOBAL back = NewPage();
+  KWBRequest r{};
+  r.flags = KWBF_READPAGE | KWBF_PROGRESS;
+  r.pageHandle = back;
+  EXPECT_EQ(KWBREADFROMFILE(HINSTANCE(), owner, HWND(), HWND(), "C:\\DATA\\P.KWB", nullptr, 0, &r), 0);
+  EXPECT_EQ(g_nested, KWBERR_WRONGSTATE);
+  EXPECT_EQ(PageTreeObjects(g_nestedPage), PageTreeObjects(NewPage())) << "the second page is untouched";
+  EXPECT_EQ(PageTreeObjects(back), PageTreeObjects(page_));
+  DestroyWindow(owner);
+  h.runUntilIdle();
+}
+
 
 }  // namespace
