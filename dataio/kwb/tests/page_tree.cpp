@@ -15,6 +15,7 @@ struct Walk {
   std::string out;
   int depth = 0;
   HGLOBAL page = HGLOBAL();
+  bool shape = false;
   WORD listAttr = 0;
 };
 
@@ -28,7 +29,7 @@ GPVALUE CALLBACK ListChild(HGLOBAL child, WORD, WORD, LONG_PTR) {
 }
 
 void Line(const char* format, WORD attr, const std::string& value) {
-  if (!g_walk->print) return;
+  if (!g_walk->print || g_walk->shape) return;
   char head[32];
   std::snprintf(head, sizeof head, format, unsigned(attr));
   g_walk->out += std::string(size_t(g_walk->depth) * 2, ' ') + head + value + "\n";
@@ -146,9 +147,10 @@ void Object(HGLOBAL h, WORD via) {
   }
 }
 
-Walk Run(HGLOBAL page) {
+Walk Run(HGLOBAL page, bool shape = false) {
   Walk w;
   w.page = page;
+  w.shape = shape;
   g_walk = &w;
   Object(page, 0);
   w.print = true;
@@ -160,5 +162,7 @@ Walk Run(HGLOBAL page) {
 }  // namespace
 
 std::string PageTree(HGLOBAL page) { return Run(page).out; }
+
+std::string PageShape(HGLOBAL page) { return Run(page, true).out; }
 
 size_t PageTreeObjects(HGLOBAL page) { return Run(page).position.size(); }

@@ -10,6 +10,8 @@
 #include <string>
 
 std::string PageTree(HGLOBAL page);
+// Only the objects and how each is reached, without attribute values.
+std::string PageShape(HGLOBAL page);
 // The number of objects in the tree, the page included.
 size_t PageTreeObjects(HGLOBAL page);
 
