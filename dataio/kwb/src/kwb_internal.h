@@ -79,6 +79,8 @@ struct Stream {
   HWND owner;
   DWORD columnsDone, columnsTotal;
   BYTE pageCut;      // reader: the page object runs past the end of the file
+  HGLOBAL writeBuffer;  // disk writes: bytes not yet written, ending at pos
+  DWORD writeLength;
 };
 
 constexpr BYTE kHeaderMagic = 1, kHeaderVersion1 = 2, kHeaderVersion2 = 4, kHeaderDirectory = 8;
