@@ -135,6 +135,9 @@ WORD HeaderTag(Stream* s, const Tag& tag);
 // Worksheet objects.
 WORD WriteWorksheet(LPKWBREQUEST request, Stream* s, HLOCAL streamHandle);
 WORD ReadWorksheet(LPKWBREQUEST request, Stream* s);
+// An object's name tag against the name the request asks for: 0 to read
+// the object, 257 to pass it over.
+WORD MatchObjectName(Stream* s, LPKWBREQUEST r);
 
 // Page objects. The page is the request's page handle (the entry points
 // have checked it).

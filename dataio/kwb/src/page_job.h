@@ -18,6 +18,10 @@ struct PageJob {
 
 extern PageJob g_pageJob;
 
+// Starts the job on the request's page: 33049 while one runs, 33045 for a
+// handle that is no live page.
+WORD StartPageJob(LPKWBREQUEST request, Stream* s);
+
 // A live graph object's type; a deleted block answers 0xFFFF.
 inline bool IsObjectType(WORD type) { return type >= GPOT_PAGE && type <= GPOT_LAST; }
 

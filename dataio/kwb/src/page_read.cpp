@@ -269,13 +269,7 @@ WORD ProcGPTags(Stream* s, const Tag& tag, void* context) {
     case kNameId: {
       if (!f.isPage) return 0;
       if (tag.type != 0) return KWBERR_BADTYPE;
-      LPKWBREQUEST r = s->request;
-      if (!r->objectName[0]) return 0;
-      char name[81] = {};
-      if (s->pending > 80) return KWB_FOUND;
-      if (s->pending && ReadData(s, name, s->pending)) return KWBERR_READ;
-      const size_t n = strnlen(r->objectName, sizeof r->objectName);
-      return std::strncmp(name, r->objectName, n) == 0 ? WORD(0) : WORD(KWB_FOUND);
+      return MatchObjectName(s, s->request);
     }
     case kNumberNameId: {
       if (f.isPage || f.object || s->pending != 2 || (tag.type != 2 && tag.type != 3)) return 0;
@@ -297,13 +291,8 @@ WORD ProcGPTags(Stream* s, const Tag& tag, void* context) {
 }  // namespace
 
 WORD ReadPage(LPKWBREQUEST request, Stream* s) {
-  if (g_pageJob.active) return KWBERR_WRONGSTATE;
+  if (WORD e = StartPageJob(request, s)) return e;
   const HGLOBAL page = request->pageHandle;
-  if (GPGETOBJECTTYPE(page) != GPOT_PAGE) return KWBERR_BADHANDLE;
-  g_pageJob = PageJob{};
-  g_pageJob.active = true;
-  g_pageJob.stream = s;
-  g_pageJob.request = request;
   ReadState state;
   state.page = page;
   state.pageStart = Tell(s);

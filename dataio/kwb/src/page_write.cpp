@@ -68,6 +68,16 @@ WORD WriteChild(HGLOBAL child, WORD attr, WORD context) {
 
 }  // namespace
 
+WORD StartPageJob(LPKWBREQUEST request, Stream* s) {
+  if (g_pageJob.active) return KWBERR_WRONGSTATE;
+  if (GPGETOBJECTTYPE(request->pageHandle) != GPOT_PAGE) return KWBERR_BADHANDLE;
+  g_pageJob = PageJob{};
+  g_pageJob.active = true;
+  g_pageJob.stream = s;
+  g_pageJob.request = request;
+  return 0;
+}
+
 const char* TypeName(WORD type) {
   static const char* const kNames[] = {" null", "PAGE", "GRAPH", "PLOT",  "AXIS",
                                        "TEXT",  "LINE", "SYMBOL", "SOLID", "TUPLE",
@@ -76,13 +86,8 @@ const char* TypeName(WORD type) {
 }
 
 WORD WritePage(LPKWBREQUEST request, Stream* s) {
-  if (g_pageJob.active) return KWBERR_WRONGSTATE;
+  if (WORD e = StartPageJob(request, s)) return e;
   const HGLOBAL page = request->pageHandle;
-  if (GPGETOBJECTTYPE(page) != GPOT_PAGE) return KWBERR_BADHANDLE;
-  g_pageJob = PageJob{};
-  g_pageJob.active = true;
-  g_pageJob.stream = s;
-  g_pageJob.request = request;
   g_pageJob.context = kChildListId;
   KWBInsertIDObject();
   Object o;

@@ -55,6 +55,10 @@ Bytes KwbTest::WriteToMemory(HDW hdw, DWORD flags, WORD* result) {
   r.flags = flags;
   WORD e = KWBWRITETOFILEEX(HINSTANCE(), HWND(), hdw, HGLOBAL(), "", desc, 0, &r);
   if (result) *result = e;
+  return TakeMemory(desc);
+}
+
+Bytes KwbTest::TakeMemory(WORD FAR* desc) {
   Bytes out;
   HGLOBAL h = HGLOBAL(desc[KWB_MEMDESC_HANDLE]);
   const uint8_t* p = static_cast<const uint8_t*>(GlobalLock(h));

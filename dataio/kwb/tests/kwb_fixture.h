@@ -68,6 +68,8 @@ class KwbTest : public w16::testing::KernelTest {
   void ExpectSameColumns(HDW a, HDW b, WORD columns);
   // Writes the worksheet into a memory stream; its bytes.
   Bytes WriteToMemory(HDW hdw, DWORD flags = KWBF_WRITEDW, WORD* result = nullptr);
+  // The bytes of a written memory stream; its block is freed.
+  static Bytes TakeMemory(WORD FAR* desc);
   // Reads bytes through a memory stream with the request.
   WORD ReadFromMemory(const Bytes& bytes, KWBRequest& request);
   // The whole worksheet of the bytes read into a fresh worksheet; its

@@ -14,13 +14,6 @@
 
 namespace {
 
-int LiveGlobalBlocks() {
-  int n = 0;
-  for (unsigned h = 1; h <= 0xFFFF; ++h)
-    if (!(GlobalFlags(HGLOBAL(WORD(h))) & GMEM_INVALID_HANDLE)) ++n;
-  return n;
-}
-
 class KwbPageTest : public KwbTest {
  protected:
   void SetUp() override {
@@ -65,16 +58,7 @@ class KwbPageTest : public KwbTest {
     WORD e = KWBWRITEGPTOFILEEX(HINSTANCE(), HWND(), page, "", desc, 0, 0, 0);
     if (result) *result = e;
     else EXPECT_EQ(e, 0);
-    Bytes out;
-    HGLOBAL h = HGLOBAL(desc[KWB_MEMDESC_HANDLE]);
-    const uint8_t* p = static_cast<const uint8_t*>(GlobalLock(h));
-    if (p) {
-      uint32_t stored = p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
-      if (stored) out.assign(p + 4, p + 4 + (stored - 1));
-      GlobalUnlock(h);
-    }
-    GlobalFree(h);
-    return out;
+    return TakeMemory(desc);
   }
   WORD ReadPage(const Bytes& bytes, HGLOBAL page) {
     KWBRequest r{};
@@ -382,11 +366,7 @@ TEST_F(KwbPageTest, TheWriterPutsOutTheTablesForms) {
   r.pageHandle = page;
   lstrcpy(r.objectName, "Other");
   ASSERT_EQ(KWBWRITETOFILEEX(HINSTANCE(), HWND(), 0, page, "", desc, 0, &r), 0);
-  HGLOBAL h = HGLOBAL(desc[KWB_MEMDESC_HANDLE]);
-  const uint8_t* p = static_cast<const uint8_t*>(GlobalLock(h));
-  Bytes bytes(p + 4, p + 4 + (p[0] | p[1] << 8 | p[2] << 16) - 1);
-  GlobalUnlock(h);
-  GlobalFree(h);
+  const Bytes bytes = TakeMemory(desc);
   std::vector<Item> items;
   Parse(bytes, 272, bytes.size(), 0, &items);
   ASSERT_GE(items.size(), 3u);

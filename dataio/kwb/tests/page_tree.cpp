@@ -166,3 +166,10 @@ std::string PageTree(HGLOBAL page) { return Run(page).out; }
 std::string PageShape(HGLOBAL page) { return Run(page, true).out; }
 
 size_t PageTreeObjects(HGLOBAL page) { return Run(page).position.size(); }
+
+int LiveGlobalBlocks() {
+  int n = 0;
+  for (unsigned h = 1; h <= 0xFFFF; ++h)
+    if (!(GlobalFlags(HGLOBAL(WORD(h))) & GMEM_INVALID_HANDLE)) ++n;
+  return n;
+}

@@ -14,5 +14,7 @@ std::string PageTree(HGLOBAL page);
 std::string PageShape(HGLOBAL page);
 // The number of objects in the tree, the page included.
 size_t PageTreeObjects(HGLOBAL page);
+// Global blocks alive now: a page and all it made must leave none behind.
+int LiveGlobalBlocks();
 
 #endif  // KWB_TESTS_PAGE_TREE_H

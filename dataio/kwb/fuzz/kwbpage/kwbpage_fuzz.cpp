@@ -22,13 +22,6 @@
 
 namespace {
 
-int LiveGlobalBlocks() {
-  int n = 0;
-  for (unsigned h = 1; h <= 0xFFFF; ++h)
-    if (!(GlobalFlags(HGLOBAL(WORD(h))) & GMEM_INVALID_HANDLE)) ++n;
-  return n;
-}
-
 HGLOBAL Block(const uint8_t* data, size_t size) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 4 + size);
   if (!block) return block;
