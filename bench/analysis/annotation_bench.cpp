@@ -11,7 +11,7 @@
 #include <pixor.h>
 #include <task_modes.h>
 
-#include "../bench_program.h"
+#include "image_bench_program.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,19 +22,6 @@ namespace {
 
 constexpr int kSide = 4096;
 HWND g_window;
-
-// A mid-grey 8-bit image with a grey colour table.
-HGLOBAL NewImage() {
-  HGLOBAL h = NEWDIB(BI_RGB, kSide, kSide, 8, HGLOBAL());
-  auto* p = static_cast<BYTE*>(GlobalLock(h));
-  auto* bi = reinterpret_cast<BITMAPINFOHEADER*>(p);
-  auto* table = reinterpret_cast<RGBQUAD*>(p + bi->biSize);
-  const DWORD colours = bi->biClrUsed ? bi->biClrUsed : 256;
-  for (DWORD i = 0; i < colours; ++i) table[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
-  std::memset(p + bi->biSize + colours * sizeof(RGBQUAD), 128, DWORD(kSide) * kSide);
-  GlobalUnlock(h);
-  return h;
-}
 
 void Send(MouseHandler h, UINT msg, WPARAM keys, int x, int y) {
   h(g_window, msg, keys, MAKELPARAM(x, y));
@@ -143,17 +130,5 @@ BENCHMARK(BM_BurnLayerRebuildRgb)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("PEXAL_SCREEN", "1024x768", 0);
-  return bench_program::Run(ANNOTATION_BENCH_MODULES, [&] {
-    if (!bench_program::OpenMaximisedImage(NewImage(), &g_window)) return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The drawn planes would ask to be saved at the close.
-    if (LPIMAGEPRIVDATA p = LockImageRecord(g_window)) {
-      for (OverlaySlot& s : p->Ovl) s.modified = 0;
-      UnlockImageRecord(g_window);
-    }
-    return 0;
-  });
+  return RunImageBenchmarks(ANNOTATION_BENCH_MODULES, kSide, &g_window, argc, argv);
 }

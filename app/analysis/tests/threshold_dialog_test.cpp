@@ -272,6 +272,8 @@ TEST_F(ThresholdDialogTest, OpeningShowsThePlanesPairsLiveAndCancelPutsEverythin
   EXPECT_EQ(afterPlane, before) << "Cancel builds nothing";
   EXPECT_EQ(after.peRed, 25) << "the image's own colours come back";
   EXPECT_EQ(after.peGreen, 25);
+  // Where no help pages are installed the help viewer says so in a box of its own.
+  std::erase_if(boxes, [](const ShownBox& b) { return b.text.rfind("Help is not installed", 0) == 0; });
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text,
             "While the Threshold dialog is up, only the currently selected overlay will be "
