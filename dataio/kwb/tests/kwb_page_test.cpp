@@ -294,6 +294,30 @@ TEST_F(KwbCraftedPageTest, BagMembersComeBackInTheirBag) {
   EXPECT_EQ(WORD(Get(members[0], SOA_OWNER)), W(children[0]));
 }
 
+TEST_F(KwbCraftedPageTest, OutOfMemoryEndsTheRead) {
+  const Bytes file = PageFile(Cat({Child(0x7100, 1, GPOT_LINE, SPA_CHILDREN, {}),
+                                   Child(0x7100, 2, GPOT_TEXT, SPA_CHILDREN, {})}));
+  // The stream's block is made before the faults start.
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 4 + file.size());
+  uint8_t* p = static_cast<uint8_t*>(GlobalLock(h));
+  const uint32_t stored = uint32_t(file.size()) + 1;
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(stored >> (8 * i));
+  std::memcpy(p + 4, file.data(), file.size());
+  GlobalUnlock(h);
+  KWBMEMDESC desc{};
+  desc[KWB_MEMDESC_HANDLE] = WORD(h);
+  page_ = NewPage();
+  WORD e = 0;
+  {
+    w16::testing::MemoryFaults faults;
+    faults.FailFrom(1, w16::testing::FaultHeap::Global);
+    e = KWBREADGPFROMFILEEX(HINSTANCE(), HWND(), page_, "", 0, desc, 0, 0, 0);
+  }
+  GlobalFree(h);
+  EXPECT_EQ(e, KWBERR_NOMEMORY) << "no object could be made: the read stops at the first";
+  EXPECT_TRUE(Children(page_).empty());
+}
+
 TEST_F(KwbCraftedPageTest, NestingDeeperThanSixtyFourLevelsEndsTheRead) {
   auto nested = [](int levels) {
     Bytes inner;
