@@ -296,3 +296,25 @@ TEST_F(InbralTest, TheExportCopyReleasesAPageWindowThatIsNotThere) {
   EXPECT_EQ(readDW(HINSTANCE(), frame_, source_, "C:\\DATA\\RUN1.KWB", nullptr, 0, 0, 0), 0);
   EXPECT_EQ(DWGETCOLUMNSIZE(Sheet(source_), 1), 10);
 }
+
+TEST_F(InbralTest, APageImportChecksItsArgumentsAndLeavesThePluginFree) {
+  MakeFile("C:\\DATA\\RUN1.KWB", 10, 2);
+  auto importPage = Entry<DWIMPORTPAGEPROC>(inbral_, "_IMPORTPAGE");
+  std::vector<std::string> bad;
+  for (int i = 0; i < 3; ++i)
+    h.whenIdle([] { return Caption(activeDialog()) == "MSGBOX"; },
+               [&] {
+                 bad.push_back(h.messageBoxText());
+                 h.answerMessageBox(IDOK);
+               });
+  EXPECT_EQ(importPage(HINSTANCE(), HWND(), frame_, ws_, 0, "C:\\DATA\\RUN1.KWB", "C:\\P.INI", 4, 0), 1);
+  EXPECT_EQ(importPage(HINSTANCE(), frame_, HWND(), ws_, 0, "C:\\DATA\\RUN1.KWB", "C:\\P.INI", 4, 0), 1);
+  EXPECT_EQ(importPage(HINSTANCE(), frame_, frame_, ws_, 0, nullptr, "C:\\P.INI", 4, 0), 1);
+  h.runUntilIdle();
+  EXPECT_EQ(bad.size(), 3u);
+  // The busy flag is taken for the call and given back: the next call
+  // reaches the read again (33045: no page window here).
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(importPage(HINSTANCE(), frame_, frame_, ws_, 0, "C:\\DATA\\RUN1.KWB", "C:\\P.INI", 4, 0),
+              KWBERR_BADHANDLE);
+}
