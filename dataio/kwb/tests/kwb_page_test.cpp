@@ -507,6 +507,56 @@ TEST_F(KwbPageFileTest, AStreamThatCannotGrowEndsTheWriteWithItsCode) {
   GlobalFree(HGLOBAL(desc[KWB_MEMDESC_HANDLE]));
 }
 
+// Presses Cancel in the page save's box once its text names a plot: the
+// box's text line is watched from the first pump on.
+WNDPROC g_textProc;
+HWND g_watchedBox;
+bool g_plotSeen;
+LRESULT CALLBACK WatchText(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_SETTEXT && lParam && !g_plotSeen &&
+      std::strncmp(reinterpret_cast<LPCSTR>(lParam), "Processing PLOT", 15) == 0) {
+    g_plotSeen = true;
+    PostMessage(g_watchedBox, WM_COMMAND, IDCANCEL, 0);
+  }
+  return CallWindowProc(g_textProc, hwnd, msg, wParam, lParam);
+}
+LRESULT CALLBACK WatchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_USER + 3) {
+    HWND box = FindWindow(nullptr, "Writing C:\\DATA\\P.KWB");
+    if (box && !g_textProc) {
+      g_watchedBox = box;
+      g_textProc = reinterpret_cast<WNDPROC>(SetWindowLong(
+          GetDlgItem(box, 100), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchText)));
+    }
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(KwbPageFileTest, ACancelWhileAPlotIsWrittenEndsTheSave) {
+  w16::testing::Harness h;
+  ASSERT_EQ(KWBWRITEGPTOFILEEX(HINSTANCE(), HWND(), page_, "C:\\DATA\\P.KWB", nullptr, 0, 0, 0), 0);
+  const std::string old = HostFile("DATA/P.KWB");
+  Add(page_, GPOT_LINE);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &WatchProc;
+  wc.lpszClassName = "WatchPlot";
+  RegisterClass(&wc);
+  HWND owner = CreateWindow("WatchPlot", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, HWND(), HMENU(),
+                            HINSTANCE(), nullptr);
+  g_textProc = nullptr;
+  g_plotSeen = false;
+  PostMessage(owner, WM_USER + 3, 0, 0);
+  EXPECT_EQ(KWBWRITEGPTOFILEEX(HINSTANCE(), owner, page_, "C:\\DATA\\P.KWB", nullptr, 0, 0,
+                               KWBF_PROGRESS),
+            KWB_CANCELLED);
+  EXPECT_TRUE(g_plotSeen);
+  h.runUntilIdle();
+  EXPECT_EQ(HostFile("DATA/P.KWB"), old) << "the target stays byte for byte";
+  DestroyWindow(owner);
+  h.runUntilIdle();
+}
+
 // A window that, from the progress box's pump, starts a second page read.
 WORD g_nested = 0;
 HGLOBAL g_nestedPage;
