@@ -52,6 +52,15 @@ class InbralTest : public dataio::testing::PluginTest {
 
   // A KWB file of rows × columns numbers (100 × column + row) written by
   // OUTBRAL's library from the source window.
+  // Answers the next count message boxes with OK, their texts into *texts.
+  void AnswerBoxes(int count, std::vector<std::string>* texts) {
+    for (int i = 0; i < count; ++i)
+      h.whenIdle([] { return Caption(activeDialog()) == "MSGBOX"; },
+                 [this, texts] {
+                   texts->push_back(h.messageBoxText());
+                   h.answerMessageBox(IDOK);
+                 });
+  }
   void MakeFile(const char* dos, WORD rows, WORD columns) {
     HDW s = Sheet(source_);
     DWCLEARWORKSHEET(s);
@@ -137,12 +146,7 @@ TEST_F(InbralTest, FilesItCannotReadAreReportedInWords) {
 TEST_F(InbralTest, BadArgumentsAndABusyPluginAreRefused) {
   auto import = Entry<DWIMPORTDATAPROC>(inbral_, "_IMPORTDATA");
   std::vector<std::string> bad;
-  for (int i = 0; i < 3; ++i)
-    h.whenIdle([] { return Caption(activeDialog()) == "MSGBOX"; },
-               [&] {
-                 bad.push_back(h.messageBoxText());
-                 h.answerMessageBox(IDOK);
-               });
+  AnswerBoxes(3, &bad);
   EXPECT_EQ(import(HINSTANCE(WORD(0x99)), frame_, ws_, 0, 0, "", "C:\\P.INI", 0, 0), 1);
   EXPECT_EQ(import(HINSTANCE(WORD(0x99)), frame_, ws_, 0, 0, "C:\\A.KWB", "", 0, 0), 1);
   EXPECT_EQ(import(HINSTANCE(), frame_, ws_, 0, 0, "C:\\A.KWB", "C:\\P.INI", 0, 0), 1);
@@ -271,12 +275,7 @@ TEST_F(InbralTest, APageExportIsRefusedUnlessItsArgumentsNameAPageWindow) {
   auto exportPage = Entry<DWEXPORTPAGEPROC>(outbral_, "_EXPORTPAGE");
   const HINSTANCE host = HINSTANCE(WORD(0x99));
   std::vector<std::string> bad;
-  for (int i = 0; i < 4; ++i)
-    h.whenIdle([] { return Caption(activeDialog()) == "MSGBOX"; },
-               [&] {
-                 bad.push_back(h.messageBoxText());
-                 h.answerMessageBox(IDOK);
-               });
+  AnswerBoxes(4, &bad);
   EXPECT_EQ(exportPage(HINSTANCE(), frame_, frame_, "C:\\DATA\\P.KWB", "KWB", "C:\\P.INI", 1, 0), 1);
   EXPECT_EQ(exportPage(host, HWND(), frame_, "C:\\DATA\\P.KWB", "KWB", "C:\\P.INI", 1, 0), 1);
   EXPECT_EQ(exportPage(host, frame_, HWND(), "C:\\DATA\\P.KWB", "KWB", "C:\\P.INI", 1, 0), 1);
@@ -301,12 +300,7 @@ TEST_F(InbralTest, APageImportChecksItsArgumentsAndLeavesThePluginFree) {
   MakeFile("C:\\DATA\\RUN1.KWB", 10, 2);
   auto importPage = Entry<DWIMPORTPAGEPROC>(inbral_, "_IMPORTPAGE");
   std::vector<std::string> bad;
-  for (int i = 0; i < 3; ++i)
-    h.whenIdle([] { return Caption(activeDialog()) == "MSGBOX"; },
-               [&] {
-                 bad.push_back(h.messageBoxText());
-                 h.answerMessageBox(IDOK);
-               });
+  AnswerBoxes(3, &bad);
   EXPECT_EQ(importPage(HINSTANCE(), HWND(), frame_, ws_, 0, "C:\\DATA\\RUN1.KWB", "C:\\P.INI", 4, 0), 1);
   EXPECT_EQ(importPage(HINSTANCE(), frame_, HWND(), ws_, 0, "C:\\DATA\\RUN1.KWB", "C:\\P.INI", 4, 0), 1);
   EXPECT_EQ(importPage(HINSTANCE(), frame_, frame_, ws_, 0, nullptr, "C:\\P.INI", 4, 0), 1);
