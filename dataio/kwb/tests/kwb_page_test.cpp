@@ -5,6 +5,7 @@
 #include <w16/testing/harness.h>
 #include <w16/testing/memory_faults.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -434,6 +435,39 @@ TEST_F(KwbPageTest, TheWriterPutsOutTheTablesForms) {
   }
   EXPECT_EQ(labels, 1) << "the page's label";
   EXPECT_EQ(texts, 1);
+  // The text's first tags, byte for byte: its number (2: the page's label,
+  // written first, has 1) immediate with flags 0x0E, its header, and its
+  // angle immediate in two bytes.
+  auto contains = [&](const Bytes& piece) {
+    return std::search(bytes.begin(), bytes.end(), piece.begin(), piece.end()) != bytes.end();
+  };
+  EXPECT_TRUE(contains({0x01, 0x70, 0x02, 0x0E, 0x02, 0x00, 0x00, 0x00, 0x10, 0x70, 0x05, 0x00,
+                        0x08, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x25, 0x01, 0x00, 0x00}));
+  EXPECT_TRUE(contains({0x09, 0x05, 0x02, 0x06, 0xC2, 0x01, 0x00, 0x00}));
+}
+
+TEST_F(KwbPageTest, AWorksheetReferenceIsStoredAsTypeThirteen) {
+  HGLOBAL page = NewPage();
+  HDW sheet = NewSheet();
+  Set(page, SPA_WORKSHEET, GPVALUE(sheet));
+  ASSERT_EQ(WORD(Get(page, SPA_WORKSHEET)), sheet);
+  std::vector<Item> items;
+  const Bytes bytes = WritePage(page);
+  Parse(bytes, 272, bytes.size(), 0, &items);
+  bool found = false;
+  for (const Item& it : items) {
+    if (it.id != SPA_WORKSHEET) continue;
+    found = true;
+    EXPECT_EQ(it.type, 20);
+    ASSERT_EQ(it.data.size(), 8u);
+    EXPECT_NE(it.data[0], 0) << "a number";
+    EXPECT_EQ(Bytes(it.data.begin() + 4, it.data.end()), LE(13, 4));
+  }
+  EXPECT_TRUE(found);
+  // Read back, it binds nothing: the reading window's worksheet stays.
+  HGLOBAL back = NewPage();
+  EXPECT_EQ(ReadPage(bytes, back), 0);
+  EXPECT_EQ(WORD(Get(back, SPA_WORKSHEET)), 0);
 }
 
 class KwbPageFileTest : public KwbPageTest {
