@@ -156,3 +156,29 @@ TEST_F(PageWindowTest, CommandsReachTheirStandInsAndCutDeletesTheSelection) {
   EXPECT_EQ(GPGETOBJECTTYPE(keep), GPOT_SOLID);
   EXPECT_EQ(GPGETPAGEATTRIBUTEDIRECT(page, SPA_SELECTEDCOUNT, nullptr), 0);
 }
+
+// Paste takes a DIB first, so the paste query answers for one too.
+TEST_F(PageWindowTest, PasteQueryAnswersForEachFormatPasteTakes) {
+  HWND window = OpenPage();
+  ASSERT_TRUE(window);
+  const UINT formats[] = {CF_DIB, CF_BITMAP, GPGetPageClipboardFormat(), CF_TEXT};
+  for (UINT format : formats) {
+    SCOPED_TRACE(format);
+    ASSERT_TRUE(OpenClipboard(window));
+    EmptyClipboard();
+    if (format == CF_BITMAP) {
+      HDC screen = GetDC(HWND());
+      SetClipboardData(CF_BITMAP, CreateCompatibleBitmap(screen, 4, 4));
+      ReleaseDC(HWND(), screen);
+    } else {
+      HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, 64);
+      SetClipboardData(format, block);
+    }
+    CloseClipboard();
+    EXPECT_EQ(SendMessage(window, 0x141D, 0, 0) != 0, format != CF_TEXT);
+  }
+  OpenClipboard(window);
+  EmptyClipboard();
+  CloseClipboard();
+  EXPECT_EQ(SendMessage(window, 0x141D, 0, 0), 0) << "an empty clipboard";
+}
