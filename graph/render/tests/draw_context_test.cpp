@@ -178,6 +178,21 @@ TEST_F(DrawContextTest, DottedWidthOneSetsEveryFourthPixel) {
   DeleteObject(GPSelectPen(context, previous));
 }
 
+// Runs of drawn pixels are drawn together along rows and columns: the
+// pixels are the same in every direction.
+TEST_F(DrawContextTest, DashesAlongColumnsAndDiagonalsSetTheirPixels) {
+  HPEN previous = GPSetLinePen(context, 4, 1, 0, nullptr);  // Medium Dash: 8 on, 3 off
+  GPMoveTo(context, 3, 0);
+  GPLineTo(context, 3, 30);
+  GPMoveTo(context, 40, 30);
+  GPLineTo(context, 10, 0);
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_EQ(Black(3, i), i % 11 < 8) << "column, " << i;
+    EXPECT_EQ(Black(40 - i, 30 - i), i % 11 < 8) << "diagonal, " << i;
+  }
+  DeleteObject(GPSelectPen(context, previous));
+}
+
 TEST_F(DrawContextTest, DashesCarryOnAcrossSegmentsAndRestartAtAMove) {
   struct Style {
     short style;
