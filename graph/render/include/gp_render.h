@@ -185,8 +185,20 @@ void GPInvalidateObjectExtent(LPGPOBJECT rec);
 GPVALUE GPNotifyPageSubscribersByHandle(HGLOBAL hPage, WORD wCode, WORD wArg, GPVALUE value);
 
 // Selection handles and highlights.
+// The handle code (0..8) under the point among the handle bits, or -1, in
+// device pixels of the handle context (else the screen at real size); the
+// size is the caller's half width and is not needed here.
 short GPHitTestRectHandles(LPCRECT16 rect, POINT16 pt, WORD wHandles, short size);
+// The handle squares of the bits, in R2_NOT: drawing twice erases.
 WORD GPDrawRectHandles(GPDrawContext FAR* context, LPCRECT16 rect, WORD wHandles, BOOL filled);
+// The point of handle code 0..8 on the rectangle; 0x8D04 without one.
+WORD GPHandlePoint(LPCRECT16 rect, short code, POINT16 FAR* out);
+BOOL GPHitTestPointHandle(POINT16 handle, POINT16 pt);
+// The handles' half size in device pixels (from the first painting DC, else
+// the screen), and the context whose mapping handle queries use (0: the
+// screen at real size); the previous one is answered.
+void GPGetHandleSize(short FAR* hx, short FAR* hy);
+GPDrawContext FAR* GPSetHandleContext(GPDrawContext FAR* context);
 void GPDrawXorOutline(GPDrawContext FAR* context, LPGPOBJECT rec);
 WORD GPDrawXorShape(GPDrawContext FAR* context, LPCVOID recordOrShape);
 

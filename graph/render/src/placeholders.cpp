@@ -53,21 +53,12 @@ void ResetRenderPlaceholders() {
   g_notifyOverridden = false;
   // Pending updates of earlier tests' pages would be run at once.
   ResetPageLibrary();
+  ResetHandleSize();
 }
 }  // namespace lorva::testing
 
 // --- Selection handles and highlights (selection and drawing issues) --------
 
-short GPHitTestRectHandles(LPCRECT16, POINT16 pt, WORD wHandles, short size) {
-  Record("GPHitTestRectHandles", wHandles, MAKELONG(WORD(pt.x), WORD(pt.y)), size);
-  return -1;
-}
-
-WORD GPDrawRectHandles(GPDrawContext FAR* context, LPCRECT16, WORD wHandles, BOOL filled) {
-  Record("GPDrawRectHandles", wHandles, filled,
-         reinterpret_cast<GPVALUE>(context));
-  return 0;
-}
 
 
 // --- Validation (object validation issue) -----------------------------------
@@ -166,10 +157,6 @@ WORD GPDrawLineXorShape(GPDrawContext FAR* context, LPGPOBJECT rec) {
   return 0;
 }
 
-void GPDrawPointHandle(GPDrawContext FAR* context, POINT16 pt, BOOL filled) {
-  Record("GPDrawPointHandle", WORD(filled), MAKELONG(WORD(pt.x), WORD(pt.y)),
-         reinterpret_cast<GPVALUE>(context));
-}
 
 void GPDrawSolidShape(GPDrawContext FAR* context, LPGPOBJECT rec, HPEN pen, HBRUSH brush) {
   Record("GPDrawSolidShape", rec ? rec->hEgo : 0, GPVALUE(static_cast<WORD>(pen)),
@@ -285,7 +272,6 @@ WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND, LPVOID) {
 
 // --- Selection handles (selection and tools issue) ------------------------------
 
-void GPInitHandleSize(HDC hdc) { Record("GPInitHandleSize", static_cast<WORD>(hdc)); }
 
 void GPPageMouseMessage(HWND hwnd, LPGPPAGEVIEW, UINT message, WPARAM, LPARAM) {
   Record("GPPageMouseMessage", static_cast<WORD>(hwnd), GPVALUE(message));

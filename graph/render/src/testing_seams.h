@@ -32,6 +32,8 @@ short RemapOffset();
 // All of the above, back to an empty log, no answer override and no
 // offset.
 void ResetRenderPlaceholders();
+// The selection handles' size unknown again, and no handle context.
+void ResetHandleSize();
 
 // The page library back to unloaded: classes unregistered, the clipboard
 // page and the pages waiting for deletion deleted, the timer stopped.
