@@ -437,9 +437,10 @@ LRESULT GPPaintPageWindow(HWND hwnd, LPGPPAGEVIEW view, BOOL mdi);
 // put back), in its record, so that nothing is marked and no update
 // scheduled; the previous word.
 DWORD GPSetPageFlagsQuietly(HGLOBAL hPage, DWORD flags, bool command);
-// Stand-ins until the selection tools, the clipboard, printing and undo
-// land: the handle size from a DC, the mouse routing, selection refresh and
-// operations (the attribute applied), the clipboard's and undo's entries.
+// The handle size from the first painting DC. Stand-ins until the
+// selection tools, the clipboard and printing land: the mouse routing,
+// selection refresh and operations (the attribute applied), the clipboard's
+// entries.
 void GPInitHandleSize(HDC hdc);
 void GPPageMouseMessage(HWND hwnd, LPGPPAGEVIEW view, UINT message, WPARAM wParam, LPARAM lParam);
 void GPRefreshSelection(HWND hwnd, GPDrawContext FAR* context, LPGPPAGEVIEW view);
@@ -452,8 +453,15 @@ HANDLE GPMakeClipboardData(HWND hwnd, UINT format, HGLOBAL hPage);
 LRESULT GPClipboardFormatQuery(WPARAM wParam, LPARAM lParam);
 BOOL GPPrintPage(HWND hwnd, HDC hdc, LPCSTR lpszName);
 WORD GPSetPageSizeFromPrinter(HGLOBAL hPage, HDC hdc, WORD flags);
+
+// Undo and redo of a page: one slot, which belongs to the page it was saved
+// for. The save keeps at most 47 characters of the description; the text
+// ("Undo ..." or "Redo ...", empty for another page's slot) is copied into
+// at most size bytes and answers its length + 1; an undo answers 0, 0x8D09
+// without a copy of this page, 0x8D05 when the page could not be filled
+// again from it (the page then holds what it held before).
 WORD GPSaveUndo(HGLOBAL hPage, LPCSTR lpszText);
-WORD GPUndoText(LPSTR buffer, WORD size);
+WORD GPUndoText(HGLOBAL hPage, LPSTR buffer, WORD size);
 WORD GPUndo(HGLOBAL hPage);
 
 // The page window's private messages (TRUE when handled, the answer in

@@ -227,9 +227,7 @@ WORD GPSetTool(HWND hwnd, LPGPPAGEVIEW view, WORD tool) {
   return 0;
 }
 
-void GPDiscardUndo(void) { Record("GPDiscardUndo", 0); }
 
-void GPForgetUndo(HGLOBAL hPage) { Record("GPForgetUndo", GPWord(hPage)); }
 
 // --- Graphs and plots (graph rendering and plot validation issues) ------------
 
@@ -319,17 +317,4 @@ BOOL GPPrintPage(HWND hwnd, HDC, LPCSTR) {
 WORD GPSetPageSizeFromPrinter(HGLOBAL hPage, HDC, WORD) {
   Record("GPSetPageSizeFromPrinter", GPWord(hPage));
   return 0;
-}
-WORD GPSaveUndo(HGLOBAL hPage, LPCSTR) {
-  Record("GPSaveUndo", GPWord(hPage));
-  return 0;
-}
-WORD GPUndoText(LPSTR buffer, WORD size) {
-  Record("GPUndoText", size);
-  if (buffer && size) buffer[0] = 0;
-  return 1;
-}
-WORD GPUndo(HGLOBAL hPage) {
-  Record("GPUndo", GPWord(hPage));
-  return GPERR_BUSY;
 }

@@ -34,6 +34,8 @@ short RemapOffset();
 void ResetRenderPlaceholders();
 // The selection handles' size unknown again, and no handle context.
 void ResetHandleSize();
+// The hidden page the undo slot holds, 0 when empty.
+HGLOBAL UndoPage();
 
 // The page library back to unloaded: classes unregistered, the clipboard
 // page and the pages waiting for deletion deleted, the timer stopped.

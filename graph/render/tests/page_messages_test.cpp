@@ -140,7 +140,7 @@ TEST_F(PageWindowTest, CommandsReachTheirStandInsAndCutDeletesTheSelection) {
   EXPECT_EQ(called("GPCopySelection"), 1);
   EXPECT_EQ(called("GPClearSelection"), 1);
   EXPECT_EQ(Low(SendMessage(w, 0x1420, 0, 0)), GPERR_BUSY) << "nothing to undo";
-  EXPECT_EQ(SendMessage(w, 0x141F, 10, 0), 2);
+  EXPECT_EQ(SendMessage(w, 0x141F, 10, 0), 6) << "\"Undo \" and no description";
   SendMessage(w, WM_LBUTTONDOWN, 0, MAKELONG(5, 5));
   EXPECT_EQ(called("GPPageMouseMessage"), 1);
 
