@@ -81,6 +81,15 @@ enum Position { kNone = -1, kCentre, kLow, kHigh };  // left/top, right/bottom
 
 bool Within(LONG v, LONG from, LONG to) { return v >= from && v <= to; }
 
+// The first band, centre, low edge or high edge, whose handles are shown
+// and that holds the coordinate.
+Position BandOf(WORD bits, const WORD masks[3], LONG v, LONG centre, LONG low, LONG high, short h) {
+  if ((bits & masks[0]) && Within(v, centre - h, centre + h)) return kCentre;
+  if ((bits & masks[1]) && Within(v, low - 2 * h, low)) return kLow;
+  if ((bits & masks[2]) && Within(v, high, high + 2 * h)) return kHigh;
+  return kNone;
+}
+
 // The x and y span of a handle code's square; false for codes without one.
 bool Square(const Bands& b, int code, LONG* x0, LONG* x1, LONG* y0, LONG* y1) {
   static constexpr Position kX[9] = {kCentre, kCentre, kCentre, kLow, kHigh, kLow, kHigh, kLow, kHigh};
@@ -166,20 +175,12 @@ short GPHitTestRectHandles(LPCRECT16 rect, POINT16 pt, WORD wHandles, short size
   if (!rect) return -1;
   const Bands b = BandsOf(g_current, *rect);
   const POINT p = ToDevice(g_current, pt);
-  Position y = kNone, x = kNone;
-  if ((wHandles & 0x64) && Within(p.y, b.cy - b.hy, b.cy + b.hy))
-    y = kCentre;
-  else if ((wHandles & 0x188) && Within(p.y, b.top - 2 * b.hy, b.top))
-    y = kLow;
-  else if ((wHandles & 0x610) && Within(p.y, b.bottom, b.bottom + 2 * b.hy))
-    y = kHigh;
+  // The handles of a centre, top and bottom row; of a centre, left and
+  // right column.
+  static constexpr WORD kRows[3] = {0x64, 0x188, 0x610}, kColumns[3] = {0x1C, 0x2A0, 0x540};
+  const Position y = BandOf(wHandles, kRows, p.y, b.cy, b.top, b.bottom, b.hy);
   if (y == kNone) return -1;
-  if ((wHandles & 0x1C) && Within(p.x, b.cx - b.hx, b.cx + b.hx))
-    x = kCentre;
-  else if ((wHandles & 0x2A0) && Within(p.x, b.left - 2 * b.hx, b.left))
-    x = kLow;
-  else if ((wHandles & 0x540) && Within(p.x, b.right, b.right + 2 * b.hx))
-    x = kHigh;
+  const Position x = BandOf(wHandles, kColumns, p.x, b.cx, b.left, b.right, b.hx);
   if (x == kNone) return -1;
   static constexpr short kCodes[3][3] = {{0, 1, 2}, {3, 5, 7}, {4, 6, 8}};  // [x][y]
   return kCodes[x][y];

@@ -298,6 +298,9 @@ void Step(Input& in) {
       // Commands 768..771 most of the time, any other now and then.
       WPARAM wParam = message == WM_COMMAND && (in.byte() & 3) ? 768 + in.byte() % 4 : in.word();
       LPARAM lParam = Value(in, message, target);
+      // The drawing ids' value is a drawing context, which no host sends:
+      // a buffer of bytes would be read as one.
+      if (FuzzDrawing::Carries(WORD(wParam)) && lParam == g_buffer.Pointer()) lParam = 0;
       if (op % 16 == 13)
         SendMessage(PageWindow(target), message, wParam, lParam);
       else
