@@ -132,12 +132,6 @@ void GPSelectionExtent(LPGPPAGE page, LPRECT16 out) {
 
 void GPGroupSelection(LPGPPAGE page) { Record("GPGroupSelection", page ? page->header.hEgo : 0); }
 void GPUngroupSelection(LPGPPAGE page) { Record("GPUngroupSelection", page ? page->header.hEgo : 0); }
-void GPBringSelectionToFront(LPGPPAGE page) {
-  Record("GPBringSelectionToFront", page ? page->header.hEgo : 0);
-}
-void GPSendSelectionToBack(LPGPPAGE page) {
-  Record("GPSendSelectionToBack", page ? page->header.hEgo : 0);
-}
 
 
 // --- Drawing of lines and solids (rendering issue) ----------------------------

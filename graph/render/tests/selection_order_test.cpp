@@ -1,0 +1,68 @@
+// The selection brought to the front and sent to the back of five children.
+#include <w16/testing/memory_faults.h>
+
+#include <vector>
+
+#include "page_fixture.h"
+
+namespace {
+
+class SelectionOrder : public PageWindowTest {
+ protected:
+  void SetUp() override {
+    PageWindowTest::SetUp();
+    window = OpenPage();
+    page = PageOf(window);
+    for (int i = 0; i < 5; ++i) {
+      HGLOBAL line = GPCreateTypedObject(page, GPOT_LINE, HGLOBAL(), 0);
+      GPSETPAGEATTRIBUTEDIRECT(page, SPA_ADDCHILD, GPVALUE(GPWord(line)));
+      children.push_back(GPWord(line));
+    }
+  }
+  std::vector<WORD> Order() const {
+    std::vector<WORD> out;
+    GPObjectLock rec(page);
+    for (LONG i = 0;; ++i) {
+      WORD c = GPChildAt(rec.as<GPPageRecord>()->hChildren, i);
+      if (!c) break;
+      out.push_back(c);
+    }
+    return out;
+  }
+  void Select(std::initializer_list<int> which) {
+    GPSETPAGEATTRIBUTEDIRECT(page, SPA_DESELECT, 0);
+    for (int i : which) GPSETPAGEATTRIBUTEDIRECT(page, SPA_SELECTADD, children[i]);
+  }
+  std::vector<WORD> Of(std::initializer_list<int> which) const {
+    std::vector<WORD> out;
+    for (int i : which) out.push_back(children[i]);
+    return out;
+  }
+  HWND window{};
+  HGLOBAL page{};
+  std::vector<WORD> children;
+};
+
+}  // namespace
+
+TEST_F(SelectionOrder, BackReversesAndFrontKeepsTheOrder) {
+  Select({1, 2});
+  GPSETPAGEATTRIBUTEDIRECT(page, SPA_TOBACK, 0);
+  EXPECT_EQ(Order(), Of({2, 1, 0, 3, 4})) << "third, second, first, fourth, fifth";
+  Select({2, 0});
+  GPSETPAGEATTRIBUTEDIRECT(page, SPA_TOFRONT, 0);
+  EXPECT_EQ(Order(), Of({1, 3, 4, 2, 0})) << "drawn last, in the order they had";
+  GPSETPAGEATTRIBUTEDIRECT(page, SPA_DESELECT, 0);
+  GPSETPAGEATTRIBUTEDIRECT(page, SPA_TOFRONT, 0);
+  EXPECT_EQ(Order(), Of({1, 3, 4, 2, 0})) << "nothing selected, nothing moves";
+}
+
+TEST_F(SelectionOrder, AChildWhoseNodeCannotBeMadeStaysOnThePage) {
+  Select({1, 3});
+  for (WORD id : {WORD(SPA_TOFRONT), WORD(SPA_TOBACK)}) {
+    w16::testing::MemoryFaults faults;
+    faults.FailFrom(1, w16::testing::FaultHeap::Local);
+    GPSETPAGEATTRIBUTEDIRECT(page, id, 0);
+  }
+  EXPECT_EQ(Order(), Of({0, 1, 2, 3, 4}));
+}
