@@ -130,8 +130,6 @@ void GPSelectionExtent(LPGPPAGE page, LPRECT16 out) {
   GPDELETEOBJECTDIRECT(collector);
 }
 
-void GPGroupSelection(LPGPPAGE page) { Record("GPGroupSelection", page ? page->header.hEgo : 0); }
-void GPUngroupSelection(LPGPPAGE page) { Record("GPUngroupSelection", page ? page->header.hEgo : 0); }
 
 
 // --- Drawing of lines and solids (rendering issue) ----------------------------

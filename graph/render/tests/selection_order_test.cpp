@@ -66,3 +66,34 @@ TEST_F(SelectionOrder, AChildWhoseNodeCannotBeMadeStaysOnThePage) {
   }
   EXPECT_EQ(Order(), Of({0, 1, 2, 3, 4}));
 }
+
+TEST_F(SelectionOrder, GroupAndUngroupGiveTheMembersBackInOrder) {
+  const int globals = LiveGlobalBlocks();
+  Select({1, 3});
+  GPSETPAGEATTRIBUTEDIRECT(page, SPA_GROUP, 0);
+  std::vector<WORD> order = Order();
+  ASSERT_EQ(order.size(), 4u);
+  EXPECT_EQ(std::vector<WORD>(order.begin(), order.begin() + 3), Of({0, 2, 4}));
+  const WORD bag = order[3];
+  EXPECT_EQ(GPGETOBJECTTYPE(GPHandle(bag)), GPOT_BAG);
+  EXPECT_EQ(GPGETPAGEATTRIBUTEDIRECT(page, SPA_SELECTION, nullptr), bag) << "the bag is primary";
+  EXPECT_TRUE(GPGETOBJECTATTRIBUTEDIRECT(GPHandle(bag), SOA_SELECTED, nullptr));
+  {
+    GPObjectLock rec(GPHandle(bag));
+    HLOCAL members = rec.as<GPBagRecord>()->hMembers;
+    EXPECT_EQ(GPChildAt(members, 0), children[1]);
+    EXPECT_EQ(GPChildAt(members, 1), children[3]);
+  }
+
+  Select({});
+  GPSETPAGEATTRIBUTEDIRECT(page, SPA_SELECTADD, bag);
+  GPSETPAGEATTRIBUTEDIRECT(page, SPA_UNGROUP, 0);
+  EXPECT_EQ(Order(), Of({0, 2, 4, 1, 3})) << "the members at the end, in their order";
+  EXPECT_EQ(GPGETPAGEATTRIBUTEDIRECT(page, SPA_SELECTION, nullptr), children[3]);
+  EXPECT_EQ(GPGETOBJECTTYPE(GPHandle(bag)), 0xFFFF) << "the bag is gone";
+  EXPECT_EQ(LiveGlobalBlocks(), globals) << "and nothing else";
+
+  Select({});
+  GPSETPAGEATTRIBUTEDIRECT(page, SPA_GROUP, 0);
+  EXPECT_EQ(Order().size(), 5u) << "nothing selected: no empty bag";
+}
