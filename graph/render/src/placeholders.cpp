@@ -267,14 +267,6 @@ void GPPageMouseMessage(HWND hwnd, LPGPPAGEVIEW, UINT message, WPARAM, LPARAM) {
   Record("GPPageMouseMessage", static_cast<WORD>(hwnd), GPVALUE(message));
 }
 
-void GPRefreshSelection(HWND hwnd, GPDrawContext FAR*, LPGPPAGEVIEW) {
-  Record("GPRefreshSelection", static_cast<WORD>(hwnd));
-}
-
-GPVALUE GPSelectionOp(HWND hwnd, LPGPPAGEVIEW view, WORD wAttr, GPVALUE value, BOOL) {
-  Record("GPSelectionOp", static_cast<WORD>(hwnd), wAttr, value);
-  return view ? GPSETPAGEATTRIBUTEDIRECT(view->hPage, wAttr, value) : 0;
-}
 
 // --- Clipboard, printing and undo (clipboard and printing issue) ---------------
 

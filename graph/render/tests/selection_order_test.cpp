@@ -1,4 +1,5 @@
-// The selection brought to the front and sent to the back of five children.
+// The selection of five children brought to the front, sent to the back,
+// grouped and ungrouped, and aligned through the page window's messages.
 #include <w16/testing/memory_faults.h>
 
 #include <vector>
@@ -96,4 +97,36 @@ TEST_F(SelectionOrder, GroupAndUngroupGiveTheMembersBackInOrder) {
   Select({});
   GPSETPAGEATTRIBUTEDIRECT(page, SPA_GROUP, 0);
   EXPECT_EQ(Order().size(), 5u) << "nothing selected: no empty bag";
+}
+
+// Through the page window's messages: the order operations, an alignment
+// to each other and a value that is none.
+TEST_F(SelectionOrder, MessagesRunTheOperationsBetweenTheHandles) {
+  Select({1, 2});
+  SendMessage(window, 0x1417, 0, 0);
+  EXPECT_EQ(Order(), Of({2, 1, 0, 3, 4}));
+  SendMessage(window, 0x1418, 0, 0);
+  EXPECT_EQ(Order(), Of({0, 3, 4, 2, 1}));
+
+  HGLOBAL a = GPCreateTypedObject(page, GPOT_SOLID, HGLOBAL(), 0);
+  HGLOBAL b = GPCreateTypedObject(page, GPOT_SOLID, HGLOBAL(), 0);
+  for (HGLOBAL h : {a, b}) GPSETPAGEATTRIBUTEDIRECT(page, SPA_ADDCHILD, GPVALUE(GPWord(h)));
+  RECT16 ea{100, 500, 300, 200}, eb{400, 900, 700, 600};
+  GPSETOBJECTATTRIBUTEDIRECT(a, SOA_EXTENT, reinterpret_cast<GPVALUE>(&ea));
+  GPSETOBJECTATTRIBUTEDIRECT(b, SOA_EXTENT, reinterpret_cast<GPVALUE>(&eb));
+  GPSETPAGEATTRIBUTEDIRECT(page, SPA_DESELECT, 0);
+  GPSETPAGEATTRIBUTEDIRECT(page, SPA_SELECTADD, GPWord(a));
+  GPSETPAGEATTRIBUTEDIRECT(page, SPA_SELECTADD, GPWord(b));
+  auto extent = [](HGLOBAL h) {
+    RECT16 r{};
+    GPGETOBJECTATTRIBUTEDIRECT(h, SOA_EXTENT, &r);
+    return r;
+  };
+  SendMessage(window, 0x1421, 7, 0);  // not an alignment
+  EXPECT_EQ(extent(a).left, 100);
+  EXPECT_EQ(extent(b).left, 400);
+  SendMessage(window, 0x1421, 1, 0);  // left edges, to each other
+  EXPECT_EQ(extent(a).left, 100);
+  EXPECT_EQ(extent(b).left, 100);
+  EXPECT_EQ(extent(b).right, 400) << "moved, not resized";
 }
