@@ -212,12 +212,6 @@ void GPSetNumberRegionTexts(HGLOBAL hText, WORD which, LPCSTR text) {
 
 // --- Tools and undo (selection and tools issue) --------------------------------
 
-WORD GPSetTool(HWND hwnd, LPGPPAGEVIEW view, WORD tool) {
-  Record("GPSetTool", static_cast<WORD>(hwnd), tool);
-  if (tool < 1 || tool > 5) return GPERR_CORRUPT;
-  if (view) view->wTool = WORD(tool - 1);
-  return 0;
-}
 
 
 

@@ -130,3 +130,27 @@ TEST_F(SelectionOrder, MessagesRunTheOperationsBetweenTheHandles) {
   EXPECT_EQ(extent(b).left, 100);
   EXPECT_EQ(extent(b).right, 400) << "moved, not resized";
 }
+
+// Switching tools empties the selection and gives the default solid the
+// shape the rectangle and ellipse tools draw; the current tool again does
+// nothing.
+TEST_F(SelectionOrder, SwitchingToolsShapesTheDefaultSolidAndDeselects) {
+  LPGPPAGEVIEW view = View(window);
+  ASSERT_TRUE(view->hDefaultSolid) << "an MDI page window has its default objects";
+  auto shape = [&] { return GPGETOBJECTATTRIBUTEDIRECT(view->hDefaultSolid, SOA_SHAPE, nullptr); };
+  auto selected = [&] { return GPGETPAGEATTRIBUTEDIRECT(page, SPA_SELECTION, nullptr); };
+  Select({1});
+  EXPECT_EQ(SendMessage(window, 0x1410, 4, 0), 0);
+  EXPECT_EQ(shape(), GPSHAPE_ELLIPSE);
+  EXPECT_EQ(selected(), 0) << "deselected";
+  EXPECT_EQ(view->wTool, 3);
+  Select({2});
+  EXPECT_EQ(SendMessage(window, 0x1410, 4, 0), 0);
+  EXPECT_EQ(selected(), children[2]) << "the current tool again: nothing";
+  EXPECT_EQ(SendMessage(window, 0x1410, 3, 0), 0);
+  EXPECT_EQ(shape(), GPSHAPE_RECT);
+  EXPECT_EQ(SendMessage(window, 0x1410, 2, 0), 0);
+  EXPECT_EQ(shape(), GPSHAPE_RECT) << "the line tool leaves it";
+  EXPECT_EQ(LOWORD(SendMessage(window, 0x1410, 6, 0)), GPERR_CORRUPT) << "tool 6 refused";
+  EXPECT_EQ(view->wTool, 1);
+}
