@@ -443,6 +443,9 @@ DWORD GPSetPageFlagsQuietly(HGLOBAL hPage, DWORD flags, bool command);
 // entries.
 void GPInitHandleSize(HDC hdc);
 void GPPageMouseMessage(HWND hwnd, LPGPPAGEVIEW view, UINT message, WPARAM wParam, LPARAM lParam);
+// The handle code under a client point on the page's primary selected
+// object, -1 for none.
+short GPHandleUnderPoint(HWND hwnd, LPGPPAGEVIEW view, POINT device);
 void GPRefreshSelection(HWND hwnd, GPDrawContext FAR* context, LPGPPAGEVIEW view);
 GPVALUE GPSelectionOp(HWND hwnd, LPGPPAGEVIEW view, WORD wAttr, GPVALUE value, BOOL refresh);
 WORD GPCopySelection(HWND hwnd);

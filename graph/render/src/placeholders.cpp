@@ -54,6 +54,7 @@ void ResetRenderPlaceholders() {
   // Pending updates of earlier tests' pages would be run at once.
   ResetPageLibrary();
   ResetHandleSize();
+  ResetMouseState();
 }
 }  // namespace lorva::testing
 
@@ -257,9 +258,6 @@ WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND, LPVOID) {
 // --- Selection handles (selection and tools issue) ------------------------------
 
 
-void GPPageMouseMessage(HWND hwnd, LPGPPAGEVIEW, UINT message, WPARAM, LPARAM) {
-  Record("GPPageMouseMessage", static_cast<WORD>(hwnd), GPVALUE(message));
-}
 
 
 // --- Clipboard, printing and undo (clipboard and printing issue) ---------------

@@ -34,6 +34,8 @@ short RemapOffset();
 void ResetRenderPlaceholders();
 // The selection handles' size unknown again, and no handle context.
 void ResetHandleSize();
+// No button down, no drag.
+void ResetMouseState();
 // The hidden page the undo slot holds, 0 when empty.
 HGLOBAL UndoPage();
 
