@@ -429,6 +429,7 @@ std::vector<BYTE> BlockBytes(HGLOBAL h) {
 TEST_F(CountingDialogTest, FillHolesCancelledPartWayThroughFillingPutsThePlaneBack) {
   std::vector<BYTE> before, after;
   bool stoppedWhileFilling = false, cancelShown = true, modified = true, stillPainted = true;
+  int locksLeft = -1;
   ASSERT_EQ(Run("", [&] {
               // A ring round most of a 64 x 64 image: the fill pass reaches
               // the hole's lower rows before its first update, at row 10.
@@ -455,6 +456,7 @@ TEST_F(CountingDialogTest, FillHolesCancelledPartWayThroughFillingPutsThePlaneBa
                 if (r) UnlockImageRecord(w);
                 return set;
               };
+              const int locksBefore = HeldGlobalLocks();
               ProgressCanceller canceller("Filling holes...", filling);
               OnAuto([&](HWND d) {
                 PostMessage(d, WM_COMMAND, IDC_AUTO_FILLHOLES, 0);
@@ -476,6 +478,7 @@ TEST_F(CountingDialogTest, FillHolesCancelledPartWayThroughFillingPutsThePlaneBa
               POINT pt{0, 0};
               ImagePixelToClient(w, POINT{5, 5}, &pt);
               stillPainted = ShownPixel(harness, w, pt.x, pt.y) == colour;
+              locksLeft = HeldGlobalLocks() - locksBefore;
               Forget(w);
             }),
             0);
@@ -486,6 +489,7 @@ TEST_F(CountingDialogTest, FillHolesCancelledPartWayThroughFillingPutsThePlaneBa
   EXPECT_FALSE(stillPainted) << "the filled rows are painted over again";
   EXPECT_FALSE(cancelShown) << "a cancelled fill does not offer Close";
   EXPECT_TRUE(boxes.empty()) << "no message for a cancel";
+  EXPECT_EQ(locksLeft, 0) << "nothing stays locked";
 }
 
 TEST_F(CountingDialogTest, FastCountCancelledSaysSoAndCountsWithoutABox) {
