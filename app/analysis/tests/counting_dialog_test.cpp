@@ -50,15 +50,19 @@ class CountingDialogTest : public PexalTest {
     Pump();
   }
   // A ring and a separate diagonal pair in the source overlay (slot 0).
+  // The square outline from (lo, lo) to (hi, hi) in slot 0.
+  static void DrawRing(short lo, short hi) {
+    for (short k = lo; k <= hi; ++k) {
+      SetOverlayPixel(k, lo, 0);
+      SetOverlayPixel(k, hi, 0);
+      SetOverlayPixel(lo, k, 0);
+      SetOverlayPixel(hi, k, 0);
+    }
+  }
   static void DrawObjects() {
     SetWordSetting(SettingSourceOverlay, 0);
     CreateOverlayPlane(0);
-    for (short k = 4; k <= 10; ++k) {
-      SetOverlayPixel(k, 4, 0);
-      SetOverlayPixel(k, 10, 0);
-      SetOverlayPixel(4, k, 0);
-      SetOverlayPixel(10, k, 0);
-    }
+    DrawRing(4, 10);
     SetOverlayPixel(16, 15, 0);
     SetOverlayPixel(17, 16, 0);
   }
@@ -438,12 +442,7 @@ TEST_F(CountingDialogTest, FillHolesCancelledPartWayThroughFillingPutsThePlaneBa
                                                    0, 1.0, nullptr, "C:\\RING.TIF", &w));
               SetWordSetting(SettingSourceOverlay, 0);
               CreateOverlayPlane(0);
-              for (short k = 3; k <= 60; ++k) {
-                SetOverlayPixel(k, 3, 0);
-                SetOverlayPixel(k, 60, 0);
-                SetOverlayPixel(3, k, 0);
-                SetOverlayPixel(60, k, 0);
-              }
+              DrawRing(3, 60);
               LPIMAGEPRIVDATA p = LockImageRecord(w);
               p->Ovl[0].modified = 0;
               before = BlockBytes(p->Ovl[0].plane);
