@@ -1,0 +1,118 @@
+// The wide forms of the blit loops against the plain ones, on random input.
+#include "gdi/byte_lookup.h"
+#include "gdi/raster.h"
+#include "raster_fixture.h"
+
+#include <gtest/gtest.h>
+#include <w16/gdi.h>
+
+#include <array>
+#include <random>
+#include <vector>
+
+namespace w16::gdi {
+namespace {
+
+using testing::Canvas;
+
+TEST(FastPaths, ByteLookupMatchesThePlainLoopAtEveryLengthAndOffset) {
+  std::mt19937 rng(20261227);
+  std::vector<uint8_t> from(700), got(700), want(700);
+  uint8_t table[256];
+  for (int trial = 0; trial < 300; ++trial) {
+    for (uint8_t& t : table) t = uint8_t(rng());
+    for (uint8_t& b : from) b = uint8_t(rng());
+    // Every value at least once, so that no row of the table goes unused.
+    for (int v = 0; v < 256; ++v) from[size_t(v)] = uint8_t(v);
+    const size_t at = rng() % 40, n = trial < 100 ? size_t(trial) : rng() % (from.size() - at);
+    const size_t out = rng() % 40;
+    std::fill(got.begin(), got.end(), uint8_t(0xA5));
+    std::fill(want.begin(), want.end(), uint8_t(0xA5));
+    LookUpBytes(from.data() + at, got.data() + out, std::min(n, got.size() - out), table);
+    LookUpBytesPlain(from.data() + at, want.data() + out, std::min(n, want.size() - out), table);
+    ASSERT_EQ(got, want) << "trial " << trial << ", " << n << " bytes from " << at;
+  }
+}
+
+// Palette indices onto an 8-bit surface one to one: every visible pixel is
+// its index's entry, the rest stays, whatever the clip and the edges.
+TEST(FastPaths, TranslatedCopyMatchesTheTablePixelByPixel) {
+  std::mt19937 rng(7);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int trial = 0; trial < 60; ++trial) {
+    std::vector<uint32_t> lut(256);
+    for (uint32_t& v : lut) v = rng() & 0xFF;
+    const int sw = pick(1, 300), sh = pick(1, 30);
+    Surface src = std::move(*Surface::create(sw, sh, 8));
+    for (int y = 0; y < sh; ++y)
+      for (int x = 0; x < sw; ++x) src.setPixel(x, y, rng() & 0xFF);
+    BlitColors colors;
+    colors.sourceColor = [](uint32_t v) { return COLORREF(v); };
+    colors.toDevice = [&lut](COLORREF v) { return lut[v & 0xFF]; };
+    colors.translateSameFormat = true;
+    Canvas cv(320, 32, 8, 3);
+    Rect clip = cv.surface.bounds();
+    if (pick(0, 1)) {
+      clip = Rect{pick(0, 100), pick(0, 10), pick(101, 320), pick(11, 32)};
+      cv.setClip(Region(clip));
+    }
+    const int x = pick(-10, 100), y = pick(-5, 10), xs = pick(-5, sw - 1), ys = pick(-3, sh - 1);
+    const int w = pick(1, sw + 10), h = pick(1, sh + 4);
+    cv.raster().stretchBlt(x, y, w, h, src, xs, ys, w, h, SRCCOPY, colors);
+    for (int yy = 0; yy < 32; ++yy)
+      for (int xx = 0; xx < 320; ++xx) {
+        const int sx = xs + (xx - x), sy = ys + (yy - y);
+        const bool drawn = xx >= x && xx < x + w && yy >= y && yy < y + h && sx >= 0 && sx < sw &&
+                           sy >= 0 && sy < sh && clip.contains(Point{xx, yy});
+        ASSERT_EQ(cv.at(xx, yy), drawn ? lut[src.pixel(sx, sy)] : 3u)
+            << "trial " << trial << " at " << xx << "," << yy;
+      }
+  }
+}
+
+// A one-bit source shrunk, enlarged or mirrored under each stretch mode
+// gives what the same bits as 0/1 bytes give through the byte path.
+TEST(FastPaths, OneBitStretchMatchesTheSameBitsAsBytes) {
+  std::mt19937 rng(60);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int trial = 0; trial < 300; ++trial) {
+    const int mode = std::array{BLACKONWHITE, WHITEONBLACK, COLORONCOLOR}[size_t(pick(0, 2))];
+    const int sw = pick(1, 500), sh = pick(1, 60);
+    const int setPerMille = std::array{20, 150, 500, 900, 990}[size_t(pick(0, 4))];
+    Surface bits = std::move(*Surface::create(sw, sh, 1));
+    Surface bytes = std::move(*Surface::create(sw, sh, 8));
+    for (int y = 0; y < sh; ++y)
+      for (int x = 0; x < sw; ++x) {
+        const uint32_t v = int(rng() % 1000) < setPerMille ? 1u : 0u;
+        bits.setPixel(x, y, v);
+        bytes.setPixel(x, y, v);
+      }
+    // Mostly shrinking, by up to 70 times across (runs longer than one
+    // word), now and then enlarging or reaching past the edges.
+    const int ws = pick(1, sw + 4), hs = pick(1, sh + 4);
+    const int w = std::max(1, ws / pick(1, 70) + pick(-1, 1)), h = std::max(1, hs / pick(1, 8) + pick(-1, 1));
+    const int xs = pick(-3, sw - 1), ys = pick(-3, sh - 1), x = pick(-4, 40), y = pick(-4, 10);
+    const bool flip = pick(0, 3) == 0;
+    const uint32_t rop = std::array{SRCCOPY, SRCAND, SRCPAINT}[size_t(pick(0, 2))];
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << ": mode " << mode << ", " << sw << "x"
+                                      << sh << " from " << xs << "," << ys << " " << ws << "x" << hs
+                                      << " onto " << x << "," << y << " " << w << "x" << h);
+    Canvas got(160, 30, 8, 0), want(160, 30, 8, 0);
+    for (Canvas* cv : {&got, &want}) {
+      cv->state.stretchMode = mode;
+      for (int yy = 0; yy < 30; ++yy)
+        for (int xx = 0; xx < 160; ++xx) cv->surface.setPixel(xx, yy, uint32_t(xx * 7 + yy) & 0xFF);
+    }
+    BlitColors colors;
+    colors.oneValue = 1;
+    colors.zeroValue = 0;
+    const int dx = flip ? x + w : x, dw = flip ? -w : w;
+    got.raster().stretchBlt(dx, y, dw, h, bits, xs, ys, ws, hs, rop, colors);
+    want.raster().stretchBlt(dx, y, dw, h, bytes, xs, ys, ws, hs, rop, BlitColors{});
+    for (int yy = 0; yy < 30; ++yy)
+      for (int xx = 0; xx < 160; ++xx) ASSERT_EQ(got.at(xx, yy), want.at(xx, yy)) << xx << "," << yy;
+  }
+}
+
+}  // namespace
+}  // namespace w16::gdi
