@@ -438,8 +438,9 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
   const uint32_t* table = convert.byteTable();
   if (idx == 0xCC && table && src.bpp() == 8 && surface_.bpp() == 8 && W == WS && H == HS &&
       !mirrorX && !mirrorY) {
-    uint8_t lut[256];
-    for (int v = 0; v < 256; ++v) lut[v] = uint8_t(table[v] & mask);
+    uint8_t byteTable[256];
+    for (int v = 0; v < 256; ++v) byteTable[v] = uint8_t(table[v] & mask);
+    const ByteLookup lookUp(byteTable);
     for (int yy = vis.top; yy < vis.bottom; ++yy) {
       int sy = srcRect.top + (yy - dst.top);
       if (sy < 0 || sy >= src.height()) continue;
@@ -448,7 +449,7 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
       forSpans(yy, vis.left, vis.right, [&](int a, int b) {
         int sa = srcRect.left + (a - dst.left), sb = sa + (b - a);
         int ca = std::max(sa, 0), cb = std::min(sb, src.width());
-        if (ca < cb) LookUpBytes(from + ca, to + (a + (ca - sa)), size_t(cb - ca), lut);
+        if (ca < cb) lookUp(from + ca, to + (a + (ca - sa)), size_t(cb - ca));
       });
     }
     return;

@@ -19,18 +19,34 @@ TEST(FastPaths, ByteLookupMatchesThePlainLoopAtEveryLengthAndOffset) {
   std::mt19937 rng(20261227);
   std::vector<uint8_t> from(700), got(700), want(700);
   uint8_t table[256];
-  for (int trial = 0; trial < 300; ++trial) {
-    for (uint8_t& t : table) t = uint8_t(rng());
-    for (uint8_t& b : from) b = uint8_t(rng());
-    // Every value at least once, so that no row of the table goes unused.
-    for (int v = 0; v < 256; ++v) from[size_t(v)] = uint8_t(v);
+  for (int trial = 0; trial < 600; ++trial) {
+    // Random tables, and tables that shift a run of indices in one piece
+    // (a palette realised whole) with random entries around it; the pixels
+    // then lie mostly inside the run and now and then outside it.
+    const bool shifted = trial % 2 == 1;
+    const int start = shifted ? int(rng() % 256) : 0;
+    const int end = shifted ? start + int(rng() % unsigned(257 - start)) : 0;
+    const uint8_t shift = uint8_t(rng());
+    for (int v = 0; v < 256; ++v) table[v] = v >= start && v < end ? uint8_t(v + shift) : uint8_t(rng());
+    const int outsidePerMille = std::array{0, 2, 30, 500}[rng() % 4];
+    // Outside pixels are often those just past either end of the run.
+    const std::array<uint8_t, 2> edges{uint8_t(start - 1), uint8_t(end)};
+    for (uint8_t& b : from)
+      b = end > start && int(rng() % 1000) >= outsidePerMille
+              ? uint8_t(start + int(rng() % unsigned(end - start)))
+              : (rng() % 2 ? edges[rng() % 2] : uint8_t(rng()));
+    // Every value somewhere, so that no row of the table goes unused.
+    if (trial % 4 == 0)
+      for (int v = 0; v < 256; ++v) from[size_t(v)] = uint8_t(v);
     const size_t at = rng() % 40, n = trial < 100 ? size_t(trial) : rng() % (from.size() - at);
-    const size_t out = rng() % 40;
+    const size_t out = rng() % 40, len = std::min(n, got.size() - out);
     std::fill(got.begin(), got.end(), uint8_t(0xA5));
     std::fill(want.begin(), want.end(), uint8_t(0xA5));
-    LookUpBytes(from.data() + at, got.data() + out, std::min(n, got.size() - out), table);
-    LookUpBytesPlain(from.data() + at, want.data() + out, std::min(n, want.size() - out), table);
-    ASSERT_EQ(got, want) << "trial " << trial << ", " << n << " bytes from " << at;
+    const ByteLookup lookUp(table);
+    lookUp(from.data() + at, got.data() + out, len);
+    LookUpBytesPlain(from.data() + at, want.data() + out, len, table);
+    ASSERT_EQ(got, want) << "trial " << trial << ", " << n << " bytes from " << at << ", shifted "
+                         << start << ".." << end;
   }
 }
 
