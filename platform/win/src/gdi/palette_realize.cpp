@@ -15,15 +15,60 @@ bool Shareable(const SystemPalette& sys, int i) noexcept {
   return sys.OwnerOf(i) != SystemPalette::kNoOwner && !sys.IsReserved(i);
 }
 
+int FindStatic(const SystemPalette& sys, Rgb c) noexcept {
+  for (int k = 0; k < SystemPalette::kStaticCount; ++k)
+    if (sys.Colour(SystemPalette::StaticEntry(k)) == c) return SystemPalette::StaticEntry(k);
+  return -1;
+}
+
 // The shareable entry holding exactly this colour: statics first, since they
 // never move, then the lowest other entry; -1 when none.
 int FindExact(const SystemPalette& sys, Rgb c) noexcept {
-  for (int k = 0; k < SystemPalette::kStaticCount; ++k)
-    if (sys.Colour(SystemPalette::StaticEntry(k)) == c) return SystemPalette::StaticEntry(k);
+  if (int s = FindStatic(sys, c); s >= 0) return s;
   for (int i = SystemPalette::kFirstFree; i < SystemPalette::kEndFree; ++i)
     if (Shareable(sys, i) && sys.Colour(i) == c) return i;
   return -1;
 }
+
+// In the foreground every non-static entry is freed first and the pass
+// fills them in increasing order, so the shareable non-static entry of a
+// colour is the first one this pass placed without reserving it. This index
+// remembers those, so that a lookup costs the statics and one probe instead
+// of a walk over all free entries.
+class PlacedColours {
+ public:
+  int Find(Rgb c) const noexcept {
+    for (size_t at = Hash(c);; at = (at + 1) & kMask) {
+      if (slots_[at] < 0) return -1;
+      if (colours_[at] == c) return slots_[at];
+    }
+  }
+  // Keeps the first entry placed for a colour.
+  void Add(Rgb c, int slot) noexcept {
+    for (size_t at = Hash(c);; at = (at + 1) & kMask) {
+      if (slots_[at] < 0) {
+        slots_[at] = int16_t(slot);
+        colours_[at] = c;
+        return;
+      }
+      if (colours_[at] == c) return;
+    }
+  }
+
+ private:
+  // Twice the free entries, so that a probe always ends at an empty slot.
+  static constexpr size_t kSlots = 512, kMask = kSlots - 1;
+  static size_t Hash(Rgb c) noexcept {
+    const uint32_t v = uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16;
+    return size_t((v * 2654435761u) >> 23) & kMask;
+  }
+  std::array<int16_t, kSlots> slots_ = [] {
+    std::array<int16_t, kSlots> a{};
+    a.fill(-1);
+    return a;
+  }();
+  std::array<Rgb, kSlots> colours_{};
+};
 
 int FindNearest(const SystemPalette& sys, Rgb c) noexcept {
   int best = 0;
@@ -70,6 +115,7 @@ UINT PaletteRealizer::Realize(LogicalPalette& palette, bool foreground, HWND cau
   const auto entries = palette.Entries();
   const bool hadMapping = palette.realized_ && palette.mapping_.size() == entries.size();
   int next = SystemPalette::kFirstFree;
+  PlacedColours placed;
   for (size_t i = 0; i < entries.size(); ++i) {
     const PALETTEENTRY& e = entries[i];
     const Rgb c = Rgb::Of(e);
@@ -80,7 +126,13 @@ UINT PaletteRealizer::Realize(LogicalPalette& palette, bool foreground, HWND cau
     const bool reserved = (e.peFlags & PC_RESERVED) != 0;
     const bool mayCollapse = !(e.peFlags & (PC_NOCOLLAPSE | PC_RESERVED));
     if (mayCollapse) {
-      int s = FindExact(system_, c);
+      int s = -1;
+      if (foreground) {
+        s = FindStatic(system_, c);
+        if (s < 0) s = placed.Find(c);
+      } else {
+        s = FindExact(system_, c);
+      }
       if (s >= 0) {
         mapping[i] = uint16_t(s);
         usedNow[size_t(s)] = true;
@@ -100,6 +152,7 @@ UINT PaletteRealizer::Realize(LogicalPalette& palette, bool foreground, HWND cau
     }
     if (slot >= 0) {
       system_.Place(slot, c, self, reserved);
+      if (foreground && !reserved) placed.Add(c, slot);
       usedNow[size_t(slot)] = true;
       mapping[i] = uint16_t(slot);
     } else {

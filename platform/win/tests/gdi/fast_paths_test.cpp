@@ -1,5 +1,8 @@
 // The wide forms of the blit loops against the plain ones, on random input.
 #include "gdi/byte_lookup.h"
+#include "gdi/palette_logical.h"
+#include "gdi/palette_realize.h"
+#include "gdi/palette_system.h"
 #include "gdi/raster.h"
 #include "raster_fixture.h"
 
@@ -127,6 +130,76 @@ TEST(FastPaths, OneBitStretchMatchesTheSameBitsAsBytes) {
     want.raster().stretchBlt(dx, y, dw, h, bytes, xs, ys, ws, hs, rop, BlitColors{});
     for (int yy = 0; yy < 30; ++yy)
       for (int xx = 0; xx < 160; ++xx) ASSERT_EQ(got.at(xx, yy), want.at(xx, yy)) << xx << "," << yy;
+  }
+}
+
+// The foreground realisation's colour index against the rule it stands
+// for: a collapsible entry takes the static of its colour, else the first
+// entry this pass placed unreserved with it; the rest take the next free
+// entry, and past the last one the nearest shareable colour.
+TEST(FastPaths, ForegroundRealisationMatchesTheSharingRule) {
+  std::mt19937 rng(31);
+  for (int trial = 0; trial < 200; ++trial) {
+    SystemPalette sys;
+    PaletteRealizer realizer(sys);
+    // A few colours, often repeated, some of them static; random flags.
+    std::vector<Rgb> colours;
+    for (int k = 0; k < 1 + int(rng() % 40); ++k)
+      colours.push_back(rng() % 5 == 0 ? SystemPalette::StaticColours()[rng() % 20]
+                                       : Rgb{uint8_t(rng()), uint8_t(rng()), uint8_t(rng() % 3)});
+    std::vector<PALETTEENTRY> entries(1 + rng() % 300);
+    for (PALETTEENTRY& e : entries) {
+      const Rgb c = colours[rng() % colours.size()];
+      const BYTE flags = std::array<BYTE, 6>{0, 0, 0, PC_NOCOLLAPSE, PC_RESERVED, PC_EXPLICIT}[rng() % 6];
+      e = PALETTEENTRY{c.r, c.g, c.b, flags};
+    }
+    // Another palette realised first, so that the pass must free its entries.
+    std::vector<PALETTEENTRY> other(50, PALETTEENTRY{1, 2, 3, 0});
+    auto before = LogicalPalette::Create(other);
+    realizer.Realize(*before, true);
+    auto palette = LogicalPalette::Create(entries);
+    ASSERT_TRUE(palette);
+    realizer.Realize(*palette, true);
+
+    std::array<Rgb, 256> want{};
+    std::array<bool, 256> shareable{};
+    for (int k = 0; k < 20; ++k) {
+      want[size_t(SystemPalette::StaticEntry(k))] = SystemPalette::StaticColours()[size_t(k)];
+      shareable[size_t(SystemPalette::StaticEntry(k))] = true;
+    }
+    for (int i = 10; i < 246; ++i) want[size_t(i)] = sys.Colour(i);  // free entries keep their colours
+    int next = 10;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const PALETTEENTRY& e = entries[i];
+      const Rgb c{e.peRed, e.peGreen, e.peBlue};
+      int expect = -1;
+      if (e.peFlags & PC_EXPLICIT) {
+        expect = e.peRed;
+      } else {
+        if (!(e.peFlags & (PC_NOCOLLAPSE | PC_RESERVED)))
+          for (int j = 0; j < 256 && expect < 0; ++j)
+            if (shareable[size_t(j)] && want[size_t(j)] == c && (SystemPalette::IsStatic(j) || j < next))
+              expect = j;
+        // Statics come first whatever their index.
+        for (int k = 0; k < 20; ++k)
+          if (!(e.peFlags & (PC_NOCOLLAPSE | PC_RESERVED)) && SystemPalette::StaticColours()[size_t(k)] == c) {
+            expect = SystemPalette::StaticEntry(k);
+            break;
+          }
+        if (expect < 0 && next < 246) {
+          expect = next++;
+          want[size_t(expect)] = c;
+          shareable[size_t(expect)] = !(e.peFlags & PC_RESERVED);
+        } else if (expect < 0) {
+          uint32_t best = UINT32_MAX;
+          for (int j = 0; j < 256; ++j)
+            if (shareable[size_t(j)] && SquaredDistance(want[size_t(j)], c) < best)
+              best = SquaredDistance(want[size_t(j)], c), expect = j;
+        }
+      }
+      ASSERT_EQ(palette->Mapping()[i], expect) << "trial " << trial << ", entry " << i;
+    }
+    for (int j = 0; j < 256; ++j) ASSERT_EQ(sys.Colour(j), want[size_t(j)]) << "trial " << trial << ", " << j;
   }
 }
 
