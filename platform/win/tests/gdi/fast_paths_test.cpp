@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <w16/gdi.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <vector>
@@ -200,6 +201,59 @@ TEST(FastPaths, ForegroundRealisationMatchesTheSharingRule) {
       ASSERT_EQ(palette->Mapping()[i], expect) << "trial " << trial << ", entry " << i;
     }
     for (int j = 0; j < 256; ++j) ASSERT_EQ(sys.Colour(j), want[size_t(j)]) << "trial " << trial << ", " << j;
+  }
+}
+
+// Palettes realised in turn, in front and behind, through the colour index
+// and through the plain walk over the free entries: the same mappings,
+// counts and system palette.
+TEST(FastPaths, IndexedRealisationMatchesThePlainWalk) {
+  std::mt19937 rng(3131);
+  for (int trial = 0; trial < 60; ++trial) {
+    SystemPalette fastSys, plainSys;
+    PaletteRealizer fast(fastSys), plain(plainSys, false);
+    std::vector<Rgb> colours;
+    for (int k = 0; k < 1 + int(rng() % 60); ++k)
+      colours.push_back(rng() % 6 == 0 ? SystemPalette::StaticColours()[rng() % 20]
+                                       : Rgb{uint8_t(rng()), uint8_t(rng() % 4), 9});
+    std::vector<LogicalPalette> fastPals, plainPals;
+    for (int n = 0; n < 4; ++n) {
+      std::vector<PALETTEENTRY> entries(1 + rng() % 260);
+      for (PALETTEENTRY& e : entries) {
+        const Rgb c = colours[rng() % colours.size()];
+        const BYTE flags = std::array<BYTE, 7>{0, 0, 0, 0, PC_NOCOLLAPSE, PC_RESERVED, PC_EXPLICIT}[rng() % 7];
+        e = PALETTEENTRY{c.r, c.g, c.b, flags};
+      }
+      fastPals.push_back(std::move(*LogicalPalette::Create(entries)));
+      plainPals.push_back(std::move(*LogicalPalette::Create(entries)));
+    }
+    for (int step = 0; step < 12; ++step) {
+      const size_t which = rng() % 4;
+      const bool front = rng() % 3 == 0;
+      if (rng() % 8 == 0) {
+        fastPals[which].Unrealize();
+        plainPals[which].Unrealize();
+      }
+      // New colours for some entries, so that entries this palette holds
+      // are recoloured behind.
+      if (rng() % 2 == 0)
+        for (int k = int(rng() % 20); k > 0; --k) {
+          const Rgb c = colours[rng() % colours.size()];
+          const PALETTEENTRY e{c.r, c.g, c.b, BYTE(rng() % 4 == 0 ? PC_RESERVED : 0)};
+          const UINT at = UINT(rng() % fastPals[which].Size());
+          fastPals[which].SetEntries(at, 1, &e);
+          plainPals[which].SetEntries(at, 1, &e);
+        }
+      const UINT a = fast.Realize(fastPals[which], front), b = plain.Realize(plainPals[which], front);
+      ASSERT_EQ(a, b) << "trial " << trial << ", step " << step;
+      ASSERT_TRUE(std::ranges::equal(fastPals[which].Mapping(), plainPals[which].Mapping()))
+          << "trial " << trial << ", step " << step;
+      for (int j = 0; j < 256; ++j) {
+        ASSERT_EQ(fastSys.Colour(j), plainSys.Colour(j)) << "trial " << trial << ", step " << step << ", " << j;
+        ASSERT_EQ(fastSys.OwnerOf(j), plainSys.OwnerOf(j)) << "trial " << trial << ", step " << step << ", " << j;
+        ASSERT_EQ(fastSys.IsReserved(j), plainSys.IsReserved(j)) << j;
+      }
+    }
   }
 }
 
