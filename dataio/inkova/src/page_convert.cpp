@@ -2,6 +2,7 @@
 #include "page_convert.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace inkova {
 
@@ -72,6 +73,26 @@ LPCSTR RWGFontFamily(WORD code) {
 WORD RWGFontStyle(WORD code) {
   static constexpr WORD kBits[] = {0, 1, 0, 1, 2, 3, 0, 1, 0};
   return code < 9 ? kBits[code] : 0;
+}
+
+DWORD RWGFill(WORD density, WORD pattern) {
+  static constexpr WORD kPatterns[] = {3, 4, 5, 7, 6, 8};
+  const DWORD shown = pattern < 6 ? kPatterns[pattern] : 1;
+  switch (density) {
+    case 2: return 100UL << 16 | shown;
+    case 3: return 200UL << 16 | shown;
+    case 4: return 300UL << 16 | shown;
+    case 5: return 100UL << 16 | 2;
+    default: return 100UL << 16 | 1;
+  }
+}
+
+double RWGDouble(const BYTE* p) {
+  unsigned long long bits = 0;
+  for (int i = 7; i >= 0; --i) bits = bits << 8 | p[i];
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
 }
 
 }  // namespace inkova

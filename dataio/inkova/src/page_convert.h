@@ -38,6 +38,15 @@ WORD RWGLineStyle(WORD code);
 LPCSTR RWGFontFamily(WORD code);
 WORD RWGFontStyle(WORD code);
 
+// A fill block (density code, pattern code) as the model's fill word:
+// density in the high word, pattern in the low.
+DWORD RWGFill(WORD density, WORD pattern);
+
+// Little-endian fields of a record in the current PC layout.
+inline WORD RWGWord(const BYTE* p) { return WORD(p[0] | p[1] << 8); }
+inline short RWGShort(const BYTE* p) { return short(RWGWord(p)); }
+double RWGDouble(const BYTE* p);
+
 }  // namespace inkova
 
 #endif

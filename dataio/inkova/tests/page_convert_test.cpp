@@ -86,4 +86,20 @@ TEST(RWGConvert, LineStylesFontsAndStyleBits) {
   }
 }
 
+TEST(RWGConvert, FillRuleAndFields) {
+  struct Fill {
+    WORD density, pattern;
+    DWORD out;
+  } fills[] = {{2, 0, 100UL << 16 | 3}, {3, 1, 200UL << 16 | 4}, {4, 2, 300UL << 16 | 5},
+               {2, 3, 100UL << 16 | 7}, {2, 4, 100UL << 16 | 6}, {2, 5, 100UL << 16 | 8},
+               {2, 6, 100UL << 16 | 1}, {5, 3, 100UL << 16 | 2}, {0, 3, 100UL << 16 | 1},
+               {0xFFFF, 0xFFFF, 100UL << 16 | 1}};
+  for (const Fill& f : fills) EXPECT_EQ(RWGFill(f.density, f.pattern), f.out) << f.density << "," << f.pattern;
+
+  const BYTE fields[] = {0x34, 0x12, 0xFE, 0xFF, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F};
+  EXPECT_EQ(RWGWord(fields), 0x1234);
+  EXPECT_EQ(RWGShort(fields + 2), -2);
+  EXPECT_EQ(RWGDouble(fields + 4), 1.5);
+}
+
 }  // namespace
