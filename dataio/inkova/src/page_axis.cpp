@@ -11,13 +11,10 @@
 namespace inkova {
 namespace {
 
-GPVALUE Pointer(const void* p) { return reinterpret_cast<GPVALUE>(p); }
-GPVALUE Signed(LONG v) { return GPVALUE(DWORD(v)); }
-
 // A file double set as an 80-bit real.
 void SetReal(const RWGImport& im, HGLOBAL axis, WORD id, const BYTE* p) {
   const QZREAL real = QZRealFromLongDouble(RWGDouble(p));
-  im.set(axis, id, Pointer(&real));
+  im.set(axis, id, RWGPointer(&real));
 }
 
 // A text field copied up to its terminator or its length, always terminated.
@@ -26,7 +23,7 @@ void SetField(const RWGImport& im, HGLOBAL axis, WORD id, const BYTE* p, size_t 
   size_t n = 0;
   while (n < length && n < sizeof text - 1 && p[n]) ++n;
   std::memcpy(text, p, n);
-  im.set(axis, id, Pointer(text));
+  im.set(axis, id, RWGPointer(text));
 }
 
 // The tick flags: low word from two bit words, the option bytes (shown,
@@ -58,14 +55,14 @@ void SetPart(const RWGImport& im, HGLOBAL axis, const BYTE* a, const PartFields&
   SetRWGTextFormat(im.set, axis, RWGWord(a + f.font), RWGShort(a + f.size), RWGWord(a + f.colour),
                    RWGShort(a + f.rotation));
   im.set(axis, 0x505, a[f.shown] ? 0x4001 : 0x4002);
-  im.set(axis, 0x601, Signed(RWGLength(RWGShort(a + f.width))));
+  im.set(axis, 0x601, RWGSigned(RWGLength(RWGShort(a + f.width))));
   im.set(axis, 0x606, RWGColour(RWGWord(a + f.lineColour)));
 }
 
 void SetLabelPart(const RWGImport& im, HGLOBAL axis, const BYTE* a, const PartFields& f,
                   WORD direction, WORD column) {
   SetPart(im, axis, a, f);
-  im.set(axis, 0x42E, Signed(RWGLength(RWGShort(a + f.tick))));
+  im.set(axis, 0x42E, RWGSigned(RWGLength(RWGShort(a + f.tick))));
   im.set(axis, 0x420, direction);
   im.set(axis, 0x423, column);
   SetField(im, axis, 0x429, a + 256, 6);
@@ -75,8 +72,8 @@ void SetLabelPart(const RWGImport& im, HGLOBAL axis, const BYTE* a, const PartFi
   im.set(axis, 0x42B, RWGWord(a + 54));
   im.set(axis, 0x42C, RWGWord(a + 52) != 1 ? 1 : 0);
   SetReal(im, axis, 0x42D, a + 268);
-  im.set(axis, 0x426, Signed(RWGWholeNumber(RWGDouble(a + 280))));
-  im.set(axis, 0x425, Signed(RWGWholeNumber(RWGDouble(a + 288))));
+  im.set(axis, 0x426, RWGSigned(RWGWholeNumber(RWGDouble(a + 280))));
+  im.set(axis, 0x425, RWGSigned(RWGWholeNumber(RWGDouble(a + 288))));
 }
 
 WORD LogTicks(WORD code) {
@@ -180,11 +177,11 @@ WORD ImportRWGAxis(RWGImport& im, const BYTE* a, WORD slot) {
   im.set(axis, 0x43A, breakForm == 0 ? 2 : breakForm == 1 ? 3 : 1);
   SetReal(im, axis, 0x434, a + 138);
   SetReal(im, axis, 0x435, a + 146);
-  im.set(axis, 0x436, Signed(RWGWholeNumber(RWGDouble(a + 154) * 10)));
+  im.set(axis, 0x436, RWGSigned(RWGWholeNumber(RWGDouble(a + 154) * 10)));
   if (a[136]) SetReal(im, axis, 0x438, a + 162);
-  im.set(axis, 0x418, Signed(RWGWholeNumber(RWGDouble(a + 192) * 10)));
+  im.set(axis, 0x418, RWGSigned(RWGWholeNumber(RWGDouble(a + 192) * 10)));
   im.set(axis, 0x410, TickFlags(a, 200, 202, 204, 207, 208, 206));
-  im.set(axis, 0x419, Signed(RWGWholeNumber((RWGDouble(a + 214) - 100) * 10)));
+  im.set(axis, 0x419, RWGSigned(RWGWholeNumber((RWGDouble(a + 214) - 100) * 10)));
   im.set(axis, 0x411, TickFlags(a, 222, 224, 226, 229, 230, 228));
 
   auto* node = static_cast<RWGAxisNode*>(QZLocalAllocPtr(sizeof(RWGAxisNode)));

@@ -47,6 +47,10 @@ inline WORD RWGWord(const BYTE* p) { return WORD(p[0] | p[1] << 8); }
 inline short RWGShort(const BYTE* p) { return short(RWGWord(p)); }
 double RWGDouble(const BYTE* p);
 
+// Values as the model's setter takes them: a pointer, a signed number.
+inline GPVALUE RWGPointer(const void* p) { return reinterpret_cast<GPVALUE>(p); }
+inline GPVALUE RWGSigned(LONG v) { return GPVALUE(DWORD(v)); }
+
 }  // namespace inkova
 
 #endif

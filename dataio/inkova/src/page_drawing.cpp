@@ -10,9 +10,6 @@ namespace {
 constexpr size_t kDrawingBytes = 280;
 constexpr size_t kTextAt = 21;
 
-GPVALUE Pointer(const void* p) { return reinterpret_cast<GPVALUE>(p); }
-GPVALUE Signed(LONG v) { return GPVALUE(DWORD(v)); }
-
 void PutWord(BYTE* p, short v) {
   p[0] = BYTE(WORD(v) & 0xFF);
   p[1] = BYTE(WORD(v) >> 8);
@@ -22,7 +19,7 @@ void BuildText(const RWGImport& im, HGLOBAL text, const BYTE* d, LONG x, LONG y)
   SetRWGText(im.set, text, d + kTextAt, kDrawingBytes - kTextAt);
   SetRWGTextFormat(im.set, text, d[12], RWGShort(d + 14), d[9], RWGShort(d + 16));
   const POINT16 anchor = RWGPosition(im.size, x, y);
-  im.set(text, 0x513, Pointer(&anchor));
+  im.set(text, 0x513, RWGPointer(&anchor));
   im.set(text, 0x512, 0x200);
 }
 
@@ -30,8 +27,8 @@ void BuildShape(const RWGImport& im, HGLOBAL shape, const BYTE* d, LONG x, LONG 
   const POINT16 a = RWGPosition(im.size, x, y);
   const POINT16 b = RWGPosition(im.size, x + RWGShort(d + 8), y + RWGShort(d + 10));
   const RECT16 area = {a.x, b.y, b.x, a.y};
-  im.set(shape, SOA_EXTENT, Pointer(&area));
-  im.set(shape, 0x80E, Signed(RWGLength(RWGShort(d + 14))));
+  im.set(shape, SOA_EXTENT, RWGPointer(&area));
+  im.set(shape, 0x80E, RWGSigned(RWGLength(RWGShort(d + 14))));
   im.set(shape, 0x805, RWGColour(d[13]));
   im.set(shape, 0x801, RWGFill(RWGWord(d + 16), RWGWord(d + 18)));
   im.set(shape, 0x803, kRWGNoColour);
@@ -42,18 +39,18 @@ void BuildLine(const RWGImport& im, HGLOBAL line, const BYTE* d, LONG x, LONG y)
   POINT16 start = RWGPosition(im.size, x, y);
   POINT16 end = RWGPosition(im.size, x + RWGShort(d + 8), y + RWGShort(d + 10));
   if (RWGWord(d + 32)) std::swap(start, end);
-  im.set(line, 0x60B, Pointer(&start));
-  im.set(line, 0x60C, Pointer(&end));
+  im.set(line, 0x60B, RWGPointer(&start));
+  im.set(line, 0x60C, RWGPointer(&end));
   const LONG length = RWGLength(RWGWholeNumber(RWGDouble(d + 24)));
   if (d[18]) {
     im.set(line, 0x607, 2);
-    im.set(line, 0x609, Signed(RWGHold16(LONG(RWGShort(d + 16)) * 10)));
-    im.set(line, 0x610, Signed(length));
+    im.set(line, 0x609, RWGSigned(RWGHold16(LONG(RWGShort(d + 16)) * 10)));
+    im.set(line, 0x610, RWGSigned(length));
   }
   if (d[22]) {
     im.set(line, 0x608, 2);
-    im.set(line, 0x60A, Signed(RWGHold16(LONG(RWGShort(d + 20)) * 10)));
-    im.set(line, 0x611, Signed(length));
+    im.set(line, 0x60A, RWGSigned(RWGHold16(LONG(RWGShort(d + 20)) * 10)));
+    im.set(line, 0x611, RWGSigned(length));
   }
   SetRWGLineBlock(im, line, d + 12);
 }
@@ -62,7 +59,7 @@ void BuildLine(const RWGImport& im, HGLOBAL line, const BYTE* d, LONG x, LONG y)
 
 void SetRWGLineBlock(const RWGImport& im, HGLOBAL object, const BYTE* block) {
   im.set(object, 0x602, RWGLineStyle(block[0]));
-  im.set(object, 0x601, Signed(RWGLength(RWGShort(block + 2))));
+  im.set(object, 0x601, RWGSigned(RWGLength(RWGShort(block + 2))));
   im.set(object, 0x606, RWGColour(block[1]));
 }
 
