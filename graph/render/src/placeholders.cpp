@@ -2,6 +2,7 @@
 // validation land: the geometry helpers are built as they will stay, the
 // others answer neutrally and record each call.
 #include <gp_render.h>
+#include <qz_diag.h>
 #include <qz_window.h>
 
 #include <algorithm>
@@ -455,3 +456,36 @@ WORD GPSetTool(HWND hwnd, LPGPPAGEVIEW view, WORD tool) {
 void GPDiscardUndo(void) { Record("GPDiscardUndo", 0); }
 
 void GPForgetUndo(HGLOBAL hPage) { Record("GPForgetUndo", GPWord(hPage)); }
+
+// --- Y2: column copy ----------------------------------------------------------
+
+// Interim until the drawing context's cell helpers land.
+WORD GPCellWord(LPCDWCELL cell, WORD n, DWORD FAR* out) {
+  if (out) *out = 0;
+  if (!cell || cell->tag != 20 || n > 3) return GPERR_CORRUPT;
+  DWORD word = 0;
+  for (int b = 3; b >= 0; --b) word = (word << 8) | (n * 4 + b < 15 ? cell->value[n * 4 + b] : 0);
+  if (out) *out = word;
+  return 0;
+}
+
+WORD GPCopyWorksheetColumn(HDW target, short targetColumn, HDW source, short sourceColumn) {
+  DWSETCOLUMNSIZEABSOLUTE(target, WORD(targetColumn), 0);
+  if (sourceColumn == -1) return 1;
+  WORD rows = DWGETCOLUMNSIZE(source, WORD(sourceColumn));
+  if (rows == 0) return 1;
+  DWBlock block{};
+  WORD e = DWCREATEMEMORYBLOCK(&block, DWB_MEMORY, 0, WORD(sourceColumn), 0, WORD(sourceColumn),
+                               WORD(rows - 1), 0);
+  if (e) {
+    AUXprintf(0, "Create memory block squawked (%d).", int(e));
+    return GPERR_NOMEMORY;
+  }
+  DWBLOCKREF ref = reinterpret_cast<DWBLOCKREF>(&block);
+  // A source that cannot be read (a size that was an error code) leaves
+  // the target empty.
+  if (DWCOPYDWTOBLOCK(source, ref, 0) == 0 && DWOFFSETBLOCK(ref, WORD(targetColumn), 0) == 0)
+    DWCOPYBLOCKTODW(target, ref, 0);
+  DWDESTROYBLOCK(ref);
+  return 1;
+}
