@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "testing_seams.h"
@@ -463,8 +464,11 @@ void GPForgetUndo(HGLOBAL hPage) { Record("GPForgetUndo", GPWord(hPage)); }
 WORD GPCellWord(LPCDWCELL cell, WORD n, DWORD FAR* out) {
   if (out) *out = 0;
   if (!cell || cell->tag != 20 || n > 3) return GPERR_CORRUPT;
+  BYTE bytes[16];
+  std::memcpy(bytes, cell->value, 15);
+  bytes[15] = cell->tag;
   DWORD word = 0;
-  for (int b = 3; b >= 0; --b) word = (word << 8) | (n * 4 + b < 15 ? cell->value[n * 4 + b] : 0);
+  for (int b = 3; b >= 0; --b) word = (word << 8) | bytes[n * 4 + b];
   if (out) *out = word;
   return 0;
 }
