@@ -486,10 +486,14 @@ WORD GPCopyWorksheetColumn(HDW target, short targetColumn, HDW source, short sou
     return GPERR_NOMEMORY;
   }
   DWBLOCKREF ref = reinterpret_cast<DWBLOCKREF>(&block);
-  // A source that cannot be read (a size that was an error code) leaves
-  // the target empty.
-  if (DWCOPYDWTOBLOCK(source, ref, 0) == 0 && DWOFFSETBLOCK(ref, WORD(targetColumn), 0) == 0)
-    DWCOPYBLOCKTODW(target, ref, 0);
+  // A copy that stops half-way would pass for the column: it fails whole.
+  bool copied = DWCOPYDWTOBLOCK(source, ref, 0) == 0 &&
+                DWOFFSETBLOCK(ref, WORD(targetColumn), 0) == 0 &&
+                DWCOPYBLOCKTODW(target, ref, 0) == 0;
   DWDESTROYBLOCK(ref);
+  if (!copied) {
+    DWSETCOLUMNSIZEABSOLUTE(target, WORD(targetColumn), 0);
+    return GPERR_NOMEMORY;
+  }
   return 1;
 }

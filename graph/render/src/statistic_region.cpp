@@ -40,16 +40,19 @@ class SortedNumbers {
   explicit SortedNumbers(HDW scratch) {
     WORD size = DWGETCOLUMNSIZE(scratch, 0);
     std::vector<DWCell> cells(size);
-    if (size && DWGETN(scratch, cells.data(), 0, 0, size) != 0) return;
-    // The worksheet's ascending sort puts the numbers first; text, blank
-    // and missing cells follow and take no part.
+    if (size && DWGETN(scratch, cells.data(), 0, 0, size) != 0) {
+      failed_ = true;
+      return;
+    }
+    // The worksheet's ascending sort puts text, blank and missing cells
+    // before the numbers; those take no part, wherever they lie.
     for (const DWCell& c : cells) {
       QZREAL real;
-      if (!DWISNUMERIC(&c) || !DWGETNUMERIC(&c, &real)) break;
-      values_.push_back(QZRealToLongDouble(real));
+      if (DWISNUMERIC(&c) && DWGETNUMERIC(&c, &real)) values_.push_back(QZRealToLongDouble(real));
     }
   }
   DWORD count() const { return DWORD(values_.size()); }
+  bool failed() const { return failed_; }
   // x_j, one-based.
   long double x(DWORD j) const { return values_[j - 1]; }
 
@@ -69,6 +72,7 @@ class SortedNumbers {
 
  private:
   std::vector<long double> values_;
+  bool failed_ = false;
 };
 
 std::string Text(long double v) {
@@ -85,8 +89,9 @@ WORD BoxStatistics(GPNumberRegion FAR* region, long double mean) {
   if (GPCopyWorksheetColumn(scratch, 0, region->dataHandle, region->firstColumn) != 1)
     return GPERR_NOMEMORY;
   WORD size = DWGETCOLUMNSIZE(scratch, 0);
-  if (size) DWSORTRECT(scratch, 0, 0, 0, 0, WORD(size - 1), 0);
+  if (size && DWSORTRECT(scratch, 0, 0, 0, 0, WORD(size - 1), 0) != 0) return GPERR_NOMEMORY;
   const SortedNumbers sorted(scratch);
+  if (sorted.failed()) return GPERR_NOMEMORY;
   const DWORD n = sorted.count();
 
   static constexpr WORD kPercents[8] = {25, 50, 75, 10, 90, 0, 5, 95};
