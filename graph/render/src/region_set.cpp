@@ -143,57 +143,63 @@ short GPRegionSetLastIndex(WORD format) {
   }
 }
 
+namespace {
+
+// The regions a list format reads at one index: pairs two, triplets three,
+// a single column one; 0 for the grids and unknown formats.
+int ListRegions(WORD format) {
+  switch (format) {
+    case 2: return 2;
+    case 3: return 3;
+    case 6: return 1;
+    default: return 0;
+  }
+}
+
+// Grid point (i div rows, i mod rows) of tuple i of a grid set.
+bool GridPoint(const GPRegionSet FAR* set, DWORD i, WORD& column, WORD& row) {
+  DWORD rows = GridRows(set);
+  if (!IsGrid(set->setType) || !rows || i / rows > 0xFFFF) return false;
+  column = WORD(i / rows);
+  row = WORD(i % rows);
+  return true;
+}
+
+}  // namespace
+
 WORD GPRegionSetRead(const GPRegionSet FAR* set, LPDWCELL x, LPDWCELL y, LPDWCELL z, DWORD i) {
   Blank(x);
   Blank(y);
   Blank(z);
   if (!set) return GPERR_CORRUPT;
-  FirstError e;
-  const GPNumberRegion* r = set->regions;
-  switch (set->setType) {
-    case 2:
-    case 3:
-    case 6:
-      if (x) e += GPRegionRead(&r[0], x, i, FALSE);
-      if (y && set->setType != 6) e += GPRegionRead(&r[1], y, i, FALSE);
-      if (z && set->setType == 3) e += GPRegionRead(&r[2], z, i, FALSE);
-      return e.code;
-    case 4:
-    case 5: {
-      DWORD rows = GridRows(set);
-      if (!rows || i / rows > 0xFFFF) return GPERR_CORRUPT;
-      return GPRegionSetReadGrid(set, x, y, z, WORD(i / rows), WORD(i % rows));
-    }
-    default:
-      return GPERR_CORRUPT;
+  if (int used = ListRegions(set->setType)) {
+    FirstError e;
+    LPDWCELL cells[3] = {x, y, z};
+    for (int k = 0; k < used; ++k)
+      if (cells[k]) e += GPRegionRead(&set->regions[k], cells[k], i, FALSE);
+    return e.code;
   }
+  WORD c, row;
+  if (!GridPoint(set, i, c, row)) return GPERR_CORRUPT;
+  return GPRegionSetReadGrid(set, x, y, z, c, row);
 }
 
 WORD GPRegionSetWrite(GPRegionSet FAR* set, LPCDWCELL x, LPCDWCELL y, LPCDWCELL z, DWORD i) {
   if (!set) return GPERR_CORRUPT;
   FirstError e;
   GPNumberRegion* r = set->regions;
-  switch (set->setType) {
-    case 2:
-    case 3:
-    case 6:
-      if (x) e += GPRegionWrite(&r[0], x, i, FALSE);
-      if (y && set->setType != 6) e += GPRegionWrite(&r[1], y, i, FALSE);
-      if (z && set->setType == 3) e += GPRegionWrite(&r[2], z, i, FALSE);
-      return e.code;
-    case 4:
-    case 5: {
-      DWORD rows = GridRows(set);
-      if (!rows || i / rows > 0xFFFF) return GPERR_CORRUPT;
-      WORD c = WORD(i / rows), row = WORD(i % rows);
-      if (x) e += GPRegionWrite(&r[0], x, c, FALSE);
-      if (y) e += GPRegionWrite(&r[1], y, row, FALSE);
-      if (z) e += GPRegionWriteAt(&r[2], z, c, row);
-      return e.code;
-    }
-    default:
-      return GPERR_CORRUPT;
+  if (int used = ListRegions(set->setType)) {
+    LPCDWCELL cells[3] = {x, y, z};
+    for (int k = 0; k < used; ++k)
+      if (cells[k]) e += GPRegionWrite(&r[k], cells[k], i, FALSE);
+    return e.code;
   }
+  WORD c, row;
+  if (!GridPoint(set, i, c, row)) return GPERR_CORRUPT;
+  if (x) e += GPRegionWrite(&r[0], x, c, FALSE);
+  if (y) e += GPRegionWrite(&r[1], y, row, FALSE);
+  if (z) e += GPRegionWriteAt(&r[2], z, c, row);
+  return e.code;
 }
 
 WORD GPRegionSetReadGrid(const GPRegionSet FAR* set, LPDWCELL x, LPDWCELL y, LPDWCELL z,

@@ -10,6 +10,7 @@
 #include "../../model/src/testing_seams.h"
 #include "../../model/tests/drawing_fixture.h"
 #include "cell_values.h"
+#include "segment_axis.h"
 
 #include <cstring>
 #include <cmath>
@@ -66,25 +67,7 @@ std::vector<long double> Block(const GPNumberRegion& r) {
 }
 
 GPAxisRecord Axis(WORD type, long double lo, long double hi, short d0, short d1) {
-  GPAxisRecord a;
-  std::memset(static_cast<void*>(&a), 0, sizeof a);
-  a.scaleType = type;
-  auto forward = [&](long double v) {
-    QZREAL in = R(v), out;
-    GPScaleForward(&a, &in, &out);
-    return QZRealToLongDouble(out);
-  };
-  GPAxisSegment& s = a.work.segments[0];
-  s.dataMinimum = lo;
-  s.dataMaximum = hi;
-  s.transformedMinimum = forward(lo);
-  s.transformedMaximum = forward(hi);
-  s.transformedSpan = s.transformedMaximum - s.transformedMinimum;
-  s.deviceStart = d0;
-  s.deviceEnd = d1;
-  s.deviceLength = d1 - d0;
-  a.work.segments[1] = s;
-  return a;
+  return SegmentAxis(type, lo, hi, d0, d1);
 }
 
 class RegionTest : public DrawingTest {
