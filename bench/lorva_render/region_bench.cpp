@@ -104,6 +104,9 @@ BENCHMARK(BM_RegionReadOwnedColumn)->Unit(benchmark::kMillisecond);
 void BM_BoxCopy(benchmark::State& state) {
   HDW h = Sheet();
   for (auto _ : state) benchmark::DoNotOptimize(GPCopyWorksheetColumn(GPScratchWorksheet(), 0, h, 0));
+  // The worksheet's row limit may keep the column a little shorter.
+  if (DWGETCOLUMNSIZE(GPScratchWorksheet(), 0) != DWGETCOLUMNSIZE(h, 0))
+    state.SkipWithError("the copy failed");
 }
 BENCHMARK(BM_BoxCopy)->Unit(benchmark::kMillisecond);
 
@@ -125,7 +128,7 @@ void BM_BoxStatistics(benchmark::State& state) {
   RegrInit(&acc, 1);
   for (DWORD i = 0; i < kRows; ++i) RegrAddPoint(&acc, i, i);
   for (auto _ : state)
-    benchmark::DoNotOptimize(GPComputeStatisticRegion(&box, &bar, nullptr, &acc, 1, 0));
+    if (GPComputeStatisticRegion(&box, &bar, nullptr, &acc, 1, 0)) state.SkipWithError("failed");
   GPClearNumberRegion(&box);
 }
 BENCHMARK(BM_BoxStatistics)->Unit(benchmark::kMillisecond);
@@ -146,9 +149,7 @@ void BM_MeshDetectConvertMap256(benchmark::State& state) {
   }
   GPRegionSet grid{};
   for (auto _ : state) {
-    DWORD columns, rows, total;
-    BOOL slowest;
-    GPRegionSetGridSize(&source, &columns, &rows, &total, &slowest);
+    // The conversion detects the grid first.
     WORD r = GPRegionSetConvert(&source, &grid, 4, 2);
     if (!r) r = GPRegionSetMapToAxes(&grid, &axis, &axis, &axis);
     if (r) state.SkipWithError("conversion failed");

@@ -289,7 +289,9 @@ WORD GPRegionSetConvert(const GPRegionSet FAR* source, GPRegionSet FAR* target, 
       for (DWORD r = 0; r < rows && !e; ++r) {
         DWORD from = xSlowest ? c * rows + r : r * columns + c;
         e = GPRegionSetRead(source, &x, &y, &z, from);
-        if (!e) e = GPRegionSetWrite(target, &x, &y, &z, c * rows + r);
+        // Each grid column's X and each grid row's Y are written once.
+        if (!e) e = GPRegionSetWrite(target, r == 0 ? &x : nullptr, c == 0 ? &y : nullptr, &z,
+                                     c * rows + r);
       }
     }
   }
