@@ -624,6 +624,8 @@ TEST_F(FilesTest, TheMainRoadOpensZoomsAndScrollsAPicture) {
               SendMessage(hWndFrame, WM_COMMAND, 1025, 0);
               // The worksheet keeps its own place: the test lines the two
               // windows up so that the pictures do not depend on it.
+              // (A first start shows it as an icon: it is restored first.)
+              ShowWindow(hWndDW, SW_SHOWNOACTIVATE);
               MoveWindow(hWndDW, 300, 0, 400, 300, TRUE);
               SetWindowText(hWndDW, "Data 1");
               harness.runUntilIdle();

@@ -463,7 +463,7 @@ TEST_F(HistogramLutProgramTest, TheHistogramWindowAndTheStretchedContrastLookAsR
                 harness.pressButton(TopDialog(), IDCANCEL);
               });
               RunModalDialog(hInst, "HISTOGRAM", hWndMDIClient, HISTOGRAMDLGPROC, 0);
-              Harness::savePng(harness.windowImage(w), "colour_to_mono_before.png");
+              Harness::savePng(harness.windowImage(w), std::string(PEXAL_SCREENSHOT_DIR) + "/colour_to_mono_before.png");
 
               harness.whenIdle([] { return TopDialogIs("Linear Histogram Remapping"); }, [&] {
                 HWND dlg = TopDialog();
@@ -497,7 +497,7 @@ TEST_F(HistogramLutProgramTest, TheHistogramWindowAndTheStretchedContrastLookAsR
                 harness.check(TopDialog(), 205);
               });
               harness.whenIdle([] { return TopDialogIs("LUT Setup"); }, [&] {
-                Harness::savePng(harness.screenshot(), "set_luts.png");
+                Harness::savePng(harness.screenshot(), std::string(PEXAL_SCREENSHOT_DIR) + "/set_luts.png");
                 harness.pressButton(TopDialog(), IDCANCEL);
               });
               RunModalDialog(hInst, "SET_LUTS", hWndMDIClient, SETLUTDLGPROC, 0);
@@ -515,11 +515,11 @@ TEST_F(HistogramLutProgramTest, AColourImageBeforeAndAfterColourToMono) {
                             "C:\\IMAGES\\cells.tif", 2.0);
               ASSERT_TRUE(w);
               UpdateWindow(w);
-              Harness::savePng(harness.windowImage(w), "colour_to_mono_colour.png");
+              Harness::savePng(harness.windowImage(w), std::string(PEXAL_SCREENSHOT_DIR) + "/colour_to_mono_colour.png");
               ASSERT_EQ(ConvertColorToMono(w), 0);
               Pump();
               UpdateWindow(ActiveImageWindow);
-              Harness::savePng(harness.windowImage(ActiveImageWindow), "colour_to_mono_grey.png");
+              Harness::savePng(harness.windowImage(ActiveImageWindow), std::string(PEXAL_SCREENSHOT_DIR) + "/colour_to_mono_grey.png");
               answers = {IDNO};
             }),
             0);

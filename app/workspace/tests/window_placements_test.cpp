@@ -99,4 +99,35 @@ TEST_F(WindowPlacementsTest, PlacementsComeBackOnlyWhenSessionsAreRestoredAndWho
   EXPECT_TRUE(IsIconic(hWndDW)) << "a worksheet that was not shown is minimised";
 }
 
+TEST_F(WindowPlacementsTest, AnIconGetsItsRectangleAsTheNormalPlace) {
+  const int dw = SettingDataWorksheetPresent;
+  SetWordSetting(SettingRestoreSession, 1);
+  struct Case {
+    const char* what;
+    short state;
+    bool iconicAfter;
+  } const cases[] = {{"stays an icon", 2, true}, {"shown normally", 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShowWindow(hWndDW, SW_MINIMIZE);
+    RECT icon;
+    GetWindowRect(hWndDW, &icon);
+    SetSettings(dw, {1, 300, 200, 250, 150, c.state});
+    RestoreWindowPlacements();
+    EXPECT_EQ(IsIconic(hWndDW) != 0, c.iconicAfter);
+    RECT now;
+    GetWindowRect(hWndDW, &now);
+    if (c.iconicAfter) {
+      // The icon is not stretched to the stored size.
+      EXPECT_EQ(now.right - now.left, icon.right - icon.left);
+      EXPECT_EQ(now.bottom - now.top, icon.bottom - icon.top);
+      ShowWindow(hWndDW, SW_RESTORE);
+      GetWindowRect(hWndDW, &now);
+    }
+    EXPECT_EQ((std::vector<int>{int(now.left), int(now.top), int(now.right - now.left),
+                                int(now.bottom - now.top)}),
+              (std::vector<int>{300, 200, 250, 150}));
+  }
+}
+
 }  // namespace

@@ -36,6 +36,9 @@ gdi::Region VisibleRegion(HWND h, bool client) {
   for (Window* a = w; a && a->parent; a = wm.Find(a->parent)) {
     Window* p = wm.Find(a->parent);
     if (!p) break;
+    // An icon shows its class icon or what it paints itself: the children it
+    // had when restored keep their places but draw nothing until it is.
+    if (p->style & WS_MINIMIZE) return {};
     vis = vis.intersected(R(wm.ScreenClientRect(p->self)));
     if (!a->IsChild() || (a->style & WS_CLIPSIBLINGS)) SubtractSiblingsAbove(vis, a->self, *p);
     if (vis.empty()) return vis;

@@ -177,6 +177,46 @@ TEST_F(IconicTest, WithoutAClassIconTheWindowPaintsItself) {
   EXPECT_EQ(msgs, std::vector<UINT>{WM_ICONERASEBKGND});
 }
 
+TEST_F(IconicTest, ChildrenOfAnIconDrawNothing) {
+  HWND a = Titled("A");
+  HWND kid = Child(a, 1, 0, 0, 250, 150);
+  HBRUSH red = CreateSolidBrush(RGB(0, 255, 0));  // in no stock icon
+  CurrentOverride() = [&](HWND hw, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (hw != kid || m != WM_PAINT) return std::nullopt;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hw, &ps);
+    RECT r{0, 0, 250, 150};
+    FillRect(dc, &r, red);
+    EndPaint(hw, &ps);
+    return 0;
+  };
+  ShowWindow(a, SW_MINIMIZE);
+  InvalidateRect(kid, nullptr, TRUE);
+  h.runUntilIdle();
+  // The child keeps its style, but no pixel of the screen is its colour, inside
+  // the icon or beside it where its client-relative place would fall.
+  EXPECT_TRUE(IsWindowVisible(kid));
+  RECT icon = RectOf(a);
+  auto screen = h.screenshot();
+  int reds = 0;
+  for (int y = icon.top; y < std::min<int>(icon.top + 150, H); ++y)
+    for (int x = icon.left; x < icon.left + 250; ++x)
+      if (w16::testing::Harness::pixel(screen, x, y) == RGB(0, 255, 0)) ++reds;
+  EXPECT_EQ(reds, 0);
+  HDC dc = GetDC(kid);
+  RECT clip{};
+  EXPECT_EQ(GetClipBox(dc, &clip), NULLREGION);
+  ReleaseDC(kid, dc);
+  // Restored, the child shows again.
+  ShowWindow(a, SW_RESTORE);
+  h.runUntilIdle();
+  POINT p{10, 10};
+  ClientToScreen(kid, &p);
+  EXPECT_EQ(w16::testing::Harness::pixel(h.screenshot(), p.x, p.y), RGB(0, 255, 0));
+  CurrentOverride() = nullptr;
+  DeleteObject(red);
+}
+
 TEST_F(IconicTest, DoubleClickOnTheIconOrItsTitleRestores) {
   HWND a = Titled("A");
   EscapeMenus();  // each first press starts a drag
