@@ -201,16 +201,6 @@ WORD GPDrawXorShape(GPDrawContext FAR* context, LPCVOID recordOrShape) {
 
 // --- Validation (object validation issue) -----------------------------------
 
-WORD GPCheckObject(LPGPOBJECT rec) {
-  Record("GPCheckObject", rec ? rec->hEgo : 0);
-  if (!rec || !(rec->wFlags & GPF_NEEDSVALIDATION)) return 1;
-  RECT16& r = rec->rcExtent;
-  if (r.left > r.right) std::swap(r.left, r.right);
-  if (r.bottom > r.top) std::swap(r.bottom, r.top);
-  rec->wFlags &= ~GPF_NEEDSVALIDATION;
-  return 0;
-}
-
 WORD GPRenderExternal(GPVALUE context, LPGPOBJECT rec) {
   Record("GPRenderExternal", rec ? rec->hEgo : 0, context);
   return 0;
