@@ -348,15 +348,6 @@ WORD GPValidateFunction(LPGPOBJECT rec) {
   return rec ? GPCheckObject(rec) : 1;
 }
 
-// --- Tuples (data reading issue) ----------------------------------------------
-
-// Reading the regions and the regression are the drawing's; until then a
-// tuple keeps what its record holds.
-WORD GPValidateTuple(LPGPOBJECT rec) {
-  Record("GPValidateTuple", rec ? rec->hEgo : 0, 0, 0);
-  return rec ? GPCheckObject(rec) : 1;
-}
-
 // --- Axes (axis drawing issue) -------------------------------------------------
 
 // Tick arithmetic, segments and extents are the drawing's; until then an
