@@ -100,7 +100,9 @@ void WorksheetGeometry(GPNumberRegion& r) {
 void RecomputeRegion(GPNumberRegion& r) {
   r.rowCount = r.columnCount = 0;
   if (!r.dataHandle || (r.firstColumn == -1 && r.lastColumn == 0)) {
+    // No values: no range either.
     r.valueCount = 0;
+    Ranges(r);
     return;
   }
   if (WORD(r.firstColumn) > WORD(r.lastColumn)) std::swap(r.firstColumn, r.lastColumn);
