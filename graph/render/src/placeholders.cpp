@@ -339,14 +339,6 @@ short GPRenderTextObject(GPDrawContext FAR* context, HGLOBAL hText, LPVOID, LPCS
   return 0;
 }
 
-// --- Functions (function drawing issue) ---------------------------------------
-
-// Sampling and label placement are the drawing's; until then a function
-// keeps what its record holds.
-WORD GPValidateFunction(LPGPOBJECT rec) {
-  Record("GPValidateFunction", rec ? rec->hEgo : 0, 0, 0);
-  return rec ? GPCheckObject(rec) : 1;
-}
 
 // --- Axes (axis drawing issue) -------------------------------------------------
 
