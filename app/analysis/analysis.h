@@ -84,7 +84,6 @@ short GridToolHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void AbandonAnnotationFigure(HWND hwnd);
 
 // Dialogs of the overlay, measurement and plot commands.
-BOOL MAKEBINARYDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 BOOL BINMATHDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 BOOL BINFILTDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 BOOL OVRLAYCONDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);

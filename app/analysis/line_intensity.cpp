@@ -43,11 +43,6 @@ double CalibratedGrey(const LineWalk& w, LONG x, LONG y) {
   return c;
 }
 
-short SourceOverlay() {
-  const short n = GetWordSetting(SettingSourceOverlay);
-  return n >= 0 && n <= 3 ? n : 0;
-}
-
 // The mean over the swath across the line at (x, y); the missing value, after
 // saying so, when no pixel of it lies in the image.
 double FatLineIntensity(const LineWalk& w, int x, int y) {
@@ -68,8 +63,15 @@ double FatLineIntensity(const LineWalk& w, int x, int y) {
     ShowCalibrationInternalError(IDS_NOSWATHPIXELS);
     return kMissing;
   }
-  DrawOverlayLine(SourceOverlay(), short(x0), short(y0), short(x0 + dx * w.width),
-                  short(y0 + dy * w.width));
+  // During a trace the source plane's surface is held by the trace; the
+  // swath goes onto it there.
+  const auto& held = MeasurementWork.overlayDrawing;
+  if (held.held)
+    overlay::LineOnSurface(held.source, short(w.imageHeight), short(x0), short(y0),
+                           short(x0 + dx * w.width), short(y0 + dy * w.width));
+  else
+    DrawOverlayLine(MeasurementSourceSlot(), short(x0), short(y0), short(x0 + dx * w.width),
+                    short(y0 + dy * w.width));
   return sum / inside;
 }
 

@@ -1,6 +1,12 @@
-// The measurement mouse handlers. The point handler takes single points; the
-// trace handlers still let the image window do its default processing.
+// The measurement mouse handlers: single points, two- and three-point
+// measurements, open traces and closed outlines.
 #include "measurement.h"
+
+#include "calibration.h"
+#include "copies.h"
+#include "measurement_ids.h"
+#include "objects.h"
+#include "status.h"
 
 #include "errors.h"
 #include "image_record.h"
@@ -14,12 +20,6 @@
 
 namespace {
 
-// A slot from the session file outside 0 to 3 counts as the default.
-short SourceOverlay() {
-  const short n = GetWordSetting(SettingSourceOverlay);
-  return n >= 0 && n <= 3 ? n : 0;
-}
-
 // The point is marked in the source overlay, the window repainted over it
 // and every selected point measure taken at the next free row.
 void TakePoint(HWND hwnd, DWORD packed) {
@@ -29,7 +29,7 @@ void TakePoint(HWND hwnd, DWORD packed) {
   const POINT pt{short(LOWORD(packed)), short(HIWORD(packed))};
   POINT pixel{0, 0};
   ClientToImagePixel(hwnd, pt, &pixel);
-  SetOverlayPixel(short(pixel.x), short(pixel.y), SourceOverlay());
+  SetOverlayPixel(short(pixel.x), short(pixel.y), MeasurementSourceSlot());
   TrackPixelBox(hwnd, nullptr);
   const double* zoom = GetZoom(hwnd);
   const int n = zoom && *zoom > 1.0 ? int(*zoom) : 0;
@@ -70,6 +70,12 @@ short OnPointClick(HWND hwnd, LPARAM lParam) {
 
 extern "C" {
 
+short MeasurementSourceSlot(void) {
+  // A slot from the session file outside 0 to 3 counts as the default.
+  const short n = GetWordSetting(SettingSourceOverlay);
+  return n >= 0 && n <= 3 ? n : 0;
+}
+
 short FAR PointMouseHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   MeasurementWorkState& w = MeasurementWork;
   switch (uMsg) {
@@ -89,10 +95,18 @@ short FAR PointMouseHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) 
   }
   return 1;
 }
-short FAR TwoPointHandler(HWND, UINT, WPARAM, LPARAM) { return 1; }
-short FAR ThreePointHandler(HWND, UINT, WPARAM, LPARAM) { return 1; }
-short FAR OpenTraceHandler(HWND, UINT, WPARAM, LPARAM) { return 1; }
-short FAR ClosedOutlineHandler(HWND, UINT, WPARAM, LPARAM) { return 1; }
+short FAR TwoPointHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  return TraceMouseHandler(hwnd, uMsg, wParam, lParam, 2);
+}
+short FAR ThreePointHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  return TraceMouseHandler(hwnd, uMsg, wParam, lParam, 3);
+}
+short FAR OpenTraceHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  return TraceMouseHandler(hwnd, uMsg, wParam, lParam, -1);
+}
+short FAR ClosedOutlineHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  return TraceMouseHandler(hwnd, uMsg, wParam, lParam, -2);
+}
 
 WORD EmptyMeasurementRoutine(short, short, const DWORD*, WORD FAR*) { return 0; }
 

@@ -266,6 +266,23 @@ double AngleAt(const double FAR* p0, const double FAR* p1, const double FAR* p2)
 short LineDirectionClass(POINT from, POINT to);
 WORD EmptyMeasurementRoutine(short entry, short point, const DWORD recent[3], WORD FAR* error);
 
+// The source overlay slot the measurements mark; a session value outside
+// 0 to 3 counts as 0.
+short MeasurementSourceSlot(void);
+// The trace handler of the four handlers above: wanted is 2 or 3 points, -1
+// for an open trace and -2 for a closed outline.
+short FAR TraceMouseHandler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam, short wanted);
+// Adds a point to the trace (the first starts it); 0 or the error shown.
+WORD AddTracePoint(HWND hwnd, DWORD packed, BOOL fLineIntensity);
+// Holds (or releases, storing what was drawn) the drawing surfaces of the
+// source and scratch planes with a white one-pixel pen.
+WORD SetOverlayDrawing(HWND hwnd, BOOL fOn);
+// The routines' final values, then the window repainted.
+void FinishTrace(HWND hwnd);
+// Fills the traced outline into the source and scratch planes and measures
+// it as object 1: 0, 16735 or an error (shown).
+WORD CloseOutline(HWND hwnd);
+
 }  // extern "C"
 
 #endif  // PEXAL_ANALYSIS_MEASUREMENT_H

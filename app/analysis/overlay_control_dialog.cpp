@@ -83,7 +83,7 @@ extern "C" BOOL OVRLAYCONDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM) {
           if (SetFlags(hDlg, false)) EndDialog(hDlg, IDCANCEL);
           return TRUE;
         case kHelp:
-          SendMessage(hWndFrame, FRAME_HELP_MESSAGE, kHelpTopic, 0);
+          SendMessage(hWndFrame, FRAME_HELP_MESSAGE, 0, kHelpTopic);
           return TRUE;
       }
       break;

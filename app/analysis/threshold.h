@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <functional>
 
 #include "overlay.h"
 
@@ -51,6 +52,16 @@ typedef struct tagThresholdDialogState {
 // The threshold editor's state as the workspace's live display reads it.
 typedef ThresholdDialogState ThresholdEditState;
 
+// What the threshold editor hands its Save and Load dialogs.
+typedef struct tagThresholdTransfer {
+  short FAR* pairCount;
+  ThresholdPair FAR* pairs;      // locked while saving
+  HPALETTE palette;              // the image's own colours
+  const WORD FAR* rankToIndex;   // 256 entries, for a colour threshold
+  WORD mono;
+  HGLOBAL FAR* pairsHandle;      // replaced when loading
+} ThresholdTransfer;
+
 extern "C" {
 
 // Value sets and pair lists. Only values and map entries 0 to 255 count:
@@ -81,6 +92,42 @@ WORD GenOverlayPalette(void);
 WORD MakeThresholdOverlay(short n, HWND hwndOwner);
 WORD BuildThresholdOverlay(tagImagePrivData FAR* lpImage, short n, HGLOBAL hPlane, HGLOBAL hImage,
                            LONG lWidth, LONG lHeight, HWND hwndOwner);
+
+// The threshold editor. Results are 0 or a shown error id unless stated.
+// Negated id of the failure, 0 when the dialog is ready.
+short OpenThresholdDialog(ThresholdDialogState FAR* lpState, HWND hDlg);
+short LoadThresholdsFromOverlays(HGLOBAL hHistogram, BOOL fMono, short nCount,
+                                 ThresholdEdit FAR* lpEdits, const OverlaySlot FAR* lpSlots,
+                                 ThresholdDialogState FAR* lpState);
+WORD AddPair(ThresholdDialogState FAR* lpState, short nPlane, short nFirst, short nLast);
+WORD DeleteCurrentPair(ThresholdDialogState FAR* lpState, short nPlane);
+WORD SetPairBound(ThresholdDialogState FAR* lpState, ThresholdPair FAR* lpPairs, short nPair,
+                  BOOL fUpper, short nValue);
+WORD OnBoundEdited(HWND hDlg, int idControl, ThresholdDialogState FAR* lpState);
+// 1 for a message that is not the bar's business.
+WORD OnBarMouse(UINT uMsg, HWND hDlg, POINT pt, ThresholdDialogState FAR* lpState);
+WORD SelectPair(ThresholdDialogState FAR* lpState, short nIndex);
+WORD RedrawPairs(ThresholdDialogState FAR* lpState, BOOL fErase);
+void ShowCurrentPairInEdits(ThresholdDialogState FAR* lpState);
+WORD RefreshThresholdDisplay(ThresholdDialogState FAR* lpState);
+// The last result; -1 when a record cannot be locked.
+short ApplyThresholds(ThresholdDialogState FAR* lpState, OverlaySlot FAR* lpSlots);
+void CloseThresholdDialog(ThresholdDialogState FAR* lpState);
+BOOL MAKEBINARYDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+// A plane's threshold in four worksheet columns (Red, Green, Blue, State).
+WORD SaveThresholdDialog(HWND hwndOwner, short FAR* lpCount, HGLOBAL FAR* lphPairs,
+                         HPALETTE hpal, const WORD FAR* lpRankToIndex, BOOL fMono);
+// 0 after OK, else 16735.
+WORD LoadThresholdDialog(HWND hwndOwner, short FAR* lpCount, HGLOBAL FAR* lphPairs,
+                         HPALETTE hpal, const WORD FAR* lpRankToIndex, BOOL fMono);
+WORD SaveThresholdToColumns(HWND hDlg, const ThresholdTransfer FAR* lpTransfer, WORD wColumn);
+WORD ReadThresholdColumns(HWND hDlg, const ThresholdTransfer FAR* lpTransfer, void FAR* lpBuffer,
+                          WORD wColumn);
+WORD ConvertLoadedThreshold(HWND hDlg, const ThresholdTransfer FAR* lpTransfer,
+                            const void FAR* lpBuffer);
+BOOL SAVETHRESHOLDDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+BOOL LOADTHRESHOLDDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 // The notice of a long overlay operation the user cancelled, over its
 // progress box, which is disabled meanwhile.
@@ -142,6 +189,36 @@ bool ThresholdColumnsAreMono(const ThresholdColumns& columns);
 bool MembershipByRank(const ThresholdColumns& columns, const WORD* indexToRank, BYTE member[256]);
 // The runs of a membership as pairs, increasing: at most 128.
 short MembershipToPairs(const BYTE member[256], ThresholdPair out[128]);
+
+// The bound labels of the editor's bar: which pair's bound lies under a
+// point of the bar (its client coordinates), the pairs tried in list order
+// and a pair's lower label before its upper one. `width` gives the text
+// width of a bound's label. -1 when no label is hit.
+int HitBoundLabel(const ThresholdPair* pairs, short count, int originX, int barHeight, POINT pt,
+                  const std::function<int(int)>& width, bool* upper);
+// A bound dragged to `value`: kept within its pair (a lower bound no higher
+// than the upper one, and the other way round) and within 0 to maxValue.
+short ClampDraggedBound(const ThresholdPair& pair, bool upper, int value, short maxValue);
+
+// What the two typed bound fields ask for. Both empty delete the pair;
+// otherwise both are read as unsigned numbers (empty or not a number: 0),
+// clipped to 0..maxValue, and a lower bound above the upper one stores
+// nothing until the user has finished typing.
+enum class TypedBoundsKind { DeletePair, StorePair, Inverted };
+struct TypedBounds {
+  TypedBoundsKind kind;
+  short first, last;
+};
+TypedBounds ReadTypedBounds(const char* lower, const char* upper, short maxValue);
+
+// The editor of the open threshold dialog (one at a time); 0 when none is
+// open.
+ThresholdDialogState* OpenThresholdEditor();
+// Whether the bound fields show a lower bound above the upper one, which
+// was not stored.
+bool TypedBoundsInverted();
+// Ends a drag of a bound (the dialog is going away).
+void EndBoundDrag();
 
 }  // namespace overlay
 

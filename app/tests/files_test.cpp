@@ -4,13 +4,16 @@
 
 #include <w16/testing/common_dialogs.h>
 #include <w16/testing/ini.h>
+#include <w16/testing/memory_faults.h>
 
+#include <analysis.h>
 #include <files.h>
 #include <session.h>
 #include <worksheet_glue.h>
 #include <tabrin.h>
 #include <pictal.h>
 #include <pixor.h>
+#include <pdf_reader.h>
 
 #include <algorithm>
 #include <cstring>
@@ -311,6 +314,85 @@ TEST_F(FilesTest, ADeepFileIsReducedAndRestoreReloadsTheFile) {
 }
 
 
+// What an open brought of an image's overlay planes and calibration.
+struct Brought {
+  bool planes[4];
+  std::vector<int> bits;  // of plane 1
+  short spatial;
+  double aspect;
+  std::string unit;
+};
+
+Brought WhatTheWindowHolds(HWND w) {
+  Brought b{};
+  LPIMAGEPRIVDATA p = LockImageRecord(w);
+  for (int k = 0; k < 4; ++k) b.planes[k] = p->Ovl[k].plane != HGLOBAL();
+  if (HGLOBAL plane = p->Ovl[1].plane)
+    for (int y = 0; y < p->height; ++y)
+      for (int x = 0; x < p->width; ++x) b.bits.push_back(int(GETDIBPIXEL(plane, x, y)));
+  b.spatial = p->calibration.spatialFlag;
+  b.aspect = p->calibration.aspectRatio;
+  b.unit = p->calibration.lengthUnit;
+  UnlockImageRecord(w);
+  return b;
+}
+
+void ForgetChanges() {
+  for (HWND c = GetWindow(hWndMDIClient, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (IsImageWindow(c)) SetImageWindowInfo(c, 0, IWI_MODIFIED);
+}
+
+TEST_F(FilesTest, OpeningBringsTheImagesOverlayAndCalibrationFiles) {
+  Brought saved{}, reopened{}, retained{}, notRetained{};
+  ASSERT_EQ(Run("", [&] {
+              WritePicture("C:\\CELLS.BMP");
+              WritePicture("C:\\PLAIN.BMP");
+              WritePicture("C:\\OTHER.BMP");
+              // Plane 2 and a spatial calibration kept beside CELLS.BMP.
+              ASSERT_TRUE(OpenImageFile("C:\\CELLS.BMP", FALSE, TRUE, nullptr, 1.0, 0));
+              HWND w = ActiveImageWindow;
+              ASSERT_EQ(CreateOverlayPlane(1), 0);
+              LPIMAGEPRIVDATA p = LockImageRecord(w);
+              HGLOBAL plane = p->Ovl[1].plane;
+              for (int y = 0; y < p->height; ++y)
+                for (int x = 0; x < p->width; ++x) PUTDIBPIXEL(plane, x, y, (x + 2 * y) % 5 == 0);
+              p->calibration.spatialFlag = 1;
+              p->calibration.aspectRatio = 0.5;
+              lstrcpy(p->calibration.lengthUnit, "um");
+              UnlockImageRecord(w);
+              ASSERT_EQ(SaveOverlayPlaneFile("C:\\CELLS.OV2", plane), 0);
+              ASSERT_EQ(SaveCalibrationFile(w), 0);
+              saved = WhatTheWindowHolds(w);
+              ForgetChanges();
+              SendMessage(hWndMDIClient, WM_MDIDESTROY, WPARAM(WORD(w)), 0);
+              ASSERT_TRUE(OpenImageFile("C:\\CELLS.BMP", FALSE, TRUE, nullptr, 1.0, 0));
+              reopened = WhatTheWindowHolds(ActiveImageWindow);
+              // A picture without a calibration file takes the one of the
+              // image in front only when calibrations are retained.
+              SetWordSetting(SettingRetainCalibrations, 1);
+              ASSERT_TRUE(OpenImageFile("C:\\PLAIN.BMP", FALSE, TRUE, nullptr, 1.0, 0));
+              retained = WhatTheWindowHolds(ActiveImageWindow);
+              SetWordSetting(SettingRetainCalibrations, 0);
+              ASSERT_TRUE(OpenImageFile("C:\\OTHER.BMP", FALSE, TRUE, nullptr, 1.0, 0));
+              notRetained = WhatTheWindowHolds(ActiveImageWindow);
+              ForgetChanges();
+            }),
+            0);
+  EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+  EXPECT_EQ(std::vector<bool>(reopened.planes, reopened.planes + 4),
+            (std::vector<bool>{false, true, false, false}));
+  EXPECT_EQ(reopened.bits, saved.bits);
+  EXPECT_EQ(reopened.spatial, 1);
+  EXPECT_EQ(reopened.aspect, 0.5);
+  EXPECT_EQ(reopened.unit, "um");
+  EXPECT_EQ(retained.spatial, 1);
+  EXPECT_EQ(retained.unit, "um");
+  EXPECT_FALSE(retained.planes[1]) << "planes are the file's own";
+  EXPECT_EQ(notRetained.spatial, 0);
+  EXPECT_EQ(notRetained.unit, "");
+}
+
+
 HDW Worksheet() { return HDW(SendMessage(hWndDW, DWM_DATAWS, DWM_MATRIXHANDLE, 0)); }
 
 DWCell CellAt(WORD row, WORD column) {
@@ -411,6 +493,60 @@ TEST_F(FilesTest, CellsColumnsAndTheirLimits) {
   EXPECT_EQ(freeEmpty, 0);
 }
 
+TEST_F(FilesTest, RefusedWritesSayWhyOnceEach) {
+  struct Seen {
+    const char* what;
+    WORD result;
+    std::vector<std::string> texts;
+  };
+  std::vector<Seen> seen;
+  BOOL column = TRUE;
+  size_t columnBoxes = 0;
+  ASSERT_EQ(Run("", [&] {
+              auto note = [&](const char* what, const std::function<WORD()>& write) {
+                const size_t before = boxes.size();
+                const WORD result = write();
+                Seen s{what, result, {}};
+                for (size_t i = before; i < boxes.size(); ++i) s.texts.push_back(boxes[i].text);
+                seen.push_back(s);
+              };
+              const QZREAL one = QZRealFromLongDouble(1.0L);
+              note("the store out of memory", [&] {
+                w16::testing::MemoryFaults faults;
+                faults.FailFrom(1, w16::testing::FaultHeap::Store);
+                return PutWorksheetNumber(0, 0, one);
+              });
+              note("past the last column", [&] { return PutWorksheetNumber(0, 0xFFF0, one); });
+              {
+                w16::testing::MemoryFaults faults;
+                faults.FailFrom(1, w16::testing::FaultHeap::Store);
+                const QZREAL values[3] = {one, one, one};
+                const size_t before = boxes.size();
+                column = WriteColumnValues(2, values, 3, "Title");
+                columnBoxes = boxes.size() - before;
+              }
+              const HWND sheet = hWndDW;
+              hWndDW = HWND();
+              note("no worksheet", [&] { return PutWorksheetNumber(0, 0, one); });
+              hWndDW = sheet;
+              DWSETWORKSHEETFLAGS(Worksheet(), DWF_CHANGED, FALSE);
+            }),
+            0);
+  ASSERT_EQ(seen.size(), 3u);
+  for (const Seen& s : seen) {
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(s.texts.size(), 1u) << ::testing::PrintToString(s.texts);
+  }
+  EXPECT_EQ(seen[0].result, 22812);
+  EXPECT_EQ(seen[0].texts.at(0).rfind("The disk is full", 0), 0u) << "the store's own memory";
+  EXPECT_EQ(seen[1].result, 22812);
+  EXPECT_EQ(seen[1].texts.at(0), "An invalid column number was specified") << "the worksheet's text";
+  EXPECT_EQ(seen[2].result, 22664);
+  EXPECT_EQ(seen[2].texts.at(0).rfind("Internal Error", 0), 0u) << seen[2].texts.at(0);
+  EXPECT_FALSE(column);
+  EXPECT_EQ(columnBoxes, 1u) << "the column stops at its first refused cell";
+}
+
 TEST_F(FilesTest, TypedColumnNumbersAreCheckedAgainstTheWorksheet) {
   struct Pair {
     LONG first, last;
@@ -442,6 +578,132 @@ TEST_F(FilesTest, TypedColumnNumbersAreCheckedAgainstTheWorksheet) {
     EXPECT_EQ(seen[i].second, pairs[i].bad);
   }
   EXPECT_EQ(boxesSeen, 4u) << "one warning for each refusal";
+}
+
+// Two edit fields on a window of their own, as a dialog holds them.
+class ColumnFields {
+ public:
+  ColumnFields() {
+    dialog_ = CreateWindow("STATIC", "Fields", WS_POPUP | WS_VISIBLE, 0, 0, 200, 80, hWndFrame,
+                           HMENU(), hInst, nullptr);
+    for (int id : {kFirst, kLast})
+      CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE, 10, 10 + 30 * (id - kFirst), 80, 20,
+                   dialog_, HMENU(WORD(id)), hInst, nullptr);
+  }
+  ~ColumnFields() { DestroyWindow(dialog_); }
+  HWND get() const { return dialog_; }
+  void set(const char* first, const char* last) const {
+    SetDlgItemText(dialog_, kFirst, first);
+    SetDlgItemText(dialog_, kLast, last);
+  }
+  static constexpr int kFirst = 301, kLast = 302;
+
+ private:
+  HWND dialog_;
+};
+
+TEST_F(FilesTest, TypedColumnFieldsAreCheckedAndTheFaultyOneNamed) {
+  struct Case {
+    const char* first;
+    const char* last;
+    BOOL ok;
+    int fix;  // the field to correct, 0 when none
+  };
+  const Case cases[] = {
+      {"1", "1", TRUE, 0},   {"2", "7", TRUE, 0},
+      {"", "3", FALSE, ColumnFields::kFirst},      {"abc", "3", FALSE, ColumnFields::kFirst},
+      {"-1", "3", FALSE, ColumnFields::kFirst},    {"0", "3", FALSE, ColumnFields::kFirst},
+      {"99999", "3", FALSE, ColumnFields::kFirst}, {"2", "x", FALSE, ColumnFields::kLast},
+      {"2", "0", FALSE, ColumnFields::kLast},      {"2", "99999", FALSE, ColumnFields::kLast},
+      {"5", "2", FALSE, ColumnFields::kLast},
+  };
+  struct Seen {
+    BOOL ok;
+    int fix;
+    size_t shown;
+  };
+  std::vector<Seen> seen;
+  BOOL single = FALSE, singleBad = TRUE;
+  bool focusOnBad = false;
+  ASSERT_EQ(Run("", [&] {
+              ColumnFields fields;
+              for (const Case& c : cases) {
+                fields.set(c.first, c.last);
+                const size_t before = boxes.size();
+                int fix = 0;
+                const BOOL ok = ValidateColumnRangeFields(fields.get(), ColumnFields::kFirst,
+                                                          ColumnFields::kLast, &fix, 22822);
+                seen.push_back({ok, fix, boxes.size() - before});
+              }
+              fields.set("4", "zz");
+              single = ValidateColumnField(fields.get(), ColumnFields::kFirst, 22822);
+              singleBad = ValidateColumnField(fields.get(), ColumnFields::kLast, 22822);
+              focusOnBad = GetFocus() == GetDlgItem(fields.get(), ColumnFields::kLast);
+            }),
+            0);
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(testing::Message() << "\"" << cases[i].first << "\", \"" << cases[i].last << "\"");
+    EXPECT_EQ(seen[i].ok, cases[i].ok);
+    EXPECT_EQ(seen[i].fix, cases[i].fix);
+    EXPECT_EQ(seen[i].shown, cases[i].ok ? 0u : 1u) << "one warning for a refusal";
+  }
+  EXPECT_TRUE(single);
+  EXPECT_FALSE(singleBad);
+  EXPECT_TRUE(focusOnBad);
+}
+
+// The editor's text box: its one multi-line edit.
+HWND TransformText(HWND editor) {
+  for (HWND c = GetWindow(editor, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char name[32] = "";
+    GetClassName(c, name, sizeof name);
+    if (lstrcmpi(name, "EDIT") == 0 && (GetWindowLong(c, GWL_STYLE) & ES_MULTILINE)) return c;
+  }
+  return HWND();
+}
+
+TEST_F(FilesTest, TransformsRunOnTheWorksheetAndKeepTheirTextBetweenCommands) {
+  std::string caption, secondText;
+  std::vector<long double> results;
+  ASSERT_EQ(Run("", [&] {
+              for (WORD r = 0; r < 3; ++r)
+                PutWorksheetNumber(r, 1, QZRealFromLongDouble(r + 1.0L));
+              auto editorUp = [] {
+                HWND a = GetActiveWindow();
+                char text[100] = "";
+                if (a) GetWindowText(a, text, sizeof text);
+                return std::string(text).rfind("Math Transform", 0) == 0;
+              };
+              const char program[] = "for v in col(2) do\r\n  cell(1, v) = v * 10\r\nend for";
+              harness.whenIdle(editorUp, [&] {
+                HWND d = GetActiveWindow();
+                caption = Title(d);
+                HWND edit = TransformText(d);
+                ASSERT_TRUE(edit);
+                SetWindowText(edit, program);
+                harness.pressButton(d, 100);
+              });
+              SendMessage(hWndFrame, WM_COMMAND, 7002, 0);
+              harness.runUntilIdle();
+              for (WORD r = 0; r < 3; ++r) {
+                BOOL isNumber = FALSE;
+                results.push_back(QZRealToLongDouble(GetWorksheetNumber(r, 0, &isNumber)));
+              }
+              // The second command opens the same transform context.
+              harness.whenIdle(editorUp, [&] {
+                HWND d = GetActiveWindow();
+                HWND edit = TransformText(d);
+                if (edit) secondText = Title(edit);
+                harness.pressButton(d, 101);
+              });
+              SendMessage(hWndFrame, WM_COMMAND, 7002, 0);
+              DWSETWORKSHEETFLAGS(Worksheet(), DWF_CHANGED, FALSE);
+            }),
+            0);
+  EXPECT_EQ(caption, "Math Transform - (untitled)");
+  EXPECT_EQ(results, (std::vector<long double>{10, 20, 30}));
+  EXPECT_EQ(secondText, "for v in col(2) do\r\n  cell(1, v) = v * 10\r\nend for");
 }
 
 TEST_F(FilesTest, AChangedWorksheetAsksOnceAndFileFailuresSayOneThing) {
@@ -479,13 +741,82 @@ TEST_F(FilesTest, AChangedWorksheetAsksOnceAndFileFailuresSayOneThing) {
 }
 
 
+// The exit asks about a changed worksheet: Cancel stays, a Yes whose save
+// fails stays (nothing is lost), No leaves.
+TEST_F(FilesTest, TheExitAsksAboutAChangedWorksheetUntilItMayGo) {
+  askToSaveWorksheet = true;
+  std::vector<bool> openAfter;
+  auto closeAgain = [&](size_t shown) {
+    harness.whenIdle([this, shown] { return boxes.size() >= shown && IsWindow(hWndFrame); },
+                     [&] {
+                       openAfter.push_back(IsWindow(hWndFrame) != FALSE);
+                       PostMessage(hWndFrame, WM_CLOSE, 0, 0);
+                     });
+  };
+  answers = {IDCANCEL, IDYES, IDOK, IDNO};
+  ASSERT_EQ(Run("", [&] {
+              PutWorksheetNumber(0, 0, QZRealFromLongDouble(1.0L));
+              closeAgain(1);
+              harness.whenIdle([] { return TopDialogIs("Save Data Worksheet"); },
+                               [] { w16::testing::chooseFile("C:\\DATA.TXT"); });
+              closeAgain(3);
+            }),
+            0);
+  EXPECT_EQ(openAfter, (std::vector<bool>{true, true}));
+  ASSERT_EQ(boxes.size(), 4u);
+  EXPECT_NE(boxes[0].text.find("'Untitled'"), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(boxes[1].text, boxes[0].text);
+  EXPECT_NE(boxes[2].text, boxes[0].text) << "the save's failure";
+  EXPECT_EQ(boxes[3].text, boxes[0].text) << "then the question again";
+}
+
+// With filter plug-ins listed, a saved worksheet is titled after its file,
+// and so is one opened through the dialogs.
+TEST_F(FilesTest, ASavedOrOpenedWorksheetIsTitledAfterItsFile) {
+  w16::testing::WriteHostFile(ProfileHost(), w16::testing::CrLf({
+                                                 "[Quorel DW Import Filters]",
+                                                 "ASCII Text=intexa,*.TXT",
+                                                 "[Quorel DW Export Filters]",
+                                                 "Text=outcela,TXT,*.TXT",
+                                             }));
+  WORD saved = 1, opened = 1;
+  std::string title, titleAfterOpen, setting;
+  std::vector<std::string> captions;
+  BOOL changedAfterSave = TRUE;
+  ASSERT_EQ(Run("", [&] {
+              PutWorksheetNumber(0, 0, QZRealFromLongDouble(42.0L));
+              saved = SaveWorksheetFile(FALSE, "C:\\SHEET.TXT", "outcela", "TXT");
+              title = Title(hWndDW);
+              setting = GetTextSetting(SettingDataWorksheetFile);
+              changedAfterSave = SendMessage(hWndDW, DWM_DATAWS, DWM_SHOULDSAVE, 0) != 0;
+              SendMessage(hWndDW, DWM_DATAWS, DWM_CLEARWORKSHT, 0);
+              DWSETWORKSHEETFLAGS(Worksheet(), DWF_CHANGED, FALSE);
+              harness.whenIdle([] { return w16::testing::activeDialog() != HWND(); }, [&] {
+                captions.push_back(Title(w16::testing::activeDialog()));
+                w16::testing::chooseFile("C:\\SHEET.TXT");
+              });
+              harness.whenIdle([] { return w16::testing::activeDialog() != HWND(); }, [&] {
+                captions.push_back(Title(w16::testing::activeDialog()));
+                harness.pressButton(w16::testing::activeDialog(), IDOK);
+              });
+              opened = OpenWorksheetFile("", TRUE);
+              titleAfterOpen = Title(hWndDW);
+              DWSETWORKSHEETFLAGS(Worksheet(), DWF_CHANGED, FALSE);
+            }),
+            0);
+  EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(title, "Data Worksheet - SHEET.TXT");
+  EXPECT_EQ(captions, (std::vector<std::string>{"Open Data Worksheet",
+                                                "Import ASCII Data - sheet.txt"}));
+  EXPECT_EQ(setting, "C:\\SHEET.TXT");
+  EXPECT_FALSE(changedAfterSave);
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(lstrcmpi(titleAfterOpen.c_str(), title.c_str()), 0) << titleAfterOpen;
+}
+
 TEST_F(FilesTest, PrintListsEveryWindowAndPrintsTheImageAsShown) {
-  using w16::testing::CrLf;
-  w16::testing::WriteIni("WIN.INI", CrLf({"[windows]", "device=PDF Printer,PDFPRINT,PDF:",
-                                          "[devices]", "PDF Printer=PDFPRINT,PDF:",
-                                          "[PDF Printer,PDF:]", "Resolution=75",
-                                          "OutputFolder=C:\\OUT"}));
-  std::filesystem::create_directories(cDrive() + "/OUT");
+  UsePdfPrinter();
   std::vector<std::string> listed;
   std::vector<BYTE> before, after;
   size_t worksheets = 0;
@@ -493,6 +824,8 @@ TEST_F(FilesTest, PrintListsEveryWindowAndPrintsTheImageAsShown) {
               HWND w = HWND();
               CreateImageWindowFromDib(NewTestDib(32, 16, 8, 16, [](int x, int) { return x % 16; }),
                                        0, 1.0, nullptr, "C:\\A.BMP", &w);
+              HWND b = HWND();
+              CreateImageWindowFromDib(NewTestDib(16, 16, 8, 16), 0, 1.0, nullptr, "C:\\B.BMP", &b);
               // More worksheet windows than an image count would make room for.
               for (int i = 0; i < 7; ++i)
                 OPENDATAWSWINDOW(hWndMDIClient, "", short(0x8000), short(0x8000), short(0x8000),
@@ -520,8 +853,15 @@ TEST_F(FilesTest, PrintListsEveryWindowAndPrintsTheImageAsShown) {
                 }
               });
               harness.whenIdle(printUp, [&] {
-                HWND d = GetActiveWindow();
-                EXPECT_TRUE(harness.selectItem(GetDlgItem(d, 101), "A.BMP (1x)"));
+                // The two image windows, and none of the worksheets.
+                HWND list = GetDlgItem(GetActiveWindow(), 101);
+                SendMessage(list, LB_SETSEL, FALSE, -1);
+                for (const char* t : {"A.BMP (1x)", "B.BMP (1x)"}) {
+                  const LRESULT i = SendMessage(list, LB_FINDSTRINGEXACT, WPARAM(-1),
+                                                LPARAM(reinterpret_cast<uintptr_t>(t)));
+                  EXPECT_GE(i, 0) << t;
+                  SendMessage(list, LB_SETSEL, TRUE, i);
+                }
               });
               harness.whenIdle(printUp, [&] { harness.pressButton(GetActiveWindow(), IDOK); });
               SendMessage(hWndFrame, WM_COMMAND, 1006, 0);
@@ -535,10 +875,18 @@ TEST_F(FilesTest, PrintListsEveryWindowAndPrintsTheImageAsShown) {
   EXPECT_EQ(worksheets, 8u) << ::testing::PrintToString(listed);
   EXPECT_NE(std::find(listed.begin(), listed.end(), "A.BMP (1x)"), listed.end());
   EXPECT_EQ(after, before) << "the window keeps its palette indices";
-  size_t pdfs = 0;
-  for (const auto& e : std::filesystem::directory_iterator(cDrive() + "/OUT"))
-    if (e.path().extension() == ".pdf") ++pdfs;
-  EXPECT_EQ(pdfs, 1u);
+  // One job of one page for each image window chosen.
+  std::vector<std::pair<std::string, int>> pdfs;
+  for (const auto& e : std::filesystem::directory_iterator(cDrive() + "/OUT")) {
+    if (e.path().extension() != ".pdf") continue;
+    const std::string bytes = w16::testing::ReadHostFile(e.path().string());
+    w16::printers::testing::PdfReader reader(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    EXPECT_TRUE(reader.Parse()) << e.path();
+    pdfs.push_back({e.path().filename().string(), int(reader.Pages().size())});
+  }
+  std::sort(pdfs.begin(), pdfs.end());
+  EXPECT_EQ(pdfs, (std::vector<std::pair<std::string, int>>{{"A.BMP (1x).pdf", 1},
+                                                           {"B.BMP (1x).pdf", 1}}));
 }
 
 

@@ -12,15 +12,6 @@ namespace {
 using w16::testing::FaultHeap;
 using w16::testing::MemoryFaults;
 
-int LiveGlobalBlocks() {
-  int n = 0;
-  for (unsigned h = 1; h <= 0xFFFF; ++h)
-    if (!(GlobalFlags(HGLOBAL(WORD(h))) & GMEM_INVALID_HANDLE)) ++n;
-  return n;
-}
-
-WORD LockCount(HWND w) { return WORD(GlobalFlags(HGLOBAL(GetWindowWord(w, 0))) & GMEM_LOCKCOUNT); }
-
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 const char kCantAllocate[] = "Can't allocate memory";
@@ -139,7 +130,7 @@ TEST_F(ImageFaultTest, AFailedReplacementKeepsTheWindowsImageAndLeavesTheDibToTh
                                   GetImageWindowInfo(w, IWI_WIDTH) == 16;
                 if (!ok) GlobalFree(dib);
                 outcomes.push_back({n, ok, same, LiveGlobalBlocks() - (before - 1),
-                                    LockCount(w), boxes.size() - shown});
+                                    RecordLocks(w), boxes.size() - shown});
                 if (ok) break;
               }
               // A new window that cannot be made leaves the old one as it was.
@@ -202,7 +193,7 @@ TEST_F(ImageFaultTest, PaintingWithoutADeviceContextReportsOnceAndUnlocks) {
                 c.act(w);
                 Pump();
                 seen.push_back({boxes.size() - shown, boxes.size() > shown ? boxes.back().text : ""});
-                locks.push_back(LockCount(w));
+                locks.push_back(RecordLocks(w));
               }
               // The box drawn above cannot be erased without a DC.
               POINT pt{9, 9};

@@ -759,7 +759,7 @@ std::string Text(WORD id) {
 }
 
 TEST_F(ImageWindowTest, ImageCommandsAreHandledAndLeaveTheRecordUnlocked) {
-  enum Kind { kQuiet, kDialog, kNotYet, kNeedsGrey };
+  enum Kind { kQuiet, kDialog, kNotYet, kNeedsGrey, kDialogWithNotice };
   struct Case {
     WPARAM id;
     Kind kind;
@@ -770,7 +770,7 @@ TEST_F(ImageWindowTest, ImageCommandsAreHandledAndLeaveTheRecordUnlocked) {
       {2002, kDialog, false, 22731}, {2003, kDialog, false, 22731}, {2005, kDialog, false, 22731},
       {3004, kDialog, false},  {3005, kDialog, true},   {3011, kNotYet, true},
       {3012, kNotYet, false},  {3015, kQuiet, false},
-      {3019, kDialog, false, 18033}, {6013, kDialog, false},  {6027, kDialog, false},
+      {3019, kDialog, false, 18033}, {6013, kDialogWithNotice, false},  {6027, kDialog, false},
       {6028, kDialog, false},  {6029, kDialog, false},  {10000, kDialog, true},
       {10004, kDialog, false, 22520}, {10005, kDialog, false, 19010}, {15003, kDialog, false},
       {15004, kDialog, false}, {15005, kDialog, false}, {15007, kQuiet, false},
@@ -835,6 +835,11 @@ TEST_F(ImageWindowTest, ImageCommandsAreHandledAndLeaveTheRecordUnlocked) {
       case kNeedsGrey:
         ASSERT_EQ(s.popups.size(), 1u);
         EXPECT_EQ(s.popups[0].text, Text(19010));
+        break;
+      case kDialogWithNotice:
+        // With the warnings on, the dialog tells what it shows meanwhile.
+        ASSERT_EQ(s.popups.size(), 2u);
+        EXPECT_EQ(s.popups[0].box ? s.popups[0].text : s.popups[1].text, Text(19021));
         break;
     }
   }

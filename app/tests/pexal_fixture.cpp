@@ -1,6 +1,7 @@
 #include "pexal_fixture.h"
 
 #include <w16/testing/common_dialogs.h>
+#include <w16/testing/ini.h>
 
 #include "kernel/module_loader.h"
 
@@ -151,6 +152,26 @@ HWND OpenDibWindow(HGLOBAL dib, const char* path, double zoom) {
   HWND w = HWND();
   if (!CreateImageWindowFromDib(dib, 0, zoom, nullptr, path, &w)) return HWND();
   return w;
+}
+
+int LiveGlobalBlocks() {
+  int n = 0;
+  for (unsigned h = 1; h <= 0xFFFF; ++h)
+    if (!(GlobalFlags(HGLOBAL(WORD(h))) & GMEM_INVALID_HANDLE)) ++n;
+  return n;
+}
+
+WORD RecordLocks(HWND w) {
+  return WORD(GlobalFlags(HGLOBAL(GetWindowWord(w, 0))) & GMEM_LOCKCOUNT);
+}
+
+void PexalTest::UsePdfPrinter() const {
+  using w16::testing::CrLf;
+  w16::testing::WriteIni("WIN.INI", CrLf({"[windows]", "device=PDF Printer,PDFPRINT,PDF:",
+                                          "[devices]", "PDF Printer=PDFPRINT,PDF:",
+                                          "[PDF Printer,PDF:]", "Resolution=75",
+                                          "OutputFolder=C:\\OUT"}));
+  std::filesystem::create_directories(cDrive() + "/OUT");
 }
 
 HGLOBAL ProcessingDib(HWND w) { return HGLOBAL(WORD(GetImageWindowInfo(w, IWI_HBI))); }

@@ -32,6 +32,10 @@ HGLOBAL ProcessingDib(HWND w);
 HWND TopDialog();
 bool TopDialogIs(const char* caption);
 
+// Global blocks alive now, to see what an operation left behind.
+int LiveGlobalBlocks();
+// Locks held on an image window's record.
+WORD RecordLocks(HWND w);
 struct ShownBox {
   std::string caption;
   std::string text;
@@ -50,6 +54,8 @@ class PexalTest : public w16::testing::KernelTest {
   // The profile file beside the test program, as a host path.
   static std::string ProfileHost();
   static std::string Profile() { return w16::testing::ReadHostFile(ProfileHost()); }
+  // The PDF printer as the default printer, writing into C:\OUT.
+  void UsePdfPrinter() const;
 
   w16::testing::Harness harness;
   std::vector<ShownBox> boxes;

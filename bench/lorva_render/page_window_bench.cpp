@@ -26,6 +26,8 @@ class Setup {
     INITDATAWS(HINSTANCE());
     INITPAGE(kClient);
     lorva::testing::SetTypeEntry(GPOT_GRAPH, &testtypes::kGraph);
+    // A box would wait for an answer nobody gives.
+    GPSetUnfinishedWarning(FALSE);
     WNDCLASS wc{};
     wc.lpfnWndProc = &OwnerProc;
     wc.hInstance = kClient;

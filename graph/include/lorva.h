@@ -294,6 +294,7 @@ enum GPValueKind : WORD {
 #define GPM_GETSUBSCRIBER 0x1513
 #define GPM_ENUMSUBSCRIBERS 0x1514
 #define GPM_GETUPDATEMESSAGE 0x1515
+#define GPM_REPAINT 0x1517
 #define GPM_SETDEFAULTSPAGE 0x1518
 
 // A page window's subscriber, laid out as the worksheet window's, so that a
@@ -478,6 +479,9 @@ WORD CALLBACK PAGEDATAWSUPDATEFUNC(HWND hwndWorksheet, HWND hwndPage, WORD code,
 void CALLBACK GPTIMERPROC(HWND hwnd, UINT message, UINT idTimer, DWORD dwTime);
 LRESULT CALLBACK PAGEMDIWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK PAGECHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The value names and services of the page window's messages without a
+// window.
+LRESULT PAGESERVICESHANDLER(UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // extern "C"
 

@@ -7,6 +7,8 @@
 
 #include <image_windows.h>
 
+#include "measurement.h"
+
 #include <functional>
 #include <string>
 
@@ -58,5 +60,18 @@ inline LPARAM AtPixel(HWND w, int x, int y) {
   ImagePixelToClient(w, POINT{x, y}, &pt);
   return MAKELPARAM(pt.x, pt.y);
 }
+
+// Keeps a copy of the "Manual" measurement set for the life of a test and
+// puts it back afterwards, so that a test's selections do not reach the next.
+class SavedManualSet {
+ public:
+  SavedManualSet() : saved_(*ManualMeasurementSet) {}
+  ~SavedManualSet() { *ManualMeasurementSet = saved_; }
+  SavedManualSet(const SavedManualSet&) = delete;
+  SavedManualSet& operator=(const SavedManualSet&) = delete;
+
+ private:
+  MeasurementSet saved_;
+};
 
 #endif  // PEXAL_ANALYSIS_TESTS_DIALOG_HELPERS_H

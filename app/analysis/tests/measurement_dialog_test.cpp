@@ -24,14 +24,6 @@ using w16::testing::Harness;
 
 class MeasurementDialogTest : public PexalTest {
  protected:
-  void SetUp() override {
-    PexalTest::SetUp();
-    saved_ = *ManualMeasurementSet;
-  }
-  void TearDown() override {
-    *ManualMeasurementSet = saved_;
-    PexalTest::TearDown();
-  }
   HWND OpenImage() {
     HWND w = HWND();
     EXPECT_TRUE(CreateImageWindowFromDib(NewTestDib(32, 24, 8, 16), 0, 1.0, nullptr,
@@ -64,7 +56,7 @@ class MeasurementDialogTest : public PexalTest {
   std::string LastBox() const { return boxes.empty() ? std::string() : boxes.back().text; }
 
  private:
-  MeasurementSet saved_;
+  SavedManualSet saved_;
 };
 
 TEST_F(MeasurementDialogTest, ChecksProposeColumnsAndFieldsCheckTheirBoxes) {
@@ -536,6 +528,26 @@ TEST_F(MeasurementDialogTest, TheSetupBesideAnImage) {
   std::string why;
   EXPECT_TRUE(Harness::matchesPng(
       screen, std::string(PEXAL_ANALYSIS_TEST_DATA) + "/manual_setup.png", &why))
+      << why;
+}
+
+TEST_F(MeasurementDialogTest, TheFloodSetupBesideAnImage) {
+  std::vector<uint8_t> screen;
+  ASSERT_EQ(Run("", [&] {
+              SetWindowText(hWndDW, "Data 1");
+              OpenImage();
+              OnFlood([&](HWND d) {
+                harness.runUntilIdle();
+                screen = harness.screenshot();
+                Post(d, IDCANCEL);
+              });
+              SendMessage(hWndFrame, WM_COMMAND, 6029, 0);
+              Pump();
+            }),
+            0);
+  std::string why;
+  EXPECT_TRUE(Harness::matchesPng(
+      screen, std::string(PEXAL_ANALYSIS_TEST_DATA) + "/flood_setup.png", &why))
       << why;
 }
 

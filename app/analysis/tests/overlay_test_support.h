@@ -5,6 +5,18 @@
 
 #include <windows.h>
 
+#include <ostream>
+
+#include "threshold.h"
+
+// Pairs compare by their bounds (found by lookup in the pair's namespace).
+inline bool operator==(const ThresholdPair& a, const ThresholdPair& b) {
+  return a.first == b.first && a.last == b.last;
+}
+inline std::ostream& operator<<(std::ostream& o, const ThresholdPair& p) {
+  return o << "(" << p.first << ", " << p.last << ")";
+}
+
 // The set bits of a one-bit DIB; -1 when its header cannot be read.
 int CountBits(HGLOBAL plane);
 // Closes every image window without the save question that the planes'

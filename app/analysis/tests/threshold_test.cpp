@@ -18,14 +18,6 @@
 #include <memory>
 #include <vector>
 
-// Pairs compare by their bounds (found by lookup in the pair's namespace).
-inline bool operator==(const ThresholdPair& a, const ThresholdPair& b) {
-  return a.first == b.first && a.last == b.last;
-}
-inline std::ostream& operator<<(std::ostream& o, const ThresholdPair& p) {
-  return o << "(" << p.first << ", " << p.last << ")";
-}
-
 namespace {
 
 using w16::testing::Harness;

@@ -53,16 +53,20 @@ GPVALUE WithTypedRecord(HGLOBAL h, WORD type, WORD wAttr, WORD operation, Run ru
 
 }  // namespace
 
+// A type's own routines read its record through their own layout: they run
+// only on records whose registered type uses them. Another type registered
+// under the same number keeps its own layout, and a page's update, say,
+// would otherwise write a picture handle into the middle of its record.
 GPVALUE GPGetTypedAttribute(HGLOBAL h, WORD type, WORD wAttr, LPVOID lpArg, GPOwnGetProc own) {
-  return WithTypedRecord(h, type, wAttr, GPOP_GET, [&](LPGPOBJECT rec, const GPTypeEntry*) {
-    return RunGet(rec, type, wAttr, lpArg, own);
+  return WithTypedRecord(h, type, wAttr, GPOP_GET, [&](LPGPOBJECT rec, const GPTypeEntry* entry) {
+    return entry->ownGet == own ? RunGet(rec, type, wAttr, lpArg, own) : 0;
   });
 }
 
 GPVALUE GPSetTypedAttribute(HGLOBAL h, WORD type, WORD wAttr, GPVALUE value, GPOwnSetProc own,
                             BOOL invalidate) {
-  return WithTypedRecord(h, type, wAttr, GPOP_SET, [&](LPGPOBJECT rec, const GPTypeEntry*) {
-    return RunSet(rec, type, wAttr, value, own, invalidate);
+  return WithTypedRecord(h, type, wAttr, GPOP_SET, [&](LPGPOBJECT rec, const GPTypeEntry* entry) {
+    return entry->ownSet == own ? RunSet(rec, type, wAttr, value, own, invalidate) : 0;
   });
 }
 

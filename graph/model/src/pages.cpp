@@ -6,7 +6,9 @@
 #include <gp_render.h>
 #include <qz_diag.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -152,11 +154,39 @@ GPVALUE SetName(LPGPPAGE page, GPVALUE text) {
 // With 0 the page is brought up to date at once: a new picture of the whole
 // page, then every window showing it repaints the update region. The busy
 // answer tells the caller to try again later.
+//
+// While its picture is drawn a page is not brought up to date again inside
+// that drawing: a change made meanwhile (by a subscriber told of the
+// drawing, say) asks for the page's update, which is drawn at once when
+// every deferred-update slot is taken; that drawing would ask again, without
+// end, and its picture would be lost under the outer one. The nested request
+// answers busy and draws nothing; the change stays pending.
+std::vector<WORD>& PagesBeingDrawn() {
+  static std::vector<WORD> pages;
+  return pages;
+}
+
+bool BeingDrawn(LPGPPAGE page) {
+  const auto& pages = PagesBeingDrawn();
+  return std::find(pages.begin(), pages.end(), page->header.hEgo) != pages.end();
+}
+
+HGLOBAL DrawPicture(LPGPPAGE page) {
+  PagesBeingDrawn().push_back(page->header.hEgo);
+  HGLOBAL pict = GPMakePageMetafilePictFlags(HWND(page->hWindows[0]), Self(page), 0x0801);
+  PagesBeingDrawn().pop_back();
+  return pict;
+}
+
 GPVALUE Update(LPGPPAGE page, GPVALUE value) {
+  if (value == 0 && BeingDrawn(page)) {
+    page->wUpdatePending = 1;
+    return GPERR_BUSY;
+  }
   if (value == 0) {
     GPFreeMetafilePict(GPHandle(page->hPicture));
     page->hPicture = 0;
-    HGLOBAL pict = GPMakePageMetafilePictFlags(HWND(page->hWindows[0]), Self(page), 0x0801);
+    HGLOBAL pict = DrawPicture(page);
     if (pict) {
       page->hPicture = GPWord(pict);
       HRGN rgn = HRGN(page->hUpdateRgn);
@@ -457,7 +487,7 @@ BOOL GPPageOwnSet(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result
       *request = 0;
       return TRUE;
     case SOA_RENDER:
-      if (value) GPRenderPageBody(page, value);
+      if (value) *result = Number(GPRenderPageBody(page, value));
       *request = 0;
       return TRUE;
     case SOA_ADDCHILD:

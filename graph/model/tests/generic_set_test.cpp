@@ -257,7 +257,9 @@ TEST_F(GenericSet, OutwardRequestsReachTheRenderHalf) {
   EXPECT_EQ(notify->extra, GPVALUE(MAKELONG(GPWord(leaf), 0x0D21)));
 
   lorva::testing::ClearRenderLog();
-  auto* context = reinterpret_cast<GPDrawContext*>(0x5000);
+  // A context without a DC: the calls reach the render half, nothing is drawn.
+  GPDrawContext* context = GPCreateDrawContextForDC(HDC());
+  ASSERT_TRUE(context);
   GPObjectLock(leaf)->wHandles = 0xFFFB;
   for (WORD id : {SOA_DRAWOUTLINE, SOA_DRAWHANDLES, SOA_FILLHANDLES, SOA_DRAWSHAPE}) {
     SetP(leaf, id, context);
@@ -270,7 +272,9 @@ TEST_F(GenericSet, OutwardRequestsReachTheRenderHalf) {
   EXPECT_EQ(RenderLog()[1].value, FALSE);
   EXPECT_EQ(RenderLog()[2].value, TRUE) << "filled";
   EXPECT_EQ(RenderLog()[3].name, "GPDrawXorShape");
-  for (const auto& call : RenderLog()) EXPECT_EQ(call.extra, GPVALUE(0x5000)) << call.name;
+  for (const auto& call : RenderLog())
+    EXPECT_EQ(call.extra, reinterpret_cast<GPVALUE>(context)) << call.name;
+  GPDestroyDrawContext(context);
 }
 
 TEST_F(GenericSet, JoinBagAndAddToExtent) {

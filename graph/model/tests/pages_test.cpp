@@ -6,6 +6,7 @@
 #include <w16/testing/memory_faults.h>
 
 #include <cstring>
+#include <vector>
 
 #include "../../render/src/testing_seams.h"
 #include "../src/testing_seams.h"
@@ -235,20 +236,15 @@ TEST_F(Pages, UpdateRequestsAnswerBusyAndRepaintTheWindows) {
 
   EXPECT_EQ(Set(page, SPA_UPDATE, 0), 0);
   EXPECT_EQ(Get(page, SPA_UPDATEPENDING), 1);
-  EXPECT_EQ(Get(page, SPA_PICTURE), 0) << "no picture could be made";
-  RECT dirty;
-  EXPECT_FALSE(GetUpdateRect(window, &dirty, FALSE)) << "nothing repainted without a picture";
   auto made = std::find_if(RenderLog().begin(), RenderLog().end(), [](const auto& c) {
     return c.name == "GPMakePageMetafilePictFlags";
   });
   ASSERT_NE(made, RenderLog().end());
   EXPECT_EQ(made->value, 0x0801);
   EXPECT_EQ(made->extra, GPVALUE(static_cast<WORD>(window)));
-
-  lorva::testing::SetMakePagePictures(true);
-  EXPECT_EQ(Set(page, SPA_UPDATE, 0), 0);
   HGLOBAL first = GPHandle(WORD(Get(page, SPA_PICTURE)));
-  EXPECT_TRUE(first);
+  EXPECT_TRUE(first) << "the page drawn into its picture";
+  RECT dirty;
   EXPECT_TRUE(GetUpdateRect(window, &dirty, FALSE)) << "the window repaints";
   ValidateRect(window, nullptr);
   EXPECT_EQ(Set(page, SPA_UPDATE, 0), 0);
@@ -268,6 +264,31 @@ TEST_F(Pages, UpdateRequestsAnswerBusyAndRepaintTheWindows) {
   EXPECT_EQ(Set(page, SPA_UPDATE, 0), 0);
   EXPECT_EQ(GPDELETEOBJECTDIRECT(page), 0);
   EXPECT_TRUE(boxes().empty());
+}
+
+// A type registered in the page's place keeps its own record: the page's
+// routines neither read nor write it (an update would otherwise store its
+// picture's handle inside the record, where nobody frees it).
+TEST_F(Pages, PageRoutinesLeaveARecordOfAnotherPageTypeAlone) {
+  lorva::testing::SetTypeEntry(GPOT_PAGE, &testtypes::kPage);
+  HGLOBAL page = testtypes::MakePage();
+  ASSERT_TRUE(page);
+  auto bytes = [&] {
+    std::vector<char> out(GlobalSize(page));
+    std::memcpy(out.data(), GlobalLock(page), out.size());
+    GlobalUnlock(page);
+    return out;
+  };
+  const auto before = bytes();
+  const int globals = LiveGlobalBlocks();
+  lorva::testing::ClearRenderLog();
+  EXPECT_EQ(Set(page, SPA_UPDATE, 0), 0);
+  EXPECT_EQ(Set(page, SPA_WIDTH, 100), 0);
+  EXPECT_EQ(Get(page, SPA_WIDTH), 0);
+  EXPECT_EQ(bytes(), before);
+  EXPECT_EQ(LiveGlobalBlocks(), globals) << "no picture made";
+  EXPECT_TRUE(RenderLog().empty());
+  EXPECT_EQ(GPDELETEOBJECTDIRECT(page), 0);
 }
 
 TEST_F(Pages, CleaningDeletesEveryChildAndTheLabel) {

@@ -65,6 +65,32 @@ HGLOBAL MakePage();
 void AppendChild(HGLOBAL owner, HGLOBAL child);
 }  // namespace testtypes
 
+struct GPDrawContext;
+
+// What fuzz targets pass with the ids whose value is a drawing value: a
+// drawing context on a small memory DC for 169, 174, 178 and 181, a render
+// request through that context for 170. Bytes of the input never stand in
+// for them: the object model hands these values on to the drawing code as
+// they are. Made per input and freed with it.
+class FuzzDrawing {
+ public:
+  FuzzDrawing();
+  ~FuzzDrawing();
+  FuzzDrawing(const FuzzDrawing&) = delete;
+  FuzzDrawing& operator=(const FuzzDrawing&) = delete;
+  static bool Carries(WORD id);
+  // The value for id (Carries(id)); 0 when no context could be made.
+  GPVALUE Value(WORD id);
+
+ private:
+  HDC dc_{};
+  HBITMAP bitmap_{};
+  HGDIOBJ old_{};
+  GPDrawContext FAR* context_{};
+  struct Request;
+  Request* request_{};
+};
+
 // Live global blocks among the handles 1..upTo; the handle table fills from
 // its low end, so a small bound suits a small tree.
 int LiveGlobalBlocks(unsigned upTo = 0xFFFF);

@@ -7,8 +7,129 @@
 #include <gp_model.h>
 #include <tabrin.h>
 
-// A drawing pass's context; ids 169, 174, 178 and 181 carry a pointer to it.
-struct GPDrawContext;
+// A drawing pass's context: the output DC and the one measured with, the
+// pen, brush, font and colours the renderers chose, the state saved for a
+// restore, the output switch, the dash state of patterned lines and the 3D
+// projection. Ids 169, 174, 178 and 181 carry a pointer to it.
+#define GP_CONTEXT_HEADGUARD 1234
+#define GP_CONTEXT_TAILGUARD 5678
+typedef struct GPDrawContext {
+  short headGuard;
+  struct GPDrawContext FAR* saved;  // the most recent saved copy, or 0
+  HDC hdc;
+  HWND hwndCaller;
+  HDC hdcInfo;
+  HPEN pen;  // 0: none chosen (the black pen)
+  HBRUSH brush;
+  HFONT font;
+  COLORREF textColour;
+  COLORREF backColour;
+  COLORREF penColour;  // of the last line pen made here
+  short backMode;
+  short penWidth;
+  short renderMode;  // 1 normal, 2 smart hardcopy
+  short patternStyle;
+  short patternWidth;
+  short separateInfo;
+  short outputEnabled;
+  short on3D;
+  long double azimuth;    // radians, 0..2 pi
+  long double elevation;  // radians, -pi/2..pi/2
+  long double perspective;  // 0..100
+  short mirrored;
+  LONG coeff[8];  // fixed point, 1024 = 1.0
+  LONG distance;
+  short projected[4];  // width, height, centre x, centre y of the projected cube
+  short target[4];     // the same of the target rectangle
+  RECT16 targetRect;
+  POINT16 current;
+  short patterned;
+  DWORD patternBits;
+  DWORD patternMask;
+  short patternLength;
+  short patternIndex;
+  short pixelsPerBit;
+  short pixelCounter;
+  short penDown;
+  short tailGuard;
+} GPDrawContext;
+
+// A line pen's style (1-based, "None|Solid|Long Dash|..."), width and colour.
+typedef struct GPPenSpec {
+  short style;
+  short width;
+  COLORREF colour;
+} GPPenSpec;
+
+// Context life, saved states and choices; each choice answers the previous
+// value and is put into the output DC only while output is enabled.
+GPDrawContext FAR* GPCreateDrawContext(HDC hdc, HDC hdcInfo);
+GPDrawContext FAR* GPCreateDrawContextForDC(HDC hdc);
+WORD GPDestroyDrawContext(GPDrawContext FAR* context);
+GPDrawContext FAR* GPSaveDrawState(GPDrawContext FAR* context);
+WORD GPRestoreDrawState(GPDrawContext FAR* context);
+HWND GPSetCallerWindow(GPDrawContext FAR* context, HWND hwnd);
+HWND GPGetCallerWindow(GPDrawContext FAR* context);
+HPEN GPSelectPen(GPDrawContext FAR* context, HPEN pen);
+HBRUSH GPSelectBrush(GPDrawContext FAR* context, HBRUSH brush);
+HFONT GPSelectFont(GPDrawContext FAR* context, HFONT font);
+COLORREF GPSetTextColour(GPDrawContext FAR* context, COLORREF colour);
+COLORREF GPSetBackColour(GPDrawContext FAR* context, COLORREF colour);
+short GPSetBackMode(GPDrawContext FAR* context, short mode);
+short GPGetBackMode(GPDrawContext FAR* context);
+BOOL GPIsOutputEnabled(GPDrawContext FAR* context);
+// Line pens: the previous pen (not deleted; the caller restores it and
+// deletes the new one). Style 1 the null pen, 3..8 dashed, others solid.
+HPEN GPSetLinePen(GPDrawContext FAR* context, short style, short width, COLORREF colour,
+                  GPPenSpec FAR* previous);
+HPEN GPSetLinePenFromSpec(GPDrawContext FAR* context, const GPPenSpec FAR* spec,
+                          GPPenSpec FAR* previous);
+HPEN GPSetSolidLinePen(GPDrawContext FAR* context, short width, COLORREF colour,
+                       GPPenSpec FAR* previous);
+// The pen of a Line object (by handle; 0 when it is no line) or of a line
+// record: its effective style and colour and its width.
+HPEN GPSetLinePenFromLine(GPDrawContext FAR* context, HGLOBAL hLine, GPPenSpec FAR* previous);
+HPEN GPSetLinePenFromRecord(GPDrawContext FAR* context, const GPLineRecord FAR* line,
+                            GPPenSpec FAR* previous);
+
+// Primitives in page units (3D coordinates when the projection is on).
+WORD GPMoveTo(GPDrawContext FAR* context, short x, short y);
+WORD GPLineTo(GPDrawContext FAR* context, short x, short y);
+WORD GPTextOut(GPDrawContext FAR* context, short x, short y, LPCSTR text, short length);
+WORD GPPolygon(GPDrawContext FAR* context, const POINT16 FAR* points, WORD count);
+WORD GPEllipse(GPDrawContext FAR* context, POINT16 a, POINT16 b);
+WORD GPRectangle(GPDrawContext FAR* context, short x1, short y1, short x2, short y2);
+WORD GPFrameRect(GPDrawContext FAR* context, POINT16 a, POINT16 b);
+WORD GPPolyline(GPDrawContext FAR* context, HGLOBAL hPointList);
+WORD GPMoveTo3D(GPDrawContext FAR* context, short a, short b, short c);
+WORD GPLineTo3D(GPDrawContext FAR* context, short a, short b, short c);
+WORD GPTextOut3D(GPDrawContext FAR* context, short a, short b, short c, LPCSTR text,
+                 short length);
+// A point of the 3D forms: first, second and third coordinate.
+typedef struct GPPoint3D {
+  short a, b, c;
+} GPPoint3D;
+WORD GPPolygon3D(GPDrawContext FAR* context, const GPPoint3D FAR* points, WORD count);
+WORD GPQuad3D(GPDrawContext FAR* context, short a1, short b1, short c1, short a2, short b2,
+              short c2, short a3, short b3, short c3, short a4, short b4, short c4);
+WORD GPEllipse3D(GPDrawContext FAR* context, GPPoint3D a, GPPoint3D b);
+
+// Page mapping: page units, y upward, the page centred in the client.
+void GPSetPageMapping(HDC hdc, const RECT FAR* client, const POINT16 FAR* scroll, short zoom,
+                      HGLOBAL hPage);
+HDC GPGetPageViewDC(HWND hwnd, HGLOBAL hPage);
+BOOL GPReleasePageViewDC(HWND hwnd, HDC hdc);
+
+// The 3D projection.
+void GPSet3DView(GPDrawContext FAR* context, long double azimuth, long double elevation,
+                 long double perspective, const RECT16 FAR* target);
+POINT16 GPProject3D(GPDrawContext FAR* context, LONG a, LONG b, LONG c);
+POINT16 GPProject3DFitted(GPDrawContext FAR* context, LONG a, LONG b, LONG c);
+POINT16 GPProjectPoint(GPDrawContext FAR* context, short x, short y);
+void GPFitPointsToTarget(GPDrawContext FAR* context, POINT16 FAR* points, WORD count);
+short GPQuadrant(long double angle);
+short GPOctant(long double angle);
+void GPWrapAngle(long double FAR* angle, long double low, long double high);
 
 // Geometry.
 DWORD GPRectArea(LPCRECT16 rect);
@@ -25,6 +146,39 @@ void GPCopyPointList(WORD FAR* out, HGLOBAL hPointList);
 // Aligns the rectangle to the reference by alignment id 23..28; 0, or
 // 0x8D06 for another id.
 WORD GPAlignRect(LPRECT16 rect, LPCRECT16 reference, WORD wAlign);
+// A new region equal to the given one (an empty one for 0), 0 when it
+// cannot be made.
+HRGN GPCopyRegion(HRGN region);
+// Adds (dx, dy) rotated by the angle (tenths of a degree) to the point.
+void GPOffsetRotated(POINT16 FAR* point, short dx, short dy, short angle);
+// The two points `length` from p2 at ± angle (tenths of a degree) from the
+// direction back to p1.
+void GPArrowPoints(POINT16 p1, POINT16 p2, short length, short angle, POINT16 FAR* a,
+                   POINT16 FAR* b);
+DWORD GPEllipsePerimeter(LPCRECT16 rect);
+// Grows the rectangle outward by dx on the left and right and dy on the top
+// and bottom, whatever the order of its corners.
+void GPInflateSigned(LPRECT16 rect, short dx, short dy);
+void GPPointRect(LPRECT16 out, POINT16 pt);
+// The region of the rectangle with its corners in order.
+HRGN GPRectRegion(LPCRECT16 rect);
+BOOL GPIsRightAngle(short angle);
+// The object's extent aligned to the reference by the support library's
+// rectangle alignment code, offset by (dx, dy) and set back.
+WORD GPAlignObjectExtent(HGLOBAL hObject, LPCRECT16 reference, WORD alignment, short dx,
+                         short dy);
+// The z of (a - origin) x (b - origin), saturated to 32 bits.
+LONG GPCross(POINT16 a, POINT16 b, POINT16 origin);
+// A numeric cell's value mapped onto the axis: its range code when that is
+// 1 or 2 (the value and coordinate written), else -1.
+typedef struct GPAxisPoint {
+  QZREAL value;
+  short coordinate;
+} GPAxisPoint;
+short GPMapCellToAxis(GPAxisPoint FAR* out, LPCDWCELL cell, const GPAxisRecord FAR* axis);
+// The n-th 32-bit word (0..3) of a type-20 cell; other cells give 0 and
+// 0x8D06.
+WORD GPCellWord(LPCDWCELL cell, WORD n, DWORD FAR* out);
 
 // Page state and notification.
 void GPInvalidateObjectExtent(LPGPOBJECT rec);
@@ -78,6 +232,9 @@ typedef struct GPRenderRequest {
 struct GPColumnMap;
 void GPImportColumns(GPColumnMap FAR* map, WORD hdwSource, short first, short last);
 short GPRemapColumn(GPColumnMap FAR* map, WORD hdwSource, short column);
+// Replaces the target column by the source column's cells: 1, or 0x8D05
+// when no block for them can be made.
+WORD GPCopyWorksheetColumn(HDW target, short targetColumn, HDW source, short sourceColumn);
 
 // Lines.
 WORD GPValidateLine(LPGPOBJECT rec);
@@ -184,12 +341,6 @@ WORD GPComputeStatisticRegion(GPNumberRegion FAR* region, GPNumberRegion FAR* er
                               const GPAxisRecord FAR* axis, const RegrAccumulator FAR* acc,
                               WORD coordinate, DWORD regressionSettings);
 
-// Interim entries until the drawing context's cell helpers land: the n-th
-// 32-bit word (0..3) of a type-20 cell (other cells: 0 and 0x8D06), and a
-// worksheet column copied into another (1, or 0x8D05).
-WORD GPCellWord(LPCDWCELL cell, WORD n, DWORD FAR* out);
-WORD GPCopyWorksheetColumn(HDW target, short targetColumn, HDW source, short sourceColumn);
-
 // Axes: validation; a value mapped onto the axis (coordinate in the low
 // word, range code in the high word); the prefix (0) and suffix (1) of a
 // label template.
@@ -251,18 +402,6 @@ short GPTickLabelStart(GPAxisRecord FAR* axis, short first, short major);
 short GPTickLabelNext(GPAxisRecord FAR* axis, LPQZREAL value, LPSTR text, short major);
 void GPGetNumberRegionTexts(HGLOBAL hText, WORD which, LPSTR buffer);
 void GPSetNumberRegionTexts(HGLOBAL hText, WORD which, LPCSTR text);
-
-// Graphs and plots: validation, and a graph drawn into a context (the
-// render request's caller window and page passed on).
-WORD GPValidateGraph(LPGPOBJECT rec);
-// The frame line the graph's selector names (1..5), 0 for another selector;
-// storing one into that slot (another selector stores nothing).
-WORD GPGraphSelectedLine(const GPGraphRecord FAR* graph);
-void GPSetGraphSelectedLine(GPGraphRecord FAR* graph, WORD line);
-// 2 for the 3D types 2, 7 and 8, 0 for pie (3), 1 otherwise.
-WORD GPGraphDimensionClass(const GPGraphRecord FAR* graph);
-WORD GPValidatePlot(LPGPOBJECT rec);
-WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND hwndCaller, LPVOID lpPage);
 
 // --- Page windows ------------------------------------------------------------
 
@@ -338,12 +477,64 @@ GPVALUE GPRenderCheckByHandle(HGLOBAL hPage, GPDrawContext FAR* context);
 // The subscriber messages 0x1510..0x1514 on a window's record.
 LRESULT GPSubscriberMessage(LPGPPAGEVIEW view, UINT message, LPARAM lParam);
 
-// Stand-ins until drawing and the tools land: switching a context's output
-// (the previous flag), choosing a tool (0, or 0x8D06 outside 1..5), and the
-// undo page's release and its forgetting of a deleted page.
+// Page rendering: the page's handler of SOA_RENDER (value: a render
+// request), a page drawn on DCs (0x8D05 when no context can be made), its
+// cached picture played, a page window painted (flags 4: drawn at once) and
+// its WM_PAINT.
+WORD GPRenderPageEx(HGLOBAL hPage, HDC hdc, HDC hdcInfo, HWND hwndCaller);
+WORD GPRenderPageDirect(HGLOBAL hPage, HDC hdc, HWND hwndCaller);
+WORD GPPlayPagePicture(HGLOBAL hPage, GPDrawContext FAR* context);
+void GPPaintPageView(LPGPPAGEVIEW view, HWND hwnd, HDC hdc, WORD flags);
+LRESULT GPPaintPageWindow(HWND hwnd, LPGPPAGEVIEW view, BOOL mdi);
+// The page's flags changed for a drawing only (a flag command, or the word
+// put back), in its record, so that nothing is marked and no update
+// scheduled; the previous word.
+DWORD GPSetPageFlagsQuietly(HGLOBAL hPage, DWORD flags, bool command);
+// Stand-ins until the selection tools, the clipboard, printing and undo
+// land: the handle size from a DC, the mouse routing, selection refresh and
+// operations (the attribute applied), the clipboard's and undo's entries.
+void GPInitHandleSize(HDC hdc);
+void GPPageMouseMessage(HWND hwnd, LPGPPAGEVIEW view, UINT message, WPARAM wParam, LPARAM lParam);
+void GPRefreshSelection(HWND hwnd, GPDrawContext FAR* context, LPGPPAGEVIEW view);
+GPVALUE GPSelectionOp(HWND hwnd, LPGPPAGEVIEW view, WORD wAttr, GPVALUE value, BOOL refresh);
+WORD GPCopySelection(HWND hwnd);
+WORD GPClearSelection(HWND hwnd);
+WORD GPCopySelectionToClipboardPage(HWND hwnd);
+WORD GPPasteIntoPage(HWND hwnd);
+HANDLE GPMakeClipboardData(HWND hwnd, UINT format, HGLOBAL hPage);
+LRESULT GPClipboardFormatQuery(WPARAM wParam, LPARAM lParam);
+BOOL GPPrintPage(HWND hwnd, HDC hdc, LPCSTR lpszName);
+WORD GPSetPageSizeFromPrinter(HGLOBAL hPage, HDC hdc, WORD flags);
+WORD GPSaveUndo(HGLOBAL hPage, LPCSTR lpszText);
+WORD GPUndoText(LPSTR buffer, WORD size);
+WORD GPUndo(HGLOBAL hPage);
+
+// The page window's private messages (TRUE when handled, the answer in
+// *result), the value names also answered without a window, and the plot
+// type named by a text.
+BOOL GPPageMessage(HWND hwnd, LPGPPAGEVIEW view, UINT message, WPARAM wParam, LPARAM lParam,
+                   LRESULT FAR* result);
+BOOL GPValueNameMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT FAR* result);
+LRESULT GPFindPlotType(WPARAM fallback, LPARAM lParam);
+
+// Switching a context's output: the previous flag.
 WORD GPEnableOutput(GPDrawContext FAR* context, WORD flag);
+// Stand-ins until the tools land: choosing a tool (0, or 0x8D06 outside
+// 1..5), and the undo page's release and its forgetting of a deleted page.
 WORD GPSetTool(HWND hwnd, LPGPPAGEVIEW view, WORD tool);
 void GPDiscardUndo(void);
 void GPForgetUndo(HGLOBAL hPage);
+
+// Graphs and plots: validation, and a graph drawn into a context (the
+// render request's caller window and page passed on).
+WORD GPValidateGraph(LPGPOBJECT rec);
+// The frame line the graph's selector names (1..5), 0 for another selector;
+// storing one into that slot (another selector stores nothing).
+WORD GPGraphSelectedLine(const GPGraphRecord FAR* graph);
+void GPSetGraphSelectedLine(GPGraphRecord FAR* graph, WORD line);
+// 2 for the 3D types 2, 7 and 8, 0 for pie (3), 1 otherwise.
+WORD GPGraphDimensionClass(const GPGraphRecord FAR* graph);
+WORD GPValidatePlot(LPGPOBJECT rec);
+WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND hwndCaller, LPVOID lpPage);
 
 #endif  // GP_RENDER_H

@@ -4,6 +4,7 @@
 #include <qz_diag.h>
 
 #include <cstring>
+#include <vector>
 
 #include "page_library.h"
 #include "testing_seams.h"
@@ -146,6 +147,41 @@ LRESULT Default(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, BOOL mdi)
              : DefWindowProc(hwnd, message, wParam, lParam);
 }
 
+// The position is 16-bit: each step saturates instead of wrapping.
+short Stepped(short position, long delta) {
+  long v = long(position) + delta;
+  return short(v > 32767 ? 32767 : v < -32767 ? -32767 : v);
+}
+
+void Scroll(HWND hwnd, LPGPPAGEVIEW view, bool horizontal, WORD code, short thumb) {
+  short& position = horizontal ? view->xScroll : view->yScroll;
+  long delta;
+  switch (code) {
+    case SB_LINEUP: delta = horizontal ? -200 : 200; break;
+    case SB_LINEDOWN: delta = horizontal ? 200 : -200; break;
+    case SB_PAGEUP: delta = horizontal ? -2000 : 2000; break;
+    case SB_PAGEDOWN: delta = horizontal ? 2000 : -2000; break;
+    case SB_THUMBPOSITION: delta = long(horizontal ? thumb : short(-thumb)) - position; break;
+    default: return;
+  }
+  short before = position;
+  position = Stepped(position, delta);
+  SetScrollPos(hwnd, horizontal ? SB_HORZ : SB_VERT, horizontal ? position : short(-position), TRUE);
+  // The same amount in pixels, then the whole client again.
+  HDC dc = GPGetPageViewDC(hwnd, HGLOBAL());
+  if (dc) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    POINT16 none{0, 0};
+    GPSetPageMapping(dc, &client, &none, view->zoom, view->hPage);
+    POINT d[2] = {{0, 0}, {horizontal ? position - before : 0, horizontal ? 0 : position - before}};
+    LPtoDP(dc, d, 2);
+    GPReleasePageViewDC(hwnd, dc);
+    ScrollWindow(hwnd, -(d[1].x - d[0].x), -(d[1].y - d[0].y), nullptr, nullptr);
+  }
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 }  // namespace
 
 void FreeView(LPGPPAGEVIEW view) {
@@ -183,6 +219,62 @@ LRESULT GPPageWindowHandler(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       NcDestroy(hwnd);
       Default(hwnd, message, wParam, lParam, mdi);
       return 0;
+    case WM_PAINT:
+      return GPPaintPageWindow(hwnd, GPGetPageViewRecord(hwnd), mdi);
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_CANCELMODE:
+    case WM_LBUTTONDBLCLK:
+      if (LPGPPAGEVIEW view = GPGetPageViewRecord(hwnd))
+        GPPageMouseMessage(hwnd, view, message, wParam, lParam);
+      if (message == WM_LBUTTONDBLCLK) return Default(hwnd, message, wParam, lParam, mdi);
+      return 0;
+    case WM_COMMAND:
+      if (wParam >= 768 && wParam <= 771) SendMessage(hwnd, UINT(0x1419 + (wParam - 768)), 0, 0);
+      return 0;
+    case WM_CUT:
+      if (LPGPPAGEVIEW view = GPGetPageViewRecord(hwnd)) {
+        ViewHold hold(view);
+        GPRefreshSelection(hwnd, nullptr, view);
+        // The handles first: each deletion changes the selection.
+        std::vector<WORD> selected;
+        for (LONG i = 0;; ++i) {
+          GPObjectLock rec(view->hPage);
+          if (!rec || rec->type != GPOT_PAGE) break;
+          WORD child = GPChildAt(rec.as<GPPageRecord>()->hChildren, i);
+          if (!child) break;
+          if (GPGETOBJECTATTRIBUTEDIRECT(GPHandle(child), SOA_SELECTED, nullptr)) selected.push_back(child);
+        }
+        for (WORD child : selected)
+          if (!hold.gone() && view->hPage) GPSETPAGEATTRIBUTEDIRECT(view->hPage, SPA_DELETECHILD, child);
+        if (!hold.gone() && view->hPage) GPSETPAGEATTRIBUTEDIRECT(view->hPage, SPA_DESELECT, 0);
+      }
+      return 0;
+    case WM_CLOSE:
+    case WM_QUERYENDSESSION:
+      if (IsIconic(hwnd) && mdi) SendMessage(GetParent(hwnd), WM_MDIRESTORE, WPARAM(WORD(hwnd)), 0);
+      return Default(hwnd, message, wParam, lParam, mdi);
+    case WM_MDIACTIVATE:
+      if (LPGPPAGEVIEW view = GPGetPageViewRecord(hwnd)) {
+        if (wParam && !IsIconic(hwnd)) SetFocus(hwnd);
+        ParentNotify(view->hwndNotify, WM_MDIACTIVATE, hwnd, WORD(wParam != 0));
+      }
+      return 0;
+    case WM_QUERYDRAGICON:
+      return static_cast<LRESULT>(WORD(GPGetPageIcon()));
+    case WM_SIZE:
+      if (LPGPPAGEVIEW view = GPGetPageViewRecord(hwnd)) {
+        InvalidateRect(hwnd, nullptr, TRUE);
+        SetScrollRange(hwnd, SB_HORZ, -view->xRange, view->xRange, FALSE);
+        SetScrollRange(hwnd, SB_VERT, -view->yRange, view->yRange, FALSE);
+      }
+      return Default(hwnd, message, wParam, lParam, mdi);
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      if (LPGPPAGEVIEW view = GPGetPageViewRecord(hwnd))
+        Scroll(hwnd, view, message == WM_HSCROLL, WORD(wParam), short(LOWORD(lParam)));
+      return 0;
     case WM_SYSCOMMAND: {
       GPVALUE answer =
           GPNotifyWindowSubscribers(hwnd, GPN_PREVIEW, WM_SYSCOMMAND, GPVALUE(WORD(wParam)));
@@ -208,9 +300,18 @@ LRESULT GPPageWindowHandler(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       return static_cast<LRESULT>(PageLibrary().updateMessage);
     case GPM_SETDEFAULTSPAGE:
       return SetDefaultsPage(view, wParam, lParam);
-    default:
+    case GPM_REPAINT: {
+      HWND target(static_cast<WORD>(wParam));
+      HDC dc(static_cast<WORD>(lParam));
+      if (dc && IsWindow(target)) GPPaintPageView(view, target, dc, 4);
+      return 0;
+    }
+    default: {
+      LRESULT result = 0;
+      if (GPPageMessage(hwnd, view, message, wParam, lParam, &result)) return result;
       GPReportError(0, static_cast<WORD>(message), GPERR_UNFINISHED, GPOP_WINDOWLEVEL);
       return 0;
+    }
   }
 }
 

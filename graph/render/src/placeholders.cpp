@@ -20,9 +20,7 @@ std::vector<lorva::testing::RenderCall>& Log() {
 }
 GPVALUE g_notifyAnswer = 0;
 bool g_notifyOverridden = false;
-WORD g_outputFlag = 1;
 short g_remapOffset = 0;
-bool g_makePictures = false;
 
 // The log keeps the recent calls only, so that a long run of Sets does not
 // grow it without end.
@@ -30,44 +28,6 @@ void Record(std::string_view name, WORD handle, GPVALUE value = 0, GPVALUE extra
   auto& log = Log();
   if (log.size() >= 4096) log.clear();
   log.push_back({name, handle, value, extra});
-}
-
-// The points of a point-list block, or none when the block cannot hold the
-// count it claims.
-class PointList {
- public:
-  explicit PointList(HGLOBAL h) : h_(h) {
-    if (!h_) return;
-    DWORD size = GlobalSize(h_);
-    if (size < sizeof(WORD)) return;
-    auto* p = static_cast<BYTE FAR*>(GlobalLock(h_));
-    if (!p) return;
-    locked_ = true;
-    WORD n = *reinterpret_cast<WORD FAR*>(p);
-    if (sizeof(WORD) + DWORD(n) * sizeof(POINT16) > size) return;
-    valid_ = true;
-    count_ = n;
-    points_ = reinterpret_cast<POINT16 FAR*>(p + sizeof(WORD));
-  }
-  ~PointList() {
-    if (locked_) GlobalUnlock(h_);
-  }
-  PointList(const PointList&) = delete;
-  PointList& operator=(const PointList&) = delete;
-  bool valid() const { return valid_; }
-  WORD count() const { return count_; }
-  const POINT16& operator[](WORD i) const { return points_[i]; }
-
- private:
-  HGLOBAL h_;
-  bool locked_ = false;
-  bool valid_ = false;
-  WORD count_ = 0;
-  POINT16 FAR* points_ = nullptr;
-};
-
-int64_t Cross(POINT16 a, POINT16 b, POINT16 p) {
-  return int64_t(b.x - a.x) * (p.y - a.y) - int64_t(b.y - a.y) * (p.x - a.x);
 }
 
 }  // namespace
@@ -87,94 +47,16 @@ void LogRenderCall(std::string_view name, WORD handle, GPVALUE value, GPVALUE ex
   Record(name, handle, value, extra);
 }
 void SetRemapOffset(short offset) { g_remapOffset = offset; }
-void SetMakePagePictures(bool make) { g_makePictures = make; }
+short RemapOffset() { return g_remapOffset; }
 void ResetRenderPlaceholders() {
   g_remapOffset = 0;
   Log().clear();
   g_notifyAnswer = 0;
   g_notifyOverridden = false;
-  g_makePictures = false;
-  g_outputFlag = 1;
   // Pending updates of earlier tests' pages would be run at once.
   ResetPageLibrary();
 }
 }  // namespace lorva::testing
-
-// --- Geometry (kept by the drawing-context issue) ---------------------------
-
-DWORD GPRectArea(LPCRECT16 rect) {
-  if (!rect) return 0;
-  int64_t area = int64_t(rect->right - rect->left) * (rect->top - rect->bottom);
-  return DWORD(area < 0 ? -area : area);
-}
-
-BOOL GPNormalizeRect(LPRECT16 rect) {
-  if (!rect) return FALSE;
-  if (rect->left > rect->right) std::swap(rect->left, rect->right);
-  if (rect->top > rect->bottom) {
-    std::swap(rect->top, rect->bottom);
-    return TRUE;
-  }
-  return FALSE;
-}
-
-BOOL GPPtInRectNormalized(LPCRECT16 rect, POINT16 pt) {
-  if (!rect) return FALSE;
-  RECT16 r = *rect;
-  GPNormalizeRect(&r);
-  return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
-}
-
-// Every edge, taken in order, sees the point on the same side as the first
-// one does; a point on an edge counts as inside.
-BOOL GPPtInConvexPolygon(POINT16 pt, HGLOBAL hPointList) {
-  PointList points(hPointList);
-  WORD n = points.count();
-  if (n < 3) return FALSE;
-  int sign = 0;
-  for (WORD i = 0; i < n; ++i) {
-    int64_t c = Cross(points[i], points[WORD((i + 1) % n)], pt);
-    int s = c > 0 ? 1 : c < 0 ? -1 : 0;
-    if (s == 0) continue;
-    if (sign == 0)
-      sign = s;
-    else if (s != sign)
-      return FALSE;
-  }
-  return TRUE;
-}
-
-void GPCopyPointList(WORD FAR* out, HGLOBAL hPointList) {
-  if (!out) return;
-  *out = 0;
-  PointList points(hPointList);
-  if (!points.valid()) return;
-  DWORD bytes = sizeof(WORD) + DWORD(points.count()) * sizeof(POINT16);
-  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-  if (!copy) return;
-  auto* p = static_cast<BYTE FAR*>(GlobalLock(copy));
-  if (!p) {
-    GlobalFree(copy);
-    return;
-  }
-  *reinterpret_cast<WORD FAR*>(p) = points.count();
-  auto* dst = reinterpret_cast<POINT16 FAR*>(p + sizeof(WORD));
-  for (WORD i = 0; i < points.count(); ++i) dst[i] = points[i];
-  GlobalUnlock(copy);
-  *out = static_cast<WORD>(copy);
-}
-
-WORD GPAlignRect(LPRECT16 rect, LPCRECT16 reference, WORD wAlign) {
-  static constexpr WORD kCodes[] = {0x38, 0x48, 0x58, 0x83, 0x84, 0x85};
-  if (wAlign < SOA_ALIGNLEFT || wAlign > SOA_ALIGNBOTTOM) return GPERR_CORRUPT;
-  if (!rect || !reference) return 0;
-  RECT r = {rect->left, rect->top, rect->right, rect->bottom};
-  RECT ref = {reference->left, reference->top, reference->right, reference->bottom};
-  QZAlignRect(&r, &ref, kCodes[wAlign - SOA_ALIGNLEFT]);
-  // The page's coordinates are 16-bit: the result wraps as they do.
-  *rect = {short(r.left), short(r.top), short(r.right), short(r.bottom)};
-  return 0;
-}
 
 // --- Selection handles and highlights (selection and drawing issues) --------
 
@@ -189,15 +71,6 @@ WORD GPDrawRectHandles(GPDrawContext FAR* context, LPCRECT16, WORD wHandles, BOO
   return 0;
 }
 
-void GPDrawXorOutline(GPDrawContext FAR* context, LPGPOBJECT rec) {
-  Record("GPDrawXorOutline", rec ? rec->hEgo : 0, 0, reinterpret_cast<GPVALUE>(context));
-}
-
-WORD GPDrawXorShape(GPDrawContext FAR* context, LPCVOID recordOrShape) {
-  auto* rec = static_cast<const GPObjectHeader FAR*>(recordOrShape);
-  Record("GPDrawXorShape", rec ? rec->hEgo : 0, 0, reinterpret_cast<GPVALUE>(context));
-  return recordOrShape ? 0 : GPERR_BADVALUE;
-}
 
 // --- Validation (object validation issue) -----------------------------------
 
@@ -267,35 +140,6 @@ void GPSendSelectionToBack(LPGPPAGE page) {
   Record("GPSendSelectionToBack", page ? page->header.hEgo : 0);
 }
 
-WORD GPRenderPageBody(LPGPPAGE page, GPVALUE context) {
-  Record("GPRenderPageBody", page ? page->header.hEgo : 0, context);
-  return 0;
-}
-
-HGLOBAL GPMakePageMetafilePictFlags(HWND hwnd, HGLOBAL hPage, DWORD dwFlags) {
-  Record("GPMakePageMetafilePictFlags", static_cast<WORD>(hPage), GPVALUE(dwFlags),
-         GPVALUE(static_cast<WORD>(hwnd)));
-  if (!g_makePictures) return HGLOBAL();
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(METAFILEPICT));
-  auto* pict = block ? static_cast<LPMETAFILEPICT>(GlobalLock(block)) : nullptr;
-  if (!pict) {
-    if (block) GlobalFree(block);
-    return HGLOBAL();
-  }
-  pict->mm = MM_ANISOTROPIC;
-  pict->hMF = CloseMetaFile(CreateMetaFile(nullptr));
-  GlobalUnlock(block);
-  return block;
-}
-
-void GPFreeMetafilePict(HGLOBAL hPict) {
-  if (!hPict) return;
-  if (auto* pict = static_cast<LPMETAFILEPICT>(GlobalLock(hPict))) {
-    if (pict->hMF) DeleteMetaFile(pict->hMF);
-    GlobalUnlock(hPict);
-  }
-  GlobalFree(hPict);
-}
 
 // --- Drawing of lines and solids (rendering issue) ----------------------------
 
@@ -362,15 +206,18 @@ void GPSetNumberRegionTexts(HGLOBAL hText, WORD which, LPCSTR text) {
   Record("GPSetNumberRegionTexts", GPWord(hText), which, 0);
 }
 
-// --- Column copies between worksheets (page joining issue) --------------------
+// --- Tools and undo (selection and tools issue) --------------------------------
 
-void GPImportColumns(GPColumnMap FAR*, WORD hdwSource, short first, short last) {
-  Record("GPImportColumns", hdwSource, first, last);
+WORD GPSetTool(HWND hwnd, LPGPPAGEVIEW view, WORD tool) {
+  Record("GPSetTool", static_cast<WORD>(hwnd), tool);
+  if (tool < 1 || tool > 5) return GPERR_CORRUPT;
+  if (view) view->wTool = WORD(tool - 1);
+  return 0;
 }
 
-short GPRemapColumn(GPColumnMap FAR*, WORD, short column) {
-  return column == -1 ? column : short(column + g_remapOffset);
-}
+void GPDiscardUndo(void) { Record("GPDiscardUndo", 0); }
+
+void GPForgetUndo(HGLOBAL hPage) { Record("GPForgetUndo", GPWord(hPage)); }
 
 // --- Graphs and plots (graph rendering and plot validation issues) ------------
 
@@ -411,62 +258,67 @@ WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND, LPVOID) {
   return 0;
 }
 
-// --- Drawing contexts (drawing issue) -----------------------------------------
+// --- Selection handles (selection and tools issue) ------------------------------
 
-WORD GPEnableOutput(GPDrawContext FAR* context, WORD flag) {
-  Record("GPEnableOutput", flag, 0, reinterpret_cast<GPVALUE>(context));
-  return std::exchange(g_outputFlag, flag);
+void GPInitHandleSize(HDC hdc) { Record("GPInitHandleSize", static_cast<WORD>(hdc)); }
+
+void GPPageMouseMessage(HWND hwnd, LPGPPAGEVIEW, UINT message, WPARAM, LPARAM) {
+  Record("GPPageMouseMessage", static_cast<WORD>(hwnd), GPVALUE(message));
 }
 
-// --- Tools and undo (selection and tools issue) --------------------------------
+void GPRefreshSelection(HWND hwnd, GPDrawContext FAR*, LPGPPAGEVIEW) {
+  Record("GPRefreshSelection", static_cast<WORD>(hwnd));
+}
 
-WORD GPSetTool(HWND hwnd, LPGPPAGEVIEW view, WORD tool) {
-  Record("GPSetTool", static_cast<WORD>(hwnd), tool);
-  if (tool < 1 || tool > 5) return GPERR_CORRUPT;
-  if (view) view->wTool = WORD(tool - 1);
+GPVALUE GPSelectionOp(HWND hwnd, LPGPPAGEVIEW view, WORD wAttr, GPVALUE value, BOOL) {
+  Record("GPSelectionOp", static_cast<WORD>(hwnd), wAttr, value);
+  return view ? GPSETPAGEATTRIBUTEDIRECT(view->hPage, wAttr, value) : 0;
+}
+
+// --- Clipboard, printing and undo (clipboard and printing issue) ---------------
+
+WORD GPCopySelection(HWND hwnd) {
+  Record("GPCopySelection", static_cast<WORD>(hwnd));
   return 0;
 }
-
-void GPDiscardUndo(void) { Record("GPDiscardUndo", 0); }
-
-void GPForgetUndo(HGLOBAL hPage) { Record("GPForgetUndo", GPWord(hPage)); }
-
-// --- Y2: column copy ----------------------------------------------------------
-
-// Interim until the drawing context's cell helpers land.
-WORD GPCellWord(LPCDWCELL cell, WORD n, DWORD FAR* out) {
-  if (out) *out = 0;
-  if (!cell || cell->tag != 20 || n > 3) return GPERR_CORRUPT;
-  BYTE bytes[16];
-  std::memcpy(bytes, cell->value, 15);
-  bytes[15] = cell->tag;
-  DWORD word = 0;
-  for (int b = 3; b >= 0; --b) word = (word << 8) | bytes[n * 4 + b];
-  if (out) *out = word;
+WORD GPClearSelection(HWND hwnd) {
+  Record("GPClearSelection", static_cast<WORD>(hwnd));
   return 0;
 }
-
-WORD GPCopyWorksheetColumn(HDW target, short targetColumn, HDW source, short sourceColumn) {
-  DWSETCOLUMNSIZEABSOLUTE(target, WORD(targetColumn), 0);
-  if (sourceColumn == -1) return 1;
-  WORD rows = DWGETCOLUMNSIZE(source, WORD(sourceColumn));
-  if (rows == 0) return 1;
-  DWBlock block{};
-  WORD e = DWCREATEMEMORYBLOCK(&block, DWB_MEMORY, 0, WORD(sourceColumn), 0, WORD(sourceColumn),
-                               WORD(rows - 1), 0);
-  if (e) {
-    AUXprintf(0, "Create memory block squawked (%d).", int(e));
-    return GPERR_NOMEMORY;
-  }
-  DWBLOCKREF ref = reinterpret_cast<DWBLOCKREF>(&block);
-  // A copy that stops half-way would pass for the column: it fails whole.
-  bool copied = DWCOPYDWTOBLOCK(source, ref, 0) == 0 &&
-                DWOFFSETBLOCK(ref, WORD(targetColumn), 0) == 0 &&
-                DWCOPYBLOCKTODW(target, ref, 0) == 0;
-  DWDESTROYBLOCK(ref);
-  if (!copied) {
-    DWSETCOLUMNSIZEABSOLUTE(target, WORD(targetColumn), 0);
-    return GPERR_NOMEMORY;
-  }
+WORD GPCopySelectionToClipboardPage(HWND hwnd) {
+  Record("GPCopySelectionToClipboardPage", static_cast<WORD>(hwnd));
+  return 0;
+}
+WORD GPPasteIntoPage(HWND hwnd) {
+  Record("GPPasteIntoPage", static_cast<WORD>(hwnd));
+  return GPERR_BUSY;
+}
+HANDLE GPMakeClipboardData(HWND hwnd, UINT format, HGLOBAL hPage) {
+  Record("GPMakeClipboardData", static_cast<WORD>(hwnd), GPVALUE(format), GPVALUE(GPWord(hPage)));
+  return HANDLE();
+}
+LRESULT GPClipboardFormatQuery(WPARAM wParam, LPARAM lParam) {
+  Record("GPClipboardFormatQuery", 0, GPVALUE(wParam), GPVALUE(lParam));
+  return 0;
+}
+BOOL GPPrintPage(HWND hwnd, HDC, LPCSTR) {
+  Record("GPPrintPage", static_cast<WORD>(hwnd));
+  return FALSE;
+}
+WORD GPSetPageSizeFromPrinter(HGLOBAL hPage, HDC, WORD) {
+  Record("GPSetPageSizeFromPrinter", GPWord(hPage));
+  return 0;
+}
+WORD GPSaveUndo(HGLOBAL hPage, LPCSTR) {
+  Record("GPSaveUndo", GPWord(hPage));
+  return 0;
+}
+WORD GPUndoText(LPSTR buffer, WORD size) {
+  Record("GPUndoText", size);
+  if (buffer && size) buffer[0] = 0;
   return 1;
+}
+WORD GPUndo(HGLOBAL hPage) {
+  Record("GPUndo", GPWord(hPage));
+  return GPERR_BUSY;
 }

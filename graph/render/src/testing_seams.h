@@ -26,13 +26,11 @@ void SetNotifyAnswer(GPVALUE answer);
 bool NotifyOverride(GPVALUE* answer);
 // Adds a call to the log (the services that replaced stand-ins keep it).
 void LogRenderCall(std::string_view name, WORD handle, GPVALUE value = 0, GPVALUE extra = 0);
-// Whether page pictures are made (the METAFILEPICT of an empty memory
-// metafile) or fail (0, as until pages are rendered).
-void SetMakePagePictures(bool make);
 // What the column remapping stand-in adds to every column but -1.
 void SetRemapOffset(short offset);
-// All of the above, back to an empty log, no answer override, no pictures
-// and no offset.
+short RemapOffset();
+// All of the above, back to an empty log, no answer override and no
+// offset.
 void ResetRenderPlaceholders();
 
 // The page library back to unloaded: classes unregistered, the clipboard

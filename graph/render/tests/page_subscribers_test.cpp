@@ -241,7 +241,8 @@ TEST_F(Subscribers, RenderCheckStopsOrMarksTheDrawing) {
   HWND sub = NewListener();
   ASSERT_EQ(Subscribe(sub, 0x11), 0);
   HGLOBAL hPage = PageOf(page);
-  auto* context = reinterpret_cast<GPDrawContext*>(0x7000);
+  GPDrawContext* context = GPCreateDrawContextForDC(HDC());
+  ASSERT_TRUE(context);
   const struct {
     WORD answer;
     DWORD flagsBefore;
@@ -264,17 +265,17 @@ TEST_F(Subscribers, RenderCheckStopsOrMarksTheDrawing) {
     auto* p = rec.as<GPPageRecord>();
     p->dwPageFlags = c.flagsBefore | 4;
     p->header.wFlags = 0;
+    GPEnableOutput(context, 1);
+    lorva::testing::ClearRenderLog();
     EXPECT_EQ(GPRenderCheck(p, context), c.result);
     EXPECT_EQ(p->dwPageFlags & 0x2400, c.flagsAfter);
     EXPECT_EQ(p->header.wFlags & GPF_DIRTY, 0) << "nothing marked while drawing";
-    bool off = false;
-    for (const auto& call : lorva::testing::RenderLog())
-      off |= call.name == "GPEnableOutput" && call.handle == 0 && call.extra == GPVALUE(context);
-    EXPECT_EQ(off, c.outputOff);
+    EXPECT_EQ(!GPIsOutputEnabled(context), c.outputOff);
   }
   EXPECT_EQ(Low(GPRenderCheckByHandle(GPHandle(0x6666), context)), GPERR_BADTYPE);
   g_answer = nullptr;
   EXPECT_EQ(GPRenderCheckByHandle(hPage, context), 0);
+  EXPECT_EQ(GPDestroyDrawContext(context), 1);
 }
 
 TEST_F(Subscribers, SubscribersMayCloseOrLeaveWhileTheyAreNotified) {

@@ -137,8 +137,6 @@ TEST_F(PageWindowTest, FlushRunsPendingUpdatesAndCancelDropsThem) {
 TEST_F(PageWindowTest, AnUpdateThatSchedulesAgainIsKept) {
   HWND window = OpenPage();
   HGLOBAL page = PageOf(window);
-  // A subscriber changing the page while it is drawn.
-  lorva::testing::SetMakePagePictures(true);
   lorva::testing::ClearRenderLog();
   GPSchedulePageUpdate(page);
   harness.advance(500);

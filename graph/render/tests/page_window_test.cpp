@@ -43,10 +43,14 @@ TEST_F(PageWindowTest, OpensAsMdiChildOrPlainChildBoundToTheWorksheet) {
     EXPECT_EQ(GetParent(page), mdi ? client : frame);
     DWORD style = GetWindowLong(page, GWL_STYLE);
     EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), DWORD(WS_HSCROLL | WS_VSCROLL));
-    if (!mdi) EXPECT_EQ(style & (WS_CHILD | WS_VISIBLE), DWORD(WS_CHILD | WS_VISIBLE));
+    if (!mdi) {
+      EXPECT_EQ(style & (WS_CHILD | WS_VISIBLE), DWORD(WS_CHILD | WS_VISIBLE));
+    }
     RECT rc;
     GetWindowRect(page, &rc);
-    if (mdi) EXPECT_GT(rc.right - rc.left, 0) << "the system chose the size";
+    if (mdi) {
+      EXPECT_GT(rc.right - rc.left, 0) << "the system chose the size";
+    }
     EXPECT_LT(rc.right - rc.left, 2000);
     EXPECT_EQ(Text(page), "Plot 1");
 
@@ -187,8 +191,12 @@ TEST_F(PageWindowTest, OnlyWindowsOfThePageClassesArePageWindows) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ISHANDLEPAGEWINDOW(c.window), c.page) << c.what;
-    if (!c.page) EXPECT_FALSE(CLOSEPAGEWINDOW(c.window)) << c.what;
-    if (!c.page) EXPECT_EQ(GPGetPageViewRecord(c.window), nullptr) << c.what;
+    if (!c.page) {
+      EXPECT_FALSE(CLOSEPAGEWINDOW(c.window)) << c.what;
+    }
+    if (!c.page) {
+      EXPECT_EQ(GPGetPageViewRecord(c.window), nullptr) << c.what;
+    }
   }
 }
 

@@ -116,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lorva::testing::SetTypeEntry(GPOT_GRAPH, &kGraphDouble);
   lorva::testing::SetTypeEntry(GPOT_PLOT, &kPlotDouble);
   GPSetUnfinishedWarning(FALSE);
+  FuzzDrawing drawing;
   constexpr unsigned kHandles = 0x2000;
   const int before = LiveGlobalBlocks(kHandles);
 
@@ -158,6 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 1: {
         if (ExcludedSet(id)) break;
         GPVALUE value = null ? 0 : reinterpret_cast<GPVALUE>(inner);
+        if (value && FuzzDrawing::Carries(id)) value = drawing.Value(id);
         if (which == 0 && AxisNumberId(id) && (op & 0x40)) value = GPVALUE(int16_t(in.word()));
         if (which == 1 && id >= 0x900 && (op & 0x40)) value = GPVALUE(in.dword());
         GPSETOBJECTATTRIBUTEDIRECT(target, id, value);

@@ -117,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lorva::testing::RestoreTypeEntries();
   lorva::testing::SetTypeEntry(GPOT_PAGE, &testtypes::kPage);
   GPSetUnfinishedWarning(FALSE);
+  FuzzDrawing drawing;
   constexpr unsigned kHandles = 0x2000;
   const int before = LiveGlobalBlocks(kHandles);
 
@@ -151,7 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 1:
         // A header copy between two objects of the record's kind only.
         if (id == SOA_COPYHEADER) value = GPWord(objects[in.byte() % 3]);
-        GPSETOBJECTATTRIBUTEDIRECT(target, id, PointerId(id) ? reinterpret_cast<GPVALUE>(buffer) : value);
+        if (FuzzDrawing::Carries(id) && buffer) value = drawing.Value(id);
+        else if (PointerId(id)) value = reinterpret_cast<GPVALUE>(buffer);
+        GPSETOBJECTATTRIBUTEDIRECT(target, id, value);
         break;
       case 2: {
         // A drawing cycle: index, make, free.

@@ -59,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lorva::testing::ResetLibraryState();
   testtypes::Install();
   GPSetUnfinishedWarning(FALSE);
+  FuzzDrawing drawing;
   // A small tree stays far below this handle.
   constexpr unsigned kHandles = 0x2000;
   const int before = LiveGlobalBlocks(kHandles);
@@ -95,7 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GPGETOBJECTATTRIBUTEDIRECT(target, id, buffer);
         break;
       case 1:
-        GPSETOBJECTATTRIBUTEDIRECT(target, id, PointerId(id) ? reinterpret_cast<GPVALUE>(buffer) : value);
+        if (FuzzDrawing::Carries(id) && buffer) value = drawing.Value(id);
+        else if (PointerId(id)) value = reinterpret_cast<GPVALUE>(buffer);
+        GPSETOBJECTATTRIBUTEDIRECT(target, id, value);
         break;
       case 2:
         GPSETOBJECTATTRIBUTEDIRECT(target, SOA_OWNER, value);

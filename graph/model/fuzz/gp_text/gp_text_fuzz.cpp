@@ -91,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lorva::testing::SetTypeEntry(GPOT_PAGE, &testtypes::kPage);
   lorva::testing::SetTypeEntry(GPOT_PLOT, &kOwner);
   GPSetUnfinishedWarning(FALSE);
+  FuzzDrawing drawing;
   constexpr unsigned kHandles = 0x2000;
   const int before = LiveGlobalBlocks(kHandles);
 
@@ -125,7 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Whatever the id reads through the pointer lies within the string.
         std::string text = TextFrom(in);
         text.append(64, '\0');
-        GPSETOBJECTATTRIBUTEDIRECT(g_text, id, (op & 0x80) ? 0 : reinterpret_cast<GPVALUE>(text.c_str()));
+        GPVALUE pointer = (op & 0x80) ? 0 : reinterpret_cast<GPVALUE>(text.c_str());
+        if (pointer && FuzzDrawing::Carries(id)) pointer = drawing.Value(id);
+        GPSETOBJECTATTRIBUTEDIRECT(g_text, id, pointer);
         break;
       }
       case 2: {
@@ -146,7 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Numeric Sets: selections, flags, angles, formatting; pointer ids
         // get a zeroed buffer.
         std::fill(buffer.begin(), buffer.end(), char(0));
-        GPSETOBJECTATTRIBUTEDIRECT(g_text, id, PointerId(id) ? reinterpret_cast<GPVALUE>(buffer.data()) : value);
+        if (FuzzDrawing::Carries(id) && !(op & 0x80)) value = drawing.Value(id);
+        else if (PointerId(id)) value = reinterpret_cast<GPVALUE>(buffer.data());
+        GPSETOBJECTATTRIBUTEDIRECT(g_text, id, value);
         break;
       case 5: {
         // Replaced by a copy of itself, the old one deleted.
