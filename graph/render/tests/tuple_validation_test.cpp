@@ -203,6 +203,15 @@ TEST_F(TupleValidation, TheTuplesFitReachesItsFunctions) {
   EXPECT_EQ(L(t.sets[0].regions[1].statistics[0]), 4) << "x range on coordinate 1";
   EXPECT_EQ(L(t.sets[0].regions[0].statistics[1]), L(QZRealFromLongDouble(ys[1 + 3]))) << "y max 9.26";
 
+  // The notice looks at the points this validation counted: a new plot's
+  // first fit of 11 points at order 2 sets none; order 10 over 7 points does.
+  EXPECT_EQ(Get(plot_, 0x3AE) & 0x40, 0);
+  Column(0, std::vector<long double>(ys.begin(), ys.begin() + 7));
+  ASSERT_EQ(Validate([](GPTupleRecord& t) { t.regressionOrder = 10; }), 0);
+  EXPECT_EQ(Get(plot_, 0x3AE) & 0x40, 0x40);
+  Column(0, ys);
+  ASSERT_EQ(Validate([](GPTupleRecord& t) { t.regressionOrder = 2; }), 0);
+
   // All x equal: a singular system hands missing coefficients and clears
   // the shown flags.
   Column(1, std::vector<long double>(11, 3));
