@@ -82,6 +82,13 @@ class TupleValidation : public GraphTest {
     r.lastRow = 0xFFFF;
     r.columnStep = r.rowStep = 1;
   }
+  // A pair of coordinates over columns 0 and 1.
+  static void Pair(GPTupleRecord& t) {
+    t.tupleType = 2;
+    for (GPRegionSet& s : t.sets) s.setType = 2;
+    Bind(t, 0, 0);
+    Bind(t, 1, 1);
+  }
   std::vector<long double> Coefficients(int slot, int n) {
     std::vector<QZREAL> c(22);
     Get(GPHandle(Tuple().functions[slot]), 0xA08, c.data());
@@ -147,10 +154,7 @@ TEST_F(TupleValidation, RegionsAreRecomputedFromTheWorksheet) {
   }
   // A pair's point count is its shorter coordinate's, and both take it.
   ASSERT_EQ(Validate([&](GPTupleRecord& t) {
-              t.tupleType = 2;
-              for (GPRegionSet& s : t.sets) s.setType = 2;
-              Bind(t, 0, 0);
-              Bind(t, 1, 1);
+              Pair(t);
             }),
             0);
   const GPTupleRecord t = Tuple();
@@ -173,10 +177,7 @@ TEST_F(TupleValidation, TheTuplesFitReachesItsFunctions) {
   Column(0, ys);
   Column(1, xs);
   ASSERT_EQ(Validate([&](GPTupleRecord& t) {
-              t.tupleType = 2;
-              for (GPRegionSet& s : t.sets) s.setType = 2;
-              Bind(t, 0, 0);
-              Bind(t, 1, 1);
+              Pair(t);
               t.regressionOrder = 2;
               t.regressionFlags = 0x10 | 0x20 | 0x40;
             }),
@@ -234,10 +235,7 @@ TEST_F(TupleValidation, AxisSpaceFitsAndRangesReturnToData) {
   Column(0, u);
   Column(1, v);
   ASSERT_EQ(Validate([&](GPTupleRecord& t) {
-              t.tupleType = 2;
-              for (GPRegionSet& s : t.sets) s.setType = 2;
-              Bind(t, 0, 0);
-              Bind(t, 1, 1);
+              Pair(t);
               t.regressionOrder = 1;
               t.regressionFlags = 0x10 | 0x4000 | 0x10000;
             }),
@@ -258,10 +256,7 @@ TEST_F(TupleValidation, StatisticRegionsGetTheirValues) {
   Column(1, {10, 9, 8, 7, 6, 5, 4, 3, 2, 1});
   auto setup = [&](WORD code) {
     return [&, code](GPTupleRecord& t) {
-      t.tupleType = 2;
-      for (GPRegionSet& s : t.sets) s.setType = 2;
-      Bind(t, 0, 0);
-      Bind(t, 1, 1);
+      Pair(t);
       t.sets[0].regions[1].kind = 7;
       t.sets[0].regions[1].regionValue917 = code;
       t.regressionFlags = 0;
