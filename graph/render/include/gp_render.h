@@ -192,6 +192,8 @@ WORD GPDrawXorShape(GPDrawContext FAR* context, LPCVOID recordOrShape);
 
 // Validation: 1 when the object was not marked, else 0 after the work.
 WORD GPCheckObject(LPGPOBJECT rec);
+WORD GPValidatePage(LPGPOBJECT rec);
+WORD GPValidateExternal(LPGPOBJECT rec);
 
 // Externals: the render callback called with the context's DCs, and the
 // stock kinds' picture renderer.

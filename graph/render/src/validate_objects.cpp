@@ -64,3 +64,24 @@ WORD GPValidateFunction(LPGPOBJECT rec) {
   if (f->line) GPSETOBJECTATTRIBUTEDIRECT(GPHandle(f->line), SOA_VALIDATE, 0);
   return 0;
 }
+
+// The margin rectangle follows the page's extent and margins.
+WORD GPValidatePage(LPGPOBJECT rec) {
+  if (!rec || !(rec->wFlags & GPF_NEEDSVALIDATION)) return 1;
+  GPCheckObject(rec);
+  auto* page = reinterpret_cast<LPGPPAGE>(rec);
+  const RECT16& e = rec->rcExtent;
+  const short* m = page->margins;
+  page->rcMargins = {short(e.left + m[0]), short(e.top - m[1]), short(e.right - m[2]),
+                     short(e.bottom + m[3])};
+  return 0;
+}
+
+// The External's own validation callback, when it has one.
+WORD GPValidateExternal(LPGPOBJECT rec) {
+  if (!rec || !(rec->wFlags & GPF_NEEDSVALIDATION)) return 1;
+  auto* ext = reinterpret_cast<LPGPEXTERNAL>(rec);
+  if (ext->validateProc) ext->validateProc(GPHandle(rec->hEgo));
+  GPCheckObject(rec);
+  return 0;
+}

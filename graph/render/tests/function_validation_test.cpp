@@ -1,11 +1,13 @@
-// Function validation: the curve's value range over its x range (infinite
-// ends, a step too small to move x, step counts), labels beside the curve.
+// Function, page and External validation: the curve's value range over
+// its x range (infinite ends, a step too small to move x, step counts),
+// labels beside the curve, the page's margins, the External's callback.
 #include <gp_render.h>
 #include <qz_real.h>
 
 #include "../../model/tests/graph_fixture.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -92,6 +94,43 @@ TEST_F(FunctionValidation, LabelsMoveBesideTheCurve) {
   Get(GPHandle(labelA), 0x513, &after);
   EXPECT_EQ(after.x - before.x, extent.left - text.right) << "its right edge on the curve's left edge";
   EXPECT_EQ(after.y, before.y) << "no vertical change";
+}
+
+HGLOBAL g_validated;
+WORD CALLBACK RecordValidation(HGLOBAL h) {
+  g_validated = h;
+  return 0;
+}
+
+// A page's margin rectangle follows its extent and margins; an External
+// calls its validation callback with its own handle.
+TEST_F(FunctionValidation, PagesAndExternals) {
+  {
+    GPObjectLock rec(page_);
+    auto* page = rec.as<GPPageRecord>();
+    rec->rcExtent = {-1000, 800, 1000, -800};
+    const short margins[4] = {10, 20, 30, 40};
+    std::memcpy(page->margins, margins, sizeof margins);
+    rec->wFlags |= GPF_NEEDSVALIDATION;
+    EXPECT_EQ(GPValidatePage(rec.get()), 0);
+    const RECT16 want = {-990, 780, 970, -760};
+    EXPECT_EQ(std::memcmp(&page->rcMargins, &want, sizeof want), 0);
+    EXPECT_EQ(GPValidatePage(rec.get()), 1) << "clean";
+  }
+  HGLOBAL ext = GPCreateExternal(page_);
+  ASSERT_TRUE(ext);
+  {
+    GPObjectLock rec(ext);
+    rec.as<GPExternalRecord>()->validateProc = RecordValidation;
+    rec->wFlags |= GPF_NEEDSVALIDATION;
+    g_validated = HGLOBAL();
+    EXPECT_EQ(GPValidateExternal(rec.get()), 0);
+    EXPECT_EQ(g_validated, ext);
+    g_validated = HGLOBAL();
+    EXPECT_EQ(GPValidateExternal(rec.get()), 1);
+    EXPECT_EQ(g_validated, HGLOBAL()) << "not called when clean";
+  }
+  GPDELETEOBJECTDIRECT(ext);
 }
 
 }  // namespace
