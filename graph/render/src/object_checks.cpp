@@ -3,6 +3,7 @@
 #include <gp_render.h>
 #include <qz_diag.h>
 
+#include <cstring>
 #include <utility>
 
 #include "testing_seams.h"
@@ -79,6 +80,45 @@ WORD GPCheckObject(LPGPOBJECT rec) {
   return 0;
 }
 
+namespace {
+
+constexpr short kBand = 150;  // page units on each side of a line
+
+// A sloped line is hit inside a band around it: its four corners, both at
+// the end and then both at the start, go round it one way. The block is
+// made once and kept; without memory the previous hit region stays. A
+// level or upright line is hit in its extent, widened across it.
+void HitBand(LPGPOBJECT rec, POINT16 a, POINT16 b, int dx, int dy) {
+  if (dx != 0 && dy != 0) {
+    POINT16 corners[4];
+    GPArrowPoints(a, b, kBand, 900, &corners[0], &corners[1]);
+    GPArrowPoints(b, a, kBand, 900, &corners[2], &corners[3]);
+    const DWORD bytes = sizeof(WORD) + sizeof corners;
+    HGLOBAL block = GPHandle(rec->hPolygon);
+    if (!block || GlobalSize(block) < bytes) {
+      HGLOBAL fresh = GlobalAlloc(GMEM_MOVEABLE, bytes);
+      if (!fresh) return;
+      if (block) GlobalFree(block);
+      block = fresh;
+      rec->hPolygon = GPWord(block);
+    }
+    auto* p = static_cast<BYTE FAR*>(GlobalLock(block));
+    if (!p) return;
+    const WORD count = 4;
+    std::memcpy(p, &count, sizeof count);
+    std::memcpy(p + sizeof count, corners, sizeof corners);
+    GlobalUnlock(block);
+    rec->wShape = 4;
+    return;
+  }
+  if (rec->hPolygon) GlobalFree(GPHandle(rec->hPolygon));
+  rec->hPolygon = 0;
+  rec->wShape = 1;
+  GPInflateSigned(&rec->rcExtent, dx == 0 ? kBand : 0, dy == 0 ? kBand : 0);
+}
+
+}  // namespace
+
 // The extent from the two points, the orientation class, the effective
 // values (186 with 0), then the common check. The hit band around a sloped
 // line comes with the line's drawing.
@@ -94,6 +134,7 @@ WORD GPValidateLine(LPGPOBJECT rec) {
   int dx = int(b.x) - a.x;
   int dy = int(b.y) - a.y;
   line->orientationClass = dx == 0 ? short(-2) : short(Sign(dy) * Sign(dx));
+  HitBand(rec, a, b, dx, dy);
   GPSETOBJECTATTRIBUTEDIRECT(self, SOA_SETCURVE, 0);
   return GPCheckObject(rec);
 }

@@ -133,4 +133,30 @@ TEST_F(FunctionValidation, PagesAndExternals) {
   GPDELETEOBJECTDIRECT(ext);
 }
 
+// A sloped line is hit inside its band: at its middle, not 200 away.
+TEST_F(FunctionValidation, ASlopedLineIsHitInItsBand) {
+  HGLOBAL line = GPCreateTypedObject(page_, GPOT_LINE, HGLOBAL(), 0);
+  ASSERT_TRUE(line);
+  POINT16 a = {0, 0}, b = {1000, 1000};
+  Set(line, 0x60B, reinterpret_cast<GPVALUE>(&a));
+  Set(line, 0x60C, reinterpret_cast<GPVALUE>(&b));
+  GPObjectLock(line)->wFlags |= GPF_NEEDSVALIDATION;
+  Set(line, SOA_VALIDATE, 0);
+  const WORD polygon = GPObjectLock(line)->hPolygon;
+  ASSERT_TRUE(polygon);
+  EXPECT_EQ(GPObjectLock(line)->wShape, 4);
+  EXPECT_TRUE(GPPtInConvexPolygon(POINT16{500, 500}, GPHandle(polygon)));
+  EXPECT_TRUE(GPPtInConvexPolygon(POINT16{550, 450}, GPHandle(polygon)));
+  EXPECT_FALSE(GPPtInConvexPolygon(POINT16{641, 359}, GPHandle(polygon))) << "200 away";
+  // Made level: the block goes, the extent widens.
+  b = {1000, 0};
+  Set(line, 0x60C, reinterpret_cast<GPVALUE>(&b));
+  GPObjectLock(line)->wFlags |= GPF_NEEDSVALIDATION;
+  Set(line, SOA_VALIDATE, 0);
+  EXPECT_EQ(GPObjectLock(line)->hPolygon, 0);
+  EXPECT_EQ(GPObjectLock(line)->wShape, 1);
+  EXPECT_EQ(GPObjectLock(line)->rcExtent.top, 150);
+  GPDELETEOBJECTDIRECT(line);
+}
+
 }  // namespace
