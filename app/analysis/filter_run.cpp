@@ -1,13 +1,15 @@
-// Running the binary filters: the work area of one Apply, the single sweep
-// with its three-row window and the four sub-passes, progress, cancel and
-// the restore of the destination.
+// Running the binary filters: the work area of one Apply, the planes made
+// ready for the kernels, progress, cancel and the restore of the
+// destination.
 #include <percio.h>
 #include <pixor.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "binary_filter.h"
+#include "filter_kernels.h"
 #include "copies.h"
 #include "errors.h"
 #include "overlay_internal.h"
@@ -25,12 +27,13 @@ struct FilterWork {
   bool live = false;
   bool dilation = false;
   BYTE tables[3][512];
-  HGLOBAL rowsBlock = HGLOBAL();  // seven rows of the image's width
-  BYTE* rows = nullptr;
+  overlay::FilterRule rules[3];  // what each table was built from
+  HGLOBAL rowsBlock = HGLOBAL();  // the single sweep's packed rows
+  uint64_t* rows = nullptr;
   LONG width = 0;
   HGLOBAL backup = HGLOBAL();  // the destination's plane before Apply
-  HGLOBAL planeBlock = HGLOBAL();  // the sub-passes' byte plane
-  BYTE* plane = nullptr;
+  HGLOBAL planeBlock = HGLOBAL();  // the sub-passes' packed plane
+  uint64_t* plane = nullptr;
   LONG height = 0;
 };
 FilterWork g_work;
@@ -49,6 +52,12 @@ void FreeFilterWork() {
   g_work = FilterWork{};
 }
 
+// A locked block of n 64-bit words, or nothing.
+uint64_t* AllocWords(size_t n, HGLOBAL& block) {
+  block = GlobalAlloc(GMEM_FIXED, DWORD(n * sizeof(uint64_t)));
+  return block ? static_cast<uint64_t*>(GlobalLock(block)) : nullptr;
+}
+
 // The rows, the tables' room and the backup of the destination: each can
 // fail alone, and then nothing is kept.
 WORD AllocFilterWork() {
@@ -58,8 +67,8 @@ WORD AllocFilterWork() {
   if (!rec) return overlay::ShowRecordLockFailure();
   g_work.width = rec->width;
   g_work.height = rec->height;
-  g_work.rowsBlock = GlobalAlloc(GMEM_FIXED, DWORD(7 * std::max<LONG>(rec->width, 1)));
-  if (g_work.rowsBlock) g_work.rows = static_cast<BYTE*>(GlobalLock(g_work.rowsBlock));
+  g_work.rows = AllocWords(overlay::FilterWorkWords(rec->width, rec->height, false),
+                           g_work.rowsBlock);
   if (!g_work.rows) {
     FreeFilterWork();
     return SHOW_ERROR(IDS_NOMEMORY, HWND(), 0);
@@ -79,13 +88,6 @@ WORD AllocFilterWork() {
   return 0;
 }
 
-// The neighbourhood code of column x from the rows below, at and above.
-inline int CodeAt(const BYTE* below, const BYTE* centre, const BYTE* above, LONG x) {
-  return (below[x - 1] != 0) | (below[x] != 0) << 1 | (below[x + 1] != 0) << 2 |
-         (centre[x + 1] != 0) << 3 | (above[x + 1] != 0) << 4 | (above[x] != 0) << 5 |
-         (above[x - 1] != 0) << 6 | (centre[x - 1] != 0) << 7 | (centre[x] != 0) << 8;
-}
-
 bool UpdateCancelled(short done, short total, const char* text) {
   if (!g_box) return false;
   WORD error = 0;
@@ -98,7 +100,8 @@ bool UpdateCancelled(short done, short total, const char* text) {
 // row slots opened; and afterwards the restore, the marks and the repaint.
 class FilterRun {
  public:
-  FilterRun(short source, short dest) : w_(ActiveImageWindow), rec_(w_), dest_(dest) {
+  FilterRun(short source, short dest)
+      : w_(ActiveImageWindow), rec_(w_), source_(source), dest_(dest) {
     if (!overlay::IsUserPlane(source) || !overlay::IsUserPlane(dest) || !g_work.live) {
       result_ = WORD(OVERLAY_BAD_SLOT);
       return;
@@ -142,17 +145,27 @@ class FilterRun {
     }
   }
   ~FilterRun() {
+    sourceLock_.reset();
+    destLock_.reset();
     CloseSlots();
     FreeFilterWork();
   }
   bool ok() const { return result_ == 0; }
   WORD result() const { return result_; }
-  short source() const { return slots_[0]; }
-  short dest() const { return slots_[1]; }
   LONG width() const { return rec_->width; }
   LONG height() const { return rec_->height; }
+  // The source and destination planes as the kernels take them, locked for
+  // the run beside their slots.
+  overlay::PackedPlane Plane(bool destination) {
+    auto& lock = destination ? destLock_ : sourceLock_;
+    lock = std::make_unique<overlay::PlaneLock>(rec_->Ovl[destination ? dest_ : source_].plane);
+    return overlay::PackedPlane{lock->bits(), size_t(lock->layout().rowBytes), rec_->width,
+                                rec_->height};
+  }
 
   WORD Finish(bool cancelled) {
+    sourceLock_.reset();
+    destLock_.reset();
     CloseSlots();
     OverlaySlot& d = rec_->Ovl[dest_];
     if (cancelled) {
@@ -183,7 +196,8 @@ class FilterRun {
   }
   HWND w_;
   overlay::RecordLock rec_;
-  short dest_;
+  short source_, dest_;
+  std::unique_ptr<overlay::PlaneLock> sourceLock_, destLock_;
   short slots_[2] = {0, 0};
   bool created_ = false;
   WORD result_ = 0;
@@ -200,15 +214,25 @@ WORD BuildTables(bool dilation, short a, short b) {
       overlay::DilationTable(limit, b, g_work.tables[i]);
     else
       overlay::ErosionTable(limit, b, keepResidues, g_work.tables[i]);
+    g_work.rules[i] = overlay::FilterRule{dilation, limit, b, !dilation && keepResidues};
   }
   return 0;
 }
 
-// The subfield of sub-pass k (1 to 4): the residue of x mod 4 by row parity.
-int SubfieldResidue(int k, LONG row) {
-  static const int kEven[4] = {3, 2, 0, 1}, kOdd[4] = {1, 0, 2, 3};
-  return row % 2 == 0 ? kEven[k - 1] : kOdd[k - 1];
-}
+// The progress box of a run: each pass a share of the bar, each tenth row
+// an update that may cancel.
+class BoxProgress : public overlay::FilterProgress {
+ public:
+  BoxProgress() { lstrcpyn(text_, LoadStringRotating(IDS_APPLYINGFILTER), sizeof text_); }
+  void Pass(int pass, int passes) override {
+    const int step = 100 / passes;
+    if (g_box) ADJUSTPROGRESSSCALING(g_box, short(pass * step), short((pass + 1) * step));
+  }
+  bool Row(LONG row, LONG total) override { return UpdateCancelled(short(row), short(total), text_); }
+
+ private:
+  char text_[101];
+};
 
 }  // namespace
 
@@ -228,68 +252,31 @@ extern "C" WORD RunNeighbourhoodFilter(short nSource, short nDest, short nIterat
   FilterRun run(nSource, nDest);
   if (!run.ok()) return run.result();
   const FilterSettings& f = BinaryFilterSettings;
-  const LONG W = run.width(), H = run.height();
   int passes = std::max<int>(1, nIterations);
   if (f.filter == 8 || f.filter == 9) passes = 1;
-  const int step = 100 / passes;
-  BYTE *below = g_work.rows, *centre = below + W, *above = centre + W, *out = above + W;
-  char text[101];
-  lstrcpyn(text, LoadStringRotating(IDS_APPLYINGFILTER), sizeof text);
-  // The table of each pass of the preserve-shape cycle: limits 5, 6, 6, 7, 6, 6.
+  // The rule of each pass of the preserve-shape cycle: limits 5, 6, 6, 7, 6, 6.
   static const int kCycle[6] = {0, 1, 1, 2, 1, 1};
-  bool cancelled = false;
-  short error = 0;
-  for (int p = 0; p < passes && !cancelled; ++p) {
-    if (g_box) ADJUSTPROGRESSSCALING(g_box, short(p * step), short((p + 1) * step));
-    const BYTE* table = g_work.tables[f.preserveShape ? kCycle[p % 6] : 0];
-    // Later passes work in place on the destination; the window holds each
-    // row as it was before the pass.
-    const short in = p == 0 ? run.source() : run.dest();
-    if (H < 5) continue;
-    GETOVERLAYROW(in, 1, below, &error);
-    GETOVERLAYROW(in, 2, centre, &error);
-    GETOVERLAYROW(in, 3, above, &error);
-    for (LONG y = 2; y <= H - 3; ++y) {
-      if (y % 10 == 0 && UpdateCancelled(short(y), short(H - 1), text)) {
-        cancelled = true;
-        break;
-      }
-      std::memcpy(out, centre, size_t(W));
-      for (LONG x = 2; x <= W - 3; ++x) {
-        const bool set = centre[x] != 0;
-        if (set == g_work.dilation) continue;  // erosions look at set pixels only
-        out[x] = BYTE(table[CodeAt(below, centre, above, x)] & 1);
-      }
-      PUTOVERLAYROW(run.dest(), y, out, &error);
-      BYTE* oldBelow = below;
-      below = centre;
-      centre = above;
-      above = oldBelow;
-      if (y + 2 < H) GETOVERLAYROW(in, y + 2, above, &error);
-    }
-  }
-  return run.Finish(cancelled);
+  overlay::FilterRule rules[6];
+  for (int i = 0; i < 6; ++i) rules[i] = g_work.rules[f.preserveShape ? kCycle[i] : 0];
+  const overlay::FilterJob job{run.Plane(false), run.Plane(true), rules,
+                               f.preserveShape ? 6 : 1, passes, false};
+  BoxProgress progress;
+  const bool done = overlay::RunFilterJob(job, g_work.rows, &progress);
+  return run.Finish(!done);
 }
 
 extern "C" void FilterSubfieldRow(short nRow, short nIndex, short nSubPass) {
   if (!g_work.plane || nSubPass < 1 || nSubPass > 4 || nIndex < 1 || nIndex >= g_work.height - 1)
     return;
-  const LONG W = g_work.width;
-  BYTE* row = g_work.plane + size_t(nIndex) * size_t(W);
-  const BYTE* below = row - W;
-  const BYTE* above = row + W;
-  const int residue = SubfieldResidue(nSubPass, nRow);
-  LONG x = 2;
-  while (x % 4 != residue) ++x;
-  for (; x <= W - 3; x += 4) row[x] = g_work.tables[0][CodeAt(below, row, above, x)];
+  overlay::FilterSubfieldWords(g_work.rules[0], g_work.plane, g_work.width, g_work.height, nRow,
+                               nIndex, nSubPass);
 }
 
 extern "C" WORD RunSubfieldFilter(short nSource, short nDest, short nIterations) {
-  // The sub-passes keep the plane as bytes, one per pixel.
+  // The sub-passes keep the whole plane as packed words.
   if (g_work.live) {
-    g_work.planeBlock =
-        GlobalAlloc(GMEM_FIXED, DWORD(std::max<LONG>(g_work.width * g_work.height, 1)));
-    if (g_work.planeBlock) g_work.plane = static_cast<BYTE*>(GlobalLock(g_work.planeBlock));
+    g_work.plane = AllocWords(overlay::FilterWorkWords(g_work.width, g_work.height, true),
+                              g_work.planeBlock);
     if (!g_work.plane) {
       FreeFilterWork();
       return SHOW_ERROR(IDS_NOMEMORY, HWND(), 0);
@@ -297,32 +284,9 @@ extern "C" WORD RunSubfieldFilter(short nSource, short nDest, short nIterations)
   }
   FilterRun run(nSource, nDest);
   if (!run.ok()) return run.result();
-  const LONG W = run.width(), H = run.height();
-  const int passes = std::max<int>(1, nIterations);
-  const int step = 100 / passes;
-  char text[101];
-  lstrcpyn(text, LoadStringRotating(IDS_APPLYINGFILTER), sizeof text);
-  bool cancelled = false;
-  short error = 0;
-  for (int it = 0; it < passes && !cancelled; ++it) {
-    if (g_box) ADJUSTPROGRESSSCALING(g_box, short(it * step), short((it + 1) * step));
-    if (H < 5) continue;
-    const short in = it == 0 ? run.source() : run.dest();
-    for (LONG y = 0; y < H; ++y) GETOVERLAYROW(in, y, g_work.plane + size_t(y) * size_t(W), &error);
-    // No two pixels of a sub-pass are neighbours, so each sub-pass may run
-    // over the whole plane before the next: every pixel sees its neighbours
-    // with the earlier sub-passes done, as in the row pipeline.
-    for (short k = 1; k <= 4 && !cancelled; ++k)
-      for (LONG y = 2; y <= H - 3; ++y) {
-        if (k == 1 && y % 10 == 0 && UpdateCancelled(short(y), short(H), text)) {
-          cancelled = true;
-          break;
-        }
-        FilterSubfieldRow(short(y), short(y), k);
-      }
-    if (cancelled) break;
-    for (LONG y = 2; y <= H - 3; ++y)
-      PUTOVERLAYROW(run.dest(), y, g_work.plane + size_t(y) * size_t(W), &error);
-  }
-  return run.Finish(cancelled);
+  const overlay::FilterJob job{run.Plane(false), run.Plane(true), g_work.rules, 1,
+                               std::max<int>(1, nIterations), true};
+  BoxProgress progress;
+  const bool done = overlay::RunFilterJob(job, g_work.plane, &progress);
+  return run.Finish(!done);
 }

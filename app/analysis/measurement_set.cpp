@@ -7,7 +7,9 @@
 #include "errors.h"
 #include "image_record.h"
 #include "settings.h"
+#include "state.h"
 #include "task_modes.h"
+#include "worksheet_glue.h"
 
 #include <cstring>
 
@@ -125,6 +127,10 @@ BOOL AnyMeasurementSelected(const MeasurementSet FAR* s, short nFirstType, short
 
 void InstallMeasurementHandler(MeasurementSet FAR* s) {
   if (!s) return;
+  // Entering a measurement mode is what makes the set the current one; the
+  // worksheet's titles follow it now rather than at the image's next
+  // activation (a set-up applied outside the modes titles nothing).
+  if (s == CurrentMeasurementSet) SetMeasurementColumnTitles(ActiveImageWindow);
   MeasurementWork.pointCount = 0;
   switch (GetTaskMode()) {
     case TASK_OBJECTMARKING:

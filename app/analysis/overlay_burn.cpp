@@ -7,6 +7,7 @@
 #include <percio.h>
 #include <pixor.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -18,10 +19,6 @@
 #include "resource.h"
 #include "pixel_passes.h"
 #include "state.h"
-
-namespace {
-
-}  // namespace
 
 namespace overlay {
 
@@ -70,7 +67,9 @@ struct Restore {
       if (copy) {
         BYTE* to = static_cast<BYTE*>(GlobalLock(dib));
         const BYTE* from = static_cast<const BYTE*>(GlobalLock(copy));
-        if (to && from) std::memcpy(to, from, GlobalSize(copy));
+        // Never more than either block holds.
+        const DWORD size = std::min(GlobalSize(copy), GlobalSize(dib));
+        if (to && from) std::memcpy(to, from, size);
         if (from) GlobalUnlock(copy);
         if (to) GlobalUnlock(dib);
       }
@@ -102,6 +101,7 @@ extern "C" WORD MergeOverlaysIntoDib(ImagePrivData FAR* rec) {
   const WORD* table = reinterpret_cast<const WORD*>(image.bytes() + image.layout().headerSize);
   std::vector<short> entries(n), nearest(n);
   std::vector<WORD> paletteIndex(n);
+  bool present[256];
   {
     HGLOBAL hCounts = HGLOBAL();
     short count = 0;
@@ -111,6 +111,7 @@ extern "C" WORD MergeOverlaysIntoDib(ImagePrivData FAR* rec) {
       GlobalFree(hCounts);
       return SHOW_ERROR(IDS_NORESOURCES, HWND(), 0);
     }
+    for (int v = 0; v < 256; ++v) present[v] = counts[v] != 0;
     const WORD picked = overlay::PickEntries(counts, table, numColors, n, entries.data());
     GlobalUnlock(hCounts);
     GlobalFree(hCounts);
@@ -130,10 +131,20 @@ extern "C" WORD MergeOverlaysIntoDib(ImagePrivData FAR* rec) {
     oldColor[i] = RGB(pe.peRed, pe.peGreen, pe.peBlue);
     restore.entries.push_back({paletteIndex[i], pe});
   }
-  restore.copy = DuplicateGlobalBlock(rec->hdib);
-  if (!restore.copy) {
-    restore.entries.clear();
-    return SHOW_ERROR(IDS_NOMEMORY, HWND(), 0);
+  // Copied as it is: a zero-filled block would be written twice.
+  restore.copy = GlobalAlloc(GMEM_MOVEABLE, GlobalSize(rec->hdib));
+  {
+    const BYTE* from = restore.copy ? static_cast<const BYTE*>(GlobalLock(rec->hdib)) : nullptr;
+    BYTE* to = from ? static_cast<BYTE*>(GlobalLock(restore.copy)) : nullptr;
+    if (to) std::memcpy(to, from, GlobalSize(rec->hdib));
+    if (to) GlobalUnlock(restore.copy);
+    if (from) GlobalUnlock(rec->hdib);
+    if (!to) {
+      if (restore.copy) GlobalFree(restore.copy);
+      restore.copy = HGLOBAL();
+      restore.entries.clear();
+      return SHOW_ERROR(IDS_NOMEMORY, HWND(), 0);
+    }
   }
   for (int i = 0; i < n; ++i) {
     overlay::PlaneLock plane(planes[i]);
@@ -161,17 +172,14 @@ extern "C" WORD MergeOverlaysIntoDib(ImagePrivData FAR* rec) {
     locks.push_back(std::make_unique<overlay::PlaneLock>(p));
     if (!locks.back()->ok()) return SHOW_ERROR(IDS_BADDIB, HWND(), 0);
   }
-  std::vector<BYTE> top(static_cast<size_t>(width));
+  overlay::PackedBurn burn(entries.data(), n, remap, present);
+  std::vector<const BYTE*> planeRows(size_t(n), nullptr);
   RowProgress progress(ActiveImageWindow, szCaption, 11, height, 26, false);
   BYTE* bits = image.bits();
   for (LONG y = 0; y < height; ++y) {
     if (!progress.Row(y, LoadStringRotating(IDS_BURNPROGRESS))) return IDS_CANCELED;
-    std::memset(top.data(), 0, top.size());
-    for (int i = 0; i < n; ++i)
-      overlay::MarkTopPlane(top.data(), int(width),
-                            locks[i]->bits() + size_t(y) * size_t(planeStride), i);
-    overlay::BurnRowTop(bits + size_t(y) * size_t(imageStride), int(width), top.data(),
-                        entries.data(), n, remap);
+    for (int i = 0; i < n; ++i) planeRows[size_t(i)] = locks[size_t(i)]->bits() + size_t(y) * size_t(planeStride);
+    burn(bits + size_t(y) * size_t(imageStride), int(width), planeRows.data());
   }
   restore.done = true;
   return 0;

@@ -24,11 +24,46 @@ bool AcceptablePlane(HGLOBAL dib, LONG width, LONG height) {
          d.width == width && d.height == height;
 }
 
+WORD ReadPlaneFile(LPCSTR path, LONG width, LONG height, HWND owner, BOOL report,
+                   HGLOBAL* plane) {
+  *plane = HGLOBAL();
+  char name[256];
+  lstrcpyn(name, path, sizeof name);
+  ImageFileRequest request{};
+  request.hwndOwner = owner;
+  request.lpszFileName = name;
+  request.fShowDialog = 0;
+  request.fReportErrors = WORD(report ? 1 : 0);
+  const WORD result = OPENIMAGEFILE(&request);
+  if (result) return result;
+  // The file is outside input: only a plane of the image's own size and
+  // form may reach a slot, where rows are sized by the image.
+  if (!AcceptablePlane(request.hPicture, width, height)) {
+    GlobalFree(request.hPicture);
+    return kRefusedPlane;
+  }
+  *plane = request.hPicture;
+  return 0;
+}
+
+WORD WritePlaneFile(LPCSTR path, HGLOBAL plane, HWND owner, BOOL report) {
+  char name[256];
+  lstrcpyn(name, path, sizeof name);
+  ImageFileRequest request{};
+  request.hwndOwner = owner;
+  request.hPicture = plane;
+  request.lpszFileName = name;
+  request.fShowDialog = 0;
+  request.fReportErrors = WORD(report ? 1 : 0);
+  lstrcpy(request.szExtension, "BMP");
+  return SAVEIMAGEFILE(&request);
+}
+
 }  // namespace overlay
 
 namespace {
 
-constexpr WORD kRefused = 0xFFFF;
+constexpr WORD kRefused = overlay::kRefusedPlane;
 
 // The processing DIB's size, which every plane of the image must have.
 bool ImageSize(const ImagePrivData& rec, LONG* width, LONG* height) {
@@ -42,26 +77,14 @@ bool ImageSize(const ImagePrivData& rec, LONG* width, LONG* height) {
 // Reads the file into slot n of the record: 0, the library's error, 16270,
 // or kRefused for a file that is no plane of this image (nothing shown).
 WORD ReadPlane(ImagePrivData& rec, LPCSTR path, short n) {
-  char name[256];
-  lstrcpyn(name, path, sizeof name);
-  ImageFileRequest request{};
-  request.hwndOwner = hWndMDIClient;
-  request.lpszFileName = name;
-  request.fShowDialog = 0;
-  request.fReportErrors = 1;
-  const WORD result = OPENIMAGEFILE(&request);
-  if (result) return result;
   LONG width = 0, height = 0;
-  // The file is outside input: only a plane of the image's own size and
-  // form may reach the slot, where rows are sized by the image.
-  if (!ImageSize(rec, &width, &height) ||
-      !overlay::AcceptablePlane(request.hPicture, width, height)) {
-    GlobalFree(request.hPicture);
-    return kRefused;
-  }
+  if (!ImageSize(rec, &width, &height)) return kRefused;
+  HGLOBAL plane = HGLOBAL();
+  if (WORD result = overlay::ReadPlaneFile(path, width, height, hWndMDIClient, TRUE, &plane))
+    return result;
   OverlaySlot& slot = rec.Ovl[n];
   if (slot.plane) GlobalFree(slot.plane);
-  slot.plane = request.hPicture;
+  slot.plane = plane;
   slot.visible = 1;
   overlay::PlaneLock lock(slot.plane);
   if (!lock.ok()) return SHOW_ERROR(IDS_CANTLOCK, HWND(), 0);
@@ -103,16 +126,7 @@ extern "C" BOOL FileExists(LPCSTR lpszPath) {
 }
 
 extern "C" WORD SaveOverlayPlaneFile(LPCSTR lpszPath, HGLOBAL hPlane) {
-  char name[256];
-  lstrcpyn(name, lpszPath, sizeof name);
-  ImageFileRequest request{};
-  request.hwndOwner = ActiveImageWindow;
-  request.hPicture = hPlane;
-  request.lpszFileName = name;
-  request.fShowDialog = 0;
-  request.fReportErrors = 1;
-  lstrcpy(request.szExtension, "BMP");
-  return SAVEIMAGEFILE(&request);
+  return overlay::WritePlaneFile(lpszPath, hPlane, ActiveImageWindow, TRUE);
 }
 
 extern "C" WORD SaveOverlayFiles(HWND hwnd, const WORD FAR* lpFlags) {

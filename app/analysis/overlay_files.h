@@ -6,6 +6,12 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "overlay.h"
+
 struct tagImagePrivData;
 
 extern "C" {
@@ -49,6 +55,14 @@ namespace overlay {
 // A DIB may become a plane of an image of that size when it is one bit,
 // uncompressed, with a two-entry colour table and exactly that size.
 bool AcceptablePlane(HGLOBAL dib, LONG width, LONG height);
+// A plane file read through the image-file library, the library's box
+// shown or not: 0 with the plane, the library's error, or kRefusedPlane for
+// a picture that is no plane of that size (freed, nothing shown).
+constexpr WORD kRefusedPlane = 0xFFFF;
+WORD ReadPlaneFile(LPCSTR path, LONG width, LONG height, HWND owner, BOOL report,
+                   HGLOBAL* plane);
+// The plane as a one-bit BMP file: 0 or the library's error.
+WORD WritePlaneFile(LPCSTR path, HGLOBAL plane, HWND owner, BOOL report);
 
 // The burn's pieces without windows. Its error for a table too short for
 // the planes ("Failure while building palette").
@@ -72,6 +86,26 @@ bool BurnRow(BYTE* pixels, int width, const BYTE* const* planeRows, const short*
 void MarkTopPlane(BYTE* top, int width, const BYTE* packed, int plane);
 bool BurnRowTop(BYTE* pixels, int width, const BYTE* top, const short* entries, int n,
                 const BYTE* remap);
+// The same burn from the packed one-bit plane rows, eight pixels a step: what
+// the rows of a whole image go through. present[v], when given, says
+// whether the image holds value v at all.
+class ThresholdKernel;
+class PackedBurn {
+ public:
+  PackedBurn(const short* entries, int n, const BYTE* remap, const bool* present = nullptr);
+  ~PackedBurn();
+  PackedBurn(const PackedBurn&) = delete;
+  PackedBurn& operator=(const PackedBurn&) = delete;
+  void operator()(BYTE* pixels, int width, const BYTE* const* planeRows);
+
+ private:
+  int n_;
+  BYTE remap_[256];
+  uint64_t entry_[OVERLAY_USER_PLANES] = {};
+  bool anyMoved_ = false;
+  std::unique_ptr<ThresholdKernel> kernel_;
+  std::vector<BYTE> scratch_;
+};
 
 }  // namespace overlay
 

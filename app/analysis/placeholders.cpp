@@ -9,8 +9,6 @@
 
 // --- Dialogs and the data plot (replaced by their owners) ---
 
-extern "C" BOOL AUTOMEASSETUPDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-extern "C" BOOL CLASSIFYDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 extern "C" BOOL PLOTSETUPDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 extern "C" void ShowDataPlot(BOOL) {}

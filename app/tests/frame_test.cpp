@@ -73,14 +73,7 @@ WNDPROC Subclass(HWND hwnd, WNDPROC proc) {
 }
 
 
-void Press(const std::vector<WORD>& modifiers, WORD vk) {
-  auto& input = w16::user::System().input;
-  for (WORD m : modifiers) input.Key(m, true);
-  input.Key(vk, true);
-  input.Key(vk, false);
-  for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) input.Key(*it, false);
-  Pump();
-}
+void Press(const std::vector<WORD>& modifiers, WORD vk) { PressKeys(modifiers, vk); }
 
 void EnableEveryItem() {
   for (UINT id = 1000; id < 16000; ++id)

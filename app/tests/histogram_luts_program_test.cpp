@@ -1,7 +1,9 @@
 // The histogram window, the contrast dialog, the LUT Setup dialog and Colour
 // to Mono on real image windows of the running program, driven through
 // their dialogs.
+#include "fault_runs.h"
 #include "pexal_fixture.h"
+#include "progress_canceller.h"
 
 #include <w16/testing/common_dialogs.h>
 #include <w16/testing/harness.h>
@@ -472,18 +474,10 @@ TEST_F(HistogramLutProgramTest, TheHistogramWindowAndTheStretchedContrastLookAsR
                 DragOldRangeTo50And100(harness, dlg);
               });
               harness.whenIdle([] { return TopDialogIs("Linear Histogram Remapping"); }, [&] {
-                UpdateWindow(w);
-                const auto image = harness.windowImage(w);
                 // Row 95 of the picture holds about 0..255 left to right: below 50
-                // black, above 100 white, 75 half grey.
-                POINT origin{0, 0};
-                ClientToScreen(w, &origin);
-                RECT wr;
-                GetWindowRect(w, &wr);
-                // The bottom row holds x * 95 / 96.
-                for (int x : {10, 76, 200})
-                  stretched.push_back(
-                      Harness::pixel(image, x + origin.x - wr.left, origin.y - wr.top + 95));
+                // black, above 100 white, 75 half grey. The bottom row holds
+                // x * 95 / 96.
+                for (int x : {10, 76, 200}) stretched.push_back(ShownPixel(harness, w, x, 95));
                 // The graph with its markers; the buttons' looks depend on the
                 // method kept from earlier openings.
                 contrastMatches =
@@ -570,6 +564,86 @@ TEST_F(HistogramLutProgramTest, DraggedMarkersStopAtTheOtherOldMarkerAndAtThePlo
             0);
   EXPECT_EQ(fields, (std::vector<std::string>{"254 255 0 255 ", "0 1 0 255 ", "0 255 0 0 ",
                                               "0 255 255 255 "}));
+}
+
+}  // namespace
+
+namespace {
+
+class HistogramLutFaultTest : public FaultRunTest {};
+
+// Eight colours in bands.
+HWND OpenColourBands() {
+  return OpenDibWindow(WithColours(NewTestDib(32, 16, 8, 256, [](int x, int) { return x / 4; }),
+                                   {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0),
+                                    RGB(0, 255, 255), RGB(255, 0, 255), RGB(90, 60, 30), RGB(255, 255, 255)}));
+}
+
+TEST_F(HistogramLutFaultTest, TheHistogramWithoutMemorySaysSoOnceAndChangesNothing) {
+  std::vector<FaultOutcome> outcomes;
+  ASSERT_EQ(Run("", [&] {
+              outcomes = FailEachAllocation(&OpenColourBands, [&](HWND w) {
+                const auto before = StateOf(w);
+                harness.whenIdle([] { return TopDialogIs("Histogram"); },
+                                 [&] { harness.pressButton(TopDialog(), IDCANCEL); });
+                const int result = RunModalDialog(hInst, "HISTOGRAM", hWndMDIClient, HISTOGRAMDLGPROC, 0);
+                if (StateOf(w) != before) return Ended::Partly;
+                return result == IDCANCEL ? Ended::Done : Ended::Refused;
+              });
+            }),
+            0);
+  ExpectClean(outcomes);
+}
+
+TEST_F(HistogramLutFaultTest, ColourToMonoWithoutMemoryKeepsTheColourImage) {
+  std::vector<FaultOutcome> outcomes;
+  ASSERT_EQ(Run("", [&] {
+              outcomes = FailEachAllocation(&OpenColourBands, [](HWND w) {
+                SetImageWindowInfo(w, 0, IWI_MODIFIED);
+                const WORD result = ConvertColorToMono(w);
+                Pump();
+                if (IsWindow(w)) return result ? Ended::Refused : Ended::Partly;
+                return result == 0 && FIS8BPPMONODIB(ProcessingDib(ActiveImageWindow)) ? Ended::Done
+                                                                                         : Ended::Partly;
+              });
+            }),
+            0);
+  ExpectClean(outcomes);
+}
+
+TEST_F(HistogramLutProgramTest, ACancelledBurnKeepsPixelsTableAndPalette) {
+  bool cancelled = false, kept = false, paletteKept = false;
+  WORD result = 0;
+  size_t shown = 0;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenDibWindow(WithColours(NewTestDib(64, 32, 8, 256, [](int x, int y) { return x + y; }),
+                                                 Greys()));
+              std::vector<PALETTEENTRY> lut;
+              for (int i = 0; i < 256; ++i) lut.push_back({BYTE(255 - i), BYTE(i / 2), 7, 0});
+              SetPaletteEntries(Palette(w), 0, 256, lut.data());
+              auto bytes = [](HGLOBAL h) {
+                DibLock d(h);
+                return std::vector<BYTE>(d.bytes(), d.bytes() + d.layout().headerSize + d.layout().tableBytes +
+                                                        d.layout().imageBytes);
+              };
+              const HGLOBAL hdib = HGLOBAL(WORD(GetImageWindowInfo(w, IWI_HDIB)));
+              const auto dibBefore = bytes(hdib), rgbBefore = bytes(ProcessingDib(w));
+              ProgressCanceller canceller;
+              shown = boxes.size();
+              canceller.arm();
+              result = BurnPaletteIntoPixels(w);
+              cancelled = canceller.done();
+              shown = boxes.size() - shown;
+              kept = bytes(hdib) == dibBefore && bytes(ProcessingDib(w)) == rgbBefore;
+              paletteKept = SameEntries(Entries(Palette(w)), lut);
+              answers = {IDNO};
+            }),
+            0);
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(result, 16735);
+  EXPECT_EQ(shown, 1u) << "the cancel message";
+  EXPECT_TRUE(kept) << "pixels, table and the RGB copy";
+  EXPECT_TRUE(paletteKept) << "no grey palette after a cancel";
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Image arithmetic and the lists of open image windows, on the running
 // program's image windows.
+#include "fault_runs.h"
 #include "pexal_fixture.h"
+#include "progress_canceller.h"
+
+#include <files.h>
 
 #include <w16/testing/common_dialogs.h>
 #include <w16/testing/harness.h>
@@ -11,6 +15,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -252,6 +259,34 @@ TEST_F(ImageOpsTest, DuplicatesAreNumberedModifiedUnsavedAndCarryPlanesAndCalibr
   EXPECT_TRUE(noPlane2);
   EXPECT_TRUE(flagsEqual);
   EXPECT_TRUE(calEqual);
+}
+
+TEST_F(ImageOpsTest, DuplicatesAndPastedImagesCountOnOneUntitledNumber) {
+  std::vector<int> numbers;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenDibWindow(NewTestDib(16, 8, 8, 16));
+              auto number = [&] {
+                char text[100] = "";
+                GetWindowText(ActiveImageWindow, text, sizeof text);
+                numbers.push_back(std::string(text).rfind("Image", 0) == 0 ? std::atoi(text + 5) : -1);
+              };
+              ASSERT_EQ(DuplicateImage(w), 0);
+              number();
+              OpenClipboard(hWndFrame);
+              EmptyClipboard();
+              SetClipboardData(CF_DIB, NewTestDib(8, 8, 8, 16));
+              CloseClipboard();
+              ASSERT_EQ(PasteImage(hWndFrame), 1);
+              number();
+              ASSERT_EQ(DuplicateImage(w), 0);
+              number();
+              answers = {IDNO, IDNO, IDNO, IDNO};
+            }),
+            0);
+  ASSERT_EQ(numbers.size(), 3u);
+  EXPECT_GT(numbers[0], 0);
+  EXPECT_EQ(numbers[1], numbers[0] + 1) << "the paste takes the next number";
+  EXPECT_EQ(numbers[2], numbers[0] + 2);
 }
 
 TEST_F(ImageOpsTest, TheInformationDialogDescribesTheImage) {
@@ -542,6 +577,7 @@ std::string DataPath(const char* name) { return std::string(PEXAL_TEST_DATA) + "
 TEST_F(ImageOpsTest, TheSelectionFrameAndTheDescriptionLookAsReviewed) {
   std::string frameWhy = "not shot", zoomWhy = "not shot", infoWhy = "not shot";
   bool frameMatches = false, zoomMatches = false, infoMatches = false;
+  std::map<int, int> framedColumns, framedRows;
   ASSERT_EQ(Run("", [&] {
               HWND w = OpenDibWindow(WithGrey(NewTestDib(48, 32, 8, 256, [](int x, int y) { return 4 * x + y; })));
               ASSERT_TRUE(w);
@@ -555,9 +591,21 @@ TEST_F(ImageOpsTest, TheSelectionFrameAndTheDescriptionLookAsReviewed) {
               HWND z = OpenDibWindow(WithGrey(NewTestDib(16, 12, 8, 256, [](int x, int y) { return 12 * x + y; })),
                                      "C:\\IMAGES\\zoom.tif", 4.0);
               MoveWindow(z, 170, 0, 160, 120, TRUE);
+              UpdateWindow(z);
+              std::vector<std::vector<COLORREF>> plain(60, std::vector<COLORREF>(60));
+              for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 60; ++x) plain[y][x] = ShownPixel(harness, z, x, y);
               Drag(harness, z, POINT{9, 9}, POINT{33, 25});
               Pump();
               UpdateWindow(z);
+              // Where the frame changed what the window showed, by client
+              // column and row.
+              for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 60; ++x)
+                  if (ShownPixel(harness, z, x, y) != plain[y][x]) {
+                    ++framedColumns[x];
+                    ++framedRows[y];
+                  }
               zoomMatches = Harness::matchesPng(harness.windowImage(z), DataPath("selection_zoom4.png"),
                                                 &zoomWhy);
               harness.whenIdle([] { return TopDialogIs("Image Information"); }, [&] {
@@ -570,6 +618,14 @@ TEST_F(ImageOpsTest, TheSelectionFrameAndTheDescriptionLookAsReviewed) {
             0);
   EXPECT_TRUE(frameMatches) << frameWhy;
   EXPECT_TRUE(zoomMatches) << zoomWhy;
+  // Image pixels 2..8 across and picture rows 2..6 at zoom 4: the left and
+  // top edges on their pixels' first screen column and row, the right and
+  // bottom ones 3 screen pixels further out, on the last.
+  ASSERT_FALSE(framedColumns.empty());
+  EXPECT_EQ(framedColumns.begin()->first, 8);
+  EXPECT_EQ(framedColumns.rbegin()->first, 8 * 4 + 3);
+  EXPECT_EQ(framedRows.begin()->first, 8);
+  EXPECT_EQ(framedRows.rbegin()->first, 6 * 4 + 3);
   EXPECT_TRUE(infoMatches) << infoWhy;
 }
 
@@ -695,6 +751,370 @@ TEST_F(ImageOpsTest, NarrowStripsAskAndShiftClicksStayInTheirWindow) {
   EXPECT_NE(extendText.find("Attempt to extend an edit rectangle"), std::string::npos) << extendText;
   EXPECT_TRUE(firstKept);
   EXPECT_EQ(whiteCleared, 255) << "cleared to the entry nearest white";
+}
+
+}  // namespace
+
+namespace {
+
+class ImageOpsFaultTest : public FaultRunTest {};
+
+// A grey image with a plane, its region (picture columns 4..20, rows 2..12)
+// selected.
+HWND OpenSelected(w16::testing::Harness& harness) {
+  HWND w = OpenDibWindow(WithGrey(NewTestDib(32, 16, 8, 256, [](int x, int y) { return x + 8 * y + 1; })));
+  MoveWindow(w, 0, 0, 200, 120, TRUE);
+  LPIMAGEPRIVDATA p = LockImageRecord(w);
+  p->Ovl[1].plane = NewPlane(32, 16);
+  p->Ovl[1].visible = 1;
+  UnlockImageRecord(w);
+  EnterSelectionMode();
+  Drag(harness, w, POINT{4, 2}, POINT{20, 12});
+  Pump();
+  return w;
+}
+
+// A picture point inside the region, in storage rows.
+const int kInsideX = 10, kInsideY = 16 - 1 - 6;
+
+TEST_F(ImageOpsFaultTest, CroppingWithoutMemoryKeepsTheImage) {
+  std::vector<FaultOutcome> outcomes;
+  ASSERT_EQ(Run("", [&] {
+              outcomes = FailEachAllocation([&] { return OpenSelected(harness); }, [](HWND w) {
+                CropImage(w);
+                Pump();
+                if (IsWindow(w)) return Ended::Refused;
+                HWND fresh = ActiveImageWindow;
+                LPIMAGEPRIVDATA p = LockImageRecord(fresh);
+                const bool whole = p && p->Ovl[1].plane && GetImageWindowInfo(fresh, IWI_WIDTH) == 17;
+                if (p) UnlockImageRecord(fresh);
+                return whole ? Ended::Done : Ended::Partly;
+              });
+            }),
+            0);
+  ExpectClean(outcomes);
+}
+
+TEST_F(ImageOpsFaultTest, CopyingAndCuttingWithoutMemoryKeepTheImage) {
+  for (WPARAM command : {WPARAM(2003), WPARAM(2002)}) {
+    SCOPED_TRACE(command);
+    std::vector<FaultOutcome> outcomes;
+    ASSERT_EQ(Run("", [&] {
+                outcomes = FailEachAllocation([&] { return OpenSelected(harness); }, [&](HWND w) {
+                  const WORD result = EditImageRegion(w, command);
+                  OpenClipboard(hWndFrame);
+                  const bool copied = IsClipboardFormatAvailable(CF_DIB);
+                  CloseClipboard();
+                  const bool cleared = StoredPixel(Hdib(w), kInsideX, kInsideY) == 0 &&
+                                       StoredPixel(ProcessingDib(w), kInsideX, kInsideY) == 0;
+                  // A cut whose clearing fails keeps its copy on the clipboard.
+                  if (result) return cleared || (copied && command == 2003) ? Ended::Partly : Ended::Refused;
+                  return copied && (command == 2003 || cleared) ? Ended::Done : Ended::Partly;
+                });
+              }),
+              0);
+    ExpectClean(outcomes);
+  }
+}
+
+TEST_F(ImageOpsFaultTest, DuplicatingWithoutMemoryMakesNoWindow) {
+  std::vector<FaultOutcome> outcomes;
+  ASSERT_EQ(Run("", [&] {
+              outcomes = FailEachAllocation(
+                  [] {
+                    HWND w = OpenDibWindow(NewTestDib(16, 8, 8, 16, [](int x, int) { return x; }));
+                    LPIMAGEPRIVDATA p = LockImageRecord(w);
+                    p->Ovl[0].plane = NewPlane(16, 8);
+                    p->Ovl[3].plane = NewPlane(16, 8);
+                    UnlockImageRecord(w);
+                    return w;
+                  },
+                  [](HWND w) {
+                    const short windows = ImageWindowCount;
+                    const WORD result = DuplicateImage(w);
+                    Pump();
+                    if (ImageWindowCount == windows) return result ? Ended::Refused : Ended::Partly;
+                    HWND fresh = ActiveImageWindow;
+                    LPIMAGEPRIVDATA p = LockImageRecord(fresh);
+                    const bool whole = result == 0 && p && p->Ovl[0].plane && p->Ovl[3].plane;
+                    if (p) UnlockImageRecord(fresh);
+                    return whole ? Ended::Done : Ended::Partly;
+                  });
+            }),
+            0);
+  ExpectClean(outcomes);
+}
+
+TEST_F(ImageOpsFaultTest, StandardizingWithoutMemoryLeavesTheTarget) {
+  std::vector<FaultOutcome> outcomes;
+  ASSERT_EQ(Run("", [&] {
+              outcomes = FailEachAllocation(
+                  [] {
+                    OpenDibWindow(WithGrey(NewTestDib(16, 8, 8, 256, [](int x, int) { return x * 16; })),
+                                  "C:\\IMAGES\\REF.TIF");
+                    // Other colours than the reference's: the pixels change.
+                    return OpenDibWindow(NewTestDib(16, 8, 8, 256, [](int x, int y) { return (x + y) % 16; }),
+                                         "C:\\IMAGES\\TARGET.TIF");
+                  },
+                  [](HWND target) {
+                    HWND ref = FindImageWindowByTitle(hWndMDIClient, "REF.TIF (1x)");
+                    StandardPalette set{};
+                    for (int i = 0; i < 256; ++i) set.indexTable[i] = short(i);
+                    const WORD made = ref ? MakeStandardPalette(Hdib(ref), Hpal(ref), &set, "REF.TIF (1x)") : 1;
+                    HPALETTE hpal = Hpal(target);
+                    const WORD result =
+                        made ? made : StandardizeImagePalette(Hdib(target), &hpal, "TARGET.TIF (1x)", &set);
+                    if (set.palette) DeleteObject(set.palette);
+                    if (result) return hpal == Hpal(target) ? Ended::Refused : Ended::Partly;
+                    LPIMAGEPRIVDATA p = LockImageRecord(target);
+                    p->hpal = hpal;
+                    UnlockImageRecord(target);
+                    return Ended::Done;
+                  });
+            }),
+            0);
+  ExpectClean(outcomes);
+}
+
+}  // namespace
+
+namespace {
+
+using w16::testing::Harness;
+
+std::string Shot(const char* name) { return std::string(PEXAL_SCREENSHOT_DIR) + "/" + name; }
+
+
+TEST_F(ImageOpsTest, ACancelledSumLeavesTheDestinationAndAnAppliedOneShowsIt) {
+  bool cancelled = false;
+  bool destinationKept = false;
+  size_t cancelBoxes = 0;
+  WORD result = 1;
+  std::vector<int> sums;
+  std::vector<COLORREF> shown;
+  ASSERT_EQ(Run("", [&] {
+              // Source 0..150 across, destination 100 everywhere.
+              HWND a = OpenDibWindow(WithGrey(NewTestDib(64, 32, 8, 256, [](int x, int) { return x * 150 / 63; })),
+                                     "C:\\IMAGES\\A.TIF");
+              HWND b = OpenDibWindow(WithGrey(NewTestDib(64, 32, 8, 256, [](int, int) { return 100; })),
+                                     "C:\\IMAGES\\B.TIF");
+              MoveWindow(a, 0, 0, 120, 90, TRUE);
+              MoveWindow(b, 130, 0, 120, 90, TRUE);
+              // Unmodified: no question comes before the sum's box.
+              SetImageWindowInfo(b, 0, IWI_MODIFIED);
+              const auto before = BlockBytes(ProcessingDib(b));
+              auto when = [] { return TopDialogIs("Image Math") && GetDlgItem(TopDialog(), 103); };
+              auto choose = [&](HWND dlg) {
+                harness.selectItem(GetDlgItem(dlg, 103), TitleOf(a));
+                harness.selectItem(GetDlgItem(dlg, 104), TitleOf(b));
+                harness.check(dlg, IMAGEMATH_ADD);
+              };
+              std::unique_ptr<ProgressCanceller> canceller;
+              harness.whenIdle(when, [&] {
+                choose(TopDialog());
+                canceller = std::make_unique<ProgressCanceller>();
+                cancelBoxes = boxes.size();
+                PostMessage(TopDialog(), WM_COMMAND, 105, 0);
+                canceller->arm();
+              });
+              harness.whenIdle(when, [&] {
+                cancelled = canceller->done();
+                canceller.reset();
+                cancelBoxes = boxes.size() - cancelBoxes;
+                destinationKept = IsWindow(b) && BlockBytes(ProcessingDib(b)) == before &&
+                                  GetImageWindowInfo(b, IWI_MODIFIED) == 0;
+                HWND dlg = TopDialog();
+                choose(dlg);
+                harness.pressButton(dlg, 105);
+              });
+              harness.whenIdle(when, [&] {
+                HWND fresh = FindImageWindowByTitle(hWndMDIClient, TitleOf(a) == "A.TIF (1x)" ? "B.TIF (1x)" : "");
+                if (fresh) {
+                  MoveWindow(fresh, 130, 0, 120, 90, TRUE);
+                  for (int x : {0, 21, 42, 63}) sums.push_back(StoredPixel(ProcessingDib(fresh), x, 5));
+                  for (int x : {0, 21, 42}) shown.push_back(ShownPixel(harness, fresh, x, 5));
+                }
+                UpdateWindow(TopDialog());
+                Harness::savePng(harness.screenshot(), Shot("image_math_result.png"));
+                harness.pressButton(TopDialog(), 106);
+              });
+              result = RunImageMath();
+              answers = {IDNO, IDNO, IDNO};
+            }),
+            0);
+  EXPECT_TRUE(cancelled) << "the sum's box was cancelled";
+  EXPECT_TRUE(destinationKept);
+  EXPECT_EQ(cancelBoxes, 1u) << "the cancel message alone";
+  EXPECT_EQ(result, 0);
+  // 100 + x * 150 / 63, saturated.
+  EXPECT_EQ(sums, (std::vector<int>{100, 150, 200, 250}));
+  EXPECT_EQ(shown, (std::vector<COLORREF>{RGB(100, 100, 100), RGB(150, 150, 150), RGB(200, 200, 200)}));
+}
+
+TEST_F(ImageOpsTest, ACancelInTheColourSearchKeepsThatTargetAndTheOnesBefore) {
+  // The cancel comes in the first target's search (nothing was standardized:
+  // the cancel message stays alone) or in the second's.
+  for (const char* cancelled : {"B.TIF", "C.TIF"}) {
+    SCOPED_TRACE(cancelled);
+    const bool first = cancelled[0] == 'B';
+    std::string cancelledAt, shownTexts;
+    size_t shownAfterOk = 0;
+    bool bChanged = false, cKept = false;
+    int result = -1;
+    answers.clear();  // the last run's exit may have left some
+    ASSERT_EQ(Run("", [&] {
+                // The reference in greys; the targets in the test colours.
+                HWND ref = OpenDibWindow(WithGrey(NewTestDib(32, 16, 8, 256, [](int x, int) { return x * 8; })),
+                                         "C:\\IMAGES\\A.TIF");
+                HWND b = OpenDibWindow(NewTestDib(32, 16, 8, 256, [](int x, int) { return x % 16; }),
+                                       "C:\\IMAGES\\B.TIF");
+                HWND c = OpenDibWindow(NewTestDib(32, 16, 8, 256, [](int x, int) { return x % 16; }),
+                                       "C:\\IMAGES\\C.TIF");
+                MoveWindow(ref, 0, 0, 100, 80, TRUE);
+                MoveWindow(b, 110, 0, 100, 80, TRUE);
+                MoveWindow(c, 220, 0, 100, 80, TRUE);
+                const auto cBefore = BlockBytes(Hdib(c));
+                const auto bBefore = BlockBytes(Hdib(b));
+                std::unique_ptr<ProgressCanceller> canceller;
+                harness.whenIdle([] { return TopDialogIs("Standardize Palette"); }, [&] {
+                  HWND dlg = TopDialog();
+                  SelectTargets(dlg, {TitleOf(b), TitleOf(c)});
+                  if (!first) {
+                    UpdateWindow(dlg);
+                    UpdateWindow(GetDlgItem(dlg, 102));
+                    Harness::savePng(harness.screenshot(), Shot("standardize_palette.png"));
+                  }
+                  canceller = std::make_unique<ProgressCanceller>(std::string("Standardizing '") + cancelled);
+                  shownAfterOk = boxes.size();
+                  PostMessage(dlg, WM_COMMAND, IDOK, 0);
+                  canceller->arm();
+                });
+                result = RunModalDialog(hInst, "STANDPAL", hWndMDIClient, STANDARDPALETTEDLGPROC, 0);
+                cancelledAt = canceller->text();
+                canceller.reset();
+                for (size_t i = shownAfterOk; i < boxes.size(); ++i) shownTexts += boxes[i].text + " | ";
+                shownAfterOk = boxes.size() - shownAfterOk;
+                cKept = BlockBytes(Hdib(c)) == cBefore;
+                bChanged = BlockBytes(Hdib(b)) != bBefore && GetImageWindowInfo(b, IWI_MODIFIED) != 0;
+                answers = {IDNO, IDNO, IDNO};
+              }),
+              0);
+    EXPECT_EQ(cancelledAt, std::string("Standardizing '") + cancelled + " (1x)'");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(shownAfterOk, 1u) << "the cancel message alone: " << shownTexts;
+    EXPECT_EQ(bChanged, !first);
+    EXPECT_TRUE(cKept);
+  }
+}
+
+TEST_F(ImageOpsTest, ACroppedWindowShowsTheRegionAtItsSize) {
+  std::vector<COLORREF> corners;
+  LONG width = 0, height = 0;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenDibWindow(WithGrey(NewTestDib(64, 48, 8, 256, [](int x, int y) { return 4 * x + y; })));
+              MoveWindow(w, 0, 0, 200, 150, TRUE);
+              EnterSelectionMode();
+              // Picture columns 8..39, rows 4..27.
+              Drag(harness, w, POINT{8, 4}, POINT{39, 27});
+              Pump();
+              CropImage(w);
+              Pump();
+              HWND fresh = ActiveImageWindow;
+              BITMAPINFOHEADER bi{};
+              DIBINFO(ProcessingDib(fresh), &bi);
+              width = bi.biWidth;
+              height = bi.biHeight;
+              for (POINT p : {POINT{0, 0}, POINT{31, 0}, POINT{0, 23}, POINT{31, 23}})
+                corners.push_back(ShownPixel(harness, fresh, p.x, p.y));
+              Harness::savePng(harness.windowImage(fresh), Shot("cropped_window.png"));
+              answers = {IDNO, IDNO};
+            }),
+            0);
+  EXPECT_EQ(width, 32);
+  EXPECT_EQ(height, 24);
+  // Picture (8, 4), (39, 4), (8, 27), (39, 27): grey 4x + y.
+  EXPECT_EQ(corners, (std::vector<COLORREF>{RGB(36, 36, 36), RGB(160, 160, 160), RGB(59, 59, 59),
+                                            RGB(183, 183, 183)}));
+}
+
+}  // namespace
+
+namespace {
+
+// Each input is taken through the program's own dispatch (its accelerators
+// and menus) before its effect is looked at.
+TEST_F(ImageOpsTest, TheMenusAndKeysReachTheImageOperations) {
+  struct Seen {
+    std::string what;
+    bool reached;
+  };
+  std::vector<Seen> seen;
+  HWND w = HWND();
+  auto clipboardHoldsADib = [] {
+    OpenClipboard(hWndFrame);
+    const bool dib = IsClipboardFormatAvailable(CF_DIB);
+    EmptyClipboard();
+    CloseClipboard();
+    return dib;
+  };
+  auto select = [&] {
+    Drag(harness, w, POINT{4, 2}, POINT{20, 12});
+    Pump();
+  };
+  auto chord = [](const std::vector<WORD>& held, WORD key) { PressKeys(held, key); };
+  auto menu = [&](const char* popup, const char* item) {
+    EXPECT_TRUE(harness.chooseMenu(hWndFrame, {popup, item})) << item;
+    Pump();
+  };
+  auto dialog = [&](const char* caption, const char* what, int close) {
+    harness.whenIdle([caption] { return TopDialogIs(caption); }, [&, what, close] {
+      seen.push_back({what, true});
+      harness.pressButton(TopDialog(), close);
+    });
+  };
+  ASSERT_EQ(Run("", [&] {
+              OpenDibWindow(WithGrey(NewTestDib(32, 16, 8, 256, [](int x, int) { return x; })), "C:\\IMAGES\\B.TIF");
+              w = OpenDibWindow(WithGrey(NewTestDib(32, 16, 8, 256, [](int x, int) { return x + 1; })));
+              MoveWindow(w, 0, 0, 150, 100, TRUE);
+              SetImageWindowInfo(w, 0, IWI_MODIFIED);
+              SetSelectionMode(FALSE);
+              menu("Edit", "Selection Mode");
+              seen.push_back({"2008 menu", (harness.menuState(hWndFrame, 2008) & MF_CHECKED) != 0});
+              select();
+              seen.push_back({"mouse", IsSelectionShown() != 0});
+              chord({VK_CONTROL}, 'C');
+              seen.push_back({"2003 Ctrl+C", clipboardHoldsADib()});
+              menu("Edit", "Copy Image");
+              seen.push_back({"2003 menu", clipboardHoldsADib()});
+              chord({VK_CONTROL}, 'X');
+              seen.push_back({"2002 Ctrl+X", clipboardHoldsADib() && StoredPixel(Hdib(w), 10, 8) == 0});
+              select();
+              chord({}, VK_DELETE);
+              seen.push_back({"2005 Del", !IsSelectionShown()});
+              select();
+              SetImageWindowInfo(w, 0, IWI_MODIFIED);
+              chord({VK_CONTROL}, 'K');
+              seen.push_back({"2007 Ctrl+K", !IsWindow(w)});
+              w = ActiveImageWindow;
+              const short windows = ImageWindowCount;
+              menu("Edit", "Duplicate Image");
+              seen.push_back({"2012 menu", ImageWindowCount == windows + 1});
+              dialog("Image Information", "3008 Ctrl+N", IDOK);
+              chord({VK_CONTROL}, 'N');
+              dialog("Image Math", "3011 Ctrl+Shift+M", 106);
+              chord({VK_CONTROL, VK_SHIFT}, 'M');
+              dialog("Standardize Palette", "3019 menu", IDCANCEL);
+              menu("Image", "Standardize Palette...");
+              answers = {IDNO, IDNO, IDNO, IDNO, IDNO};
+            }),
+            0);
+  std::vector<std::string> missed;
+  for (const Seen& s : seen)
+    if (!s.reached) missed.push_back(s.what);
+  std::vector<std::string> all;
+  for (const Seen& s : seen) all.push_back(s.what);
+  EXPECT_EQ(seen.size(), 11u) << testing::PrintToString(all);
+  EXPECT_TRUE(missed.empty()) << testing::PrintToString(missed);
 }
 
 }  // namespace

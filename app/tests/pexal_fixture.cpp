@@ -1,5 +1,7 @@
 #include "pexal_fixture.h"
 
+#include "user/user_system.h"
+
 #include <w16/testing/common_dialogs.h>
 #include <w16/testing/ini.h>
 
@@ -71,8 +73,8 @@ void PexalTest::TearDown() {
   KernelTest::TearDown();
 }
 
-int PexalTest::Run(const std::string& cmdLine, std::function<void()> running, HINSTANCE prev) {
-  for (int i = 0; i < 12; ++i)
+void PexalTest::AnswerBoxes(int n) {
+  for (int i = 0; i < n; ++i)
     harness.whenIdle(&BoxUp, [this] {
       HWND box = GetActiveWindow();
       ShownBox b;
@@ -89,6 +91,10 @@ int PexalTest::Run(const std::string& cmdLine, std::function<void()> running, HI
       }
       PostMessage(box, WM_COMMAND, WPARAM(answer), 0);
     });
+}
+
+int PexalTest::Run(const std::string& cmdLine, std::function<void()> running, HINSTANCE prev) {
+  AnswerBoxes(12);
   harness.whenIdle(
       [] { return hWndFrame && IsWindowVisible(hWndFrame) && hWndDW && !BoxUp(); },
       [this, running] {
@@ -137,6 +143,7 @@ HGLOBAL NewTestDib(int width, int height, int bits, int colours, std::function<i
   return h;
 }
 
+
 void Pump() {
   MSG m;
   while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE)) {
@@ -146,6 +153,25 @@ void Pump() {
     }
     ProgramDispatch(&m);
   }
+}
+
+void PressKeys(const std::vector<WORD>& modifiers, WORD vk) {
+  auto& input = w16::user::System().input;
+  for (WORD m : modifiers) input.Key(m, true);
+  input.Key(vk, true);
+  input.Key(vk, false);
+  for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) input.Key(*it, false);
+  Pump();
+}
+
+COLORREF ShownPixel(w16::testing::Harness& harness, HWND w, int x, int y) {
+  UpdateWindow(w);
+  const auto image = harness.windowImage(w);
+  POINT origin{0, 0};
+  ClientToScreen(w, &origin);
+  RECT wr;
+  GetWindowRect(w, &wr);
+  return w16::testing::Harness::pixel(image, origin.x - wr.left + x, origin.y - wr.top + y);
 }
 
 HWND OpenDibWindow(HGLOBAL dib, const char* path, double zoom) {
@@ -158,6 +184,15 @@ int LiveGlobalBlocks() {
   int n = 0;
   for (unsigned h = 1; h <= 0xFFFF; ++h)
     if (!(GlobalFlags(HGLOBAL(WORD(h))) & GMEM_INVALID_HANDLE)) ++n;
+  return n;
+}
+
+int HeldGlobalLocks() {
+  int n = 0;
+  for (unsigned h = 1; h <= 0xFFFF; ++h) {
+    const UINT flags = GlobalFlags(HGLOBAL(WORD(h)));
+    if (!(flags & GMEM_INVALID_HANDLE)) n += int(flags & GMEM_LOCKCOUNT);
+  }
   return n;
 }
 

@@ -22,18 +22,25 @@ COLORREF TestDibColour(int i);
 
 // Runs the queue as the program's own loop takes it.
 void Pump();
+// Presses the key with the modifiers held, and runs the queue as the
+// program's loop takes it (its accelerators included).
+void PressKeys(const std::vector<WORD>& modifiers, WORD vk);
 
 // An image window for the DIB (which it takes over) at that path and zoom;
 // 0 when it cannot be made.
 HWND OpenDibWindow(HGLOBAL dib, const char* path = "C:\\IMAGES\\cells.tif", double zoom = 1.0);
 // The window's RGB processing DIB.
 HGLOBAL ProcessingDib(HWND w);
+// The colour the window shows at client point (x, y), once painted.
+COLORREF ShownPixel(w16::testing::Harness& harness, HWND w, int x, int y);
 // The dialog or message box in front, and whether its caption is the text.
 HWND TopDialog();
 bool TopDialogIs(const char* caption);
 
 // Global blocks alive now, to see what an operation left behind.
 int LiveGlobalBlocks();
+// Lock counts summed over the live global blocks.
+int HeldGlobalLocks();
 // Locks held on an image window's record.
 WORD RecordLocks(HWND w);
 struct ShownBox {
@@ -53,6 +60,8 @@ class PexalTest : public w16::testing::KernelTest {
           HINSTANCE prev = HINSTANCE());
   // The profile file beside the test program, as a host path.
   static std::string ProfileHost();
+  // Lets n more message boxes be answered and noted (a run answers 12).
+  void AnswerBoxes(int n);
   static std::string Profile() { return w16::testing::ReadHostFile(ProfileHost()); }
   // The PDF printer as the default printer, writing into C:\OUT.
   void UsePdfPrinter() const;

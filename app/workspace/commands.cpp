@@ -3,6 +3,7 @@
 #include "about_box.h"
 #include "analysis.h"
 #include "commands.h"
+#include "capture.h"
 #include "errors.h"
 #include "frame.h"
 #include "image_record.h"
@@ -265,7 +266,7 @@ extern "C" LRESULT FrameCommand(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lPar
       return 0;
     }
     case 1024:
-      RunModalDialog(hInst, "FG_SETUP", hWndMDIClient, nullptr, 0);
+      RunModalDialog(hInst, "FG_SETUP", hWndMDIClient, FGSETUPDLGPROC, LPARAM(WORD(hWndMDIClient)));
       return 0;
     case 1025:
       while (OpenImageFile("", TRUE, TRUE, nullptr, 1.0, 0) &&
@@ -294,7 +295,7 @@ extern "C" LRESULT FrameCommand(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lPar
       ToggleInsertMode();
       return 1;
     case 3002:
-      RunModalDialog(hInst, "CAPTURE", hWndMDIClient, nullptr, 0);
+      RunModalDialog(hInst, "CAPTURE", hWndMDIClient, CAPTUREDLGPROC, LPARAM(WORD(hWndMDIClient)));
       return 0;
     case 3008:
       ShowImageInformation(ActiveImageWindow);
@@ -315,7 +316,7 @@ extern "C" LRESULT FrameCommand(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lPar
       TransformsCommand();
       return 0;
     case 7005:
-      RunModalDialog(hInst, "CLASS_OBJ", ActiveImageWindow, nullptr, 0);
+      RunModalDialog(hInst, "CLASS_OBJ", ActiveImageWindow, CLASSIFYDLGPROC, 0);
       return 0;
     case 7006:
       ShowDataPlot(hWndPlot ? FALSE : TRUE);

@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "copies.h"
 #include "errors.h"
+#include "files.h"
 #include "image_ops.h"
 #include "image_record.h"
 #include "image_windows.h"
@@ -61,7 +62,13 @@ extern "C" WORD DuplicateImage(HWND hwnd) {
   }
   SetImageWindowInfo(fresh, 0, IWI_TITLED);
   SetImageWindowInfo(fresh, 1, IWI_MODIFIED);
-  CopyOverlayPlanes(hwnd, fresh);
+  // A duplicate without its planes would pass for a whole copy: the plane
+  // copy has said why, and the window goes again.
+  if (CopyOverlayPlanes(hwnd, fresh)) {
+    SetImageWindowInfo(fresh, 0, IWI_MODIFIED);
+    SendMessage(hWndMDIClient, WM_MDIDESTROY, WPARAM(WORD(fresh)), 0);
+    return IDS_GENERALERROR;
+  }
   // The whole calibration block goes with the picture.
   LPIMAGEPRIVDATA from = LockImageRecord(hwnd);
   LPIMAGEPRIVDATA to = from ? LockImageRecord(fresh) : nullptr;

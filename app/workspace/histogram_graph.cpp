@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "histogram.h"
 #include "image_record.h"
+#include "pixel_passes.h"
 #include "state.h"
 #include "utilities.h"
 
@@ -218,11 +219,8 @@ extern "C" HGLOBAL CreateHistogramColorBar(LPHISTOGRAMGRAPH g, short) {
     SHOW_ERROR(IDS_NOPALETTE, HWND(), 0);
     return HGLOBAL();
   }
-  HGLOBAL bar = NEWDIB(0, g->bins, 1, 8, HGLOBAL());
-  if (!bar) {
-    SHOW_ERROR(IDS_UNSPECIFIED, HWND(), 0);
-    return HGLOBAL();
-  }
+  HGLOBAL bar = NewGreyDib(g->bins, 1, 8, IDS_UNSPECIFIED);
+  if (!bar) return HGLOBAL();
   for (int i = 0; i < g->bins; ++i) {
     const LONG code = PUTDIBPIXEL(bar, i, 0, g->isMono ? DWORD(i) : DWORD(g->positionToIndex[i]));
     if (code < 0) {

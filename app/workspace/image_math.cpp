@@ -97,10 +97,10 @@ extern "C" HGLOBAL CombineImages(HWND hwndOwner, HGLOBAL hSource, HGLOBAL hDest,
     SHOW_ERROR_TEXT(IDS_PIXELACCESS, PSTRDIBERRORMSG(error), HWND(), 0);
     return HGLOBAL();
   }
-  HGLOBAL result = NEWDIB(0, width, height, 8, HGLOBAL());
+  HGLOBAL result = NewGreyDib(width, height, 8);
   bool done = false;
   if (!result) {
-    // The DIB library has said why.
+    // Said why.
   } else {
     const short out = OPENFASTIMAGE(result, "W", &error);
     DibLock src(hSource), dst(hDest), res(result);
@@ -160,21 +160,21 @@ extern "C" HWND FindImageWindowByTitle(HWND hwndClient, LPCSTR lpszTitle) {
   return HWND();
 }
 
-namespace {
-
-HWND ListedWindow(HWND hDlg, int id) {
+extern "C" HWND ListedImageWindow(HWND hDlg, int idControl) {
   char title[IMAGE_PATH_CHARS] = "";
-  GetDlgItemText(hDlg, id, title, sizeof title);
+  GetDlgItemText(hDlg, idControl, title, sizeof title);
   return FindImageWindowByTitle(hWndMDIClient, title);
 }
+
+namespace {
 
 void Apply(HWND hDlg) {
   const short op = IsDlgButtonChecked(hDlg, IMAGEMATH_ADD)        ? IMAGEMATH_ADD
                    : IsDlgButtonChecked(hDlg, IMAGEMATH_SUBTRACT) ? IMAGEMATH_SUBTRACT
                                                                   : IMAGEMATH_AVERAGE;
   g_lastOperation = op;
-  HWND dest = ListedWindow(hDlg, kDestinationList);
-  HWND source = ListedWindow(hDlg, kSourceList);
+  HWND dest = ListedImageWindow(hDlg, kDestinationList);
+  HWND source = ListedImageWindow(hDlg, kSourceList);
   if (!dest || !source) {
     SHOW_ERROR(IDS_UNSPECIFIED, HWND(), 0);
     return;
@@ -186,7 +186,12 @@ void Apply(HWND hDlg) {
   const HGLOBAL s = HGLOBAL(WORD(GetImageWindowInfo(source, IWI_HBI)));
   const HGLOBAL d = HGLOBAL(WORD(GetImageWindowInfo(dest, IWI_HBI)));
   HGLOBAL result = CombineImages(hDlg, s, d, op);
-  if (!result) return;
+  if (!result) {
+    // The progress box and its messages have gone: the dialog, still
+    // running modally, takes the activation back.
+    SetActiveWindow(hDlg);
+    return;
+  }
   BeginWaitCursor();
   if (ReplaceImageWindow(dest, result) == 0)
     g_applied = TRUE;

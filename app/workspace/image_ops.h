@@ -26,6 +26,8 @@ extern "C" {
 short FillImageWindowList(HWND hwndClient, HWND hDlg, int idControl);
 // The first image window whose title is exactly the text, or 0.
 HWND FindImageWindowByTitle(HWND hwndClient, LPCSTR lpszTitle);
+// The MDI client's image window named by the dialog control's text, or 0.
+HWND ListedImageWindow(HWND hDlg, int idControl);
 
 // The two DIBs' common bottom-left part combined into a new grey DIB, or 0
 // after a shown error or a cancel.
@@ -46,8 +48,6 @@ WORD StandardizeImagePalette(HGLOBAL hDib, HPALETTE FAR* lphPal, LPCSTR lpszTitl
 // Planes 1 to 4 with their visible, colour and modified flags.
 WORD CopyOverlayPlanes(HWND hwndFrom, HWND hwndTo);
 BOOL IMAGESPECSDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
-// The next "Image%d" title of untitled images, into the buffer.
-LPSTR NextImageTitle(LPSTR lpszBuffer);
 
 // The source's colour-table entries into the destination's table, as they
 // are: 0, 16270, or 22707 when the destination has fewer entries or another

@@ -301,6 +301,8 @@ namespace {
 // that a cancelled or failed save loses nothing.
 struct BurnBackup {
   HGLOBAL hdib = HGLOBAL(), hbi = HGLOBAL();
+  // The burn rewrites palette entries too.
+  HPALETTE hpal = HPALETTE();
   HGLOBAL planes[4] = {};
   OverlaySlot slots[4] = {};
   bool kept = false;
@@ -309,7 +311,8 @@ struct BurnBackup {
 bool KeepForBurn(LPIMAGEPRIVDATA p, BurnBackup* b) {
   b->hdib = DuplicateGlobalBlock(p->hdib);
   b->hbi = DuplicateGlobalBlock(p->hbi);
-  bool ok = b->hdib && b->hbi;
+  b->hpal = p->hpal ? CopyPalette(p->hpal) : HPALETTE();
+  bool ok = b->hdib && b->hbi && (b->hpal || !p->hpal);
   for (int i = 0; i < 4 && ok; ++i) {
     b->slots[i] = p->Ovl[i];
     if (p->Ovl[i].plane && p->Ovl[i].visible) {
@@ -324,17 +327,20 @@ bool KeepForBurn(LPIMAGEPRIVDATA p, BurnBackup* b) {
 void FreeBackup(BurnBackup* b) {
   if (b->hdib) GlobalFree(b->hdib);
   if (b->hbi) GlobalFree(b->hbi);
+  if (b->hpal) DeleteObject(b->hpal);
   for (HGLOBAL& h : b->planes)
     if (h) GlobalFree(h);
   *b = BurnBackup();
 }
 
 // Puts the image and its planes back as they were before the merge.
-void RestoreBackup(LPIMAGEPRIVDATA p, BurnBackup* b) {
+void RestoreBackup(HWND hwnd, LPIMAGEPRIVDATA p, BurnBackup* b) {
   if (p->hdib) GlobalFree(p->hdib);
   if (p->hbi) GlobalFree(p->hbi);
   p->hdib = b->hdib;
   p->hbi = b->hbi;
+  // Else the restored pixels would show in the overlay colours.
+  if (b->hpal) SetImageWindowInfo(hwnd, DWORD(WORD(b->hpal)), IWI_HPAL);
   for (int i = 0; i < 4; ++i) {
     if (!b->planes[i]) continue;
     // A cleared plane left its slot empty; the merge itself keeps planes.
@@ -372,7 +378,7 @@ extern "C" WORD SaveImageCommand(HWND hwnd, BOOL fSaveAs) {
     const WORD merged = MergeOverlaysIntoImage(hwnd);
     p = LockImageRecord(hwnd);
     if (merged || !p) {
-      if (p) RestoreBackup(p, &backup);
+      if (p) RestoreBackup(hwnd, p, &backup);
       else FreeBackup(&backup);
       if (p) UnlockImageRecord(hwnd);
       return merged ? merged : IDS_NOLOCKIMAGE;
@@ -431,7 +437,7 @@ extern "C" WORD SaveImageCommand(HWND hwnd, BOOL fSaveAs) {
     if (backup.kept) {
       if (result == 0) FreeBackup(&backup);
       else {
-        RestoreBackup(p, &backup);
+        RestoreBackup(hwnd, p, &backup);
         InvalidateRect(hwnd, nullptr, FALSE);
       }
     }

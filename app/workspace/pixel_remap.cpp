@@ -18,22 +18,6 @@
 #include <cstring>
 #include <memory>
 
-// Eight independent look-ups a step.
-void MapPixelRow(const BYTE* from, BYTE* to, uint64_t width, const BYTE* table) {
-  uint64_t x = 0;
-  for (; x + 8 <= width; x += 8) {
-    to[x] = table[from[x]];
-    to[x + 1] = table[from[x + 1]];
-    to[x + 2] = table[from[x + 2]];
-    to[x + 3] = table[from[x + 3]];
-    to[x + 4] = table[from[x + 4]];
-    to[x + 5] = table[from[x + 5]];
-    to[x + 6] = table[from[x + 6]];
-    to[x + 7] = table[from[x + 7]];
-  }
-  for (; x < width; ++x) to[x] = table[from[x]];
-}
-
 namespace {
 
 struct GlobalBlock {
@@ -52,6 +36,16 @@ struct GlobalBlock {
 };
 
 }  // namespace
+
+HGLOBAL NewGreyDib(LONG width, LONG height, WORD bits, UINT idFailure) {
+  const WORD entries = WORD(1u << bits);
+  HGLOBAL ramp = CREATEMONOPALDATA(1, entries, 0);
+  if (!ramp) return HGLOBAL();  // its box has been shown
+  HGLOBAL dib = NEWDIB(0, width, height, bits, ramp);
+  GlobalFree(ramp);
+  if (!dib) SHOW_ERROR(idFailure, HWND(), 0);
+  return dib;
+}
 
 WaitCursor::WaitCursor() { BeginWaitCursor(); }
 WaitCursor::~WaitCursor() { EndWaitCursor(); }
@@ -82,10 +76,10 @@ bool RowProgress::Row(LONG r, LPCSTR text) {
 
 namespace {
 
-// Every pixel v of an 8-bit DIB becomes table[v], all or nothing: the rows
-// are mapped into a copy that replaces the pixels only once the last row is
-// done. 0, 16735 after a cancel, 16290, or idOpenFailure when the fast open
-// fails (both shown).
+// Every pixel v of an 8-bit DIB becomes table[v], all or nothing: each row
+// is kept in a copy before it is mapped in place, and a cancel puts the rows
+// done back from the copy. 0, 16735 after a cancel, 16290, or idOpenFailure
+// when the fast open fails (both shown).
 WORD MapPixelsAllOrNothing(HGLOBAL hDib, const BYTE* table, WORD idOpenFailure) {
   DibLock dib(hDib);
   if (!dib.ok() || dib.layout().bitCount != 8 || dib.layout().compression != 0) {
@@ -93,8 +87,8 @@ WORD MapPixelsAllOrNothing(HGLOBAL hDib, const BYTE* table, WORD idOpenFailure) 
     return IDS_INTERNALERROR;
   }
   const DibLayout& d = dib.layout();
-  GlobalBlock copy(DWORD(d.imageBytes));
-  if (!copy.p) {
+  GlobalBlock kept(DWORD(d.imageBytes));
+  if (!kept.p) {
     SHOW_ERROR(IDS_NOMEMORY, HWND(), 0);
     return IDS_NOMEMORY;
   }
@@ -113,13 +107,17 @@ WORD MapPixelsAllOrNothing(HGLOBAL hDib, const BYTE* table, WORD idOpenFailure) 
     lstrcpyn(text, LoadStringRotating(IDS_REMAPPING), sizeof text);
     for (LONG r = 0; r < d.height; ++r) {
       if (!progress.Row(r, text)) {
+        std::memcpy(dib.bits(), kept.p, uint64_t(r) * d.rowBytes);
         result = IDS_CANCELED;
         break;
       }
-      MapPixelRow(dib.bits() + r * d.rowBytes, copy.p + r * d.rowBytes, width, table);
+      // The row is read back from the copy while it is still in the cache.
+      BYTE* row = dib.bits() + r * d.rowBytes;
+      BYTE* copy = kept.p + r * d.rowBytes;
+      std::memcpy(copy, row, d.rowBytes);
+      MapPixelRow(copy, row, width, table);
     }
   }
-  if (result == 0) std::memcpy(dib.bits(), copy.p, d.imageBytes);
   CLOSEFASTIMAGE(slot);
   return result;
 }
@@ -194,33 +192,10 @@ extern "C" WORD BurnPaletteIntoPixels(HWND hwnd) {
   return RebuildRgbImageDib(hwnd);
 }
 
-extern "C" WORD ConvertColorToMono(HWND hwnd) {
-  WaitCursor wait;
-  LPIMAGEPRIVDATA image = LockImageRecord(hwnd);
-  if (!image) {
-    SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(IDS_NOLOCKIMAGE), HWND(), 0);
-    return IDS_NOLOCKIMAGE;
-  }
-  const HGLOBAL hbi = image->hbi;
-  const BOOL modified = image->modified;
-  UnlockImageRecord(hwnd);
-  BITMAPINFOHEADER bi{};
-  if (!hbi || !DIBINFO(hbi, &bi)) {
-    SHOW_ERROR(IDS_UNSPECIFIED, HWND(), 0);
-    return IDS_INTERNALERROR;
-  }
-  if (!FIS8BPPCOLORDIB(hbi)) {
-    SHOW_ERROR(IDS_NEEDCOLOR, HWND(), 0);
-    return IDS_NEEDCOLOR;
-  }
-  if (modified && GetWordSetting(SettingConfirmModifications) &&
-      MessageBox(hWndFrame, LoadStringRotating(IDS_CONFIRMMONO), szCaption,
-                 MB_YESNO | MB_ICONQUESTION) == IDNO)
-    return IDS_CANCELED;
-
-  HGLOBAL result = NEWDIB(0, bi.biWidth, bi.biHeight, 8, HGLOBAL());
-  if (!result) return IDS_INTERNALERROR;
+WORD ConvertRowsToGrey(HGLOBAL hbi, HGLOBAL result) {
   WORD failure = 0;
+  BITMAPINFOHEADER bi{};
+  DIBINFO(hbi, &bi);
   {
     // The grey of each colour-table entry; white maps to 255.
     BYTE grey[256] = {};
@@ -280,6 +255,36 @@ extern "C" WORD ConvertColorToMono(HWND hwnd) {
     if (from >= 0) CLOSEFASTIMAGE(from);
     if (to >= 0) CLOSEFASTIMAGE(to);
   }
+  return failure;
+}
+
+extern "C" WORD ConvertColorToMono(HWND hwnd) {
+  WaitCursor wait;
+  LPIMAGEPRIVDATA image = LockImageRecord(hwnd);
+  if (!image) {
+    SHOW_ERROR_TEXT(IDS_INTERNALERROR, LoadStringRotating(IDS_NOLOCKIMAGE), HWND(), 0);
+    return IDS_NOLOCKIMAGE;
+  }
+  const HGLOBAL hbi = image->hbi;
+  const BOOL modified = image->modified;
+  UnlockImageRecord(hwnd);
+  BITMAPINFOHEADER bi{};
+  if (!hbi || !DIBINFO(hbi, &bi)) {
+    SHOW_ERROR(IDS_UNSPECIFIED, HWND(), 0);
+    return IDS_INTERNALERROR;
+  }
+  if (!FIS8BPPCOLORDIB(hbi)) {
+    SHOW_ERROR(IDS_NEEDCOLOR, HWND(), 0);
+    return IDS_NEEDCOLOR;
+  }
+  if (modified && GetWordSetting(SettingConfirmModifications) &&
+      MessageBox(hWndFrame, LoadStringRotating(IDS_CONFIRMMONO), szCaption,
+                 MB_YESNO | MB_ICONQUESTION) == IDNO)
+    return IDS_CANCELED;
+
+  HGLOBAL result = NewGreyDib(bi.biWidth, bi.biHeight, 8);
+  if (!result) return IDS_INTERNALERROR;
+  const WORD failure = ConvertRowsToGrey(hbi, result);
   if (failure) {
     GlobalFree(result);
     return failure;

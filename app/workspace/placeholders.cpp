@@ -4,11 +4,3 @@
 #include "commands.h"
 #include "errors.h"
 
-// --- W10: clear field and splice ---
-
-extern "C" BOOL CLEARFIELDDLG(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
-extern "C" WORD RunSplice(void) {
-  SHOW_ERROR(IDS_NOTIMPLEMENTED, HWND(), 0);
-  return IDS_NOTIMPLEMENTED;
-}

@@ -6,6 +6,7 @@
 #include "image_ops.h"
 #include "image_record.h"
 #include "image_windows.h"
+#include "pixel_passes.h"
 #include "selection.h"
 #include "selection_state.h"
 #include "settings.h"
@@ -25,7 +26,7 @@ namespace {
 // source's colour table copied as it is. 0 after a shown error.
 HGLOBAL RegionRows(HGLOBAL hSource, const RECT& r, WORD bits) {
   const LONG width = r.right - r.left + 1, height = r.bottom - r.top + 1;
-  HGLOBAL region = NEWDIB(0, width, height, bits, HGLOBAL());
+  HGLOBAL region = NewGreyDib(width, height, bits);
   if (!region) return HGLOBAL();
   if (CopyColorTable(hSource, region)) {
     GlobalFree(region);
@@ -50,41 +51,6 @@ HGLOBAL RegionRows(HGLOBAL hSource, const RECT& r, WORD bits) {
       }
     }
   }
-  return region;
-}
-
-// The image's region with an RGB colour table. The display DIB's index
-// table is put back byte for byte: converting back by nearest colour could
-// change it when the palette holds one colour twice.
-HGLOBAL MakeRegionDib(HWND hwnd, WORD FAR* lpError) {
-  *lpError = 0;
-  LPIMAGEPRIVDATA p = LockImageRecord(hwnd);
-  if (!p) {
-    SHOW_ERROR(IDS_NOLOCKIMAGE, HWND(), 0);
-    *lpError = IDS_NOLOCKIMAGE;
-    return HGLOBAL();
-  }
-  const HGLOBAL hdib = p->hdib;
-  const HPALETTE hpal = p->hpal;
-  UnlockImageRecord(hwnd);
-  const RECT r = OrderedSelection();
-  std::vector<BYTE> indexTable;
-  {
-    DibLock d(hdib);
-    if (!d.ok()) {
-      *lpError = IDS_INTERNALERROR;
-      return HGLOBAL();
-    }
-    const BYTE* t = d.bytes() + d.layout().headerSize;
-    indexTable.assign(t, t + d.layout().tableBytes);
-  }
-  HGLOBAL region = HGLOBAL();
-  if (PALTORGBCOLORS(hdib, hpal) == 0) {
-    region = RegionRows(hdib, r, 8);
-    DibLock d(hdib);
-    std::memcpy(d.bytes() + d.layout().headerSize, indexTable.data(), indexTable.size());
-  }
-  if (!region) *lpError = IDS_GENERALERROR;
   return region;
 }
 
@@ -142,6 +108,41 @@ void ShiftExtent(short& low, short& high, LONG origin, LONG size) {
 }
 
 }  // namespace
+
+// The image's region with an RGB colour table. The display DIB's index
+// table is put back byte for byte: converting back by nearest colour could
+// change it when the palette holds one colour twice.
+HGLOBAL MakeRegionDib(HWND hwnd, WORD FAR* lpError) {
+  *lpError = 0;
+  LPIMAGEPRIVDATA p = LockImageRecord(hwnd);
+  if (!p) {
+    SHOW_ERROR(IDS_NOLOCKIMAGE, HWND(), 0);
+    *lpError = IDS_NOLOCKIMAGE;
+    return HGLOBAL();
+  }
+  const HGLOBAL hdib = p->hdib;
+  const HPALETTE hpal = p->hpal;
+  UnlockImageRecord(hwnd);
+  const RECT r = OrderedSelection();
+  std::vector<BYTE> indexTable;
+  {
+    DibLock d(hdib);
+    if (!d.ok()) {
+      *lpError = IDS_INTERNALERROR;
+      return HGLOBAL();
+    }
+    const BYTE* t = d.bytes() + d.layout().headerSize;
+    indexTable.assign(t, t + d.layout().tableBytes);
+  }
+  HGLOBAL region = HGLOBAL();
+  if (PALTORGBCOLORS(hdib, hpal) == 0) {
+    region = RegionRows(hdib, r, 8);
+    DibLock d(hdib);
+    std::memcpy(d.bytes() + d.layout().headerSize, indexTable.data(), indexTable.size());
+  }
+  if (!region) *lpError = IDS_GENERALERROR;
+  return region;
+}
 
 extern "C" void CropImage(HWND hwnd) {
   if (CheckRegion(hwnd, IDS_CROP8BITS)) return;
@@ -245,14 +246,31 @@ extern "C" WORD EditImageRegion(HWND hwnd, WPARAM wCommand) {
   WORD error = 0;
   const short entry = FindNearestDibColorIndex(hdib, hpal, RGB(grey, grey, grey), &error);
   if (error || entry < 0) return error ? error : IDS_NOPALETTE;
+  // The cleared rows are kept until the RGB copy is rebuilt: when it cannot
+  // be, they go back, so that the two DIBs never show different pictures.
+  const RECT r = OrderedSelection();
+  const size_t width = size_t(r.right - r.left + 1);
+  std::vector<BYTE> kept;
   {
     DibLock d(hdib);
-    const RECT r = OrderedSelection();
+    if (!d.ok()) {
+      SHOW_ERROR(IDS_CANTLOCK, HWND(), 0);
+      return IDS_CANTLOCK;
+    }
+    for (LONG y = r.top; y <= r.bottom; ++y) {
+      BYTE* row = d.bits() + uint64_t(y) * d.layout().rowBytes + r.left;
+      kept.insert(kept.end(), row, row + width);
+      std::memset(row, entry, width);
+    }
+  }
+  if (const WORD rebuilt = RebuildRgbImageDib(hwnd)) {
+    DibLock d(hdib);
     for (LONG y = r.top; y <= r.bottom && d.ok(); ++y)
-      std::memset(d.bits() + uint64_t(y) * d.layout().rowBytes + r.left, entry,
-                  size_t(r.right - r.left + 1));
+      std::memcpy(d.bits() + uint64_t(y) * d.layout().rowBytes + r.left,
+                  kept.data() + size_t(y - r.top) * width, width);
+    return rebuilt;
   }
   SetImageWindowInfo(hwnd, 1, IWI_MODIFIED);
   InvalidateRect(hwnd, nullptr, FALSE);
-  return RebuildRgbImageDib(hwnd);
+  return 0;
 }

@@ -155,6 +155,7 @@ void StandardizeSelected(HWND hDlg) {
     return;
   }
   int processed = 0;
+  bool stopped = false;  // an error or a cancel ended the run, already said
   for (int item : items) {
     const std::string name = title(item);
     if (name == reference) continue;
@@ -162,6 +163,7 @@ void StandardizeSelected(HWND hDlg) {
     LPIMAGEPRIVDATA p = w ? LockImageRecord(w) : nullptr;
     if (!p) {
       SHOW_ERROR(IDS_NOLOCKIMAGE, HWND(), 0);
+      stopped = true;
       break;
     }
     const HGLOBAL hdib = p->hdib;
@@ -169,19 +171,25 @@ void StandardizeSelected(HWND hDlg) {
     UnlockImageRecord(w);
     const WORD result = StandardizeImagePalette(hdib, &hpal, name.c_str(), &g_set);
     if (result == IDS_NOTSTANDARDIZABLE) continue;
-    if (result) break;
+    if (result) {
+      stopped = true;
+      break;
+    }
     if ((p = LockImageRecord(w)) != nullptr) {
       p->hpal = hpal;
       UnlockImageRecord(w);
     }
-    if (RebuildRgbImageDib(w)) break;
+    if (RebuildRgbImageDib(w)) {
+      stopped = true;
+      break;
+    }
     SetImageWindowInfo(w, 1, IWI_MODIFIED);
     if (w == ActiveImageWindow)
       ForwardToImageChildren(hWndMDIClient, WM_PALETTECHANGED, WPARAM(WORD(w)), 0);
     InvalidateRect(w, nullptr, FALSE);
     ++processed;
   }
-  if (!processed) SHOW_ERROR(IDS_UNSPECIFIED, HWND(), 0);
+  if (!processed && !stopped) SHOW_ERROR(IDS_UNSPECIFIED, HWND(), 0);
   EndDialog(hDlg, 1);
   ResetSet();
 }

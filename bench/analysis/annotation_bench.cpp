@@ -8,33 +8,22 @@
 #include <histogram.h>
 #include <image_record.h>
 #include <image_windows.h>
+#include <overlay_files.h>
 #include <pixor.h>
 #include <task_modes.h>
 
-#include "../bench_program.h"
+#include "image_bench_program.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr int kSide = 4096;
 HWND g_window;
-
-// A mid-grey 8-bit image with a grey colour table.
-HGLOBAL NewImage() {
-  HGLOBAL h = NEWDIB(BI_RGB, kSide, kSide, 8, HGLOBAL());
-  auto* p = static_cast<BYTE*>(GlobalLock(h));
-  auto* bi = reinterpret_cast<BITMAPINFOHEADER*>(p);
-  auto* table = reinterpret_cast<RGBQUAD*>(p + bi->biSize);
-  const DWORD colours = bi->biClrUsed ? bi->biClrUsed : 256;
-  for (DWORD i = 0; i < colours; ++i) table[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
-  std::memset(p + bi->biSize + colours * sizeof(RGBQUAD), 128, DWORD(kSide) * kSide);
-  GlobalUnlock(h);
-  return h;
-}
 
 void Send(MouseHandler h, UINT msg, WPARAM keys, int x, int y) {
   h(g_window, msg, keys, MAKELPARAM(x, y));
@@ -140,20 +129,41 @@ void BM_BurnLayerRebuildRgb(benchmark::State& state) {
 }
 BENCHMARK(BM_BurnLayerRebuildRgb)->Unit(benchmark::kMillisecond);
 
+// The burn's row pass alone over the image, without the box: four packed
+// planes of 15 % set pixels (fixed seed) over values 25 to 230, the entries
+// at 251 to 254, and a remap that moves values the image does not hold (so
+// that every pass burns the same image the same way), told which values the
+// image holds as the burn tells it.
+void BM_BurnRowPass(benchmark::State& state) {
+  const size_t planeStride = size_t((kSide + 31) / 32 * 4), imageStride = size_t(kSide);
+  std::vector<BYTE> image(imageStride * kSide), planes(4 * planeStride * kSide);
+  uint32_t seed = 777;
+  for (BYTE& v : image) v = BYTE(25 + (seed = seed * 1664525u + 1013904223u) % 206);
+  for (int n = 0; n < 4; ++n)
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        if ((seed >> 8) % 100 < 15)
+          planes[(size_t(n) * kSide + size_t(y)) * planeStride + size_t(x / 8)] |= BYTE(0x80 >> (x % 8));
+      }
+  const short entries[4] = {251, 252, 253, 254};
+  BYTE remap[256];
+  for (int v = 0; v < 256; ++v) remap[v] = BYTE(v < 25 ? 25 : v);
+  bool present[256] = {};
+  for (BYTE v : image) present[v] = true;
+  for (short e : entries) present[e] = true;
+  overlay::PackedBurn burn(entries, 4, remap, present);
+  const BYTE* rows[4];
+  for (auto _ : state)
+    for (int y = 0; y < kSide; ++y) {
+      for (int n = 0; n < 4; ++n) rows[n] = &planes[(size_t(n) * kSide + size_t(y)) * planeStride];
+      burn(&image[size_t(y) * imageStride], kSide, rows);
+    }
+}
+BENCHMARK(BM_BurnRowPass)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("PEXAL_SCREEN", "1024x768", 0);
-  return bench_program::Run(ANNOTATION_BENCH_MODULES, [&] {
-    if (!bench_program::OpenMaximisedImage(NewImage(), &g_window)) return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The drawn planes would ask to be saved at the close.
-    if (LPIMAGEPRIVDATA p = LockImageRecord(g_window)) {
-      for (OverlaySlot& s : p->Ovl) s.modified = 0;
-      UnlockImageRecord(g_window);
-    }
-    return 0;
-  });
+  return RunImageBenchmarks(ANNOTATION_BENCH_MODULES, kSide, &g_window, argc, argv);
 }

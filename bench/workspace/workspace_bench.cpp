@@ -1,10 +1,12 @@
-// The histogram count, the palette burn, image arithmetic and the remap by a
-// table over 4096 x 4096 8-bit images,
+// The histogram count, the palette burn, image arithmetic, the remap by a
+// table, Colour to Mono's row pass and the row look-up paths over 4096 x 4096
+// 8-bit images,
 // called as the program calls them, with their progress boxes on the
 // headless screen.
 #include <workspace.h>
 
 #include <palette.h>
+#include <pixel_passes.h>
 #include <pixor.h>
 
 #include "display/headless.h"
@@ -126,5 +128,65 @@ void BM_RemapPixelsByTable(benchmark::State& state) {
   DEALLOCDIB(dib);
 }
 BENCHMARK(BM_RemapPixelsByTable)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The row look-up paths alone over the 16 MiB picture, and the floor: one
+// copy of it.
+void BM_MapPixelRows(benchmark::State& state) {
+  if (!MapPixelRowPathSupported(int(state.range(0)))) {
+    state.SkipWithError("not on this processor");
+    return;
+  }
+  const decltype(&MapPixelRow) paths[] = {&MapPixelRowScalar, &MapPixelRowSsse3, &MapPixelRowAvx2};
+  std::vector<BYTE> from(size_t(kSide) * kSide), to(from.size());
+  for (size_t i = 0; i < from.size(); ++i) from[i] = BYTE(i * 7 + i / kSide);
+  BYTE table[256];
+  for (int v = 0; v < 256; ++v) table[v] = BYTE(255 - v);
+  for (auto _ : state) {
+    for (LONG r = 0; r < kSide; ++r)
+      paths[state.range(0)](from.data() + size_t(r) * kSide, to.data() + size_t(r) * kSide, kSide, table);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kSide * kSide * 2);
+}
+BENCHMARK(BM_MapPixelRows)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_Copy16MiB(benchmark::State& state) {
+  std::vector<BYTE> from(size_t(kSide) * kSide, 7), to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kSide * kSide * 2);
+}
+BENCHMARK(BM_Copy16MiB)->Unit(benchmark::kMillisecond);
+
+// Colour to Mono's row pass: the colour picture's rows through the greys of
+// its colours into a new DIB, with the progress box (the window's
+// replacement left out).
+void BM_ConvertRowsToGrey(benchmark::State& state) {
+  Screen screen;
+  HGLOBAL colour = Picture();
+  BITMAPINFOHEADER bi{};
+  DIBINFO(colour, &bi);
+  BYTE* bytes = static_cast<BYTE*>(GlobalLock(colour));
+  for (int i = 0; i < 256; ++i) {
+    BYTE* e = bytes + bi.biSize + 4 * i;
+    e[0] = BYTE(i);
+    e[1] = BYTE(255 - i);
+    e[2] = BYTE(i * 3);
+  }
+  GlobalUnlock(colour);
+  HGLOBAL grey = NEWDIB(0, kSide, kSide, 8, HGLOBAL{});
+  for (auto _ : state)
+    if (ConvertRowsToGrey(colour, grey)) state.SkipWithError("conversion failed");
+  state.SetBytesProcessed(state.iterations() * kSide * kSide * 2);
+  DEALLOCDIB(grey);
+  DEALLOCDIB(colour);
+}
+BENCHMARK(BM_ConvertRowsToGrey)->Unit(benchmark::kMillisecond);
 
 }  // namespace

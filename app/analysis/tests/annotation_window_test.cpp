@@ -2,7 +2,9 @@
 // figures drawn with the mouse and read back from the planes, the rubber
 // bands, the contexts, and figures cut short by failures, mode changes and
 // closed windows.
+#include "dialog_helpers.h"
 #include "pexal_fixture.h"
+#include "user/user_system.h"
 
 #include <w16/testing/harness.h>
 #include <w16/testing/memory_faults.h>
@@ -10,10 +12,13 @@
 #include <pixor.h>
 
 #include "annotation.h"
+#include "frame.h"
 #include "image_windows.h"
 #include "overlay.h"
 #include "overlay_windows.h"
+#include "settings.h"
 #include "task_modes.h"
+#include "tools.h"
 
 #include <algorithm>
 #include <functional>
@@ -843,6 +848,177 @@ TEST_F(AnnotationTest, ScreensOfARubberBandAndTheTextDialog) {
             0);
   EXPECT_TRUE(rubber) << whyRubber;
   EXPECT_TRUE(dialog) << whyDialog;
+}
+
+// --- The Annotation Tools box, pressed with real clicks ---
+
+// A key pressed and released, taken as the program's own loop takes it
+// (with its accelerators).
+void PressKey(WORD vk) {
+  auto& input = w16::user::System().input;
+  input.Key(vk, true);
+  input.Key(vk, false);
+  Pump();
+}
+
+// A real click in the middle of one of the box's buttons.
+void ClickBoxButton(Harness& harness, WORD button) {
+  RECT r{};
+  GetWindowRect(KBBUTTONWINDOW(AnnotationToolboxHandle(), button), &r);
+  harness.click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  harness.runUntilIdle();
+}
+
+bool BoxButtonDown(WORD button) { return KBGETBUTTONSTATE(AnnotationToolboxHandle(), 2, button) != 0; }
+
+TEST_F(AnnotationTest, F6ShowsTheBoxAtZoomOneAndF4HidesIt) {
+  struct Seen {
+    bool open = false, freehandDown = false, closedAfter = true;
+    MouseHandler handler = nullptr;
+    double zoom = 0;
+    RECT client{};
+    std::string title;
+    short tool = -1;
+  } seen;
+  ASSERT_EQ(Run("", [&] {
+              SetWordSetting(SettingNoviceWarnings, 1);
+              HWND w = OpenGrey(kWidth, kHeight, 2.0);
+              ASSERT_TRUE(w);
+              UpdateImageMenus();  // the menu item of the key is enabled
+              Annotation.tool = 4;
+              PressKey(VK_F6);
+              seen.open = IsAnnotationToolboxOpen() != 0;
+              seen.freehandDown = BoxButtonDown(203);
+              seen.handler = SetMouseHandler(nullptr);
+              seen.tool = Annotation.tool;
+              seen.zoom = *GetZoom(w);
+              GetClientRect(w, &seen.client);
+              char title[100] = "";
+              GetWindowText(w, title, sizeof title);
+              seen.title = title;
+              PressKey(VK_F4);
+              seen.closedAfter = IsAnnotationToolboxOpen() == 0;
+              SetWordSetting(SettingNoviceWarnings, 0);
+              CloseImages();
+            }),
+            0);
+  ASSERT_EQ(boxes.size(), 1u) << BoxTexts();
+  EXPECT_EQ(boxes[0].text,
+            "Image annotations may be only performed at a zoom level of 1X.\n\nThe zoom level will "
+            "now be automatically changed to magnification one.");
+  EXPECT_TRUE(seen.open);
+  EXPECT_TRUE(seen.freehandDown);
+  EXPECT_EQ(seen.handler, &FreehandToolHandler);
+  EXPECT_EQ(seen.tool, 4) << "the stored tool survives";
+  EXPECT_DOUBLE_EQ(seen.zoom, 1.0);
+  // Sized to the image at zoom 1 (a window is never narrower than its
+  // caption needs).
+  EXPECT_GE(seen.client.right, kWidth);
+  EXPECT_EQ(seen.client.bottom, kHeight);
+  EXPECT_EQ(seen.title, "grey.tif (1x)");
+  EXPECT_TRUE(seen.closedAfter);
+}
+
+TEST_F(AnnotationTest, TheBoxsButtonsChooseTheToolThePlaneAndThePen) {
+  struct Seen {
+    bool rectangleDown = false, freehandUp = false;
+    short tool = -1, plane = -1, penWidth = -1;
+    RECT box{};
+    int otherPlaneBits = -1;
+  } seen;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenGrey();
+              ASSERT_TRUE(w);
+              SendMessage(hWndFrame, WM_COMMAND, 9009, 0);
+              Pump();
+              ClickBoxButton(harness, 209);  // rectangle
+              ClickBoxButton(harness, 201);  // the next plane
+              ClickBoxButton(harness, 202);  // the next pen
+              seen.rectangleDown = BoxButtonDown(209);
+              seen.freehandUp = !BoxButtonDown(203);
+              seen.tool = Annotation.tool;
+              seen.plane = Annotation.currentPlane;
+              seen.penWidth = Annotation.penWidth;
+              Drag(w, POINT{10, 10}, POINT{40, 30});
+              seen.box = BitBox(w, 2);
+              seen.otherPlaneBits = Bits(w, 1);
+              SendMessage(hWndFrame, WM_COMMAND, 6025, 0);
+              CloseImages();
+            }),
+            0);
+  EXPECT_TRUE(boxes.empty()) << BoxTexts();
+  EXPECT_TRUE(seen.rectangleDown);
+  EXPECT_TRUE(seen.freehandUp) << "the tool buttons are exclusive";
+  EXPECT_EQ(seen.tool, 4);
+  EXPECT_EQ(seen.plane, 2);
+  EXPECT_EQ(seen.penWidth, 5);
+  // The rectangle from (10, 10) to (40, 30), its sides 5 pixels wide.
+  EXPECT_EQ(seen.box.left, 8);
+  EXPECT_EQ(seen.box.top, 8);
+  EXPECT_EQ(seen.box.right, 42);
+  EXPECT_EQ(seen.box.bottom, 32);
+  EXPECT_EQ(seen.otherPlaneBits, -1) << "nothing in the first plane";
+}
+
+// Every tool once, on four planes with the three pens, chosen on the box
+// with real clicks; the screen shows the figures and the box beside the image.
+TEST_F(AnnotationTest, AFigureOfEachToolWithTheBoxBesideTheImage) {
+  std::vector<uint8_t> screen;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = HWND();
+              ASSERT_TRUE(CreateImageWindowFromDib(NewGreyDib(320, 240, [](int, int) { return 160; }),
+                                                   0, 1.0, nullptr, "C:\\IMAGES\\grey.tif", &w));
+              SetWindowText(hWndDW, "Data 1");
+              SendMessage(hWndFrame, WM_COMMAND, 9009, 0);
+              Pump();
+              // First plane, pen 1: a freehand polyline, a line and an arrow.
+              Click(w, 20, 20);
+              Click(w, 70, 30);
+              Click(w, 40, 70);
+              Click(w, 40, 70, Harness::Button::Right);
+              ClickBoxButton(harness, 208);
+              Drag(w, {90, 20}, {160, 24});
+              ClickBoxButton(harness, 206);
+              Drag(w, {180, 20}, {240, 60});
+              // Second plane, pen 5: a rectangle filled inside, an ellipse.
+              ClickBoxButton(harness, 201);
+              ClickBoxButton(harness, 202);
+              ClickBoxButton(harness, 209);
+              Drag(w, {20, 100}, {100, 160});
+              ClickBoxButton(harness, 210);
+              Drag(w, {120, 100}, {200, 160});
+              ClickBoxButton(harness, 211);
+              Click(w, 60, 130);
+              // Third plane, pen 9: a line cut by the eraser; an erase fill
+              // of a second line.
+              ClickBoxButton(harness, 201);
+              ClickBoxButton(harness, 202);
+              ClickBoxButton(harness, 208);
+              Drag(w, {220, 110}, {300, 110});
+              Drag(w, {220, 150}, {300, 150});
+              ClickBoxButton(harness, 212);
+              Click(w, 260, 150);
+              ClickBoxButton(harness, 204);
+              Drag(w, {260, 95}, {260, 125});
+              // Fourth plane, pen 1 again: a wide grid and the text.
+              ClickBoxButton(harness, 201);
+              ClickBoxButton(harness, 202);
+              ClickBoxButton(harness, 207);
+              Drag(w, {310, 10}, {150, 235});
+              ClickBoxButton(harness, 205);
+              AnswerText("Cell A-1", true);
+              Click(w, 200, 190);
+              harness.runUntilIdle();
+              screen = harness.screenshot();
+              SendMessage(hWndFrame, WM_COMMAND, 6025, 0);
+              CloseImages();
+            }),
+            0);
+  EXPECT_TRUE(boxes.empty()) << BoxTexts();
+  std::string why;
+  EXPECT_TRUE(Harness::matchesPng(screen, std::string(ANALYSIS_TEST_DATA) + "/annotation_figures.png",
+                                  &why))
+      << why;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Binary filters: the tables at spot codes, the filters on real image
 // windows (lone pixels, a disc's boundary, small planes, in place, cancel),
 // and the dialog's limits, greying and checks.
+#include "dialog_helpers.h"
+#include "fast_slots.h"
 #include "pexal_fixture.h"
 
 #include <w16/testing/debug_capture.h>
@@ -23,6 +25,8 @@
 #include <vector>
 
 namespace {
+
+using w16::testing::Harness;
 
 TEST(FilterTableTest, SpotCodesFollowTheRulesOfEachFilter) {
   struct Case {
@@ -111,7 +115,14 @@ WORD RunFilter(WORD filter, WORD source, WORD dest, WORD iterations, int a, int 
   return r;
 }
 
-class BinaryFilterTest : public PexalTest {};
+// After each case no fast overlay slot is left held.
+class BinaryFilterTest : public PexalTest {
+ protected:
+  void TearDown() override {
+    EXPECT_EQ(FreeFastOverlaySlots(), FAST_OVERLAY_SLOTS) << "a fast overlay slot left open";
+    PexalTest::TearDown();
+  }
+};
 
 TEST_F(BinaryFilterTest, FiltersOnPlanesKeepTheirBordersAndTheirRules) {
   constexpr int W = 24, H = 20;
@@ -359,6 +370,56 @@ TEST_F(BinaryFilterTest, TheDialogSetsLimitsGreysFieldsAndChecksThem) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Number of binary filter iterations must be in the range 1 to 100.");
   EXPECT_EQ(BinaryFilterSettings.iterations, 101) << "kept as typed for the next opening";
+}
+
+// "Binary Filters" beside a grey image with Preserve Shape chosen; the
+// digits without a device context; the Boundary of plane 1's discs into
+// plane 3.
+TEST_F(BinaryFilterTest, TheDialogBesideAnImageAndTheBoundaryOfDiscs) {
+  constexpr int kSide = 256;
+  std::vector<uint8_t> dialogScreen, resultScreen;
+  std::string digitsBox;
+  auto disc = [](int x, int y) {
+    auto in = [&](int cx, int cy, int r) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
+    return in(70, 80, 40) || in(180, 90, 30) || in(120, 190, 45);
+  };
+  BinaryFilterSettings = {0, 2, 0, 1, 3, 5, 3, 0, 0, 0};
+  harness.whenIdle(FilterDialogUp, [&] {
+    HWND dlg = GetActiveWindow();
+    harness.check(dlg, 539);  // Preserve Shape
+    harness.runUntilIdle();
+    dialogScreen = harness.screenshot();
+    // Without a device context the digits say so once.
+    const size_t before = boxes.size();
+    harness.failNextGetDC();
+    SendMessage(dlg, WM_COMMAND, 12150, 0);
+    if (boxes.size() == before + 1) digitsBox = boxes.back().text;
+    harness.check(dlg, 545);  // Boundary
+    harness.pressButton(dlg, 517);
+  });
+  harness.whenIdle(FilterDialogUp, [&] { harness.pressButton(GetActiveWindow(), IDCANCEL); });
+  ASSERT_EQ(Run("", [&] {
+              HWND w = HWND();
+              ASSERT_TRUE(CreateImageWindowFromDib(NewGreyDib(kSide, kSide, [](int, int) { return 150; }),
+                                                   0, 1.0, nullptr, "C:\\IMAGES\\discs.tif", &w));
+              Paint(w, 0, kSide, kSide, disc);
+              SetWindowText(hWndDW, "Data 1");
+              EXPECT_TRUE(harness.chooseMenu(hWndFrame, {"Overlays", "Binary Filters..."}));
+              harness.runUntilIdle();
+              resultScreen = harness.windowImage(w);
+              LPIMAGEPRIVDATA p = LockImageRecord(w);
+              for (OverlaySlot& o : p->Ovl) o.modified = 0;
+              UnlockImageRecord(w);
+              CloseImages();
+            }),
+            0);
+  EXPECT_EQ(digitsBox,
+            "There is insufficient memory or resources for this operation.  Please close one or "
+            "more applications and try again.");
+  const std::string data = ANALYSIS_TEST_DATA;
+  std::string why;
+  EXPECT_TRUE(Harness::matchesPng(dialogScreen, data + "/binary_filters.png", &why)) << why;
+  EXPECT_TRUE(Harness::matchesPng(resultScreen, data + "/binary_result.png", &why)) << why;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // what each row's pixels become.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "overlay_files.h"
@@ -79,6 +80,43 @@ TEST(BurnCoreTest, RowsTakeTheTopPlanesEntryAndMoveOthersOffTheEntries) {
   const BYTE* clear[] = {none, none};
   EXPECT_FALSE(overlay::BurnRow(untouched, 4, clear, entries, 2, remap))
       << "a row that keeps its pixels is not written back";
+}
+
+}  // namespace
+
+namespace {
+
+// The image's rows go eight pixels a step from the packed plane rows: the
+// same pixels as the row rule, for every width, plane count, and remaps
+// that move nothing, a few values or every value.
+TEST(BurnCoreTest, PackedRowsBurnLikeTheRowRule) {
+  std::mt19937 random(99);
+  for (int width = 1; width <= 67; ++width)
+    for (int n = 1; n <= 4; ++n)
+      for (int moved : {0, 3, 256}) {
+        SCOPED_TRACE(testing::Message() << "width " << width << ", planes " << n << ", moved "
+                                        << moved);
+        std::vector<BYTE> pixels(static_cast<size_t>(width));
+        for (BYTE& p : pixels) p = BYTE(random());
+        const int bytes = (width + 7) / 8;
+        std::vector<std::vector<BYTE>> packed(static_cast<size_t>(n),
+                                              std::vector<BYTE>(static_cast<size_t>(bytes)));
+        for (auto& row : packed)
+          for (BYTE& b : row) b = BYTE(random() & random());  // about a quarter set
+        short entries[4];
+        for (int i = 0; i < 4; ++i) entries[i] = short(random() & 255);
+        BYTE remap[256];
+        for (int v = 0; v < 256; ++v) remap[v] = BYTE(v);
+        for (int k = 0; k < moved; ++k) remap[moved == 256 ? k : random() & 255] = BYTE(random());
+        std::vector<BYTE> expected = pixels, top(static_cast<size_t>(width), 0);
+        for (int i = 0; i < n; ++i) overlay::MarkTopPlane(top.data(), width, packed[size_t(i)].data(), i);
+        overlay::BurnRowTop(expected.data(), width, top.data(), entries, n, remap);
+        std::vector<const BYTE*> rows;
+        for (auto& row : packed) rows.push_back(row.data());
+        overlay::PackedBurn burn(entries, n, remap);
+        burn(pixels.data(), width, rows.data());
+        ASSERT_EQ(pixels, expected);
+      }
 }
 
 }  // namespace

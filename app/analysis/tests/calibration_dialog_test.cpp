@@ -1,17 +1,24 @@
 // The two calibration dialogs and calibration mode in the running program,
 // on real image windows and the data worksheet.
 #include "calibration.h"
+#include "measurement.h"
 #include "dialog_helpers.h"
 #include "pexal_fixture.h"
 #include "record_fields.h"
 
+#include <commands.h>
 #include <image_windows.h>
+#include <pictal.h>
+#include <settings.h>
 #include <status.h>
 #include <worksheet_glue.h>
 #include <task_modes.h>
 #include <tabrin.h>
 
 #include <w16/testing/common_dialogs.h>
+#include <w16/testing/debug_capture.h>
+
+#include <sys/stat.h>
 
 #include <cstring>
 #include <functional>
@@ -341,10 +348,19 @@ TEST_F(CalibrationDialogTest, EditsChooseTheirMethodAndThePreviewFollows) {
 TEST_F(CalibrationDialogTest, ThreeReferencePointsAreSolvedAndStored) {
   CalibrationData after{};
   short mark = 0;
-  std::string initialRatio;
+  std::string initialRatio, titleBefore, titleAfter;
+  auto xyTitle = [] {
+    char title[256] = "";
+    const HDW hdw = HDW(SendMessage(hWndDW, DWM_DATAWS, DWM_MATRIXHANDLE, 0));
+    DWGETCOLUMNTITLE(hdw, WORD(ManualMeasurementSet->entries[1].column), title);
+    return std::string(title);
+  };
   ASSERT_EQ(Run("", [&] {
               HWND w = OpenGrey();
               Cal(w).pixel[0][0] = {7, 8};  // a set no method here reads
+              // Columns are titled for the set of the measurement modes.
+              SetTaskMode(TASK_MANUALMEASURE);
+              titleBefore = xyTitle();
               OnSpatial([&](HWND d) {
                 initialRatio = Text(d, 140);
                 Set(d, 118, "10");
@@ -358,10 +374,13 @@ TEST_F(CalibrationDialogTest, ThreeReferencePointsAreSolvedAndStored) {
               OpenMorphometricCalibration();
               after = Cal(w);
               mark = Modified(w);
+              titleAfter = xyTitle();
               Modified(w) = 0;
             }),
             0);
   EXPECT_TRUE(boxes.empty()) << LastBox();
+  EXPECT_EQ(titleBefore, "");
+  EXPECT_EQ(titleAfter, "(mm)") << "OK retitles the measurement columns in the new unit";
   EXPECT_EQ(initialRatio, "N/A") << "the preview replaces the ratio for the raw method";
   EXPECT_EQ(after.spatialFlag, 1);
   EXPECT_EQ(after.spatialMethod, 162);
@@ -764,6 +783,109 @@ TEST_F(CalibrationDialogTest, CalibrationModeShowsItsBoxBesideTheImage) {
             0);
   std::string why;
   EXPECT_TRUE(Harness::matchesPng(screen, Reference("calibration_mode.png"), &why)) << why;
+}
+
+// --- Opening, saving and help ---
+
+// A 20 x 20 grey picture written as a BMP file on drive C.
+void WriteGreyPicture(const char* name) {
+  HGLOBAL dib = NewGreyDib(20, 20, [](int x, int y) { return x + 10 * y; });
+  ASSERT_EQ(SAVEBITMAPTOFILE(dib, name, "BMP", 0, 0), 0);
+  GlobalFree(dib);
+}
+
+TEST_F(CalibrationDialogTest, OpenedImagesTakeTheCalibrationInUseAndSavingWritesTheirFile) {
+  CalibrationData fresh{}, inheritedB{}, plainC{};
+  short markB = 0, markC = 9;
+  bool cFileAfterSave = true;
+  std::string bFile;
+  const std::string host = cDrive() + "/";
+  ASSERT_EQ(Run("", [&] {
+              WriteGreyPicture("C:\\A.BMP");
+              WriteGreyPicture("C:\\B.BMP");
+              WriteGreyPicture("C:\\C.BMP");
+              SetWordSetting(SettingRetainCalibrations, 1);
+              ASSERT_TRUE(OpenImageFile("C:\\A.BMP", FALSE, TRUE, nullptr, 1.0, 0));
+              HWND a = ActiveImageWindow;
+              fresh = Cal(a);
+              Cal(a).spatialFlag = 1;
+              Cal(a).spatialMethod = 161;
+              Cal(a).matrix[0] = Cal(a).matrix[4] = 0.25;
+              std::strcpy(Cal(a).lengthUnit, "mm");
+              Cal(a).intensityFlag = 1;
+              Cal(a).intensityTable[7] = 3.5;
+              Modified(a) = 0;
+
+              // B has no B.CAL: it takes A's block and is offered for saving.
+              ASSERT_TRUE(OpenImageFile("C:\\B.BMP", FALSE, TRUE, nullptr, 1.0, 0));
+              HWND b = ActiveImageWindow;
+              ASSERT_NE(b, a);
+              inheritedB = Cal(b);
+              markB = Modified(b);
+
+              // Without the setting the next image keeps its own defaults.
+              SetWordSetting(SettingRetainCalibrations, 0);
+              ASSERT_TRUE(OpenImageFile("C:\\C.BMP", FALSE, TRUE, nullptr, 1.0, 0));
+              HWND c = ActiveImageWindow;
+              plainC = Cal(c);
+              markC = Modified(c);
+
+              // The save command writes B.CAL beside B, and deletes the old
+              // file of the uncalibrated C.
+              ASSERT_EQ(SaveImageCommand(b, FALSE), 0);
+              bFile = w16::testing::ReadHostFile(host + "B.CAL");
+              w16::testing::WriteHostFile(host + "C.CAL", "old");
+              Modified(c) = 1;
+              ASSERT_EQ(SaveImageCommand(c, FALSE), 0);
+              struct stat st;
+              cFileAfterSave = stat((host + "C.CAL").c_str(), &st) == 0;
+            }),
+            0);
+  EXPECT_TRUE(boxes.empty()) << LastBox();
+  EXPECT_EQ(inheritedB.spatialFlag, 1);
+  EXPECT_EQ(inheritedB.spatialMethod, 161);
+  EXPECT_EQ(inheritedB.matrix[4], 0.25);
+  EXPECT_STREQ(inheritedB.lengthUnit, "mm");
+  EXPECT_EQ(inheritedB.intensityFlag, 1);
+  EXPECT_EQ(inheritedB.intensityTable[7], 3.5);
+  EXPECT_NE(markB, 0) << "an inherited calibration is a change to save";
+  EXPECT_EQ(std::memcmp(&plainC, &fresh, sizeof fresh), 0) << "the defaults of a new image";
+  EXPECT_EQ(markC, 0);
+  ASSERT_EQ(bFile.size(), std::size_t(CALIBRATION_FILE_BYTES));
+  std::string packed(CALIBRATION_FILE_BYTES, '\0');
+  PackCalibration(&inheritedB, reinterpret_cast<BYTE*>(packed.data()));
+  // The file carries the identification; the rest is B's block.
+  EXPECT_EQ(bFile.compare(0, 24, std::string(CalibrationIdent, 24)), 0);
+  EXPECT_TRUE(bFile.compare(35, std::string::npos, packed, 35, std::string::npos) == 0);
+  EXPECT_FALSE(cFileAfterSave);
+}
+
+TEST_F(CalibrationDialogTest, HelpAsksForEachDialogsTopic) {
+  w16::testing::DebugCapture log;
+  bool spatialHelp = false, intensityHelp = false;
+  auto asked = [&log](const char* topic) {
+    for (const std::string& line : log.lines())
+      if (line.find(topic) != std::string::npos) return true;
+    return false;
+  };
+  ASSERT_EQ(Run("", [&] {
+              OpenGrey();
+              OnSpatial([&](HWND d) {
+                Send(d, IDC_CAL_HELP);
+                spatialHelp = asked("data 58376");
+                Post(d, IDCANCEL);
+              });
+              OpenMorphometricCalibration();
+              OnIntensity([&](HWND d) {
+                Send(d, IDC_CAL_HELP);
+                intensityHelp = asked("data 58377");
+                Post(d, IDCANCEL);
+              });
+              OpenIntensityCalibration();
+            }),
+            0);
+  EXPECT_TRUE(spatialHelp);
+  EXPECT_TRUE(intensityHelp);
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 
 #include "measurement.h"
 
+#include <w16/testing/common_dialogs.h>
+#include <w16/testing/harness.h>
+
 #include <functional>
 #include <string>
 
@@ -59,6 +62,19 @@ inline LPARAM AtPixel(HWND w, int x, int y) {
   POINT pt{0, 0};
   ImagePixelToClient(w, POINT{x, y}, &pt);
   return MAKELPARAM(pt.x, pt.y);
+}
+
+// Runs the action on the dialog with that caption once it is the active
+// dialog and no message box shows over it.
+inline void WhenDialog(w16::testing::Harness& harness, const char* caption,
+                       std::function<void(HWND)> action) {
+  const std::string want = caption;
+  harness.whenIdle(
+      [want] {
+        HWND d = w16::testing::activeDialog();
+        return d && Caption(d) == want && !BoxShowing();
+      },
+      [action] { action(w16::testing::activeDialog()); });
 }
 
 // Keeps a copy of the "Manual" measurement set for the life of a test and

@@ -4,8 +4,14 @@
 #include "objects.h"
 #include "dialog_helpers.h"
 #include "pexal_fixture.h"
+#include "record_fields.h"
 
+#include <calibration.h>
+#include <commands.h>
 #include <image_windows.h>
+#include <pictal.h>
+#include <session.h>
+#include <tabrin.h>
 #include <pixor.h>
 #include <worksheet_glue.h>
 #include <settings.h>
@@ -13,8 +19,10 @@
 
 #include <w16/testing/common_dialogs.h>
 #include <w16/testing/debug_capture.h>
+#include <w16/testing/harness.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -31,13 +39,7 @@ class MeasurementDialogTest : public PexalTest {
     return w;
   }
   void OnDialog(const char* caption, std::function<void(HWND)> action) {
-    const std::string want = caption;
-    harness.whenIdle(
-        [want] {
-          HWND d = w16::testing::activeDialog();
-          return d && Caption(d) == want && !BoxShowing();
-        },
-        [action] { action(w16::testing::activeDialog()); });
+    WhenDialog(harness, caption, action);
   }
   void OnSetup(std::function<void(HWND)> action) { OnDialog("Manual Measurement Setup", action); }
   void OnFlood(std::function<void(HWND)> action) { OnDialog("Flood Measurement Setup", action); }
@@ -529,6 +531,133 @@ TEST_F(MeasurementDialogTest, TheSetupBesideAnImage) {
   EXPECT_TRUE(Harness::matchesPng(
       screen, std::string(PEXAL_ANALYSIS_TEST_DATA) + "/manual_setup.png", &why))
       << why;
+}
+
+std::string ColumnTitle(WORD column) {
+  char title[256] = "";
+  const HDW hdw = HDW(SendMessage(hWndDW, DWM_DATAWS, DWM_MATRIXHANDLE, 0));
+  DWGETCOLUMNTITLE(hdw, column, title);
+  return title;
+}
+
+// The footer the worksheet asks its installed footer function for.
+std::string Footer(WORD column) {
+  auto footer = reinterpret_cast<DWFOOTERPROC>(SendMessage(hWndDW, DWM_DATAWS, DWM_GETFOOTERFUNC, 0));
+  char text[128] = "";
+  if (footer) footer(hWndDW, column, text, sizeof text);
+  return text;
+}
+
+TEST_F(MeasurementDialogTest, ColumnsAreTitledInTheImagesUnitsAndTheFootersNameTheMeasures) {
+  // Column (0-based) -> title and footer, on the calibrated image; an
+  // uncalibrated one leaves every column untitled. Worksheet titles are
+  // unique, so of the columns in the length unit only the first one, X,Y's,
+  // can carry "(mm)": the others are not checked here.
+  struct Column {
+    WORD column;
+    const char* calibrated;  // nullptr: not checked
+    const char* footer;
+  };
+  const Column columns[] = {
+      {0, "", "Tally/\nObject #"},  // Tally: no unit
+      {1, "(mm)", "X,Y"},
+      {2, nullptr, ""},  // only an entry's first column names it
+      {3, nullptr, "Dist"},
+      {5, "(sq mm)", "Area"},
+      {6, "", "Inten"},  // the intensity is not calibrated
+  };
+  std::vector<std::string> titled, footers, untitled;
+  ASSERT_EQ(Run("", [&] {
+              HWND plain = OpenImage();
+              HWND w = OpenImage();
+              Cal(w).spatialFlag = 1;
+              std::strcpy(Cal(w).lengthUnit, "mm");
+              std::strcpy(Cal(w).areaUnit, "sq mm");
+              OnSetup([](HWND d) {
+                Click(d, 101, true);
+                SetDlgItemText(d, 201, "1");
+                SetDlgItemText(d, 202, "2");
+                Click(d, 105, true);
+                SetDlgItemText(d, 205, "4");
+                Click(d, 110, true);
+                SetDlgItemText(d, 210, "6");
+                Click(d, 106, true);
+                SetDlgItemText(d, 206, "7");
+                Post(d, IDOK);
+              });
+              OpenSetup();
+              for (const Column& c : columns) {
+                titled.push_back(ColumnTitle(c.column));
+                footers.push_back(Footer(c.column));
+              }
+              // Another image in front: the titles follow its units.
+              SendMessage(hWndMDIClient, WM_MDIACTIVATE, WPARAM(WORD(plain)), 0);
+              Pump();
+              for (const Column& c : columns) untitled.push_back(ColumnTitle(c.column));
+            }),
+            0);
+  EXPECT_TRUE(boxes.empty()) << LastBox();
+  ASSERT_EQ(titled.size(), std::size(columns));
+  ASSERT_EQ(untitled.size(), std::size(columns));
+  for (size_t i = 0; i < std::size(columns); ++i) {
+    if (columns[i].calibrated) {
+      EXPECT_EQ(titled[i], columns[i].calibrated) << columns[i].column;
+    }
+    EXPECT_EQ(footers[i], columns[i].footer) << columns[i].column;
+    EXPECT_EQ(untitled[i], "") << columns[i].column;
+  }
+}
+
+TEST_F(MeasurementDialogTest, ASavedSessionKeepsTheSelectionAndTheColumns) {
+  MeasurementSet chosen{}, restored{};
+  ASSERT_EQ(Run("", [&] {
+              // The session reopens its images: this one from a real file.
+              HGLOBAL dib = NewTestDib(32, 24, 8, 16);
+              ASSERT_EQ(SAVEBITMAPTOFILE(dib, "C:\\CELLS.BMP", "BMP", 0, 0), 0);
+              GlobalFree(dib);
+              ASSERT_TRUE(OpenImageFile("C:\\CELLS.BMP", FALSE, TRUE, nullptr, 1.0, 0));
+              OnSetup([](HWND d) {
+                Click(d, 102, false);
+                Click(d, 105, true);
+                SetDlgItemText(d, 205, "9");
+                Click(d, 110, true);
+                SetDlgItemText(d, 210, "12");
+                Post(d, IDOK);
+              });
+              OpenSetup();
+              chosen = *ManualMeasurementSet;
+              harness.whenIdle([] { return w16::testing::activeDialog() != HWND(); },
+                               [] { w16::testing::chooseFile("C:\\MEASURE.SES"); });
+              SendMessage(hWndFrame, WM_COMMAND, 1020, 0);
+
+              // Another choice meanwhile, also in the settings.
+              OnSetup([](HWND d) {
+                Send(d, IDC_SETUP_CLEARALL);
+                Click(d, 102, true);
+                SetDlgItemText(d, 202, "3");
+                Post(d, IDOK);
+              });
+              OpenSetup();
+              char text[257] = "";
+              FormatMeasurementAssignments(text);
+              SetTextSetting(SettingMeasurementAssignments, text);
+
+              harness.whenIdle([] { return w16::testing::activeDialog() != HWND(); },
+                               [] { w16::testing::chooseFile("C:\\MEASURE.SES"); });
+              SendMessage(hWndFrame, WM_COMMAND, 1019, 0);
+              restored = *ManualMeasurementSet;
+            }),
+            0);
+  for (const ShownBox& b : boxes) ADD_FAILURE() << b.text;
+  EXPECT_FALSE(chosen.entries[1].selected);
+  EXPECT_TRUE(chosen.entries[4].selected);
+  EXPECT_EQ(chosen.entries[8].column, 11);
+  for (int i = 0; i < MEASUREMENT_ENTRIES; ++i) {
+    EXPECT_EQ(restored.entries[i].selected, chosen.entries[i].selected) << i;
+    if (chosen.entries[i].selected) {
+      EXPECT_EQ(restored.entries[i].column, chosen.entries[i].column) << i;
+    }
+  }
 }
 
 TEST_F(MeasurementDialogTest, TheFloodSetupBesideAnImage) {

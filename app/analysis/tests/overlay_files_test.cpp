@@ -2,7 +2,9 @@
 // bring into a slot, and saving and loading through the program's windows.
 #include "pexal_fixture.h"
 
+#include <w16/testing/common_dialogs.h>
 #include <w16/testing/harness.h>
+#include <w16/testing/memory_faults.h>
 
 #include <pictal.h>
 #include <pixor.h>
@@ -13,6 +15,7 @@
 #include "overlay_windows.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -367,6 +370,19 @@ Burnt ReadImage(HWND w) {
   return b;
 }
 
+// Planes 1 (red, columns 0 to 3) and 3 (blue, columns 2 to 5) of a 16 x 4
+// image, overlapping in columns 2 and 3.
+void OverlappingPlanes(HWND w) {
+  MakePlane(w, 0, RGB(255, 0, 0));
+  MakePlane(w, 2, RGB(0, 0, 255));
+  HGLOBAL p0 = PlaneOf(w, 0), p2 = PlaneOf(w, 2);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 16; ++x) {
+      PUTDIBPIXEL(p0, x, y, x < 4);
+      PUTDIBPIXEL(p2, x, y, x >= 2 && x < 6);
+    }
+}
+
 TEST_F(OverlayFilesTest, BurningPaintsTheTopPlaneAndMovesOtherPixelsOffTheTakenEntries) {
   Burnt before{}, after{}, untouched{};
   WORD none = 1, result = 1;
@@ -376,14 +392,7 @@ TEST_F(OverlayFilesTest, BurningPaintsTheTopPlaneAndMovesOtherPixelsOffTheTakenE
               before = ReadImage(w);
               none = MergeOverlaysIntoImage(w);
               untouched = ReadImage(w);
-              MakePlane(w, 0, RGB(255, 0, 0));
-              MakePlane(w, 2, RGB(0, 0, 255));
-              HGLOBAL p0 = PlaneOf(w, 0), p2 = PlaneOf(w, 2);
-              for (int y = 0; y < 4; ++y)
-                for (int x = 0; x < 16; ++x) {
-                  PUTDIBPIXEL(p0, x, y, x < 4);
-                  PUTDIBPIXEL(p2, x, y, x >= 2 && x < 6);
-                }
+              OverlappingPlanes(w);
               result = MergeOverlaysIntoImage(w);
               after = ReadImage(w);
               CloseImages();
@@ -412,6 +421,149 @@ TEST_F(OverlayFilesTest, BurningPaintsTheTopPlaneAndMovesOtherPixelsOffTheTakenE
   EXPECT_EQ(RGB(red.peRed, red.peGreen, red.peBlue), RGB(255, 0, 0));
   EXPECT_EQ(RGB(blue.peRed, blue.peGreen, blue.peBlue), RGB(0, 0, 255));
   EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Its caption goes on with the image's name.
+bool SaveOptionsUp() {
+  char caption[200] = "";
+  if (HWND d = w16::testing::activeDialog()) GetWindowText(d, caption, sizeof caption);
+  return std::string(caption).rfind("Image Save Options", 0) == 0;
+}
+bool FileDialogUp() { return w16::testing::activeDialog() && !SaveOptionsUp(); }
+
+bool SameEntries(const Burnt& a, const Burnt& b) {
+  for (int i = 0; i < 256; ++i)
+    if (a.entries[i].peRed != b.entries[i].peRed || a.entries[i].peGreen != b.entries[i].peGreen ||
+        a.entries[i].peBlue != b.entries[i].peBlue)
+      return false;
+  return true;
+}
+
+// Saving with "Save overlays as part of image" through the program's Save
+// As: a cancelled file dialog gives back pixels, palette and planes; a
+// written file holds the burnt image and the planes are gone.
+TEST_F(OverlayFilesTest, PartOfImageBurnsAtSaveAndACancelledSaveGivesEverythingBack) {
+  Burnt before{}, afterCancel{}, afterSave{};
+  HGLOBAL planesAfterCancel[4] = {}, planesAfterSave[4] = {};
+  WORD cancelled = 0, saved = 1;
+  bool written = false, oneFile = false;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenTitled(16, 4, "C:\\CELL.BMP");
+              ASSERT_TRUE(w);
+              OverlappingPlanes(w);
+              before = ReadImage(w);
+              auto partOfImage = [] {
+                HWND d = w16::testing::activeDialog();
+                CheckRadioButton(d, 120, 121, 120);
+                PostMessage(d, WM_COMMAND, IDOK, 0);
+              };
+              harness.whenIdle(&SaveOptionsUp, partOfImage);
+              harness.whenIdle(&FileDialogUp, [] { w16::testing::cancelDialog(); });
+              cancelled = SaveImageCommand(w, TRUE);
+              afterCancel = ReadImage(w);
+              for (int k = 0; k < 4; ++k) planesAfterCancel[k] = PlaneOf(w, k);
+              harness.whenIdle(&SaveOptionsUp, partOfImage);
+              harness.whenIdle(&FileDialogUp, [] { w16::testing::chooseFile("C:\\BURNT.BMP"); });
+              saved = SaveImageCommand(w, TRUE);
+              afterSave = ReadImage(w);
+              for (int k = 0; k < 4; ++k) planesAfterSave[k] = PlaneOf(w, k);
+              CloseImages();
+            }),
+            0);
+  // The file dialog gives the name in lower case.
+  written = Exists("burnt.bmp");
+  oneFile = !Exists("burnt.ov1") && !Exists("burnt.ov3") && !Exists("BURNT.OV1");
+  EXPECT_NE(cancelled, 0);
+  EXPECT_EQ(afterCancel.pixels, before.pixels) << "the pixels come back";
+  EXPECT_TRUE(SameEntries(afterCancel, before)) << "and the palette's colours";
+  EXPECT_TRUE(planesAfterCancel[0]);
+  EXPECT_TRUE(planesAfterCancel[2]);
+  EXPECT_EQ(saved, 0);
+  EXPECT_TRUE(written);
+  EXPECT_TRUE(oneFile) << "the planes went into the image, not beside it";
+  EXPECT_FALSE(planesAfterSave[0]) << "the burnt planes are cleared";
+  EXPECT_FALSE(planesAfterSave[2]);
+  // As the burn without windows gives it: plane 1 on the unused value 15,
+  // plane 3 over it on 14.
+  EXPECT_EQ(afterSave.pixels[0], 15);
+  EXPECT_EQ(afterSave.pixels[3], 14);
+  const PALETTEENTRY red = afterSave.entries[afterSave.table[15]];
+  EXPECT_EQ(RGB(red.peRed, red.peGreen, red.peBlue), RGB(255, 0, 0));
+  EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
+}
+
+}  // namespace
+
+namespace {
+
+WNDPROC g_imageProc;
+
+// The image window, subclassed: when the progress box it owns disables it,
+// the box's Cancel is pressed through the box's own message pump (at its
+// first update, after the palette entries have changed).
+LRESULT CALLBACK CancelBurnProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  constexpr UINT kPress = WM_USER + 9;
+  if (msg == WM_ENABLE && !wParam) PostMessage(hwnd, kPress, 0, 0);
+  if (msg == kPress) {
+    HWND box = GetActiveWindow();
+    if (box && box != hWndFrame) SendMessage(box, WM_COMMAND, IDCANCEL, 0);
+    return 0;
+  }
+  return CallWindowProc(g_imageProc, hwnd, msg, wParam, lParam);
+}
+
+// A burn that is cancelled part way, or cannot copy the image to restore it
+// from, leaves pixels and palette as they were.
+TEST_F(OverlayFilesTest, ACancelledOrShortOfMemoryBurnLeavesTheImageAsItWas) {
+  struct Case {
+    const char* name;
+    bool cancel;
+    WORD result;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"cancelled on its box", true, 16735, "Operation canceled at your request"},
+      {"no memory for the restore copy", false, 16290,
+       "There is insufficient memory for this operation.  Please close one or more "
+       "applications and try again."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    Burnt before{}, after{};
+    WORD result = 0;
+    ASSERT_EQ(Run("", [&] {
+                HWND w = OpenTitled(64, 300, "C:\\TALL.BMP");
+                ASSERT_TRUE(w);
+                MakePlane(w, 1, RGB(0, 255, 0));
+                MakePlane(w, 3, RGB(255, 255, 0));
+                before = ReadImage(w);
+                if (c.cancel) {
+                  g_imageProc = reinterpret_cast<WNDPROC>(SetWindowLong(
+                      w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&CancelBurnProc)));
+                  result = MergeOverlaysIntoImage(w);
+                  SetWindowLong(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(g_imageProc));
+                } else {
+                  // The counts' block is small; the image's copy is not.
+                  w16::testing::MemoryFaults faults;
+                  faults.FailAbove(10000, w16::testing::FaultHeap::Global);
+                  result = MergeOverlaysIntoImage(w);
+                }
+                after = ReadImage(w);
+                CloseImages();
+              }),
+              0);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(after.pixels, before.pixels);
+    EXPECT_TRUE(SameEntries(after, before));
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].text, c.box);
+    EXPECT_EQ(boxes.size(), 1u) << boxes.back().text;
+  }
 }
 
 }  // namespace

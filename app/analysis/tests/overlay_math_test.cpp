@@ -1,5 +1,6 @@
 // Overlay arithmetic: packed rows against the byte-row rule, then the
 // operations on real image windows with their checks, cancel and restore.
+#include "fast_slots.h"
 #include "pexal_fixture.h"
 
 #include <w16/testing/debug_capture.h>
@@ -133,7 +134,14 @@ HGLOBAL PlaneOf(HWND w, int n) {
   return h;
 }
 
-class OverlayMathTest : public PexalTest {};
+// After each case no fast overlay slot is left held.
+class OverlayMathTest : public PexalTest {
+ protected:
+  void TearDown() override {
+    EXPECT_EQ(FreeFastOverlaySlots(), FAST_OVERLAY_SLOTS) << "a fast overlay slot left open";
+    PexalTest::TearDown();
+  }
+};
 
 TEST_F(OverlayMathTest, OperationsCombineIntoExistingNewAndSourceDestinations) {
   constexpr int W = 61, H = 20;

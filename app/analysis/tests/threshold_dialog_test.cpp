@@ -235,8 +235,11 @@ TEST_F(ThresholdDialogTest, OpeningShowsThePlanesPairsLiveAndCancelPutsEverythin
                 });
                 live = ImageEntry(w, 25);
                 untouched = ImageEntry(w, 15);
+                // The worksheet's icon shows what earlier work left in it.
+                ShowWindow(hWndDW, SW_HIDE);
                 harness.runUntilIdle();
                 screen = harness.screenshot();
+                ShowWindow(hWndDW, SW_SHOWMINNOACTIVE);
                 log.clear();
                 SendMessage(d, WM_COMMAND, 158, 0);
                 for (const std::string& line : log.lines())
@@ -254,6 +257,7 @@ TEST_F(ThresholdDialogTest, OpeningShowsThePlanesPairsLiveAndCancelPutsEverythin
             }),
             0);
   std::string why;
+  if (getenv("PEXAL_WRITE_PNG")) Harness::savePng(screen, "/tmp/threshold_dialog.png");
   EXPECT_TRUE(Harness::matchesPng(screen, std::string(ANALYSIS_TEST_DATA) + "/threshold_dialog.png",
                                   &why))
       << why;

@@ -6,6 +6,7 @@
 #include <analysis.h>
 #include <dib_lock.h>
 #include <palette.h>
+#include <pixel_passes.h>
 #include <pixor.h>
 #include <w16/testing/memory_faults.h>
 
@@ -582,6 +583,40 @@ TEST_F(HistogramLutTest, ContrastTablesStretchInvertAndRefuseAnEmptyRange) {
   }
   WORD t[256];
   EXPECT_EQ(BuildContrastTable(t, 9, 9, 0, 255), IDS_INTERNALERROR);
+}
+
+}  // namespace
+
+namespace {
+
+// Every look-up path against the plain loop: every value through tables of
+// several kinds, at widths around each path's step and odd offsets.
+TEST(PixelRowLookup, EveryPathMatchesThePlainLoop) {
+  std::vector<std::array<BYTE, 256>> tables(4);
+  for (int v = 0; v < 256; ++v) {
+    tables[0][v] = BYTE(v);
+    tables[1][v] = BYTE(255 - v);
+    tables[2][v] = BYTE((v * 97 + 13) & 0xFF);
+    tables[3][v] = BYTE(v < 128 ? 0 : 255);
+  }
+  std::vector<BYTE> from(4096 + 64);
+  for (size_t i = 0; i < from.size(); ++i) from[i] = BYTE(i * 7 + i / 256);
+  const decltype(&MapPixelRow) paths[] = {&MapPixelRowScalar, &MapPixelRowSsse3, &MapPixelRowAvx2,
+                                          &MapPixelRow};
+  int checked = 0;
+  for (int p = 0; p < 4; ++p) {
+    if (p < 3 && !MapPixelRowPathSupported(p)) continue;
+    ++checked;
+    for (const auto& table : tables)
+      for (size_t offset : {0u, 1u, 7u, 31u})
+        for (uint64_t width : {0u, 1u, 7u, 8u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 100u, 4096u}) {
+          std::vector<BYTE> to(width + 2, 0xA5), expected(width + 2, 0xA5);
+          for (uint64_t x = 0; x < width; ++x) expected[x + 1] = table[from[offset + x]];
+          paths[p](from.data() + offset, to.data() + 1, width, table.data());
+          ASSERT_EQ(to, expected) << "path " << p << " offset " << offset << " width " << width;
+        }
+  }
+  EXPECT_GE(checked, 2);
 }
 
 }  // namespace

@@ -58,8 +58,7 @@ TEST_F(ImageOpsFaultTest, CombiningWithoutMemory) {
         result = CombineImages(owner, s, d, IMAGEMATH_ADD);
         return result != HGLOBAL();
       },
-      // The DIB library reports a grey ramp it cannot make twice.
-      {s, d}, 2);
+      {s, d});
   ASSERT_TRUE(result);
   BITMAPINFOHEADER bi{};
   DIBINFO(result, &bi);
