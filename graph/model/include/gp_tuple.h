@@ -8,7 +8,7 @@
 
 // The render half's working fields of a tuple; the drawing fills them.
 typedef struct GPTupleWork {
-  BYTE reserved;
+  WORD shown[3];  // the fit, the confidence and the prediction bands
 } GPTupleWork;
 
 typedef struct GPTupleRecord {

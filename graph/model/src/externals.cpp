@@ -158,6 +158,7 @@ const GPTypeEntry kGPExternalType = {
     .ownSet = ExternalSet,
     .deleteParts = DeleteParts,
     .onPartFailure = GPDEL_FREE,
+    .validate = GPValidateExternal,
     .neverInvalidates = TRUE,
 };
 

@@ -288,6 +288,7 @@ const GPTypeEntry kGPPageType = {
     .childList = Children,
     .currentObject = CurrentObject,
     .currentGraph = CurrentGraph,
+    .validate = GPValidatePage,
 };
 
 DWORD GPApplyFlagCommand(DWORD FAR* word, DWORD v) {

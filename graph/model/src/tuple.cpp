@@ -56,24 +56,13 @@ int UsedRegions(WORD tupleType) {
 }
 
 // The current region index, kept inside the three coordinates.
-WORD Current(const GPTupleRecord FAR* t) { return t->currentRegion <= 2 ? t->currentRegion : 0; }
+WORD Current(const GPTupleRecord FAR* t) { return GPTupleRegionIndex(t); }
 
 // The plot's function selector (1..5), else 0.
 WORD SelectedSlot(LPGPOBJECT rec) {
   if (!rec->hOwner || rec->hOwner == 0xFFFF) return 0;
   GPVALUE v = GPGETOBJECTATTRIBUTEDIRECT(GPHandle(rec->hOwner), kPlotFunctionSelector, nullptr);
   return v >= 1 && v <= 5 ? WORD(v) : 0;
-}
-
-// A secondary region spans as many columns as its reference in set 0.
-void LinkSecondary(LPGPTUPLE t, GPNumberRegion& r, WORD i) {
-  if (r.firstColumn == -1) return;
-  WORD ref = i;
-  if (t->tupleType == 4 || t->tupleType == 5) ref = 2;
-  if (t->tupleType == 6) ref = 0;
-  const GPNumberRegion& reference = t->sets[0].regions[ref];
-  r.lastColumn = short(reference.lastColumn + r.firstColumn - reference.firstColumn);
-  r.columnStep = reference.columnStep;
 }
 
 // Whether a column is one the region reads: between its first and last
@@ -131,8 +120,7 @@ BOOL TupleSet(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result,
       t->tupleValue902 = low;
       return TRUE;
     case 0x903:
-      // Only the three coordinates can be current.
-      if (low >= 1 && low <= 3) t->currentRegion = WORD(low - 1);
+      if (low >= 1 && low <= 3) GPSetTupleRegionIndex(t, WORD(low - 1));
       *request &= WORD(~GPF_NEEDSREDRAW);
       return TRUE;
     case 0x905:
@@ -142,47 +130,17 @@ BOOL TupleSet(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result,
       }
       return TRUE;
     case 0x908:
-      primary.firstColumn = primary.lastColumn = short(low);
-      primary.firstRow = 0;
-      switch (primary.kind) {
-        case 2:
-        case 4:
-          primary.lastRow = 0x7FFF;
-          primary.regionFlags &= ~DWORD(1);
-          break;
-        case 3:
-        case 5:
-          primary.lastRow = 0;
-          primary.regionFlags &= ~DWORD(1);
-          break;
-        case 7:
-        case 8:
-        case 10:
-          primary.regionFlags |= 1;
-          break;
-      }
+      GPResetTupleRegionRows(t, short(low));
       rec->wFlags |= GPTUPLE_DATACHANGED;
       return TRUE;
     case 0x909:
-    case 0x90A: {
+    case 0x90A:
       if (t->sets[0].regions[0].firstColumn == -1) return TRUE;
-      GPNumberRegion& r = t->sets[wAttr == 0x909 ? 1 : 2].regions[cur];
-      r.firstColumn = short(low);
-      r.firstRow = primary.firstRow;
-      r.lastRow = primary.lastRow;
-      LinkSecondary(t, r, cur);
+      GPLinkTupleRegionRows(t, wAttr == 0x909 ? 1 : 2, short(low));
       rec->wFlags |= GPTUPLE_DATACHANGED;
       return TRUE;
-    }
     case 0x90B:
-      if (primary.firstColumn != -1) {
-        if (t->tupleType == 3 || t->tupleType == 4)
-          primary.lastColumn = short(short(low) + primary.firstColumn - 1);
-        else if (t->tupleType == 5)
-          primary.lastColumn = short(short(low) + t->sets[0].regions[2].firstColumn - 1);
-      }
-      LinkSecondary(t, t->sets[1].regions[cur], cur);
-      LinkSecondary(t, t->sets[2].regions[cur], cur);
+      GPSetTupleRegionRowCount(t, short(low));
       rec->wFlags |= GPTUPLE_DATACHANGED;
       return TRUE;
     case 0x911:
@@ -342,13 +300,10 @@ BOOL TupleGet(LPGPOBJECT rec, WORD wAttr, LPVOID lpArg, GPVALUE FAR* result) {
       validate();
       if (lpArg) std::memcpy(lpArg, primary.statistics[wAttr - 0x90C].bytes, 10);
       return TRUE;
-    case 0x910: {
+    case 0x910:
       validate();
-      bool constant = false;
-      for (int i = 0; i < 3; ++i) constant = constant || t->sets[0].regions[i].kind == 7;
-      *result = constant ? 1 : Number(t->sets[0].pointCount);
+      *result = Number(GPTuplePointCount(t));
       return TRUE;
-    }
     case 0x911:
       validate();
       *result = Signed(primary.rowStep);

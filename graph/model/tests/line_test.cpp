@@ -135,10 +135,13 @@ TEST_F(LineTest, ValidationSetsTheExtentAndTheOrientationClass) {
     Set(SOA_VALIDATE, 0);
     GPLineRecord r = Rec();
     EXPECT_EQ(r.orientationClass, c.orientation);
-    EXPECT_EQ(r.header.rcExtent.left, std::min(c.a.x, c.b.x));
-    EXPECT_EQ(r.header.rcExtent.right, std::max(c.a.x, c.b.x));
-    EXPECT_EQ(r.header.rcExtent.top, std::max(c.a.y, c.b.y));
-    EXPECT_EQ(r.header.rcExtent.bottom, std::min(c.a.y, c.b.y));
+    // A level or upright line is hit within 150 across it.
+    const short wx = c.a.x == c.b.x ? 150 : 0, wy = c.a.y == c.b.y ? 150 : 0;
+    EXPECT_EQ(r.header.rcExtent.left, std::min(c.a.x, c.b.x) - wx);
+    EXPECT_EQ(r.header.rcExtent.right, std::max(c.a.x, c.b.x) + wx);
+    EXPECT_EQ(r.header.rcExtent.top, std::max(c.a.y, c.b.y) + wy);
+    EXPECT_EQ(r.header.rcExtent.bottom, std::min(c.a.y, c.b.y) - wy);
+    EXPECT_EQ(r.header.wShape, wx || wy ? 1 : 4);
     EXPECT_FALSE(r.header.wFlags & GPF_NEEDSVALIDATION);
   }
 }

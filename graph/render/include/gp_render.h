@@ -204,6 +204,8 @@ WORD GPDrawXorShape(GPDrawContext FAR* context, LPCVOID recordOrShape);
 
 // Validation: 1 when the object was not marked, else 0 after the work.
 WORD GPCheckObject(LPGPOBJECT rec);
+WORD GPValidatePage(LPGPOBJECT rec);
+WORD GPValidateExternal(LPGPOBJECT rec);
 
 // Externals: the render callback called with the context's DCs, and the
 // stock kinds' picture renderer.
@@ -287,6 +289,71 @@ WORD GPValidateFunction(LPGPOBJECT rec);
 // Tuples: every region's owned block and value list freed; validation.
 void GPFreeRegionSet(GPRegionSet FAR* set);
 WORD GPValidateTuple(LPGPOBJECT rec);
+
+// Number regions: the index-th value of a region as a cell (walked by
+// columns, or by rows), a value at a column and row index of its range,
+// and writes into cell ranges. 0, 0x8D06 for a kind, index or position
+// outside the region, 0xFFFF for an owned block that cannot be locked.
+WORD GPRegionRead(const GPNumberRegion FAR* region, LPDWCELL cell, DWORD index, BOOL byRows);
+WORD GPRegionWrite(GPNumberRegion FAR* region, LPCDWCELL cell, DWORD index, BOOL byRows);
+WORD GPRegionReadAt(const GPNumberRegion FAR* region, LPDWCELL cell, WORD column, WORD row);
+WORD GPRegionWriteAt(GPNumberRegion FAR* region, LPCDWCELL cell, WORD column, WORD row);
+// Storage: a zeroed owned block of valueCount cells (0x8D06 for an open
+// region, 0x8D05 without memory); the storage released; owned cells copied.
+WORD GPAllocRegionData(GPNumberRegion FAR* region);
+WORD GPClearNumberRegion(GPNumberRegion FAR* region);
+WORD GPCopyRegionData(GPNumberRegion FAR* target, const GPNumberRegion FAR* source);
+
+// Region sets: one tuple by the set's format (null cells are skipped, a
+// coordinate the format does not use reads blank), a grid point, the grid
+// size, conversion into another format, mapping onto axes into type-20
+// cells (bytes 0-3 the coordinate, 4-7 the range code), the last region a
+// format uses, owned blocks for every used region, and the point counts.
+WORD GPRegionSetRead(const GPRegionSet FAR* set, LPDWCELL x, LPDWCELL y, LPDWCELL z, DWORD index);
+WORD GPRegionSetWrite(GPRegionSet FAR* set, LPCDWCELL x, LPCDWCELL y, LPCDWCELL z, DWORD index);
+WORD GPRegionSetReadGrid(const GPRegionSet FAR* set, LPDWCELL x, LPDWCELL y, LPDWCELL z,
+                         WORD column, WORD row);
+WORD GPRegionSetGridSize(const GPRegionSet FAR* set, DWORD FAR* columns, DWORD FAR* rows,
+                         DWORD FAR* total, BOOL FAR* xSlowest);
+WORD GPRegionSetConvert(const GPRegionSet FAR* source, GPRegionSet FAR* target, WORD format,
+                        WORD mode);
+WORD GPRegionSetMapToAxes(GPRegionSet FAR* set, const GPAxisRecord FAR* x,
+                          const GPAxisRecord FAR* y, const GPAxisRecord FAR* z);
+short GPRegionSetLastIndex(WORD format);
+WORD GPAllocRegionSet(GPRegionSet FAR* set);
+WORD GPRegionSetPointCount(const GPRegionSet FAR* set, DWORD FAR* first, DWORD FAR* second);
+// The plot's bar regions: value i + 1 of region 0 (i = -1: value 0),
+// value i of region 1, region 2 at a grid position.
+WORD GPRegionSetReadX(const GPRegionSet FAR* set, long i, LPDWCELL cell);
+WORD GPRegionSetWriteX(GPRegionSet FAR* set, long i, LPCDWCELL cell);
+WORD GPRegionSetReadY(const GPRegionSet FAR* set, long i, LPDWCELL cell);
+WORD GPRegionSetWriteY(GPRegionSet FAR* set, long i, LPCDWCELL cell);
+WORD GPRegionSetReadZAt(const GPRegionSet FAR* set, WORD column, WORD row, LPDWCELL cell);
+WORD GPRegionSetWriteZAt(GPRegionSet FAR* set, WORD column, WORD row, LPCDWCELL cell);
+
+// A tuple's current region and the column bindings of its regions; the
+// points the renderers walk and set 0's stored count.
+void GPSetTupleRegionIndex(GPTupleRecord FAR* tuple, WORD index);
+WORD GPTupleRegionIndex(const GPTupleRecord FAR* tuple);
+void GPResetTupleRegionRows(GPTupleRecord FAR* tuple, short column);
+void GPLinkTupleRegionRows(GPTupleRecord FAR* tuple, WORD set, short column);
+void GPSetTupleRegionRowCount(GPTupleRecord FAR* tuple, short count);
+void GPMatchRegionColumns(GPTupleRecord FAR* tuple, WORD set, WORD region);
+DWORD GPTuplePointCount(const GPTupleRecord FAR* tuple);
+DWORD GPTupleStoredCount(const GPTupleRecord FAR* tuple);
+// Lowers (raises) the value to the smallest (largest) values of the fit's
+// curves that the regression flags show: 0x10 the fit, 0x40 the prediction
+// bands, else 0x20 the confidence bands.
+void GPCurvesMinimum(const HGLOBAL FAR* slots, LPQZREAL value, DWORD flags);
+void GPCurvesMaximum(const HGLOBAL FAR* slots, LPQZREAL value, DWORD flags);
+
+// Statistic regions: the mean of coordinate 0 or 1 of the accumulator into
+// the region's constant and its error bar into the error-bar region's, or
+// the box block of the region's column (codes 1000, 1001).
+struct RegrAccumulator;
+WORD GPComputeStatisticRegion(GPNumberRegion FAR* region, GPNumberRegion FAR* errorBar,
+                              const GPAxisRecord FAR* axis, const RegrAccumulator FAR* acc,
+                              WORD coordinate, DWORD regressionSettings);
 
 // Axes: validation; a value mapped onto the axis (coordinate in the low
 // word, range code in the high word); the prefix (0) and suffix (1) of a

@@ -74,9 +74,18 @@ WORD GPCopyWorksheetColumn(HDW target, short targetColumn, HDW source, short sou
   }
   DWBLOCKREF ref = reinterpret_cast<DWBLOCKREF>(&block);
   // A source that cannot be read (its size was an error code) leaves the
-  // target empty rather than filled with an unread block.
-  if (DWCOPYDWTOBLOCK(source, ref, 0) == 0 && DWOFFSETBLOCK(ref, WORD(targetColumn), 0) == 0)
-    DWCOPYBLOCKTODW(target, ref, 0);
+  // target empty rather than filled with an unread block. A target that
+  // takes the block only in part would pass for the column: that fails
+  // whole, the target emptied.
+  WORD failure = 0;
+  if (DWCOPYDWTOBLOCK(source, ref, 0) == 0) {
+    failure = DWOFFSETBLOCK(ref, WORD(targetColumn), 0);
+    if (failure == 0) failure = DWCOPYBLOCKTODW(target, ref, 0);
+  }
   DWDESTROYBLOCK(ref);
+  if (failure) {
+    DWSETCOLUMNSIZEABSOLUTE(target, WORD(targetColumn), 0);
+    return GPERR_NOMEMORY;
+  }
   return 1;
 }

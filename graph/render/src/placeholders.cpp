@@ -2,10 +2,12 @@
 // validation land: the geometry helpers are built as they will stay, the
 // others answer neutrally and record each call.
 #include <gp_render.h>
+#include <qz_diag.h>
 #include <qz_window.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "testing_seams.h"
@@ -63,16 +65,6 @@ void ResetRenderPlaceholders() {
 
 
 // --- Validation (object validation issue) -----------------------------------
-
-WORD GPCheckObject(LPGPOBJECT rec) {
-  Record("GPCheckObject", rec ? rec->hEgo : 0);
-  if (!rec || !(rec->wFlags & GPF_NEEDSVALIDATION)) return 1;
-  RECT16& r = rec->rcExtent;
-  if (r.left > r.right) std::swap(r.left, r.right);
-  if (r.bottom > r.top) std::swap(r.bottom, r.top);
-  rec->wFlags &= ~GPF_NEEDSVALIDATION;
-  return 0;
-}
 
 WORD GPRenderExternal(GPVALUE context, LPGPOBJECT rec) {
   Record("GPRenderExternal", rec ? rec->hEgo : 0, context);
@@ -171,23 +163,6 @@ short GPRenderTextObject(GPDrawContext FAR* context, HGLOBAL hText, LPVOID, LPCS
   return 0;
 }
 
-// --- Functions (function drawing issue) ---------------------------------------
-
-// Sampling and label placement are the drawing's; until then a function
-// keeps what its record holds.
-WORD GPValidateFunction(LPGPOBJECT rec) {
-  Record("GPValidateFunction", rec ? rec->hEgo : 0, 0, 0);
-  return rec ? GPCheckObject(rec) : 1;
-}
-
-// --- Tuples (data reading issue) ----------------------------------------------
-
-// Reading the regions and the regression are the drawing's; until then a
-// tuple keeps what its record holds.
-WORD GPValidateTuple(LPGPOBJECT rec) {
-  Record("GPValidateTuple", rec ? rec->hEgo : 0, 0, 0);
-  return rec ? GPCheckObject(rec) : 1;
-}
 
 // --- Axes (axis drawing issue) -------------------------------------------------
 

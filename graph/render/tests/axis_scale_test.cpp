@@ -8,6 +8,7 @@
 #include <w16/testing.h>
 
 #include "../../model/src/testing_seams.h"
+#include "segment_axis.h"
 
 #include <cmath>
 #include <cstring>
@@ -17,29 +18,9 @@ namespace {
 QZREAL R(long double v) { return QZRealFromLongDouble(v); }
 long double L(const QZREAL& r) { return QZRealToLongDouble(r); }
 
-// An axis record whose segments span data lo..hi on device d0..d1, with
-// an optional break between breakLo and breakHi.
+// An axis record whose segments span data lo..hi on device d0..d1.
 GPAxisRecord Axis(WORD type, long double lo, long double hi, short d0, short d1) {
-  GPAxisRecord a;
-  std::memset(static_cast<void*>(&a), 0, sizeof a);
-  a.scaleType = type;
-  QZREAL t;
-  auto forward = [&](long double v) {
-    QZREAL in = R(v);
-    GPScaleForward(&a, &in, &t);
-    return L(t);
-  };
-  GPAxisSegment& s = a.work.segments[0];
-  s.dataMinimum = lo;
-  s.dataMaximum = hi;
-  s.transformedMinimum = forward(lo);
-  s.transformedMaximum = forward(hi);
-  s.transformedSpan = s.transformedMaximum - s.transformedMinimum;
-  s.deviceStart = d0;
-  s.deviceEnd = d1;
-  s.deviceLength = d1 - d0;
-  a.work.segments[1] = s;
-  return a;
+  return SegmentAxis(type, lo, hi, d0, d1);
 }
 
 void Break(GPAxisRecord& a, long double from, long double to, short gapStart, short gapEnd) {

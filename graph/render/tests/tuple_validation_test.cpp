@@ -1,0 +1,286 @@
+// Tuple validation on real pages, plots, axes and tuples over a TABRIN
+// worksheet: the region recompute, ranges with and without axes, the
+// tuple's own fit in its Functions, statistic regions and failures.
+#include <gp_regression.h>
+#include <gp_render.h>
+#include <qz_real.h>
+#include <tabrin.h>
+
+#include "../../model/tests/graph_fixture.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+long double L(const QZREAL& r) { return QZRealToLongDouble(r); }
+long double S(const char* text) { return std::strtold(text, nullptr); }
+
+void ExpectNear(long double got, long double want, long double rel, const char* what) {
+  long double tol = want == 0 ? rel : std::fabs(want) * rel;
+  EXPECT_LE(std::fabs(got - want), tol) << what << ": got " << double(got) << ", want " << double(want);
+}
+
+class TupleValidation : public GraphTest {
+ protected:
+  void SetUp() override {
+    GraphTest::SetUp();
+    started_ = INITDATAWS(HINSTANCE());
+    hdw_ = DWOPENWORKSHEET(nullptr, 0, DWOPENFLAGS(DWF_EXCLUSIVE | DWF_MUSTBENEW, 0));
+    ASSERT_TRUE(hdw_);
+    graph_ = NewGraph();
+    plot_ = NewPlot();
+    ASSERT_EQ(Set(graph_, 0x202, GPWord(plot_)), 0);
+    for (WORD d = 1; d <= 2; ++d) {
+      HGLOBAL axis = NewAxis();
+      Set(graph_, 0x20E, GPWord(axis));
+      Set(plot_, 0x308, d);
+      Set(plot_, 0x309, GPWord(axis));
+      axes_[d - 1] = axis;
+    }
+    tuple_ = GPHandle(WORD(Get(plot_, 0x341)));
+    ASSERT_TRUE(tuple_);
+    Set(tuple_, 0x3A7, hdw_);
+  }
+  void TearDown() override {
+    if (hdw_) DWCLOSEWORKSHEET(hdw_, 0);
+    if (started_) SHUTDOWNDATAWS(HINSTANCE());
+    GraphTest::TearDown();
+  }
+  void Column(WORD column, const std::vector<long double>& values) {
+    DWSETCOLUMNSIZEABSOLUTE(hdw_, column, 0);
+    for (size_t i = 0; i < values.size(); ++i) {
+      DWCell c;
+      QZREAL v = QZRealFromLongDouble(values[i]);
+      DWBUILDNUMERIC(&c, &v);
+      DWPUTN(hdw_, &c, column, WORD(i), 1);
+    }
+  }
+  // Edits the tuple's record, then marks it and validates it.
+  WORD Validate(const std::function<void(GPTupleRecord&)>& edit = nullptr) {
+    GPObjectLock rec(tuple_);
+    auto* t = rec.as<GPTupleRecord>();
+    if (edit) edit(*t);
+    rec->wFlags |= GPF_NEEDSVALIDATION;
+    return GPValidateTuple(rec.get());
+  }
+  GPTupleRecord Tuple() {
+    GPTupleRecord out;
+    GPObjectLock rec(tuple_);
+    std::memcpy(static_cast<void*>(&out), rec.get(), sizeof out);
+    return out;
+  }
+  // Coordinate c of set 0 reads column `column` from row 0 to its end.
+  static void Bind(GPTupleRecord& t, int c, short column) {
+    GPNumberRegion& r = t.sets[0].regions[c];
+    r.kind = 8;
+    r.firstColumn = r.lastColumn = column;
+    r.firstRow = 0;
+    r.lastRow = 0xFFFF;
+    r.columnStep = r.rowStep = 1;
+  }
+  // A pair of coordinates over columns 0 and 1.
+  static void Pair(GPTupleRecord& t) {
+    t.tupleType = 2;
+    for (GPRegionSet& s : t.sets) s.setType = 2;
+    Bind(t, 0, 0);
+    Bind(t, 1, 1);
+  }
+  std::vector<long double> Coefficients(int slot, int n) {
+    std::vector<QZREAL> c(22);
+    Get(GPHandle(Tuple().functions[slot]), 0xA08, c.data());
+    std::vector<long double> out;
+    for (int i = 0; i < n; ++i) out.push_back(L(c[i]));
+    return out;
+  }
+  long double FunctionReal(int slot, WORD id) {
+    QZREAL r;
+    Get(GPHandle(Tuple().functions[slot]), id, &r);
+    return L(r);
+  }
+  HDW hdw_ = 0;
+  bool started_ = false;
+  HGLOBAL graph_{}, plot_{}, tuple_{};
+  HGLOBAL axes_[2] = {};
+};
+
+TEST_F(TupleValidation, RegionsAreRecomputedFromTheWorksheet) {
+  Column(0, {5, 3, 9, 1, 7, 2, 8});
+  Column(1, {1, 2, 3, 4, 5});
+  Column(2, {4, 4, 4, 4, 4, 4});
+  struct Case {
+    const char* what;
+    std::function<void(GPNumberRegion&)> edit;
+    WORD columns, rows;
+    DWORD values;
+    long double minimum, maximum;
+  };
+  const Case cases[] = {
+      {"open rows", [](GPNumberRegion&) {}, 1, 7, 7, 1, 9},
+      {"open flag", [](GPNumberRegion& r) { r.lastRow = 3; r.regionFlags = 1; }, 1, 7, 7, 1, 9},
+      {"rows 1..4", [](GPNumberRegion& r) { r.firstRow = 4; r.lastRow = 1; }, 1, 4, 4, 1, 9},
+      {"row step 2", [](GPNumberRegion& r) { r.rowStep = 2; }, 1, 4, 4, 5, 9},
+      {"row step 0", [](GPNumberRegion& r) { r.rowStep = 0; }, 1, 32767, 32767, 5, 5},
+      {"three columns", [](GPNumberRegion& r) { r.lastColumn = 2; }, 3, 5, 15, 1, 9},
+      {"reversed columns", [](GPNumberRegion& r) { r.firstColumn = 2; r.lastColumn = 0; }, 3, 5, 15, 1, 9},
+      {"open columns", [](GPNumberRegion& r) { r.lastColumn = 1; r.regionFlags = 2; }, 3, 5, 15, 1, 9},
+      {"column step 0", [](GPNumberRegion& r) { r.lastColumn = 2; r.columnStep = 0; }, 1, 7, 7, 1, 9},
+      {"element", [](GPNumberRegion& r) { r.kind = 10; r.fixedIndex = 2; }, 1, 7, 1, 9, 9},
+      {"row numbers", [](GPNumberRegion& r) { r.firstColumn = -1; r.lastColumn = 0; }, 0, 0, 0, HUGE_VALL, -HUGE_VALL},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Validate([&](GPTupleRecord& t) {
+                t.tupleType = 6;
+                for (GPRegionSet& s : t.sets) s.setType = 6;
+                Bind(t, 0, 0);
+                c.edit(t.sets[0].regions[0]);
+                t.regressionFlags = 0;
+              }),
+              0)
+        << c.what;
+    const GPNumberRegion r = Tuple().sets[0].regions[0];
+    EXPECT_EQ(r.columnCount, c.columns) << c.what;
+    EXPECT_EQ(r.rowCount, c.rows) << c.what;
+    EXPECT_EQ(r.valueCount, c.values) << c.what;
+    EXPECT_EQ(L(r.statistics[0]), c.minimum) << c.what;
+    EXPECT_EQ(L(r.statistics[1]), c.maximum) << c.what;
+    if (std::string(c.what) == "open columns") {
+      EXPECT_EQ(r.lastColumn, 2);
+      EXPECT_EQ(r.regionFlags & 2, 0u);
+    }
+  }
+  // A pair's point count is its shorter coordinate's, and both take it.
+  ASSERT_EQ(Validate([&](GPTupleRecord& t) {
+              Pair(t);
+            }),
+            0);
+  const GPTupleRecord t = Tuple();
+  EXPECT_EQ(t.sets[0].pointCount, 5u);
+  EXPECT_EQ(t.sets[0].regions[0].valueCount, 5u);
+  EXPECT_EQ(Get(tuple_, 0x910), 5);
+  // A clean second validation does nothing.
+  GPObjectLock rec(tuple_);
+  EXPECT_EQ(GPValidateTuple(rec.get()), 1);
+}
+
+// Y4's second quartet set at order 2: x is the second coordinate without
+// 0x4000, and the fit reaches the tuple's Functions.
+TEST_F(TupleValidation, TheTuplesFitReachesItsFunctions) {
+  const long double x[] = {10, 8, 13, 9, 11, 14, 6, 4, 12, 7, 5};
+  const char* y[] = {"9.14", "8.14", "8.74", "8.77", "9.26", "8.10",
+                     "6.13", "3.10", "9.13", "7.26", "4.74"};
+  std::vector<long double> xs(x, x + 11), ys;
+  for (const char* v : y) ys.push_back(static_cast<long double>(std::strtod(v, nullptr)));
+  Column(0, ys);
+  Column(1, xs);
+  ASSERT_EQ(Validate([&](GPTupleRecord& t) {
+              Pair(t);
+              t.regressionOrder = 2;
+              t.regressionFlags = 0x10 | 0x20 | 0x40;
+            }),
+            0);
+  const std::vector<long double> want = {S("-5.9957342657342657343"), S("2.7808391608391608392"),
+                                         S("-0.12671328671328671329")};
+  const std::vector<long double> got = Coefficients(0, 3);
+  for (int i = 0; i < 3; ++i) ExpectNear(got[i], want[i], 1e-13L, "coefficient");
+  ExpectNear(FunctionReal(0, 0xA05), S("0.99999945785772207808"), 1e-13L, "R squared");
+  ExpectNear(Coefficients(3, 1)[0], S("7.7025641025641025641"), 1e-11L, "prediction constant");
+  ExpectNear(Coefficients(1, 1)[0], S("6.7025641025641025641"), 1e-11L, "variance constant");
+  ExpectNear(FunctionReal(1, 0xA06), S("0.0039548831904361760203"), 1e-9L, "band factor");
+  ExpectNear(FunctionReal(2, 0xA06), -S("0.0039548831904361760203"), 1e-9L, "lower band");
+  ExpectNear(FunctionReal(0, 0xA09), 4, 0, "x from");
+  ExpectNear(FunctionReal(0, 0xA0A), 14, 0, "x to");
+  const GPTupleRecord t = Tuple();
+  EXPECT_EQ(t.work.shown[0] && t.work.shown[1] && t.work.shown[2], true);
+  // The stored accumulator holds the x of the second coordinate.
+  RegrAccumulator acc;
+  std::memcpy(&acc, t.regressionBlock, sizeof acc);
+  const DWORD count = acc.count;
+  EXPECT_EQ(count, 11u);
+  EXPECT_EQ(L(acc.minX), 4);
+  EXPECT_EQ(L(t.sets[0].regions[1].statistics[0]), 4) << "x range on coordinate 1";
+  EXPECT_EQ(L(t.sets[0].regions[0].statistics[1]), L(QZRealFromLongDouble(ys[1 + 3]))) << "y max 9.26";
+
+  // The notice looks at the points this validation counted: a new plot's
+  // first fit of 11 points at order 2 sets none; order 10 over 7 points does.
+  EXPECT_EQ(Get(plot_, 0x3AE) & 0x40, 0);
+  Column(0, std::vector<long double>(ys.begin(), ys.begin() + 7));
+  ASSERT_EQ(Validate([](GPTupleRecord& t) { t.regressionOrder = 10; }), 0);
+  EXPECT_EQ(Get(plot_, 0x3AE) & 0x40, 0x40);
+  Column(0, ys);
+  ASSERT_EQ(Validate([](GPTupleRecord& t) { t.regressionOrder = 2; }), 0);
+
+  // All x equal: a singular system hands missing coefficients and clears
+  // the shown flags.
+  Column(1, std::vector<long double>(11, 3));
+  ASSERT_EQ(Validate(), 0);
+  EXPECT_TRUE(QZIsRealMissing(QZRealFromLongDouble(Coefficients(0, 1)[0])) ||
+              std::isnan(Coefficients(0, 1)[0]));
+  const GPTupleRecord s = Tuple();
+  EXPECT_EQ(s.work.shown[0] + s.work.shown[1] + s.work.shown[2], 0);
+}
+
+// Common Log axes: (10^i, 10^(2i+1)) fit as y' = 1 + 2x' in axis space, the
+// ranges transformed back.
+TEST_F(TupleValidation, AxisSpaceFitsAndRangesReturnToData) {
+  for (HGLOBAL a : axes_) Set(a, 0x401, 2);
+  std::vector<long double> u, v;
+  for (int i = 0; i < 5; ++i) {
+    u.push_back(std::pow(10.0L, i));
+    v.push_back(std::pow(10.0L, 2 * i + 1));
+  }
+  Column(0, u);
+  Column(1, v);
+  ASSERT_EQ(Validate([&](GPTupleRecord& t) {
+              Pair(t);
+              t.regressionOrder = 1;
+              t.regressionFlags = 0x10 | 0x4000 | 0x10000;
+            }),
+            0);
+  const std::vector<long double> c = Coefficients(0, 2);
+  ExpectNear(c[0], 1, 1e-15L, "b0");
+  ExpectNear(c[1], 2, 1e-15L, "b1");
+  const GPTupleRecord t = Tuple();
+  ExpectNear(L(t.sets[0].regions[0].statistics[0]), 1, 1e-15L, "x minimum");
+  ExpectNear(L(t.sets[0].regions[0].statistics[1]), 1e4L, 1e-15L, "x maximum");
+  ExpectNear(L(t.sets[0].regions[1].statistics[0]), 10, 1e-15L, "y minimum");
+  ExpectNear(L(t.sets[0].regions[1].statistics[1]), 1e9L, 1e-15L, "y maximum");
+}
+
+TEST_F(TupleValidation, StatisticRegionsGetTheirValues) {
+  ASSERT_TRUE(GPOpenWorksheetSession(HINSTANCE()));
+  Column(0, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+  Column(1, {10, 9, 8, 7, 6, 5, 4, 3, 2, 1});
+  auto setup = [&](WORD code) {
+    return [&, code](GPTupleRecord& t) {
+      Pair(t);
+      t.sets[0].regions[1].kind = 7;
+      t.sets[0].regions[1].regionValue917 = code;
+      t.regressionFlags = 0;
+    };
+  };
+  ASSERT_EQ(Validate(setup(101)), 0);
+  GPTupleRecord t = Tuple();
+  EXPECT_EQ(L(t.sets[0].regions[1].constant), 5.5L) << "the mean over every stored point";
+  EXPECT_EQ(Get(tuple_, 0x910), 1) << "one point to draw";
+
+  ASSERT_EQ(Validate(setup(1000)), 0);
+  t = Tuple();
+  ASSERT_EQ(t.sets[0].regions[1].constantIsList, 1);
+  HGLOBAL box = GPHandle(t.sets[0].regions[1].valueList);
+  auto* p = static_cast<const BYTE*>(GlobalLock(box));
+  EXPECT_EQ(p[0] | p[1] << 8, 10) << "8 values and the outliers 1 and 10";
+  GlobalUnlock(box);
+  GPCloseWorksheetSession(HINSTANCE());
+}
+
+TEST_F(TupleValidation, ATupleWithoutAPlotOrAxesIsReported) {
+  GPObjectLock(plot_).as<GPPlotRecord>()->axes[1] = 0;
+  EXPECT_EQ(Validate(), 0);
+  EXPECT_EQ(Tuple().header.wFlags & GPF_NEEDSVALIDATION, 0) << "left validated";
+}
+
+}  // namespace
