@@ -327,12 +327,16 @@ WORD GPValidateTuple(LPGPOBJECT rec) {
   Locked plotLock(rec->hOwner);
   auto* plot = reinterpret_cast<LPGPPLOT>(plotLock.get());
   if (!plot || plot->header.type != GPOT_PLOT) return Report(rec, GPERR_NOMEMORY);
+  // A plot that has no axes at all (a pie's) works in data space only; an
+  // axis that is named but cannot be had is still reported.
+  const bool axisless = !plot->axes[0] && !plot->axes[1];
   Locked first(plot->axes[0]), second(plot->axes[1]);
-  if (!first.get() || !second.get() || first.get()->type != GPOT_AXIS ||
-      second.get()->type != GPOT_AXIS)
+  if (!axisless && (!first.get() || !second.get() || first.get()->type != GPOT_AXIS ||
+                    second.get()->type != GPOT_AXIS))
     return Report(rec, GPERR_NOMEMORY);
-  const Axes axes = {reinterpret_cast<const GPAxisRecord FAR*>(first.get()),
-                     reinterpret_cast<const GPAxisRecord FAR*>(second.get())};
+  const Axes axes = axisless ? Axes{}
+                             : Axes{reinterpret_cast<const GPAxisRecord FAR*>(first.get()),
+                                    reinterpret_cast<const GPAxisRecord FAR*>(second.get())};
 
   for (GPRegionSet& set : t->sets) RecomputeSet(set);
 
@@ -345,8 +349,8 @@ WORD GPValidateTuple(LPGPOBJECT rec) {
   if (t->tupleType == 2) {
     const DWORD settings = t->regressionFlags;
     RegrAccumulator a, b;
-    const bool withoutAxes = statistic >= 0 || !(settings & kAxisSpace);
-    const bool withAxes = dimensionAxisSpace || (settings & kAxisSpace);
+    const bool withoutAxes = axisless || statistic >= 0 || !(settings & kAxisSpace);
+    const bool withAxes = !axisless && (dimensionAxisSpace || (settings & kAxisSpace));
     if (withoutAxes) {
       Accumulate(t, Axes{}, a);
       StoreRanges(t, a, Axes{});

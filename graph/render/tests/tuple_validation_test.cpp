@@ -283,4 +283,25 @@ TEST_F(TupleValidation, ATupleWithoutAPlotOrAxesIsReported) {
   EXPECT_EQ(Tuple().header.wFlags & GPF_NEEDSVALIDATION, 0) << "left validated";
 }
 
+TEST_F(TupleValidation, APlotWithoutAnyAxisValidatesInDataSpace) {
+  // A pie's plot has no axes: its tuples are measured in data space, with no box.
+  for (WORD& a : GPObjectLock(plot_).as<GPPlotRecord>()->axes) a = 0;
+  Column(0, {1, 2, 3, 4});
+  Column(1, {3, 5, 7, 9});
+  const size_t boxesBefore = boxes().size();
+  ASSERT_EQ(Validate([&](GPTupleRecord& t) {
+              Pair(t);
+              t.regressionOrder = 1;
+              t.regressionFlags = 0x10 | 0x4000 | 0x10000;  // asks for axis space
+            }),
+            0);
+  EXPECT_EQ(boxes().size(), boxesBefore);
+  const std::vector<long double> c = Coefficients(0, 2);
+  ExpectNear(c[0], 1, 1e-15L, "b0");
+  ExpectNear(c[1], 2, 1e-15L, "b1");
+  const GPTupleRecord t = Tuple();
+  ExpectNear(L(t.sets[0].regions[0].statistics[0]), 1, 1e-15L, "x minimum");
+  ExpectNear(L(t.sets[0].regions[1].statistics[1]), 9, 1e-15L, "y maximum");
+}
+
 }  // namespace
