@@ -303,10 +303,14 @@ TEST_F(DataPlotTest, ClosingTheFrameClosesThePlot) {
 // either open and checked, or closed, unchecked and without a use of the
 // library, and the failure was shown.
 TEST_F(DataPlotTest, AFailedOpenLeavesNoPlotNoCheckAndNoUseOfTheLibrary) {
-  std::vector<unsigned> inconsistent;
+  std::vector<unsigned> inconsistent, imageLost;
   bool opened = false;
   AnswerBoxes(200);
   ASSERT_EQ(Run("", [&] {
+              HWND image{};
+              ASSERT_TRUE(CreateImageWindowFromDib(NewGreyDib(16, 16, [](int, int) { return 9; }),
+                                                   0, 1.0, nullptr, "C:\\CELLS.TIF", &image));
+              Pump();
               bool failed = true;
               for (unsigned n = 1; n <= 400 && failed; ++n) {
                 {
@@ -317,6 +321,10 @@ TEST_F(DataPlotTest, AFailedOpenLeavesNoPlotNoCheckAndNoUseOfTheLibrary) {
                 }
                 Pump();
                 if ((hWndPlot != HWND()) != Checked7006()) inconsistent.push_back(n);
+                // A plot that did not open leaves the image window in front.
+                if (!hWndPlot && IsWindow(image) &&
+                    HWND(WORD(SendMessage(hWndMDIClient, WM_MDIGETACTIVE, 0, 0))) != image)
+                  imageLost.push_back(n);
                 if (hWndPlot) {
                   opened = true;
                   ShowDataPlot(FALSE);
@@ -326,6 +334,7 @@ TEST_F(DataPlotTest, AFailedOpenLeavesNoPlotNoCheckAndNoUseOfTheLibrary) {
             0);
   EXPECT_TRUE(opened) << "the open succeeds once nothing it needs fails";
   EXPECT_TRUE(inconsistent.empty()) << "first at allocation " << inconsistent[0];
+  EXPECT_TRUE(imageLost.empty()) << "first at allocation " << imageLost[0];
   EXPECT_FALSE(SHUTDOWNPAGE(hInst)) << "no failed open kept its use of the library";
   bool noResources = false, noWindow = false;
   for (const ShownBox& b : boxes) {
