@@ -16,21 +16,29 @@ void Box(HWND owner, UINT id, LPCSTR argument = "") {
   QZMessageBox(owner, caption, 255, MB_OK | MB_ICONEXCLAMATION, HELP_NULL, "%s", text);
 }
 
+// What both exports check before they write: their arguments, then the
+// busy flag; the profile is made current.
+bool Ready(bool argumentsOk, HWND owner, const DWBusyHold& busy, LPCSTR profile) {
+  if (!argumentsOk) {
+    QZReportBadParameters("_ExportData");
+    return false;
+  }
+  if (!busy) {
+    Box(owner, 10006);
+    return false;
+  }
+  if (profile && *profile) QZSetProfileFile(profile);
+  return true;
+}
+
 }  // namespace
 
 extern "C" WORD WINAPI _EXPORTDATA(HINSTANCE hHost, HWND hwndOwner, HWND hwndWorksheet, HDW hdw,
                                    WORD, WORD, WORD, WORD, LPCSTR lpszFile, LPCSTR,
                                    LPCSTR lpszProfile, DWORD dwFlags, DWORD) {
-  if (!hHost || !hwndOwner || !hdw || !lpszFile || !*lpszFile) {
-    QZReportBadParameters("_ExportData");
-    return DWF_REFUSED;
-  }
   DWBusyHold busy;
-  if (!busy) {
-    Box(hwndOwner, 10006);
+  if (!Ready(hHost && hwndOwner && hdw && lpszFile && *lpszFile, hwndOwner, busy, lpszProfile))
     return DWF_REFUSED;
-  }
-  if (lpszProfile && *lpszProfile) QZSetProfileFile(lpszProfile);
   const DWORD progress = (dwFlags & DWF_NOINTERACTION) ? 0 : KWBF_PROGRESS;
   WORD e = KWBWRITEDWTOFILE(hHost, hwndOwner, hwndWorksheet, lpszFile, nullptr, 0, 0, progress);
   if (e == 0) return DWF_OK;
@@ -40,19 +48,22 @@ extern "C" WORD WINAPI _EXPORTDATA(HINSTANCE hHost, HWND hwndOwner, HWND hwndWor
   return DWF_REFUSED;
 }
 
+// A failed page save answers the write's code, so that no caller takes
+// the page for saved; 0 only on success.
 extern "C" WORD WINAPI _EXPORTPAGE(HINSTANCE hHost, HWND hwndOwner, HWND hwndPage, LPCSTR lpszFile,
-                                   LPCSTR, LPCSTR, DWORD, DWORD) {
-  if (!hHost || !hwndOwner || !hwndPage || !lpszFile || !*lpszFile) {
-    QZReportBadParameters("_ExportData");
+                                   LPCSTR, LPCSTR lpszProfile, DWORD dwFlags, DWORD) {
+  DWBusyHold busy;
+  if (!Ready(hHost && hwndOwner && hwndPage && lpszFile && *lpszFile, hwndOwner, busy, lpszProfile))
     return DWF_REFUSED;
-  }
-  return DWF_REFUSED;
+  const DWORD progress = (dwFlags & DWF_NOINTERACTION) ? 0 : KWBF_PROGRESS;
+  return KWBWRITEGPTOFILE(hHost, hwndOwner, hwndPage, lpszFile, nullptr, 0, 0, progress);
 }
 
 extern "C" WORD WINAPI KWBINITEXPORTDLL(HINSTANCE) { return 0; }
 
 extern "C" int LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
   g_instance = hInstance;
+  kwb::SetExportCopy();
   return 1;
 }
 

@@ -52,6 +52,15 @@ class InbralTest : public dataio::testing::PluginTest {
 
   // A KWB file of rows × columns numbers (100 × column + row) written by
   // OUTBRAL's library from the source window.
+  // Answers the next count message boxes with OK, their texts into *texts.
+  void AnswerBoxes(int count, std::vector<std::string>* texts) {
+    for (int i = 0; i < count; ++i)
+      h.whenIdle([] { return Caption(activeDialog()) == "MSGBOX"; },
+                 [this, texts] {
+                   texts->push_back(h.messageBoxText());
+                   h.answerMessageBox(IDOK);
+                 });
+  }
   void MakeFile(const char* dos, WORD rows, WORD columns) {
     HDW s = Sheet(source_);
     DWCLEARWORKSHEET(s);
@@ -137,12 +146,7 @@ TEST_F(InbralTest, FilesItCannotReadAreReportedInWords) {
 TEST_F(InbralTest, BadArgumentsAndABusyPluginAreRefused) {
   auto import = Entry<DWIMPORTDATAPROC>(inbral_, "_IMPORTDATA");
   std::vector<std::string> bad;
-  for (int i = 0; i < 3; ++i)
-    h.whenIdle([] { return Caption(activeDialog()) == "MSGBOX"; },
-               [&] {
-                 bad.push_back(h.messageBoxText());
-                 h.answerMessageBox(IDOK);
-               });
+  AnswerBoxes(3, &bad);
   EXPECT_EQ(import(HINSTANCE(WORD(0x99)), frame_, ws_, 0, 0, "", "C:\\P.INI", 0, 0), 1);
   EXPECT_EQ(import(HINSTANCE(WORD(0x99)), frame_, ws_, 0, 0, "C:\\A.KWB", "", 0, 0), 1);
   EXPECT_EQ(import(HINSTANCE(), frame_, ws_, 0, 0, "C:\\A.KWB", "C:\\P.INI", 0, 0), 1);
@@ -161,7 +165,7 @@ TEST_F(InbralTest, BadArgumentsAndABusyPluginAreRefused) {
   EXPECT_EQ(boxes_, std::vector<std::string>{"Import KWB DLL is busy. Please Wait and try again"});
 }
 
-TEST_F(InbralTest, ProbesTellWorksheetsFromPagesAndPageEntriesAreNotThereYet) {
+TEST_F(InbralTest, ProbesTellWorksheetsFromPagesAndAWindowThatIsNoPageWindowReadsNoPage) {
   MakeFile("C:\\DATA\\RUN1.KWB", 10, 2);
   // A file with a page object only.
   std::string page = w16::testing::ReadHostFile(cDrive() + "/DATA/RUN1.KWB").substr(0, 272);
@@ -177,10 +181,10 @@ TEST_F(InbralTest, ProbesTellWorksheetsFromPagesAndPageEntriesAreNotThereYet) {
   EXPECT_EQ(pageProbe("C:\\DATA\\PAGE.KWB"), 1);
   auto readPage = Entry<PAGEENTRY>(inbral_, "KWBREADGPFROMFILE");
   EXPECT_EQ(readPage(HINSTANCE(), frame_, frame_, "C:\\DATA\\PAGE.KWB", 0, nullptr, 0, 0, 0),
-            KWBERR_NOTCAPABLE);
+            KWBERR_BADHANDLE);
   auto importPage = Entry<DWIMPORTPAGEPROC>(inbral_, "_IMPORTPAGE");
   EXPECT_EQ(importPage(HINSTANCE(), frame_, frame_, ws_, 0, "C:\\DATA\\PAGE.KWB", "C:\\P.INI", 4, 0),
-            KWBERR_NOTCAPABLE);
+            KWBERR_BADHANDLE);
 }
 
 TEST_F(InbralTest, OpenAndSaveThroughTheWorksheetFileLibrary) {
@@ -266,3 +270,45 @@ TEST_F(InbralTest, AWriteThatFailsKeepsTheOldTargetAndLeavesNoTemporary) {
 }
 
 }  // namespace
+
+TEST_F(InbralTest, APageExportIsRefusedUnlessItsArgumentsNameAPageWindow) {
+  auto exportPage = Entry<DWEXPORTPAGEPROC>(outbral_, "_EXPORTPAGE");
+  const HINSTANCE host = HINSTANCE(WORD(0x99));
+  std::vector<std::string> bad;
+  AnswerBoxes(4, &bad);
+  EXPECT_EQ(exportPage(HINSTANCE(), frame_, frame_, "C:\\DATA\\P.KWB", "KWB", "C:\\P.INI", 1, 0), 1);
+  EXPECT_EQ(exportPage(host, HWND(), frame_, "C:\\DATA\\P.KWB", "KWB", "C:\\P.INI", 1, 0), 1);
+  EXPECT_EQ(exportPage(host, frame_, HWND(), "C:\\DATA\\P.KWB", "KWB", "C:\\P.INI", 1, 0), 1);
+  EXPECT_EQ(exportPage(host, frame_, frame_, "", "KWB", "C:\\P.INI", 1, 0), 1);
+  EXPECT_EQ(bad, std::vector<std::string>(4, "BAD PARAMETER(S) PASSED TO _ExportData"));
+  // A window that is not a page window: the write's own code, never 0.
+  EXPECT_EQ(exportPage(host, frame_, frame_, "C:\\DATA\\P.KWB", "KWB", "C:\\P.INI", 1, 0),
+            KWBERR_BADHANDLE);
+  EXPECT_FALSE(fs::exists(cDrive() + "/DATA/P.KWB"));
+}
+
+TEST_F(InbralTest, TheExportCopyReleasesAPageWindowThatIsNotThere) {
+  // Its reads send the release to the window they are given, 0 here,
+  // which answers nothing: the worksheet read is as INBRAL's.
+  MakeFile("C:\\DATA\\RUN1.KWB", 10, 2);
+  auto readDW = Entry<READDW>(outbral_, "KWBREADDWFROMFILE");
+  EXPECT_EQ(readDW(HINSTANCE(), frame_, source_, "C:\\DATA\\RUN1.KWB", nullptr, 0, 0, 0), 0);
+  EXPECT_EQ(DWGETCOLUMNSIZE(Sheet(source_), 1), 10);
+}
+
+TEST_F(InbralTest, APageImportChecksItsArgumentsAndLeavesThePluginFree) {
+  MakeFile("C:\\DATA\\RUN1.KWB", 10, 2);
+  auto importPage = Entry<DWIMPORTPAGEPROC>(inbral_, "_IMPORTPAGE");
+  std::vector<std::string> bad;
+  AnswerBoxes(3, &bad);
+  EXPECT_EQ(importPage(HINSTANCE(), HWND(), frame_, ws_, 0, "C:\\DATA\\RUN1.KWB", "C:\\P.INI", 4, 0), 1);
+  EXPECT_EQ(importPage(HINSTANCE(), frame_, HWND(), ws_, 0, "C:\\DATA\\RUN1.KWB", "C:\\P.INI", 4, 0), 1);
+  EXPECT_EQ(importPage(HINSTANCE(), frame_, frame_, ws_, 0, nullptr, "C:\\P.INI", 4, 0), 1);
+  h.runUntilIdle();
+  EXPECT_EQ(bad.size(), 3u);
+  // The busy flag is taken for the call and given back: the next call
+  // reaches the read again (33045: no page window here).
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(importPage(HINSTANCE(), frame_, frame_, ws_, 0, "C:\\DATA\\RUN1.KWB", "C:\\P.INI", 4, 0),
+              KWBERR_BADHANDLE);
+}

@@ -87,14 +87,20 @@ typedef struct tagKWBRequest {
   KWBRegion source;  // 0-based, inclusive
   KWBRegion target;  // first column and row: where the source lands
   HWND progressBox;
-  HWND pageWindow;     // unused until pages move through the library
-  HGLOBAL pageHandle;  // unused until then
+  HWND pageWindow;
+  HGLOBAL pageHandle;  // when no page window is given
   HGLOBAL currentObject;
 } KWBRequest, FAR* LPKWBREQUEST;
 
 // The caller's memory descriptor: eight words, the block's handle in word 5.
 typedef WORD KWBMEMDESC[8];
 #define KWB_MEMDESC_HANDLE 5
+
+// The export plug-in's copy of the library holds and releases the page
+// window's updates as its own reads always have (see the reader).
+namespace kwb {
+void SetExportCopy();
+}  // namespace kwb
 
 extern "C" {
 
@@ -128,8 +134,11 @@ WORD WINAPI KWBINITDWSYSTEM(void);
 BOOL WINAPI KWBISDWSYSTEMINITED(void);
 WORD WINAPI KWBSHUTDOWNDWSYSTEM(void);
 WORD CALLBACK KWBPROCREGIONSOUT(HDW hdw, LPVOID lpRegion, WORD wStream, WORD wUnused);
-WORD CALLBACK KWBPROCATTR(LPVOID lpArg1, LPVOID lpArg2, DWORD dwArg3);
-WORD CALLBACK KWBPROCOBJ(LPVOID lpArg1, LPVOID lpArg2, DWORD dwArg3);
+// The page writer's callbacks: the attribute walk's (the user value is the
+// object record being written) and the child list's, also called for the
+// single child of a kind-13 attribute.
+WORD CALLBACK KWBPROCATTR(HGLOBAL hObject, WORD wAttr, WORD wKind, DWORD dwFlags, LONG_PTR lUser);
+LONG_PTR CALLBACK KWBPROCOBJ(HGLOBAL hChild, WORD, WORD, LONG_PTR lOwnerUser);
 
 }  // extern "C"
 

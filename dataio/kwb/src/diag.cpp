@@ -50,12 +50,14 @@ void UnknownTagBox(Stream* s, LPCSTR text) {
   QZMessageBox(s->owner, "KWB Testing", 255, MB_OK, HELP_NULL, "%s", text);
 }
 
-bool Progress(Stream* s, DWORD done, DWORD total) {
+bool Progress(Stream* s, DWORD done, DWORD total, LPCSTR text) {
   if (!s->request || !s->request->progressBox) return false;
   WORD error = 0;
-  // The box refuses a null text while it shows a text line: the KWB boxes
-  // keep theirs empty.
-  return DWUpdateProgress(s->request->progressBox, done, total, "", &error) != FALSE;
+  return DWUpdateProgress(s->request->progressBox, done, total, text, &error) != FALSE;
 }
+
+// The box refuses a null text while it shows a text line: the KWB boxes
+// keep theirs empty.
+bool Progress(Stream* s, DWORD done, DWORD total) { return Progress(s, done, total, ""); }
 
 }  // namespace kwb

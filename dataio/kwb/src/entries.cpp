@@ -1,12 +1,12 @@
 // The library's exports: the read and write forms the plug-ins and their
-// callers use, the file probe, the worksheet-side flag, and the page entries
-// that answer "not capable" until pages move through the library.
+// callers use, the file probe and the worksheet-side flag.
 #include <kwb.h>
 #include <tabrin.h>
 
 #include <string>
 
 #include "kwb_internal.h"
+#include "page_window.h"
 
 namespace kwb {
 WORD ReadFile(LPKWBREQUEST r, HWND owner, HWND worksheet, LPCSTR file, WORD FAR* memory);
@@ -35,21 +35,27 @@ WORD WINAPI KWBREADDWFROMFILE(HINSTANCE hHost, HWND hwndOwner, HWND hwndWorkshee
   return KWBREADFROMFILE(hHost, hwndOwner, hwndWorksheet, HWND(), lpszFile, lpMemory, dwUser, &r);
 }
 
-WORD WINAPI KWBREADGPFROMFILE(HINSTANCE, HWND hwndOwner, HWND hwndPage, LPCSTR lpszFile, WORD,
-                              WORD FAR*, DWORD, WORD, DWORD) {
-  if (!hwndOwner || !hwndPage || !lpszFile) return BadParameters("KWBReadGPFromFile");
-  return KWBERR_NOTCAPABLE;
+WORD WINAPI KWBREADGPFROMFILE(HINSTANCE hHost, HWND hwndOwner, HWND hwndPage, LPCSTR lpszFile,
+                              WORD, WORD FAR* lpMemory, DWORD dwUser, WORD wFlags,
+                              DWORD dwExtraFlags) {
+  if (!hwndPage) return KWBERR_BADHANDLE;
+  KWBRequest r{};
+  r.flags = dwExtraFlags | KWBF_READPAGE | DWORD(wFlags) << 16;
+  return KWBREADFROMFILE(hHost, hwndOwner, HWND(), hwndPage, lpszFile, lpMemory, dwUser, &r);
 }
 
-WORD WINAPI KWBREADGPFROMFILEEX(HINSTANCE, HWND hwndOwner, HGLOBAL hPage, LPCSTR lpszFile, WORD,
-                                WORD FAR*, DWORD, WORD, WORD) {
-  if (!hwndOwner || !hPage || !lpszFile) return BadParameters("KWBReadGPFromFileEx");
-  return KWBERR_NOTCAPABLE;
+WORD WINAPI KWBREADGPFROMFILEEX(HINSTANCE hHost, HWND hwndOwner, HGLOBAL hPage, LPCSTR lpszFile,
+                                WORD, WORD FAR* lpMemory, DWORD dwUser, WORD, WORD) {
+  KWBRequest r{};
+  r.flags = KWBF_READPAGE;
+  r.pageHandle = hPage;
+  return KWBREADFROMFILE(hHost, hwndOwner, HWND(), HWND(), lpszFile, lpMemory, dwUser, &r);
 }
 
-WORD WINAPI KWBWRITETOFILEEX(HINSTANCE, HWND hwndOwner, HDW hdw, HGLOBAL, LPCSTR lpszFile,
+WORD WINAPI KWBWRITETOFILEEX(HINSTANCE, HWND hwndOwner, HDW hdw, HGLOBAL hPage, LPCSTR lpszFile,
                              WORD FAR* lpMemory, DWORD, LPKWBREQUEST lpRequest) {
   if (!lpRequest) return BadParameters("KWBWriteToFileEx");
+  if (hPage) lpRequest->pageHandle = hPage;
   return WriteFile(lpRequest, hwndOwner, hdw, lpszFile, lpMemory);
 }
 
@@ -57,14 +63,19 @@ WORD WINAPI KWBWRITETOFILE(HINSTANCE hHost, HWND hwndOwner, HWND hwndWorksheet, 
                            LPCSTR lpszFile, WORD FAR* lpMemory, DWORD dwUser,
                            LPKWBREQUEST lpRequest) {
   if (!lpRequest) return BadParameters("KWBWriteToFile");
-  if (lpRequest->flags & (KWBF_READPAGE | KWBF_WRITEPAGE)) return KWBERR_NOTCAPABLE;
   HDW hdw = 0;
   if (lpRequest->flags & KWBF_WRITEDW) {
     if (hwndWorksheet) hdw = HDW(SendMessage(hwndWorksheet, DWM_DATAWS, DWM_MATRIXHANDLE, 0));
     if (!hdw) return KWBERR_BADHANDLE;
   }
   lpRequest->pageWindow = hwndPage;
-  return KWBWRITETOFILEEX(hHost, hwndOwner, hdw, HGLOBAL(), lpszFile, lpMemory, dwUser, lpRequest);
+  if ((lpRequest->flags & KWBF_WRITEPAGE) && hwndPage) {
+    // No message goes to a window that is not a page window.
+    if (!ISHANDLEPAGEWINDOW(hwndPage)) return KWBERR_BADHANDLE;
+    lpRequest->pageHandle = HGLOBAL(SendMessage(hwndPage, GPM_PAGEHANDLE, 0, 0));
+  }
+  return KWBWRITETOFILEEX(hHost, hwndOwner, hdw, lpRequest->pageHandle, lpszFile, lpMemory, dwUser,
+                          lpRequest);
 }
 
 WORD WINAPI KWBWRITEDWTOFILE(HINSTANCE hHost, HWND hwndOwner, HWND hwndWorksheet,
@@ -76,16 +87,22 @@ WORD WINAPI KWBWRITEDWTOFILE(HINSTANCE hHost, HWND hwndOwner, HWND hwndWorksheet
   return KWBWRITETOFILE(hHost, hwndOwner, hwndWorksheet, HWND(), lpszFile, lpMemory, dwUser, &r);
 }
 
-WORD WINAPI KWBWRITEGPTOFILE(HINSTANCE, HWND hwndOwner, HWND hwndPage, LPCSTR lpszFile, WORD FAR*,
-                             DWORD, WORD, DWORD) {
-  if (!hwndOwner || !hwndPage || !lpszFile) return BadParameters("KWBWriteGPToFile");
-  return KWBERR_NOTCAPABLE;
+WORD WINAPI KWBWRITEGPTOFILE(HINSTANCE hHost, HWND hwndOwner, HWND hwndPage, LPCSTR lpszFile,
+                             WORD FAR* lpMemory, DWORD dwUser, WORD wFlags, DWORD dwExtraFlags) {
+  if (!hwndPage) return KWBERR_BADHANDLE;
+  KWBRequest r{};
+  r.flags = dwExtraFlags | KWBF_WRITEPAGE | DWORD(wFlags) << 16;
+  lstrcpy(r.objectName, "QZGraphicPage");
+  return KWBWRITETOFILE(hHost, hwndOwner, HWND(), hwndPage, lpszFile, lpMemory, dwUser, &r);
 }
 
-WORD WINAPI KWBWRITEGPTOFILEEX(HINSTANCE, HWND hwndOwner, HGLOBAL hPage, LPCSTR lpszFile,
-                               WORD FAR*, DWORD, WORD, DWORD) {
-  if (!hwndOwner || !hPage || !lpszFile) return BadParameters("KWBWriteGPToFileEx");
-  return KWBERR_NOTCAPABLE;
+WORD WINAPI KWBWRITEGPTOFILEEX(HINSTANCE hHost, HWND hwndOwner, HGLOBAL hPage, LPCSTR lpszFile,
+                               WORD FAR* lpMemory, DWORD dwUser, WORD wFlags, DWORD dwExtraFlags) {
+  KWBRequest r{};
+  r.flags = dwExtraFlags | KWBF_WRITEPAGE | DWORD(wFlags) << 16;
+  lstrcpy(r.objectName, "QZGraphicPage");
+  r.pageHandle = hPage;
+  return KWBWRITETOFILEEX(hHost, hwndOwner, 0, hPage, lpszFile, lpMemory, dwUser, &r);
 }
 
 BOOL WINAPI KWBISKWBFILE(LPCSTR lpszFile) {
@@ -109,16 +126,6 @@ WORD WINAPI KWBSHUTDOWNDWSYSTEM(void) {
   if (!g_systemInited) return KWBERR_NOTINITED;
   g_systemInited = false;
   return 0;
-}
-
-WORD CALLBACK KWBPROCATTR(LPVOID lpArg1, LPVOID lpArg2, DWORD) {
-  if (!lpArg1 || !lpArg2) return BadParameters("KWBProcAttr");
-  return KWBERR_NOTCAPABLE;
-}
-
-WORD CALLBACK KWBPROCOBJ(LPVOID lpArg1, LPVOID lpArg2, DWORD) {
-  if (!lpArg1 || !lpArg2) return BadParameters("KWBProcObj");
-  return KWBERR_NOTCAPABLE;
 }
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kwb_internal.h"
+#include "page_window.h"
 
 namespace kwb {
 namespace {
@@ -65,6 +66,42 @@ class ProgressHold {
   LPKWBREQUEST request_ = nullptr;
 };
 
+bool g_exportCopy;
+
+// The page read's hold of the page window's deferred update, released on
+// every path; the page comes from the window or the request. The export
+// plug-in's copy holds whatever window it is handed and releases it after
+// every read: a window of 0 answers nothing, and a release never takes a
+// page window's hold below 0.
+class PageHold {
+ public:
+  ~PageHold() {
+    if (window_ || always_) SendMessage(window_, GPM_HOLDUPDATE, 0, 1);
+  }
+  void start(LPKWBREQUEST r) {
+    if (!g_exportCopy) return;
+    always_ = true;
+    window_ = r->pageWindow;
+    if (r->flags & KWBF_READPAGE) SendMessage(window_, GPM_HOLDUPDATE, 1, 1);
+  }
+  WORD begin(LPKWBREQUEST r) {
+    if (r->pageWindow) {
+      if (!ISHANDLEPAGEWINDOW(r->pageWindow)) return KWBERR_BADHANDLE;
+      r->pageHandle = HGLOBAL(SendMessage(r->pageWindow, GPM_PAGEHANDLE, 0, 0));
+    }
+    if (GPGETOBJECTTYPE(r->pageHandle) != GPOT_PAGE) return KWBERR_BADHANDLE;
+    if (r->pageWindow && !always_) {
+      window_ = r->pageWindow;
+      SendMessage(window_, GPM_HOLDUPDATE, 1, 1);
+    }
+    return 0;
+  }
+
+ private:
+  HWND window_{};
+  bool always_ = false;
+};
+
 struct TopState {
   LPKWBREQUEST request;
 };
@@ -89,7 +126,13 @@ WORD ProcTopLevel(Stream* s, const Tag& tag, void* context) {
     }
     return 0;
   }
-  if (tag.id == kPageId && (r->flags & KWBF_PROBEPAGE)) return KWB_PROBEYES;
+  if (tag.id == kPageId) {
+    if (r->flags & KWBF_PROBEPAGE) return KWB_PROBEYES;
+    if ((r->flags & KWBF_READPAGE) && complete && !(tag.flags & kFlagImmediate)) {
+      WORD e = ReadPage(r, s);
+      return e == KWB_FOUND ? WORD(0) : e;
+    }
+  }
   return 0;
 }
 
@@ -107,6 +150,8 @@ void SplitName(LPCSTR text, std::string* path, char* object) {
 
 }  // namespace
 
+void SetExportCopy() { g_exportCopy = true; }
+
 std::string SiblingName(const std::string& target, const char* extension) {
   // The target's folder and last component: only that component's extension
   // is replaced, so a dot in a folder name never moves the file elsewhere.
@@ -123,7 +168,13 @@ WORD ReadFile(LPKWBREQUEST r, HWND owner, HWND worksheet, LPCSTR file, WORD FAR*
   if (!r) return BadParameters("KWBReadFromFile");
   std::string path;
   SplitName(file, &path, r->objectName);
-  if (r->flags & KWBF_READPAGE) return KWBERR_NOTCAPABLE;
+  // The page is checked before the file opens, and no message goes to a
+  // window that is not a page window.
+  PageHold hold;
+  hold.start(r);
+  if (r->flags & KWBF_READPAGE) {
+    if (WORD e = hold.begin(r)) return e;
+  }
   StreamHold stream;
   if (WORD e = stream.openFile(path.c_str(), memory, kModeRead)) return e;
   Stream* s = stream.get();
@@ -131,7 +182,7 @@ WORD ReadFile(LPKWBREQUEST r, HWND owner, HWND worksheet, LPCSTR file, WORD FAR*
   s->owner = owner;
   r->stream = s;
   ProgressHold progress;
-  if ((r->flags & (KWBF_READCELLS | KWBF_READWHOLE)) && (r->flags & KWBF_PROGRESS) &&
+  if ((r->flags & (KWBF_READCELLS | KWBF_READWHOLE | KWBF_READPAGE)) && (r->flags & KWBF_PROGRESS) &&
       !path.empty()) {
     if (WORD e = progress.begin(owner, "Reading ", path, 27, r)) return e;
   }
@@ -144,8 +195,11 @@ WORD ReadFile(LPKWBREQUEST r, HWND owner, HWND worksheet, LPCSTR file, WORD FAR*
   // A file (even an empty one) that never showed the magic tag is no KWB file.
   if ((e == 0 || e == KWBERR_EOF || e == KWBERR_BADDATA) && !(s->header & kHeaderMagic))
     e = KWBERR_READ;
+  // A page the file ended inside is no success: what was read stays.
+  const bool cut = s->pageCut && (e == 0 || e == KWBERR_EOF || e == KWBERR_BADDATA);
   r->stream = nullptr;
   WORD closed = stream.close();
+  if (cut) return KWBERR_EOF;
   if (e == KWB_FOUND || e == KWBERR_EOF) e = 0;
   return e ? e : closed;
 }
@@ -215,8 +269,10 @@ bool Exists(const std::string& path) {
 
 WORD WriteFile(LPKWBREQUEST r, HWND owner, HDW hdw, LPCSTR file, WORD FAR* memory) {
   if (!r) return BadParameters("KWBWriteToFileEx");
-  // Pages do not move through the library yet.
-  if (r->flags & (KWBF_READPAGE | KWBF_WRITEPAGE)) return KWBERR_NOTCAPABLE;
+  if (r->flags & KWBF_READPAGE) return KWBERR_BADPARAMS;
+  if ((r->flags & (KWBF_WRITEDW | KWBF_WRITEPAGE)) == KWBF_WRITEPAGE &&
+      GPGETOBJECTTYPE(r->pageHandle) != GPOT_PAGE)
+    return KWBERR_BADHANDLE;
   std::string target;
   SplitName(file, &target, r->objectName);
   if (hdw) r->hdw = hdw;
@@ -230,7 +286,12 @@ WORD WriteFile(LPKWBREQUEST r, HWND owner, HDW hdw, LPCSTR file, WORD FAR* memor
   Stream* s = stream.get();
   s->request = r;
   s->owner = owner;
-  WORD e = (r->flags & KWBF_WRITEDW) ? WriteWorksheet(r, s, stream.handle()) : WORD(0);
+  WORD e = 0;
+  if (r->flags & KWBF_WRITEDW) {
+    e = WriteWorksheet(r, s, stream.handle());
+  } else if (r->flags & KWBF_WRITEPAGE) {
+    e = WritePage(r, s);
+  }
   if (!e && !target.empty() && Exists(target)) e = CarryOver(s, target);
   WORD closed = stream.close();
   if (!e) e = closed;

@@ -5,6 +5,7 @@
 #define KWB_INTERNAL_H
 
 #include <kwb.h>
+#include <lorva.h>
 
 namespace kwb {
 
@@ -77,6 +78,9 @@ struct Stream {
   LPKWBREQUEST request;
   HWND owner;
   DWORD columnsDone, columnsTotal;
+  BYTE pageCut;      // reader: the page object runs past the end of the file
+  HGLOBAL writeBuffer;  // disk writes: bytes not yet written, ending at pos
+  DWORD writeLength;
 };
 
 constexpr BYTE kHeaderMagic = 1, kHeaderVersion1 = 2, kHeaderVersion2 = 4, kHeaderDirectory = 8;
@@ -131,6 +135,26 @@ WORD HeaderTag(Stream* s, const Tag& tag);
 // Worksheet objects.
 WORD WriteWorksheet(LPKWBREQUEST request, Stream* s, HLOCAL streamHandle);
 WORD ReadWorksheet(LPKWBREQUEST request, Stream* s);
+// An object's name tag against the name the request asks for: 0 to read
+// the object, 257 to pass it over.
+WORD MatchObjectName(Stream* s, LPKWBREQUEST r);
+
+// Page objects. The page is the request's page handle (the entry points
+// have checked it).
+WORD WritePage(LPKWBREQUEST request, Stream* s);
+WORD ReadPage(LPKWBREQUEST request, Stream* s);
+constexpr WORD kChildListId = 0x7100;
+constexpr WORD kChildId = 0x7101;
+constexpr WORD kHeaderId = 0x7010;
+
+// The object number table of the page being written or read: numbers from
+// 1, only their low 16 bits significant, 0 never recorded.
+void KWBInsertIDObject();
+WORD KWBAddIDObject(HGLOBAL handle, WORD type);
+bool KWBStoreIDInfo(WORD number, HGLOBAL handle, WORD type);
+HGLOBAL KWBIDToHandle(WORD number, WORD* type);
+void KWBDestroyIDObject();
+DWORD KWBIDObjectCount();
 
 // The "Warning : %s\n" routine.
 void Warn(LPCSTR text);
@@ -141,6 +165,7 @@ void UnknownTagBox(Stream* s, LPCSTR text);
 
 // Progress: a box when the request has one; true when the user cancelled.
 bool Progress(Stream* s, DWORD done, DWORD total);
+bool Progress(Stream* s, DWORD done, DWORD total, LPCSTR text);
 
 }  // namespace kwb
 

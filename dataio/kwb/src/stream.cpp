@@ -30,6 +30,19 @@ WORD CreateHeader(Stream* s) {
   return PutTag(s, kDirectoryId, 127, kFlagMarked, s->directory, kDirectorySize);
 }
 
+// Writes what the write buffer holds: the file's own position is still
+// where those bytes begin.
+WORD FlushWrites(Stream* s) {
+  if (!s->writeLength) return 0;
+  BYTE* p = static_cast<BYTE*>(GlobalLock(s->writeBuffer));
+  if (!p) return KWBERR_LOCK;
+  const UINT n = UINT(s->writeLength);
+  const UINT done = _lwrite(s->file, p, n);
+  GlobalUnlock(s->writeBuffer);
+  s->writeLength = 0;
+  return done == n ? WORD(0) : WORD(KWBERR_WRITE);
+}
+
 // Refills the read window so that it holds the current position.
 WORD Fill(Stream* s) {
   if (!s->ioBuffer) {
@@ -101,6 +114,7 @@ WORD Open(HLOCAL* out, Stream** stream, LPCSTR file, WORD FAR* memory, BYTE mode
   if (e) {
     if (s->file != HFILE_ERROR) _lclose(s->file);
     if (s->ioBuffer) GlobalFree(s->ioBuffer);
+    if (s->writeBuffer) GlobalFree(s->writeBuffer);
     LocalUnlock(h);
     LocalFree(h);
     return e;
@@ -113,6 +127,10 @@ WORD Open(HLOCAL* out, Stream** stream, LPCSTR file, WORD FAR* memory, BYTE mode
 WORD Close(HLOCAL handle, Stream* s) {
   if (!s) return KWBERR_BADPARAMS;
   WORD e = FlushTag(s);
+  if (s->mode == 0 && s->openMode == kModeWrite) {
+    if (WORD w = FlushWrites(s); w && !e) e = w;
+  }
+  if (s->writeBuffer) GlobalFree(s->writeBuffer);
   if (s->mode == 0) {
     if (_lclose(s->file) == HFILE_ERROR && !e) e = KWBERR_CLOSE;
   } else if (s->openMode == kModeWrite && s->memory) {
@@ -139,7 +157,9 @@ DWORD Size(const Stream* s) {
     LONG here = _llseek(s->file, 0, 1);
     LONG size = _llseek(s->file, 0, 2);
     _llseek(s->file, here, 0);
-    return size < 0 ? 0 : DWORD(size);
+    // Buffered bytes end at the position.
+    const DWORD onDisk = size < 0 ? 0 : DWORD(size);
+    return s->writeLength && s->pos > onDisk ? s->pos : onDisk;
   }
   return s->end;
 }
@@ -151,6 +171,7 @@ WORD Seek(Stream* s, DWORD offset) {
     return 0;
   }
   if (s->openMode == kModeWrite) {
+    if (WORD e = FlushWrites(s)) return e;
     if (_llseek(s->file, LONG(offset), 0) != LONG(offset)) return KWBERR_SEEK;
   } else if (offset > s->end) {
     return KWBERR_SEEK;
@@ -172,6 +193,7 @@ WORD ReadBytes(Stream* s, void* buffer, DWORD count) {
   }
   if (s->openMode == kModeWrite) {
     // The writer reads back only its own tags.
+    if (WORD e = FlushWrites(s)) return e;
     if (_lread(s->file, out, UINT(count)) != count) return KWBERR_READ;
     s->pos += count;
     return 0;
@@ -223,6 +245,21 @@ WORD WriteBytes(Stream* s, const void* data, DWORD count) {
     if (s->pos + 1 > s->end) s->end = s->pos + 1;
     return 0;
   }
+  // Tags are small and many: they go out in pieces of up to 64 KB.
+  if (!s->writeBuffer) s->writeBuffer = GlobalAlloc(GMEM_MOVEABLE, kIoBufferSize);
+  if (s->writeBuffer && count < kIoBufferSize / 2) {
+    if (s->writeLength + count > kIoBufferSize) {
+      if (WORD e = FlushWrites(s)) return e;
+    }
+    BYTE* p = static_cast<BYTE*>(GlobalLock(s->writeBuffer));
+    if (!p) return KWBERR_LOCK;
+    std::memcpy(p + s->writeLength, data, count);
+    GlobalUnlock(s->writeBuffer);
+    s->writeLength += count;
+    s->pos += count;
+    return 0;
+  }
+  if (WORD e = FlushWrites(s)) return e;
   const BYTE* in = static_cast<const BYTE*>(data);
   while (count) {
     const UINT n = count > 0x8000 ? 0x8000 : UINT(count);

@@ -286,11 +286,21 @@ WORD EnumTags(Stream* s, EnumProc proc, void* context) {
     Tag tag;
     if (WORD e = ReadTag(s, &tag)) return e;
     // A tag's data must lie inside what encloses it.
+    bool cut = false;
     if (!(tag.flags & kFlagImmediate) && tag.length > end - Tell(s)) {
-      s->pending = 0;
-      return s->header == kHeaderComplete || start != 0 ? KWBERR_BADDATA : KWBERR_READ;
+      // A page cut by the end of the file is read as far as it goes, and
+      // the read says that it ended there.
+      cut = start == 0 && tag.id == kPageId && s->header == kHeaderComplete && s->request &&
+            (s->request->flags & KWBF_READPAGE);
+      if (!cut) {
+        s->pending = 0;
+        return s->header == kHeaderComplete || start != 0 ? KWBERR_BADDATA : KWBERR_READ;
+      }
+      s->pending = end - Tell(s);
+      s->pageCut = 1;
     }
     WORD r = proc(s, tag, context);
+    if (cut) return r && r != KWB_FOUND ? r : WORD(KWBERR_EOF);
     if (DataPending(s)) {
       if (WORD e = SkipData(s)) return e;
     }

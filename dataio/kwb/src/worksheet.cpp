@@ -193,14 +193,8 @@ WORD ProcDWTags(Stream* s, const Tag& tag, void* context) {
   SheetState& w = *static_cast<SheetState*>(context);
   LPKWBREQUEST r = w.request;
   switch (tag.id) {
-    case kNameId: {
-      if (!r->objectName[0]) return 0;
-      char name[81] = {};
-      if (s->pending > 80) return KWB_FOUND;
-      if (s->pending && ReadData(s, name, s->pending)) return KWBERR_READ;
-      const size_t n = strnlen(r->objectName, sizeof r->objectName);
-      return std::strncmp(name, r->objectName, n) == 0 ? WORD(0) : WORD(KWB_FOUND);
-    }
+    case kNameId:
+      return MatchObjectName(s, r);
     case kExtentId: {
       if (tag.type != 3) return KWBERR_BADTYPE;
       if (s->pending != 8) return KWBERR_BADDATA;
@@ -237,6 +231,15 @@ WORD ProcDWTags(Stream* s, const Tag& tag, void* context) {
 }
 
 }  // namespace
+
+WORD MatchObjectName(Stream* s, LPKWBREQUEST r) {
+  if (!r->objectName[0]) return 0;
+  char name[81] = {};
+  if (s->pending > 80) return KWB_FOUND;
+  if (s->pending && ReadData(s, name, s->pending)) return KWBERR_READ;
+  const size_t n = strnlen(r->objectName, sizeof r->objectName);
+  return std::strncmp(name, r->objectName, n) == 0 ? WORD(0) : WORD(KWB_FOUND);
+}
 
 WORD WriteWorksheet(LPKWBREQUEST request, Stream* s, HLOCAL streamHandle) {
   const HDW hdw = request->hdw;

@@ -55,6 +55,10 @@ Bytes KwbTest::WriteToMemory(HDW hdw, DWORD flags, WORD* result) {
   r.flags = flags;
   WORD e = KWBWRITETOFILEEX(HINSTANCE(), HWND(), hdw, HGLOBAL(), "", desc, 0, &r);
   if (result) *result = e;
+  return TakeMemory(desc);
+}
+
+Bytes KwbTest::TakeMemory(WORD FAR* desc) {
   Bytes out;
   HGLOBAL h = HGLOBAL(desc[KWB_MEMDESC_HANDLE]);
   const uint8_t* p = static_cast<const uint8_t*>(GlobalLock(h));
@@ -89,3 +93,35 @@ HDW KwbTest::ReadBack(const Bytes& bytes) {
   EXPECT_EQ(ReadFromMemory(bytes, r), 0);
   return back;
 }
+
+namespace {
+
+// A window that, when its message comes through the progress box's pump,
+// presses Cancel in the box of that caption.
+const char* g_cancelCaption = "";
+LRESULT CALLBACK CancelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_USER + 1) {
+    HWND box = FindWindow(nullptr, g_cancelCaption);
+    if (box)
+      SendMessage(box, WM_COMMAND, IDCANCEL, 0);
+    else if (wParam < 100)
+      PostMessage(hwnd, WM_USER + 1, wParam + 1, 0);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+HWND CancelHelper(const char* caption) {
+  g_cancelCaption = caption;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &CancelProc;
+  wc.lpszClassName = "CancelHelper";
+  RegisterClass(&wc);
+  HWND owner = CreateWindow("CancelHelper", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, HWND(),
+                            HMENU(), HINSTANCE(), nullptr);
+  PostMessage(owner, WM_USER + 1, 0, 0);
+  return owner;
+}
+

@@ -52,6 +52,10 @@ struct Builder {
   size_t size() const { return b.size(); }
 };
 
+// A window that, once the progress box of that caption is up, presses its
+// Cancel from the box's message pump.
+HWND CancelHelper(const char* caption);
+
 class KwbTest : public w16::testing::KernelTest {
  protected:
   void SetUp() override;
@@ -64,6 +68,8 @@ class KwbTest : public w16::testing::KernelTest {
   void ExpectSameColumns(HDW a, HDW b, WORD columns);
   // Writes the worksheet into a memory stream; its bytes.
   Bytes WriteToMemory(HDW hdw, DWORD flags = KWBF_WRITEDW, WORD* result = nullptr);
+  // The bytes of a written memory stream; its block is freed.
+  static Bytes TakeMemory(WORD FAR* desc);
   // Reads bytes through a memory stream with the request.
   WORD ReadFromMemory(const Bytes& bytes, KWBRequest& request);
   // The whole worksheet of the bytes read into a fresh worksheet; its

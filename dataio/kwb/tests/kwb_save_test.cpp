@@ -155,40 +155,13 @@ TEST_F(KwbSaveTest, ATargetThatIsNoKwbFileIsReplacedWithoutCarryOver) {
   EXPECT_EQ(ColumnCells(back, 1).size(), 10u);
 }
 
-TEST_F(KwbSaveTest, PageRequestsAreNotCapableYetAndTouchNoFile) {
+TEST_F(KwbSaveTest, APageSaveWithoutALivePageTouchesNoFile) {
   KWBRequest r{};
-  r.flags = KWBF_WRITEDW | KWBF_WRITEPAGE;
-  EXPECT_EQ(KWBWRITETOFILEEX(HINSTANCE(), HWND(), sheet_, HGLOBAL(), "C:\\DATA.V2\\P.KWB", nullptr,
-                             0, &r),
-            KWBERR_NOTCAPABLE);
+  r.flags = KWBF_WRITEPAGE;
+  EXPECT_EQ(KWBWRITETOFILEEX(HINSTANCE(), HWND(), 0, HGLOBAL(), "C:\\DATA.V2\\P.KWB", nullptr, 0,
+                             &r),
+            KWBERR_BADHANDLE);
   EXPECT_TRUE(Files("DATA.V2").empty());
-}
-
-// A window that, when its message comes through the progress box's pump,
-// presses Cancel in the box of that caption.
-const char* g_cancelCaption = "";
-LRESULT CALLBACK CancelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_USER + 1) {
-    HWND box = FindWindow(nullptr, g_cancelCaption);
-    if (box)
-      SendMessage(box, WM_COMMAND, IDCANCEL, 0);
-    else if (wParam < 100)
-      PostMessage(hwnd, WM_USER + 1, wParam + 1, 0);
-    return 0;
-  }
-  return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
-HWND CancelHelper(const char* caption) {
-  g_cancelCaption = caption;
-  WNDCLASS wc{};
-  wc.lpfnWndProc = &CancelProc;
-  wc.lpszClassName = "CancelHelper";
-  RegisterClass(&wc);
-  HWND owner = CreateWindow("CancelHelper", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, HWND(),
-                            HMENU(), HINSTANCE(), nullptr);
-  PostMessage(owner, WM_USER + 1, 0, 0);
-  return owner;
 }
 
 TEST_F(KwbSaveTest, ACancelledSaveLeavesTheTargetAsItWas) {

@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "kwb_fixture.h"
+#include "swapped_bytes.h"
 #include "kwb_internal.h"
 
 namespace {
@@ -287,33 +288,6 @@ TEST_F(KwbSheetTest, LengthsFromTheFileAreCheckedBeforeUse) {
     r.hdw = NewSheet();
     EXPECT_EQ(ReadFromMemory(c.file, r), c.result) << c.name;
   }
-}
-
-// The same file with every number the other way round, as a big-endian
-// writer makes it: tags, word data and immediate numbers swapped, texts and
-// cells as they are, and the magic tag's id 0xFFFF.
-Bytes Swapped(const Bytes& in) {
-  Bytes out = in;
-  size_t i = 0;
-  std::vector<size_t> ends{in.size()};
-  while (i + 8 <= in.size()) {
-    const uint16_t id = in[i] | in[i + 1] << 8;
-    const uint8_t type = in[i + 2], flags = in[i + 3];
-    const uint32_t length = in[i + 4] | in[i + 5] << 8 | in[i + 6] << 16 | uint32_t(in[i + 7]) << 24;
-    const bool immediate = flags & 4;
-    const bool number = type == 2 || type == 3 || type == 4 || type == 5 || type == 20;
-    out[i] = uint8_t(id >> 8);
-    out[i + 1] = uint8_t(id);
-    if (i == 0) out[0] = out[1] = 0xFF;
-    if (!immediate || number)
-      for (int k = 0; k < 4; ++k) out[i + 4 + k] = uint8_t(length >> (8 * (3 - k)));
-    i += 8;
-    if (immediate || type == 5) continue;  // an object's contents are tags
-    if (type == 2 || type == 3)
-      for (size_t k = 0; k + 1 < length; k += 2) std::swap(out[i + k], out[i + k + 1]);
-    i += length;
-  }
-  return out;
 }
 
 TEST_F(KwbSheetTest, AByteSwappedFileReadsLikeItsTwin) {

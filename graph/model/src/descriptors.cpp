@@ -87,11 +87,12 @@ WORD GPEnumTypeAttributes(HGLOBAL h, WORD type, GPENUMATTRPROC lpfn, DWORD dwFla
 
 extern "C" {
 
-// Externals and bags have nothing to enumerate.
+// Externals have nothing to enumerate. A bag shows its flags and its
+// member list, so that a saved bag keeps its members.
 WORD GPENUMOBJECTATTRIBUTESDIRECT(HGLOBAL hObject, GPENUMATTRPROC lpfn, DWORD dwFlags,
                                   LONG_PTR lUser) {
   WORD type = GPGETOBJECTTYPE(hObject);
-  if (!GPIsObjectType(type) || type == GPOT_EXTERNAL || type == GPOT_BAG) return 0;
+  if (!GPIsObjectType(type) || type == GPOT_EXTERNAL) return 0;
   return GPEnumTypeAttributes(hObject, type, lpfn, dwFlags, lUser);
 }
 

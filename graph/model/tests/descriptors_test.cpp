@@ -97,14 +97,22 @@ TEST_F(Descriptors, NonzeroAnswerEndsTheWalk) {
   EXPECT_EQ(inGroup.visits.back().flags & 0xFFFF, 2u);
 }
 
-TEST_F(Descriptors, BagsExternalsAndInvalidHandlesEnumerateNothing) {
+TEST_F(Descriptors, ExternalsAndInvalidHandlesEnumerateNothingAndBagsTheirMembers) {
+  // The library's own bag, with its table.
+  lorva::testing::RestoreTypeEntries();
   HGLOBAL bag = Make(GPOT_BAG);
+  {
+    Recorder r;
+    EXPECT_EQ(GPENUMOBJECTATTRIBUTESDIRECT(bag, RecordRow, 0, LONG_PTR(&r)), 0);
+    ASSERT_EQ(r.visits.size(), 18u + 2u) << "the generic rows and the bag's";
+    EXPECT_EQ(r.visits.back(), (Visit{SBA_MEMBERS, GPVK_CHILDLIST, GPDF_PERSISTENT}));
+  }
   static const GPTypeEntry external = {.type = GPOT_EXTERNAL, .recordSize = sizeof(GPObjectHeader),
                                        .onPartFailure = GPDEL_FREE};
   lorva::testing::SetTypeEntry(GPOT_EXTERNAL, &external);
   HGLOBAL ext = Make(GPOT_EXTERNAL);
   ASSERT_TRUE(ext);
-  for (HGLOBAL h : {bag, ext, HGLOBAL(), HGLOBAL(WORD(0x7777))}) {
+  for (HGLOBAL h : {ext, HGLOBAL(), HGLOBAL(WORD(0x7777))}) {
     Recorder r;
     EXPECT_EQ(GPENUMOBJECTATTRIBUTESDIRECT(h, RecordRow, 0, LONG_PTR(&r)), 0);
     EXPECT_TRUE(r.visits.empty());
