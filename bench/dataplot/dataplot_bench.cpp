@@ -79,27 +79,53 @@ void BM_Baseline(benchmark::State& state) {
   }
 }
 
-void RunAll(WORD rows, int yColumns, bool regression) {
-  Fill(rows, yColumns);
-  SetWordSetting(SettingPlot1PlotUsed, yColumns > 1);
-  SetWordSetting(SettingPlot2PlotUsed, yColumns > 2);
-  SetWordSetting(SettingPlotRegression, regression);
-  ShowDataPlot(TRUE);
-  if (!hWndPlot) return;
-  SendMessage(hWndMDIClient, WM_MDIMAXIMIZE, WPARAM(WORD(hWndPlot)), 0);
-  RefreshDataPlot();
-  benchmark::ClearRegisteredBenchmarks();
-  const std::string tag = std::to_string(rows) + (regression ? "/fit" : "");
-  benchmark::RegisterBenchmark(("Refresh/" + tag).c_str(), BM_RefreshDataPlot)
+struct Config {
+  WORD rows;
+  int yColumns;
+  bool regression;
+};
+const Config kConfigs[] = {{10000, 3, false}, {65000, 1, true}};
+int g_current = -1;
+
+// Fills the worksheet and opens the plot for the configuration, once: the
+// benchmarks run in the order they were registered.
+bool Prepare(int config) {
+  if (g_current != config) {
+    const Config& c = kConfigs[config];
+    ShowDataPlot(FALSE);
+    Fill(c.rows, c.yColumns);
+    SetWordSetting(SettingPlot1PlotUsed, c.yColumns > 1);
+    SetWordSetting(SettingPlot2PlotUsed, c.yColumns > 2);
+    SetWordSetting(SettingPlotRegression, c.regression);
+    ShowDataPlot(TRUE);
+    if (hWndPlot) SendMessage(hWndMDIClient, WM_MDIMAXIMIZE, WPARAM(WORD(hWndPlot)), 0);
+    RefreshDataPlot();
+    g_current = config;
+  }
+  return hWndPlot != HWND();
+}
+
+void Register(int config) {
+  const Config& c = kConfigs[config];
+  const std::string tag = std::to_string(c.rows) + (c.regression ? "/fit" : "");
+  auto with = [config](void (*body)(benchmark::State&)) {
+    return [config, body](benchmark::State& state) {
+      if (!Prepare(config)) {
+        state.SkipWithError("no plot window");
+        return;
+      }
+      body(state);
+    };
+  };
+  benchmark::RegisterBenchmark(("Refresh/" + tag).c_str(), with(BM_RefreshDataPlot))
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(("Update/" + tag).c_str(), BM_PageUpdate)
+  benchmark::RegisterBenchmark(("Update/" + tag).c_str(), with(BM_PageUpdate))
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(("Paint/" + tag).c_str(), BM_Paint)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(("Baseline/" + tag).c_str(), BM_Baseline)
-      ->Arg(yColumns)
+  benchmark::RegisterBenchmark(("Paint/" + tag).c_str(), with(BM_Paint))
       ->Unit(benchmark::kMillisecond);
-  benchmark::RunSpecifiedBenchmarks();
-  ShowDataPlot(FALSE);
+  benchmark::RegisterBenchmark(("Baseline/" + tag).c_str(), with(BM_Baseline))
+      ->Arg(c.yColumns)
+      ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
@@ -111,8 +137,10 @@ int main(int argc, char** argv) {
   return bench_program::Run(DATAPLOT_BENCH_MODULES, [&] {
     benchmark::Initialize(g_argc, g_argv);
     if (!EnsureDataWorksheet()) return 1;
-    RunAll(10000, 3, false);
-    RunAll(65000, 1, true);
+    Register(0);
+    Register(1);
+    benchmark::RunSpecifiedBenchmarks();
+    ShowDataPlot(FALSE);
     benchmark::Shutdown();
     // The filled worksheet would ask to be saved at the close.
     if (hWndDW && IsWindow(hWndDW)) SendMessage(hWndDW, DWM_DATAWS, DWM_SETCHANGED, 0);
