@@ -91,12 +91,11 @@ BOOL MANMEASSETUPDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 BOOL FLOODMEASSETUPDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 BOOL AUTOMEASSETUPDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 BOOL CLASSIFYDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
-BOOL PLOTSETUPDLGPROC(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
-
-// The data plot: 1 opens it, 0 closes it.
-void ShowDataPlot(BOOL fShow);
 
 }  // extern "C"
+
+// The data plot and its setup dialog.
+#include "dataplot.h"
 
 // The measurement set and its output, and the calibration's conversions.
 #include "measurement.h"

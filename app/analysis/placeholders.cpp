@@ -7,8 +7,3 @@
 #include "state.h"
 #include "task_modes.h"
 
-// --- Dialogs and the data plot (replaced by their owners) ---
-
-extern "C" BOOL PLOTSETUPDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
-extern "C" void ShowDataPlot(BOOL) {}

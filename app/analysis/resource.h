@@ -74,4 +74,26 @@
 #define IDS_BURNNOT8BIT 22738  // its text is the save options' (files.rc)
 #define IDS_BURNPROGRESS 22740
 
+// The data plot and its setup dialog.
+#define IDS_NOPLOTWINDOW 18078
+#define IDC_PLOT_GRID 101
+#define IDC_PLOT_SYMBOLS 117
+#define IDC_PLOT_LINES 118
+#define IDC_PLOT_BOTH 119
+#define IDC_PLOT_TITLE 125
+#define IDC_PLOT_XLOG 127
+#define IDC_PLOT_XTITLE 129
+#define IDC_PLOT_YLOG 132
+#define IDC_PLOT_YTITLE 133
+#define IDC_PLOT_YVSROW 136
+#define IDC_PLOT_YVSX 137
+#define IDC_PLOT_REGRESSION 138
+#define IDC_PLOT_XCOLUMN 139
+#define IDC_PLOT_USEY2 141
+#define IDC_PLOT_USEY3 142
+#define IDC_PLOT_HELP 150
+#define IDC_PLOT_Y1COLUMN 170
+#define IDC_PLOT_Y2COLUMN 171
+#define IDC_PLOT_Y3COLUMN 172
+
 #endif  // PEXAL_ANALYSIS_RESOURCE_H

@@ -322,7 +322,7 @@ extern "C" LRESULT FrameCommand(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lPar
       ShowDataPlot(hWndPlot ? FALSE : TRUE);
       return 0;
     case 7007:
-      RunModalDialog(hInst, "PLOTSETUP", hWndMDIClient, nullptr, 0);
+      RunModalDialog(hInst, "PLOTSETUP", hWndMDIClient, PLOTSETUPDLGPROC, 0);
       return 0;
     case 7008:
       SaveWorksheetFile(TRUE, GetTextSetting(SettingDataWorksheetFile), nullptr, nullptr);
