@@ -472,4 +472,32 @@ WORD GPGraphDimensionClass(const GPGraphRecord FAR* graph);
 WORD GPValidatePlot(LPGPOBJECT rec);
 WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND hwndCaller, LPVOID lpPage);
 
+// --- Plot clipping -------------------------------------------------------------
+// A segment between the clip records' endpoints drawn where it lies inside
+// both axes' segments (in data values, or in scale space for the Scaled
+// form); the pen ends at the second endpoint. The records are not changed.
+void GPClipSegment(GPDrawContext FAR* context, const GPClipRecord FAR* x, const GPClipRecord FAR* y);
+void GPClipSegmentScaled(GPDrawContext FAR* context, const GPClipRecord FAR* x,
+                         const GPClipRecord FAR* y);
+// Open sides of a rectangle; GPRECT_TRANSPOSED turns it for bars along the
+// other axis.
+#define GPRECT_TRANSPOSED 0x0001
+#define GPRECT_OPENLEFT 0x1000
+#define GPRECT_OPENTOP 0x2000
+#define GPRECT_OPENRIGHT 0x4000
+#define GPRECT_OPENBOTTOM 0x8000
+// A rectangle filled and framed from the Solid, cut to the clip rectangle
+// and around the exclusions (each optional); cut sides are drawn open.
+void GPDrawClippedRect(WORD flags, LPCRECT16 clip, LPCRECT16 exclusion1, LPCRECT16 exclusion2,
+                       LPCRECT16 rect, const GPSolidRecord FAR* fill, GPDrawContext FAR* context);
+void GPDrawOpenRect(GPDrawContext FAR* context, LPCRECT16 rect, const GPSolidRecord FAR* fill,
+                    WORD flags);
+// The highest axis index the plot has (0 X, 1 Y, 2 Z), -1 without an X
+// axis; locking its axes into the clip records (-1 when one fails; unlock
+// in any case), validating the locked ones again, and unlocking them.
+short GPPlotAxisCount(const GPPlotRecord FAR* plot);
+short GPLockPlotAxes(GPPlotRecord FAR* plot);
+void GPValidatePlotAxes(GPPlotRecord FAR* plot);
+void GPUnlockPlotAxes(GPPlotRecord FAR* plot);
+
 #endif  // GP_RENDER_H
