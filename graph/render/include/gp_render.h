@@ -500,4 +500,16 @@ short GPLockPlotAxes(GPPlotRecord FAR* plot);
 void GPValidatePlotAxes(GPPlotRecord FAR* plot);
 void GPUnlockPlotAxes(GPPlotRecord FAR* plot);
 
+// --- Symbols and solid shapes ---------------------------------------------------
+// A marker of the Symbol's effective shape, size and fill centred on (x, y),
+// drawn with the pens and brush it prepared; the vertices of shapes 4..7
+// (their count, 0 for another shape); a Symbol by handle (0x8D02 reported
+// for another type); a marker at a 3D point, flat; range codes 1 and 2.
+WORD GPDrawSymbol(GPDrawContext FAR* context, const GPSymbolRecord FAR* symbol, short x, short y);
+WORD GPSymbolPolygon(WORD shape, POINT16 FAR* out, short x, short y, WORD size);
+WORD GPRenderSymbolObject(GPDrawContext FAR* context, HGLOBAL hSymbol, short x, short y);
+void GPDrawSymbol3D(GPDrawContext FAR* context, const GPSymbolRecord FAR* symbol, short a, short b,
+                    short c);
+BOOL GPSymbolCodeInside(short code);
+
 #endif  // GP_RENDER_H

@@ -171,11 +171,6 @@ void GPDrawPointHandle(GPDrawContext FAR* context, POINT16 pt, BOOL filled) {
          reinterpret_cast<GPVALUE>(context));
 }
 
-void GPDrawSolidShape(GPDrawContext FAR* context, LPGPOBJECT rec, HPEN pen, HBRUSH brush) {
-  Record("GPDrawSolidShape", rec ? rec->hEgo : 0, GPVALUE(static_cast<WORD>(pen)),
-         GPVALUE(static_cast<WORD>(brush)));
-  (void)context;
-}
 
 // --- Texts (text layout and drawing issue) ------------------------------------
 

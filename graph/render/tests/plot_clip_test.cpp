@@ -16,12 +16,12 @@
 
 #include "../../model/src/testing_seams.h"
 #include "../src/testing_seams.h"
+#include "memory_dc_fixture.h"
 
 namespace {
 
 constexpr long double kInf = std::numeric_limits<long double>::infinity();
 constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
-constexpr int kSize = 128;
 
 QZREAL R(long double v) { return QZRealFromLongDouble(v); }
 
@@ -47,45 +47,8 @@ GPAxisRecord Axis(WORD orientation, WORD type = 1, long double lo = 0, long doub
   return a;
 }
 
-class PlotClipTest : public w16::testing::KernelTest {
+class PlotClipTest : public MemoryDcTest {
  protected:
-  void SetUp() override {
-    KernelTest::SetUp();
-    qz::testing::ResetModuleState();
-    lorva::testing::ResetLibraryState();
-    lorva::testing::ResetRenderPlaceholders();
-    HDC screen = GetDC(HWND());
-    dc = CreateCompatibleDC(screen);
-    bitmap = CreateCompatibleBitmap(screen, kSize, kSize);
-    ReleaseDC(HWND(), screen);
-    old = SelectObject(dc, bitmap);
-    Clear();
-    context = GPCreateDrawContextForDC(dc);
-    ASSERT_TRUE(context);
-    objectsBefore = w16::testing::LiveGdiObjectCount();
-  }
-  void TearDown() override {
-    EXPECT_EQ(w16::testing::LiveGdiObjectCount(), objectsBefore);
-    if (context) GPDestroyDrawContext(context);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    lorva::testing::ResetLibraryState();
-    KernelTest::TearDown();
-  }
-  void Clear() {
-    RECT all{0, 0, kSize, kSize};
-    FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
-  }
-  COLORREF Pixel(int x, int y) const { return GetPixel(dc, x, y); }
-  bool Black(int x, int y) const { return Pixel(x, y) == 0; }
-  int BlackIn(int x0, int y0, int x1, int y1) const {  // inclusive
-    int n = 0;
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) n += Black(x, y);
-    return n;
-  }
-
   // Clip records of the segment (x1, y1) - (x2, y2), mapped as the
   // renderers map their points.
   void Segment(long double x1, long double y1, long double x2, long double y2, bool scaled = false) {
@@ -102,11 +65,6 @@ class PlotClipTest : public w16::testing::KernelTest {
     set(cy, y, y1, y2);
   }
 
-  HDC dc{};
-  HBITMAP bitmap{};
-  HGDIOBJ old{};
-  GPDrawContext FAR* context{};
-  std::size_t objectsBefore = 0;
   GPAxisRecord x = Axis(0), y = Axis(1);
   GPClipRecord cx{}, cy{};
 };
