@@ -512,4 +512,22 @@ void GPDrawSymbol3D(GPDrawContext FAR* context, const GPSymbolRecord FAR* symbol
                     short c);
 BOOL GPSymbolCodeInside(short code);
 
+// --- Line objects ----------------------------------------------------------------
+// One end decoration of a Line (the end point's when atEnd, else the start
+// point's) by its style, opening angle and length; an arrowhead at the tip
+// pointing away from (fromX, fromY), its wings `length` long and `angle`
+// tenths of a degree apart.
+void GPDrawLineEnd(GPDrawContext FAR* context, const GPLineRecord FAR* line, BOOL atEnd);
+void GPDrawArrowHead(GPDrawContext FAR* context, short fromX, short fromY, short tipX, short tipY,
+                     short angle, WORD length);
+
+// --- Error bars ------------------------------------------------------------------
+// The directions of a point's bars from its direction word (0x8 larger,
+// 0x10 smaller, 0x4 relative to zero) and value: 1 larger, 2 smaller, 3
+// both. One bar from (x, y) along the axis by length page units, cut to the
+// axis segments, with a cap where it ends inside one.
+WORD GPErrorDirection(DWORD word, long double value);
+void GPDrawAxisBar(GPDrawContext FAR* context, short x, short y, WORD capWidth, short length,
+                   const GPAxisRecord FAR* axis, BOOL alongX);
+
 #endif  // GP_RENDER_H

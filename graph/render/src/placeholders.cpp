@@ -151,21 +151,6 @@ void GPSendSelectionToBack(LPGPPAGE page) {
 
 // --- Drawing of lines and solids (rendering issue) ----------------------------
 
-WORD GPRenderLine(LPGPOBJECT rec, GPDrawContext FAR* context) {
-  Record("GPRenderLine", rec ? rec->hEgo : 0, 0, reinterpret_cast<GPVALUE>(context));
-  return 0;
-}
-
-WORD GPDrawLineXorOutline(GPDrawContext FAR* context, LPGPOBJECT rec) {
-  Record("GPDrawLineXorOutline", rec ? rec->hEgo : 0, 0, reinterpret_cast<GPVALUE>(context));
-  return 0;
-}
-
-WORD GPDrawLineXorShape(GPDrawContext FAR* context, LPGPOBJECT rec) {
-  Record("GPDrawLineXorShape", rec ? rec->hEgo : 0, 0, reinterpret_cast<GPVALUE>(context));
-  return 0;
-}
-
 void GPDrawPointHandle(GPDrawContext FAR* context, POINT16 pt, BOOL filled) {
   Record("GPDrawPointHandle", WORD(filled), MAKELONG(WORD(pt.x), WORD(pt.y)),
          reinterpret_cast<GPVALUE>(context));
