@@ -59,14 +59,17 @@ inline int Run(const char* modules, const std::function<int()>& running) {
   StartLinkedLibraries();
   w16::testing::Harness harness;
   int code = 1;
-  for (int i = 0; i < 8; ++i)
-    harness.whenIdle(&BoxUp, [] {
-      HWND box = GetActiveWindow();
-      char text[1024] = "";
-      GetDlgItemText(box, 0xFFFE, text, sizeof text);
-      std::fprintf(stderr, "box: %s\n", text);
-      PostMessage(box, WM_COMMAND, IDOK, 0);
-    });
+  // Every box is answered with OK, however many a benchmark shows (one an
+  // iteration for some): each answer waits for the next box.
+  std::function<void()> answer = [&] {
+    HWND box = GetActiveWindow();
+    char text[1024] = "";
+    GetDlgItemText(box, 0xFFFE, text, sizeof text);
+    std::fprintf(stderr, "box: %s\n", text);
+    PostMessage(box, WM_COMMAND, IDOK, 0);
+    harness.whenIdle(&BoxUp, answer);
+  };
+  harness.whenIdle(&BoxUp, answer);
   harness.whenIdle([] { return hWndFrame && IsWindowVisible(hWndFrame) && !BoxUp(); },
                    [&] {
                      code = running();

@@ -1055,3 +1055,52 @@ TEST_F(ImageWindowTest, ABurntInSaveThatDoesNotHappenPutsThePlaneBack) {
 }
 
 }  // namespace
+
+TEST_F(ImageWindowTest, OptimizeWindowSizeDropsTheScrollBarsOfASmallerWindow) {
+  struct Case {
+    double zoom;
+    int W, H;           // the image
+    int width, height;  // the window before, smaller than the image in one or both ways
+  };
+  const Case cases[] = {{1.0, 100, 60, 60, 40},   {1.0, 100, 60, 160, 40},
+                        {1.0, 100, 60, 60, 120},  {0.5, 400, 240, 120, 80},
+                        {2.0, 100, 60, 90, 80},   {3.0, 100, 60, 120, 100}};
+  struct Seen {
+    bool barsBefore;
+    RECT client;
+    int hMax, vMax;
+    DWORD style;
+  };
+  std::vector<Seen> seen;
+  ASSERT_EQ(Run("", [&] {
+              for (const Case& c : cases) {
+                HWND w = Open(NewTestDib(c.W, c.H, 8, 16), "C:\\IMAGES\\cells.tif", 0, c.zoom);
+                MoveWindow(w, 10, 10, c.width, c.height, TRUE);
+                Pump();
+                Seen s{};
+                s.barsBefore = (GetWindowLong(w, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) != 0;
+                SendMessage(w, WM_SYSCOMMAND, IDM_OPTIMIZESIZE, 0);
+                Pump();
+                GetClientRect(w, &s.client);
+                int lo = 0;
+                GetScrollRange(w, SB_HORZ, &lo, &s.hMax);
+                GetScrollRange(w, SB_VERT, &lo, &s.vMax);
+                s.style = DWORD(GetWindowLong(w, GWL_STYLE));
+                seen.push_back(s);
+                SendMessage(hWndMDIClient, WM_MDIDESTROY, WPARAM(w), 0);
+              }
+            }),
+            0);
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const Seen& s = seen[i];
+    SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << ", " << c.width << " x " << c.height);
+    EXPECT_TRUE(s.barsBefore) << "the smaller window scrolls";
+    EXPECT_EQ(s.client.right, int(c.W * c.zoom));
+    EXPECT_EQ(s.client.bottom, int(c.H * c.zoom));
+    EXPECT_EQ(s.hMax, 0) << "nothing is left to scroll";
+    EXPECT_EQ(s.vMax, 0);
+    EXPECT_EQ(s.style & (WS_HSCROLL | WS_VSCROLL), 0u) << "the bars are gone";
+  }
+}

@@ -5,6 +5,7 @@
 #include <lorva.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,4 +50,46 @@ TEST_F(PageWindowInProgram, OpensAsAnMdiChildWithTheProgramsDefaultObjects) {
   EXPECT_FALSE(IsWindow(page)) << "closing the frame closed it";
   EXPECT_TRUE(SHUTDOWNPAGE(hInst));
   EXPECT_FALSE(SHUTDOWNPAGE(hInst));
+}
+
+namespace {
+
+WNDPROC g_framePrevious;
+std::vector<WPARAM> g_parentNotes;
+
+LRESULT CALLBACK NotedFrame(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PARENTNOTIFY) g_parentNotes.push_back(wParam);
+  return CallWindowProc(g_framePrevious, hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(PageWindowInProgram, PaintsItsPageOnTheProgramsClientAndTellsTheFrameOfItsActivation) {
+  std::vector<uint8_t> frame;
+  bool heard = false;
+  ASSERT_EQ(Run("", [&] {
+              INITPAGE(hInst);
+              // The worksheet library numbers untitled windows per process.
+              SetWindowText(hWndDW, "Data 1");
+              g_parentNotes.clear();
+              g_framePrevious = reinterpret_cast<WNDPROC>(
+                  SetWindowLong(hWndFrame, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&NotedFrame)));
+              HWND page = OPENPAGEWINDOW(hWndMDIClient, "Plot 1", 300, 10, 260, 320, hWndDW);
+              harness.advance(1000);
+              harness.runUntilIdle();
+              frame = harness.windowImage(hWndFrame);
+              SendMessage(hWndMDIClient, WM_MDIACTIVATE, WPARAM(WORD(hWndDW)), 0);
+              g_parentNotes.clear();
+              SendMessage(hWndMDIClient, WM_MDIACTIVATE, WPARAM(WORD(page)), 0);
+              harness.runUntilIdle();
+              for (WPARAM event : g_parentNotes) heard |= event == WM_MDIACTIVATE;
+              SetWindowLong(hWndFrame, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(g_framePrevious));
+            }),
+            0);
+  EXPECT_TRUE(heard) << "the frame hears of the page window's activation";
+  std::string why;
+  EXPECT_TRUE(w16::testing::Harness::matchesPng(
+      frame, std::string(PEXAL_TEST_DATA) + "/page_window_program.png", &why))
+      << why;
+  SHUTDOWNPAGE(hInst);
 }

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 // A message posted by arm() is dispatched by the next message pump, which
@@ -15,6 +16,11 @@
 class ProgressCanceller {
  public:
   explicit ProgressCanceller(std::string text = {});
+  // The matching box is cancelled at the first of its pumps at which `when`
+  // holds, so that a pass can be stopped part way: `when` is asked once a
+  // pump. Meanwhile a quit message rides in the queue to end each pump after
+  // the look; it is taken back when the box is cancelled or goes.
+  ProgressCanceller(std::string text, std::function<bool()> when);
   ~ProgressCanceller();
   void arm();
   ProgressCanceller(const ProgressCanceller&) = delete;

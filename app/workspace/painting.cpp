@@ -239,10 +239,24 @@ extern "C" void UpdateScrollRanges(HWND hwnd) {
   RECT client;
   GetClientRect(hwnd, &client);
   RECT bare = client, barred = client;
-  if (style & WS_HSCROLL) bare.bottom += cyBar - 1;
-  else barred.bottom -= cyBar;
-  if (style & WS_VSCROLL) bare.right += cxBar - 1;
-  else barred.right -= cxBar;
+  // The area without bars is the client area the window's frame leaves
+  // when no bar is shown: growing the client by a bar's size less one, as
+  // on a screen whose bars overlap the frame by a pixel, comes out a pixel
+  // short here, and a window sized to its image then keeps both bars.
+  RECT frame{0, 0, 0, 0}, outer{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, style, FALSE, DWORD(GetWindowLong(hwnd, GWL_EXSTYLE)));
+  GetWindowRect(hwnd, &outer);
+  const bool framed = !IsIconic(hwnd);
+  if (style & WS_HSCROLL)
+    bare.bottom = framed ? (outer.bottom - outer.top) - (frame.bottom - frame.top)
+                         : bare.bottom + cyBar - 1;
+  else
+    barred.bottom -= cyBar;
+  if (style & WS_VSCROLL)
+    bare.right = framed ? (outer.right - outer.left) - (frame.right - frame.left)
+                        : bare.right + cxBar - 1;
+  else
+    barred.right -= cxBar;
   const double z = p->zoom;
   if (z > 1.1) {
     AlignRectToGrid(&bare, Round(z));

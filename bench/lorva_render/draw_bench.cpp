@@ -38,10 +38,10 @@ void BM_DeviceLineTo10000(benchmark::State& state) {
 }
 BENCHMARK(BM_DeviceLineTo10000);
 
-void BM_SolidGPLineTo10000(benchmark::State& state) {
+void GPLineTo10000(benchmark::State& state, short style) {
   MemoryDC m;
   GPDrawContext* c = GPCreateDrawContextForDC(m.dc());
-  HPEN old = GPSetLinePen(c, 2, 1, 0, nullptr);
+  HPEN old = GPSetLinePen(c, style, 1, 0, nullptr);
   for (auto _ : state) {
     GPMoveTo(c, 0, 4);
     GPLineTo(c, 10000, 4);
@@ -49,19 +49,11 @@ void BM_SolidGPLineTo10000(benchmark::State& state) {
   DeleteObject(GPSelectPen(c, old));
   GPDestroyDrawContext(c);
 }
+
+void BM_SolidGPLineTo10000(benchmark::State& state) { GPLineTo10000(state, 2); }
 BENCHMARK(BM_SolidGPLineTo10000);
 
-void BM_DashedWidthOneGPLineTo10000(benchmark::State& state) {
-  MemoryDC m;
-  GPDrawContext* c = GPCreateDrawContextForDC(m.dc());
-  HPEN old = GPSetLinePen(c, 4, 1, 0, nullptr);
-  for (auto _ : state) {
-    GPMoveTo(c, 0, 4);
-    GPLineTo(c, 10000, 4);
-  }
-  DeleteObject(GPSelectPen(c, old));
-  GPDestroyDrawContext(c);
-}
+void BM_DashedWidthOneGPLineTo10000(benchmark::State& state) { GPLineTo10000(state, 4); }
 BENCHMARK(BM_DashedWidthOneGPLineTo10000)->Unit(benchmark::kMicrosecond);
 
 void BM_Project3DFitted(benchmark::State& state) {

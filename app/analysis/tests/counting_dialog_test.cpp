@@ -6,6 +6,7 @@
 #include "dialog_helpers.h"
 #include "pexal_fixture.h"
 #include "overlay_test_support.h"
+#include "progress_canceller.h"
 
 #include <image_windows.h>
 #include <overlay.h>
@@ -16,7 +17,9 @@
 
 #include <w16/testing/common_dialogs.h>
 #include <w16/testing/debug_capture.h>
+#include <w16/testing/memory_faults.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,15 +50,19 @@ class CountingDialogTest : public PexalTest {
     Pump();
   }
   // A ring and a separate diagonal pair in the source overlay (slot 0).
+  // The square outline from (lo, lo) to (hi, hi) in slot 0.
+  static void DrawRing(short lo, short hi) {
+    for (short k = lo; k <= hi; ++k) {
+      SetOverlayPixel(k, lo, 0);
+      SetOverlayPixel(k, hi, 0);
+      SetOverlayPixel(lo, k, 0);
+      SetOverlayPixel(hi, k, 0);
+    }
+  }
   static void DrawObjects() {
     SetWordSetting(SettingSourceOverlay, 0);
     CreateOverlayPlane(0);
-    for (short k = 4; k <= 10; ++k) {
-      SetOverlayPixel(k, 4, 0);
-      SetOverlayPixel(k, 10, 0);
-      SetOverlayPixel(4, k, 0);
-      SetOverlayPixel(10, k, 0);
-    }
+    DrawRing(4, 10);
     SetOverlayPixel(16, 15, 0);
     SetOverlayPixel(17, 16, 0);
   }
@@ -408,3 +415,125 @@ TEST_F(CountingDialogTest, CloseSavesTheOverlaySettings) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bytes of a global block.
+std::vector<BYTE> BlockBytes(HGLOBAL h) {
+  std::vector<BYTE> bytes(GlobalSize(h));
+  if (const void* p = GlobalLock(h)) {
+    std::memcpy(bytes.data(), p, bytes.size());
+    GlobalUnlock(h);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(CountingDialogTest, FillHolesCancelledPartWayThroughFillingPutsThePlaneBack) {
+  std::vector<BYTE> before, after;
+  bool stoppedWhileFilling = false, cancelShown = true, modified = true, stillPainted = true;
+  int locksLeft = -1;
+  ASSERT_EQ(Run("", [&] {
+              // A ring round most of a 64 x 64 image: the fill pass reaches
+              // the hole's lower rows before its first update, at row 10.
+              HWND w = HWND();
+              ASSERT_TRUE(CreateImageWindowFromDib(NewGreyDib(64, 64, [](int, int) { return 40; }),
+                                                   0, 1.0, nullptr, "C:\\RING.TIF", &w));
+              SetWordSetting(SettingSourceOverlay, 0);
+              CreateOverlayPlane(0);
+              DrawRing(3, 60);
+              LPIMAGEPRIVDATA p = LockImageRecord(w);
+              p->Ovl[0].modified = 0;
+              before = BlockBytes(p->Ovl[0].plane);
+              UnlockImageRecord(w);
+              // Cancelled at the first update that finds hole bits set: in
+              // the second pass, with part of the hole already filled.
+              auto filling = [w] {
+                LPIMAGEPRIVDATA r = LockImageRecord(w);
+                const bool set = r && GETDIBPIXEL(r->Ovl[0].plane, 5, 5) == 1;
+                if (r) UnlockImageRecord(w);
+                return set;
+              };
+              const int locksBefore = HeldGlobalLocks();
+              ProgressCanceller canceller("Filling holes...", filling);
+              OnAuto([&](HWND d) {
+                PostMessage(d, WM_COMMAND, IDC_AUTO_FILLHOLES, 0);
+                canceller.arm();
+              });
+              OnAuto([&](HWND d) {
+                stoppedWhileFilling = canceller.done();
+                cancelShown = Visible(d, IDOK);
+                PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+              });
+              OpenAuto(w);
+              p = LockImageRecord(w);
+              after = BlockBytes(p->Ovl[0].plane);
+              modified = p->Ovl[0].modified != 0;
+              UnlockImageRecord(w);
+              // The window is repainted from the plane put back.
+              COLORREF colour = 0;
+              GetOverlayColor(0, &colour);
+              POINT pt{0, 0};
+              ImagePixelToClient(w, POINT{5, 5}, &pt);
+              stillPainted = ShownPixel(harness, w, pt.x, pt.y) == colour;
+              locksLeft = HeldGlobalLocks() - locksBefore;
+              Forget(w);
+            }),
+            0);
+  EXPECT_TRUE(stoppedWhileFilling) << "the box was cancelled while holes were being set";
+  ASSERT_FALSE(before.empty());
+  EXPECT_TRUE(after == before) << "the plane is byte for byte as before the fill";
+  EXPECT_FALSE(modified);
+  EXPECT_FALSE(stillPainted) << "the filled rows are painted over again";
+  EXPECT_FALSE(cancelShown) << "a cancelled fill does not offer Close";
+  EXPECT_TRUE(boxes.empty()) << "no message for a cancel";
+  EXPECT_EQ(locksLeft, 0) << "nothing stays locked";
+}
+
+TEST_F(CountingDialogTest, FastCountCancelledSaysSoAndCountsWithoutABox) {
+  WORD cancelled = 0, unboxed = 1;
+  bool stopped = false;
+  unsigned failedAllocations = 0;
+  double written = -1;
+  int locksBefore = -1, locksAfter = -2;
+  ASSERT_EQ(Run("", [&] {
+              HWND w = OpenImage();
+              DrawObjects();
+              CurrentMeasurementSet = ManualMeasurementSet;
+              MeasurementSet& s = *ManualMeasurementSet;
+              const short count = FindMeasurementEntry(7);
+              s.entries[count].column = 2;
+              EnsureDataWorksheet();
+              locksBefore = HeldGlobalLocks();
+              {
+                ProgressCanceller canceller;
+                // The count's first update pumps the box's messages.
+                canceller.arm();
+                cancelled = FastCount(hWndFrame);
+                stopped = canceller.done();
+              }
+              {
+                // The box's record is the count's first local block.
+                w16::testing::MemoryFaults faults;
+                faults.FailNth(1, w16::testing::FaultHeap::Local);
+                unboxed = FastCount(hWndFrame);
+                failedAllocations = faults.failed();
+              }
+              locksAfter = HeldGlobalLocks();
+              written = double(QZRealToLongDouble(GetWorksheetNumber(0, 2, nullptr)));
+              Forget(w);
+            }),
+            0);
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(cancelled, 16735);
+  EXPECT_EQ(unboxed, 0) << "without a box the count goes on";
+  EXPECT_EQ(failedAllocations, 1u);
+  EXPECT_EQ(written, 2);
+  EXPECT_EQ(locksAfter, locksBefore) << "nothing stays locked";
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].text, "Operation canceled at your request.");
+  EXPECT_EQ(boxes[1].text, "Internal Error: Unable to create progress dialog");
+  EXPECT_EQ(boxes[2].text, "Fast Count Results:\n\n  Total number of objects: 2");
+  for (const ShownBox& b : boxes) EXPECT_EQ(b.caption, boxes[2].caption);
+}

@@ -120,6 +120,37 @@ TEST_F(KwbPageTest, APageComesBackEqualAttributeForAttribute) {
 }
 
 
+// A rich text saved and read back keeps its document: after the first trip
+// every further one writes the same file and the text the same document.
+TEST_F(KwbPageTest, ARichTextComesBackTheSameEveryTrip) {
+  HGLOBAL page = NewPage();
+  HGLOBAL text = Add(page, GPOT_TEXT);
+  ASSERT_GT(Set(text, 0x500, reinterpret_cast<GPVALUE>("Red run")), 0u);
+  Set(text, 0x506, MAKELONG(0, 3));
+  Set(text, 0x50F, 0x000000FF);
+  Set(text, 0x50D, 1);
+  Set(text, 0x506, MAKELONG(4, 7));
+  Set(text, 0x510, reinterpret_cast<GPVALUE>("Courier"));
+  auto Document = [](HGLOBAL page) {
+    char doc[512] = {};
+    HGLOBAL t = HGLOBAL(Get(page, SPA_CHILDBYINDEX, nullptr));
+    Get(t, 0x50B, doc);
+    return std::string(doc);
+  };
+  const std::string first = Document(page);
+  Bytes file = WritePage(page);
+  std::vector<Bytes> files;
+  for (int trip = 0; trip < 3; ++trip) {
+    HGLOBAL back = NewPage();
+    ASSERT_EQ(ReadPage(file, back), 0);
+    EXPECT_EQ(Document(back), first) << "trip " << trip;
+    file = WritePage(back);
+    files.push_back(file);
+  }
+  EXPECT_EQ(files[1], files[0]);
+  EXPECT_EQ(files[2], files[0]);
+}
+
 // ---- Files assembled by hand ----
 
 Bytes Cat(std::initializer_list<Bytes> parts) {

@@ -31,6 +31,100 @@ size_t BoundedLength(LPCSTR s, size_t limit) {
 
 void ResetLength(LPGPTEXT t) { t->plainLength = RTFSTRLEN(t->richText); }
 
+GPVALUE FormalInto(LPGPTEXT t, LPSTR buffer, WORD from, WORD to) {
+  RTFTextState ts;
+  GPLoadRichTextState(&ts, t);
+  return RTFWRITEFORMALSTRING(buffer, t->richText, &ts, from, to);
+}
+
+// --- Complete documents -----------------------------------------------------
+
+// Skips one group starting at s (which points at its "{"); the position
+// after its "}", or null when the text ends first.
+LPCSTR SkipGroup(LPCSTR s) {
+  int depth = 0;
+  for (; *s; ++s) {
+    if (*s == '\\') {
+      if (!*++s) return nullptr;
+    } else if (*s == '{') {
+      ++depth;
+    } else if (*s == '}' && --depth == 0) {
+      return s + 1;
+    }
+  }
+  return nullptr;
+}
+
+// Skips a control word with its number and the blank that may end it.
+LPCSTR SkipWord(LPCSTR s, const char* word) {
+  size_t n = std::strlen(word);
+  if (std::strncmp(s, word, n) != 0) return nullptr;
+  s += n;
+  if (*s == '-') ++s;
+  while (*s >= '0' && *s <= '9') ++s;
+  if (*s == ' ') ++s;
+  return s;
+}
+
+// The body of a document of the form the Get of the whole text writes
+// ("{\\rtf1\\ansi0", the tables, the body, the closing brace), as the span
+// [*from, *to); false for any other text.
+bool DocumentBody(LPCSTR doc, LPCSTR* from, LPCSTR* to) {
+  LPCSTR end = SkipGroup(doc);
+  size_t length = std::strlen(doc);
+  if (doc[0] != '{' || !end || *end || length < 2) return false;
+  LPCSTR s = SkipWord(doc + 1, "\\rtf");
+  if (!s) return false;
+  if (LPCSTR after = SkipWord(s, "\\ansi")) s = after;
+  while (std::strncmp(s, "{\\colortbl", 10) == 0 || std::strncmp(s, "{\\fonttbl", 9) == 0) {
+    s = SkipGroup(s);
+    if (!s) return false;
+  }
+  *from = s;
+  *to = doc + length - 1;  // the closing brace
+  return *from <= *to;
+}
+
+// A text set from a complete document keeps its tables in the record and its
+// body in richText, as a text edited in place does; stored as it stands, the
+// next Get of the whole text would wrap the document in one more group, so
+// every save and load nested it deeper. The document is taken apart only when
+// the text then writes back exactly the same document, so nothing it says is
+// lost; otherwise false, and the caller stores it as it stands.
+bool SetFromDocument(LPGPTEXT t, LPCSTR doc) {
+  LPCSTR from = nullptr, to = nullptr;
+  if (!DocumentBody(doc, &from, &to)) return false;
+  HGLOBAL scratch = GlobalAlloc(GMEM_MOVEABLE, sizeof(GPTextRecord) + GPTEXT_CAPACITY + 1);
+  auto* copy = scratch ? static_cast<LPGPTEXT>(GlobalLock(scratch)) : nullptr;
+  if (!copy) {
+    if (scratch) GlobalFree(scratch);
+    return false;
+  }
+  auto* written = reinterpret_cast<LPSTR>(copy) + sizeof(GPTextRecord);
+  std::memcpy(copy, t, sizeof(GPTextRecord));
+  RTFCLEARFONTTABLE(&copy->fontTable);
+  RTFCLEARCOLORTABLE(&copy->colorTable);
+  std::memset(copy->richText, 0, sizeof copy->richText);
+  std::memcpy(copy->richText, from, size_t(to - from));
+  // The document's tables go in first, in their order, so that the body's
+  // references keep their entries; the text's face is added after them.
+  RTFTextState ts;
+  RTFRESETTEXTSTATE(&ts);
+  RTFSETTEXTSTATEFONTTABLE(&ts, &copy->fontTable);
+  RTFSETTEXTSTATECOLORTABLE(&ts, &copy->colorTable);
+  RTFReadState rs;
+  bool same = RTFINITREADSTATE(&rs, doc, RTFNILCALLBACK, nullptr, 0) == 0 &&
+              RTFREAD(&rs, nullptr, &ts) == 0;
+  if (same) {
+    ResetLength(copy);
+    same = FormalInto(copy, written, 0, copy->plainLength) == 0 && std::strcmp(written, doc) == 0;
+  }
+  if (same) std::memcpy(t, copy, sizeof(GPTextRecord));
+  GlobalUnlock(scratch);
+  GlobalFree(scratch);
+  return same;
+}
+
 // --- Creation ---------------------------------------------------------------
 
 WORD InitDefaults(LPGPOBJECT rec) {
@@ -232,8 +326,10 @@ GPVALUE Perform(LPGPOBJECT rec, WORD wAttr, GPVALUE value, WORD FAR* request) {
       if (!text || RTFVALIDATETEXT(text, 0) != 0 ||
           BoundedLength(text, GPTEXT_CAPACITY + 1) > GPTEXT_CAPACITY)
         return 0;
-      std::memset(t->richText, 0, sizeof t->richText);
-      std::strcpy(t->richText, text);
+      if (!SetFromDocument(t, text)) {
+        std::memset(t->richText, 0, sizeof t->richText);
+        std::strcpy(t->richText, text);
+      }
       ResetLength(t);
       t->selStart = t->selEnd = t->plainLength;
       return Number(t->plainLength);
@@ -406,12 +502,6 @@ BOOL TextSet(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result,
 }
 
 // --- Get --------------------------------------------------------------------
-
-GPVALUE FormalInto(LPGPTEXT t, LPSTR buffer, WORD from, WORD to) {
-  RTFTextState ts;
-  GPLoadRichTextState(&ts, t);
-  return RTFWRITEFORMALSTRING(buffer, t->richText, &ts, from, to);
-}
 
 // The complete document of the whole text. A document that does not fit
 // gives the stored text instead, which always does and restores the same.

@@ -278,8 +278,11 @@ TEST_F(PageChildren, SelectionDrawingGoesToTheSelectedChildren) {
   Set(page, SPA_SELECTADD, GPWord(a));
   Set(page, SPA_SELECTADD, GPWord(b));
   lorva::testing::ClearRenderLog();
-  auto* context = reinterpret_cast<GPDrawContext*>(0x9000);
+  // A context without a DC: the handles are asked for, nothing is drawn.
+  GPDrawContext* context = GPCreateDrawContextForDC(HDC());
+  ASSERT_TRUE(context);
   Set(page, SOA_DRAWHANDLES, reinterpret_cast<GPVALUE>(context));
+  GPDestroyDrawContext(context);
   std::vector<std::pair<WORD, GPVALUE>> drawn;
   for (const auto& call : RenderLog())
     if (call.name == "GPDrawRectHandles") drawn.push_back({call.handle, call.value});

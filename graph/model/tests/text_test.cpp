@@ -562,3 +562,55 @@ TEST_F(TextTest, SymbolLabelsAreTexts) {
 }
 
 }  // namespace
+
+// Saving a text writes its whole document and loading sets it back: the
+// document must come out of the second cycle as it came out of the first,
+// in the same text and in a fresh one, with its colour and font references.
+TEST_F(TextTest, ADocumentSetBackWritesTheSameDocument) {
+  Load("a{\\b b}c", 1, 2);
+  Set(0x50F, 0x000000FF);
+  Set(0x506, MAKELONG(2, 3));
+  SetP(0x510, "Courier");
+  char first[512], doc[512];
+  Get(0x50B, first);
+  std::string firstRich = Rich();
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    std::string before = Rich();
+    ASSERT_EQ(SetP(0x50B, cycle ? doc : first), 3u);
+    EXPECT_EQ(Rich(), firstRich) << "stored as the body, cycle " << cycle;
+    Get(0x50B, doc);
+    EXPECT_STREQ(doc, first) << "cycle " << cycle;
+  }
+  EXPECT_EQ(Rec().selStart, 3u);
+
+  // A fresh text, as a page read from a file makes it: its tables come from
+  // the document, so the references still name red and Courier.
+  HGLOBAL fresh = Make(GPOT_TEXT, page_);
+  ASSERT_TRUE(fresh);
+  ASSERT_EQ(GPSetTextAttributeDirect(fresh, 0x50B, reinterpret_cast<GPVALUE>(first)), 3u);
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    GPGetTextAttributeDirect(fresh, 0x50B, doc);
+    EXPECT_STREQ(doc, first) << "fresh text, cycle " << cycle;
+    GPSetTextAttributeDirect(fresh, 0x50B, reinterpret_cast<GPVALUE>(doc));
+  }
+  GPObjectLock rec(fresh);
+  EXPECT_EQ(std::string(rec.as<GPTextRecord>()->richText), firstRich);
+}
+
+// Texts that are no document of the text's own form are stored as they
+// stand, as before: nothing they say may be lost by taking them apart.
+TEST_F(TextTest, OtherRichTextsAreStoredAsTheyStand) {
+  const char* cases[] = {
+      "{\\rtf1 a}b",  // the outer group ends before the text
+      "{\\b a}",      // no document
+      // Two entries of one colour: the text's table keeps one, so the
+      // document it would write differs.
+      "{\\rtf1\\ansi0{\\colortbl\\red255\\green0\\blue0;\\red255\\green0\\blue0;}"
+      "{\\fonttbl\\f0\\fnil Arial;}{\\cf1 a}}",
+      "{\\rtf1\\ansi0{\\fonttbl\\f0\\fnil Times;}a}",  // another face than the text's
+  };
+  for (const char* text : cases) {
+    ASSERT_GT(SetP(0x50B, text), 0u) << text;
+    EXPECT_EQ(Rich(), text);
+  }
+}

@@ -185,8 +185,20 @@ void GPInvalidateObjectExtent(LPGPOBJECT rec);
 GPVALUE GPNotifyPageSubscribersByHandle(HGLOBAL hPage, WORD wCode, WORD wArg, GPVALUE value);
 
 // Selection handles and highlights.
+// The handle code (0..8) under the point among the handle bits, or -1, in
+// device pixels of the handle context (else the screen at real size); the
+// size is the caller's half width and is not needed here.
 short GPHitTestRectHandles(LPCRECT16 rect, POINT16 pt, WORD wHandles, short size);
+// The handle squares of the bits, in R2_NOT: drawing twice erases.
 WORD GPDrawRectHandles(GPDrawContext FAR* context, LPCRECT16 rect, WORD wHandles, BOOL filled);
+// The point of handle code 0..8 on the rectangle; 0x8D04 without one.
+WORD GPHandlePoint(LPCRECT16 rect, short code, POINT16 FAR* out);
+BOOL GPHitTestPointHandle(POINT16 handle, POINT16 pt);
+// The handles' half size in device pixels (from the first painting DC, else
+// the screen), and the context whose mapping handle queries use (0: the
+// screen at real size); the previous one is answered.
+void GPGetHandleSize(short FAR* hx, short FAR* hy);
+GPDrawContext FAR* GPSetHandleContext(GPDrawContext FAR* context);
 void GPDrawXorOutline(GPDrawContext FAR* context, LPGPOBJECT rec);
 WORD GPDrawXorShape(GPDrawContext FAR* context, LPCVOID recordOrShape);
 
@@ -425,11 +437,15 @@ LRESULT GPPaintPageWindow(HWND hwnd, LPGPPAGEVIEW view, BOOL mdi);
 // put back), in its record, so that nothing is marked and no update
 // scheduled; the previous word.
 DWORD GPSetPageFlagsQuietly(HGLOBAL hPage, DWORD flags, bool command);
-// Stand-ins until the selection tools, the clipboard, printing and undo
-// land: the handle size from a DC, the mouse routing, selection refresh and
-// operations (the attribute applied), the clipboard's and undo's entries.
+// The handle size from the first painting DC. Stand-ins until the
+// selection tools, the clipboard and printing land: the mouse routing,
+// selection refresh and operations (the attribute applied), the clipboard's
+// entries.
 void GPInitHandleSize(HDC hdc);
 void GPPageMouseMessage(HWND hwnd, LPGPPAGEVIEW view, UINT message, WPARAM wParam, LPARAM lParam);
+// The handle code under a client point on the page's primary selected
+// object, -1 for none.
+short GPHandleUnderPoint(HWND hwnd, LPGPPAGEVIEW view, POINT device);
 void GPRefreshSelection(HWND hwnd, GPDrawContext FAR* context, LPGPPAGEVIEW view);
 GPVALUE GPSelectionOp(HWND hwnd, LPGPPAGEVIEW view, WORD wAttr, GPVALUE value, BOOL refresh);
 WORD GPCopySelection(HWND hwnd);
@@ -440,8 +456,15 @@ HANDLE GPMakeClipboardData(HWND hwnd, UINT format, HGLOBAL hPage);
 LRESULT GPClipboardFormatQuery(WPARAM wParam, LPARAM lParam);
 BOOL GPPrintPage(HWND hwnd, HDC hdc, LPCSTR lpszName);
 WORD GPSetPageSizeFromPrinter(HGLOBAL hPage, HDC hdc, WORD flags);
+
+// Undo and redo of a page: one slot, which belongs to the page it was saved
+// for. The save keeps at most 47 characters of the description; the text
+// ("Undo ..." or "Redo ...", empty for another page's slot) is copied into
+// at most size bytes and answers its length + 1; an undo answers 0, 0x8D09
+// without a copy of this page, 0x8D05 when the page could not be filled
+// again from it (the page then holds what it held before).
 WORD GPSaveUndo(HGLOBAL hPage, LPCSTR lpszText);
-WORD GPUndoText(LPSTR buffer, WORD size);
+WORD GPUndoText(HGLOBAL hPage, LPSTR buffer, WORD size);
 WORD GPUndo(HGLOBAL hPage);
 
 // The page window's private messages (TRUE when handled, the answer in

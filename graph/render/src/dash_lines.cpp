@@ -2,6 +2,7 @@
 // walked pixel by pixel along the device line, so that a dash looks the
 // same at any zoom and on any device, and carry on from one segment to the
 // next until the next move.
+#include <algorithm>
 #include <cstdlib>
 
 #include <gp_render.h>
@@ -61,10 +62,47 @@ HPEN MakeLinePen(GPDrawContext FAR* c, short style, short width, COLORREF colour
   return pen;
 }
 
+// Drawn pixels of a width-1 dash on the DC it is measured on, in device
+// pixels: a run along a row or a column is one line, not a pixel each.
+struct Run {
+  bool open = false;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int dx = 0, dy = 0;  // the step, once a second pixel gave it
+
+  void Flush(HDC hdc, COLORREF colour) {
+    if (!open) return;
+    open = false;
+    if (x0 == x1 && y0 == y1) {
+      SetPixel(hdc, x0, y0, colour);
+      return;
+    }
+    // The end is left out of a line: one pixel further draws the last.
+    MoveToEx(hdc, std::min(x0, x1), std::min(y0, y1), nullptr);
+    LineTo(hdc, std::max(x0, x1) + (dx != 0), std::max(y0, y1) + (dy != 0));
+  }
+  void Add(HDC hdc, COLORREF colour, int x, int y) {
+    if (open) {
+      int sx = x - x1, sy = y - y1;
+      bool along = (sx == 0) != (sy == 0) && std::abs(sx) + std::abs(sy) == 1;
+      if (along && ((dx == 0 && dy == 0) || (sx == dx && sy == dy))) {
+        dx = sx;
+        dy = sy;
+        x1 = x;
+        y1 = y;
+        return;
+      }
+      Flush(hdc, colour);
+    }
+    *this = {true, x, y, x, y, 0, 0};
+  }
+};
+
 struct Walk {
   GPDrawContext FAR* c;
   HDC info;
   bool copyPen;  // R2_COPYPEN: a drawn bit may set its pixel
+  bool device;   // the output DC is the one measured on, mapped 1:1 for now
+  Run run;
 };
 
 POINT ToPage(HDC info, int x, int y) {
@@ -86,7 +124,12 @@ void CALLBACK PATTERNEDLINECALLBACK(int x, int y, LPARAM data) {
       c->patternMask <<= 1;
       ++c->patternIndex;
     }
-    if (c->penWidth == 1) {
+    if (c->penWidth == 1 && w->device) {
+      if (bit)
+        w->run.Add(c->hdc, c->penColour, x, y);
+      else
+        w->run.Flush(c->hdc, c->penColour);
+    } else if (c->penWidth == 1) {
       if (bit) {
         POINT p = ToPage(w->info, x, y);
         // SetPixel ignores the raster operation: XOR feedback drawn twice
@@ -114,8 +157,21 @@ void PatternedLine(GPDrawContext FAR* c, short x, short y) {
   HDC info = c->hdcInfo ? c->hdcInfo : c->hdc;
   POINT pts[2] = {{c->current.x, c->current.y}, {x, y}};
   LPtoDP(info, pts, 2);
-  Walk w{c, info, GetROP2(c->hdc) == R2_COPYPEN};
+  Walk w{c, info, GetROP2(c->hdc) == R2_COPYPEN, false, {}};
+  // Dots drawn where they are measured need no conversion back to page
+  // units: the DC is put at 1:1 for the walk.
+  int saved = 0;
+  if (c->penWidth == 1 && w.copyPen && info == c->hdc && (saved = SaveDC(c->hdc)) != 0) {
+    SetMapMode(c->hdc, MM_TEXT);
+    SetWindowOrgEx(c->hdc, 0, 0, nullptr);
+    SetViewportOrgEx(c->hdc, 0, 0, nullptr);
+    w.device = true;
+  }
   LineDDA(pts[0].x, pts[0].y, pts[1].x, pts[1].y, &PATTERNEDLINECALLBACK, reinterpret_cast<LPARAM>(&w));
+  if (w.device) {
+    w.run.Flush(c->hdc, c->penColour);
+    RestoreDC(c->hdc, saved);
+  }
   if (c->penWidth != 1) {
     if (c->penDown)
       LineTo(c->hdc, x, y);

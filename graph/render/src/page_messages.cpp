@@ -163,7 +163,7 @@ BOOL GPPageMessage(HWND hwnd, LPGPPAGEVIEW view, UINT message, WPARAM wParam, LP
       break;
     }
     case 0x141E: GPSaveUndo(page, static_cast<LPCSTR>(Arg(lParam))); break;
-    case 0x141F: r = GPUndoText(static_cast<LPSTR>(Arg(lParam)), id) + 1; break;
+    case 0x141F: r = GPUndoText(page, static_cast<LPSTR>(Arg(lParam)), id); break;
     case 0x1420: r = static_cast<short>(GPUndo(page)); break;
     case 0x1421: GPSelectionOp(hwnd, view, SPA_ALIGNSELECTION, GPVALUE(id), TRUE); break;
     case 0x1422: GPSelectionOp(hwnd, view, SPA_ALIGNTOPAGE, GPVALUE(id), TRUE); break;

@@ -53,21 +53,13 @@ void ResetRenderPlaceholders() {
   g_notifyOverridden = false;
   // Pending updates of earlier tests' pages would be run at once.
   ResetPageLibrary();
+  ResetHandleSize();
+  ResetMouseState();
 }
 }  // namespace lorva::testing
 
 // --- Selection handles and highlights (selection and drawing issues) --------
 
-short GPHitTestRectHandles(LPCRECT16, POINT16 pt, WORD wHandles, short size) {
-  Record("GPHitTestRectHandles", wHandles, MAKELONG(WORD(pt.x), WORD(pt.y)), size);
-  return -1;
-}
-
-WORD GPDrawRectHandles(GPDrawContext FAR* context, LPCRECT16, WORD wHandles, BOOL filled) {
-  Record("GPDrawRectHandles", wHandles, filled,
-         reinterpret_cast<GPVALUE>(context));
-  return 0;
-}
 
 
 // --- Validation (object validation issue) -----------------------------------
@@ -139,23 +131,6 @@ void GPSelectionExtent(LPGPPAGE page, LPRECT16 out) {
   GPDELETEOBJECTDIRECT(collector);
 }
 
-void GPGroupSelection(LPGPPAGE page) { Record("GPGroupSelection", page ? page->header.hEgo : 0); }
-void GPUngroupSelection(LPGPPAGE page) { Record("GPUngroupSelection", page ? page->header.hEgo : 0); }
-void GPBringSelectionToFront(LPGPPAGE page) {
-  Record("GPBringSelectionToFront", page ? page->header.hEgo : 0);
-}
-void GPSendSelectionToBack(LPGPPAGE page) {
-  Record("GPSendSelectionToBack", page ? page->header.hEgo : 0);
-}
-
-
-// --- Drawing of lines and solids (rendering issue) ----------------------------
-
-void GPDrawPointHandle(GPDrawContext FAR* context, POINT16 pt, BOOL filled) {
-  Record("GPDrawPointHandle", WORD(filled), MAKELONG(WORD(pt.x), WORD(pt.y)),
-         reinterpret_cast<GPVALUE>(context));
-}
-
 
 // --- Texts (text layout and drawing issue) ------------------------------------
 
@@ -213,16 +188,8 @@ void GPSetNumberRegionTexts(HGLOBAL hText, WORD which, LPCSTR text) {
 
 // --- Tools and undo (selection and tools issue) --------------------------------
 
-WORD GPSetTool(HWND hwnd, LPGPPAGEVIEW view, WORD tool) {
-  Record("GPSetTool", static_cast<WORD>(hwnd), tool);
-  if (tool < 1 || tool > 5) return GPERR_CORRUPT;
-  if (view) view->wTool = WORD(tool - 1);
-  return 0;
-}
 
-void GPDiscardUndo(void) { Record("GPDiscardUndo", 0); }
 
-void GPForgetUndo(HGLOBAL hPage) { Record("GPForgetUndo", GPWord(hPage)); }
 
 // --- Graphs and plots (graph rendering and plot validation issues) ------------
 
@@ -265,20 +232,8 @@ WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND, LPVOID) {
 
 // --- Selection handles (selection and tools issue) ------------------------------
 
-void GPInitHandleSize(HDC hdc) { Record("GPInitHandleSize", static_cast<WORD>(hdc)); }
 
-void GPPageMouseMessage(HWND hwnd, LPGPPAGEVIEW, UINT message, WPARAM, LPARAM) {
-  Record("GPPageMouseMessage", static_cast<WORD>(hwnd), GPVALUE(message));
-}
 
-void GPRefreshSelection(HWND hwnd, GPDrawContext FAR*, LPGPPAGEVIEW) {
-  Record("GPRefreshSelection", static_cast<WORD>(hwnd));
-}
-
-GPVALUE GPSelectionOp(HWND hwnd, LPGPPAGEVIEW view, WORD wAttr, GPVALUE value, BOOL) {
-  Record("GPSelectionOp", static_cast<WORD>(hwnd), wAttr, value);
-  return view ? GPSETPAGEATTRIBUTEDIRECT(view->hPage, wAttr, value) : 0;
-}
 
 // --- Clipboard, printing and undo (clipboard and printing issue) ---------------
 
@@ -313,17 +268,4 @@ BOOL GPPrintPage(HWND hwnd, HDC, LPCSTR) {
 WORD GPSetPageSizeFromPrinter(HGLOBAL hPage, HDC, WORD) {
   Record("GPSetPageSizeFromPrinter", GPWord(hPage));
   return 0;
-}
-WORD GPSaveUndo(HGLOBAL hPage, LPCSTR) {
-  Record("GPSaveUndo", GPWord(hPage));
-  return 0;
-}
-WORD GPUndoText(LPSTR buffer, WORD size) {
-  Record("GPUndoText", size);
-  if (buffer && size) buffer[0] = 0;
-  return 1;
-}
-WORD GPUndo(HGLOBAL hPage) {
-  Record("GPUndo", GPWord(hPage));
-  return GPERR_BUSY;
 }

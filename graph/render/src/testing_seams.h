@@ -32,6 +32,12 @@ short RemapOffset();
 // All of the above, back to an empty log, no answer override and no
 // offset.
 void ResetRenderPlaceholders();
+// The selection handles' size unknown again, and no handle context.
+void ResetHandleSize();
+// No button down, no drag.
+void ResetMouseState();
+// The hidden page the undo slot holds, 0 when empty.
+HGLOBAL UndoPage();
 
 // The page library back to unloaded: classes unregistered, the clipboard
 // page and the pages waiting for deletion deleted, the timer stopped.

@@ -178,6 +178,41 @@ TEST_F(DrawContextTest, DottedWidthOneSetsEveryFourthPixel) {
   DeleteObject(GPSelectPen(context, previous));
 }
 
+// Runs of drawn pixels are drawn together along rows and columns: the
+// pixels are the same in every direction.
+TEST_F(DrawContextTest, DashesAlongColumnsAndDiagonalsSetTheirPixels) {
+  HPEN previous = GPSetLinePen(context, 4, 1, 0, nullptr);  // Medium Dash: 8 on, 3 off
+  GPMoveTo(context, 3, 0);
+  GPLineTo(context, 3, 30);
+  GPMoveTo(context, 40, 30);
+  GPLineTo(context, 10, 0);
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_EQ(Black(3, i), i % 11 < 8) << "column, " << i;
+    EXPECT_EQ(Black(40 - i, 30 - i), i % 11 < 8) << "diagonal, " << i;
+  }
+  DeleteObject(GPSelectPen(context, previous));
+}
+
+// A wide pen's pattern bit covers its width in pixels: Long Dash at width 3
+// draws 36 pixels and leaves 9, as lines of the pen's width.
+TEST_F(DrawContextTest, WideDashesScaleTheirBitsByTheWidth) {
+  HPEN previous = GPSetLinePen(context, 3, 3, 0, nullptr);
+  EXPECT_EQ(context->pixelsPerBit, 3);
+  GPMoveTo(context, 0, 10);
+  GPLineTo(context, 63, 10);
+  int drawn = 0;
+  for (int x = 2; x < 47; ++x) drawn += Black(x, 10);
+  EXPECT_NEAR(drawn, 36, 4) << "one period";
+  int gap = 0;
+  // Bits are taken every third pixel from the third: the gap is pixels
+  // 38..46, less the pen's ends.
+  for (int x = 36; x < 49; ++x) gap += !Black(x, 10);
+  EXPECT_GE(gap, 5) << "the gap";
+  EXPECT_LE(gap, 9);
+  EXPECT_TRUE(Black(20, 9) && Black(20, 11)) << "as wide as the pen";
+  DeleteObject(GPSelectPen(context, previous));
+}
+
 TEST_F(DrawContextTest, DashesCarryOnAcrossSegmentsAndRestartAtAMove) {
   struct Style {
     short style;

@@ -140,7 +140,7 @@ TEST_F(PageWindowTest, CommandsReachTheirStandInsAndCutDeletesTheSelection) {
   EXPECT_EQ(called("GPCopySelection"), 1);
   EXPECT_EQ(called("GPClearSelection"), 1);
   EXPECT_EQ(Low(SendMessage(w, 0x1420, 0, 0)), GPERR_BUSY) << "nothing to undo";
-  EXPECT_EQ(SendMessage(w, 0x141F, 10, 0), 2);
+  EXPECT_EQ(SendMessage(w, 0x141F, 10, 0), 6) << "\"Undo \" and no description";
   SendMessage(w, WM_LBUTTONDOWN, 0, MAKELONG(5, 5));
   EXPECT_EQ(called("GPPageMouseMessage"), 1);
 
@@ -155,4 +155,30 @@ TEST_F(PageWindowTest, CommandsReachTheirStandInsAndCutDeletesTheSelection) {
   EXPECT_EQ(GPGETOBJECTTYPE(b), GPOT_DELETED);
   EXPECT_EQ(GPGETOBJECTTYPE(keep), GPOT_SOLID);
   EXPECT_EQ(GPGETPAGEATTRIBUTEDIRECT(page, SPA_SELECTEDCOUNT, nullptr), 0);
+}
+
+// Paste takes a DIB first, so the paste query answers for one too.
+TEST_F(PageWindowTest, PasteQueryAnswersForEachFormatPasteTakes) {
+  HWND window = OpenPage();
+  ASSERT_TRUE(window);
+  const UINT formats[] = {CF_DIB, CF_BITMAP, GPGetPageClipboardFormat(), CF_TEXT};
+  for (UINT format : formats) {
+    SCOPED_TRACE(format);
+    ASSERT_TRUE(OpenClipboard(window));
+    EmptyClipboard();
+    if (format == CF_BITMAP) {
+      HDC screen = GetDC(HWND());
+      SetClipboardData(CF_BITMAP, CreateCompatibleBitmap(screen, 4, 4));
+      ReleaseDC(HWND(), screen);
+    } else {
+      HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, 64);
+      SetClipboardData(format, block);
+    }
+    CloseClipboard();
+    EXPECT_EQ(SendMessage(window, 0x141D, 0, 0) != 0, format != CF_TEXT);
+  }
+  OpenClipboard(window);
+  EmptyClipboard();
+  CloseClipboard();
+  EXPECT_EQ(SendMessage(window, 0x141D, 0, 0), 0) << "an empty clipboard";
 }

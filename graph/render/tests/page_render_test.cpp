@@ -1,11 +1,16 @@
 // Drawing whole pages: the subscribers told before, between and after the
 // children, the background's pixels, the cached picture's fields, scrolling
 // and the XOR feedback drawn twice.
+#include <w16/testing/debug_capture.h>
+#include <w16/testing/ini.h>
 #include <w16/testing/memory_faults.h>
+#include <qz_testing.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "../../model/src/testing_seams.h"
 #include "page_fixture.h"
 
 namespace {
@@ -278,4 +283,107 @@ TEST_F(PageRender, WindowsPaintTheirPagesAndIconsAtOnceWhenAsked) {
   ReleaseDC(window, windowDc);
   EXPECT_EQ(LinesRendered(), 1) << "drawn at once, without the picture";
   EXPECT_EQ(SendMessage(window, WM_QUERYDRAGICON, 0, 0), LRESULT(WORD(GPGetPageIcon())));
+}
+
+namespace {
+
+// What a child saw when it was drawn.
+struct Seen {
+  short renderMode = 0;
+  bool pageBusy = false;
+  int drawn = 0;
+};
+Seen g_seen;
+
+BOOL RecorderSet(LPGPOBJECT, WORD wAttr, GPVALUE value, GPVALUE FAR* result, WORD FAR* request) {
+  if (wAttr != SOA_RENDER) return FALSE;
+  auto* r = reinterpret_cast<GPRenderRequest*>(value);
+  if (r && r->context) g_seen.renderMode = r->context->renderMode;
+  if (r && r->lpPage) g_seen.pageBusy = static_cast<LPGPPAGE>(r->lpPage)->header.wFlags & GPF_BUSY;
+  ++g_seen.drawn;
+  *result = 0;
+  *request = 0;
+  return TRUE;
+}
+
+const GPTypeEntry kRecorder = {
+    .type = GPOT_EXTERNAL, .recordSize = sizeof(GPObjectHeader), .ownSet = RecorderSet,
+    .onPartFailure = GPDEL_FREE};
+
+class PageBody : public PageRender {
+ protected:
+  void SetUp() override {
+    PageRender::SetUp();
+    g_seen = {};
+    lorva::testing::SetTypeEntry(GPOT_EXTERNAL, &kRecorder);
+    recorder = GPCreateRecord(&kRecorder, page, HGLOBAL());
+    GPSETPAGEATTRIBUTEDIRECT(page, SPA_ADDCHILD, GPVALUE(GPWord(recorder)));
+  }
+  void TearDown() override {
+    lorva::testing::RestoreTypeEntries();
+    PageRender::TearDown();
+  }
+  HGLOBAL recorder{};
+};
+
+}  // namespace
+
+// Smart hardcopy draws in reverse pass order: only on a plotter, and only
+// when the setting asks for it.
+TEST_F(PageBody, SmartHardcopyOnlyOnAPlotterThatAsksForIt) {
+  const struct {
+    const char* technology;
+    const char* smart;
+    short mode;
+  } cases[] = {{"Plotter", "1", 2}, {"Raster", "1", 1}, {"Plotter", "0", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.technology) + " " + c.smart);
+    w16::testing::WriteIni(
+        "WIN.INI",
+        w16::testing::CrLf({"[windows]", "device=PDF Printer,PDFPRINT,PDF:", "[devices]",
+                            "PDF Printer=PDFPRINT,PDF:", "[PDF Printer,PDF:]", "Resolution=75",
+                            (std::string("Technology=") + c.technology).c_str(), "[Quorel Works]",
+                            (std::string("SmartHardcopy=") + c.smart).c_str()}));
+    HDC printer = CreateDC("PDFPRINT", "PDF Printer", "PDF:", nullptr);
+    ASSERT_TRUE(printer);
+    g_seen = {};
+    GPRenderPageDirect(page, printer, HWND());
+    EXPECT_EQ(g_seen.drawn, 1);
+    EXPECT_EQ(g_seen.renderMode, c.mode);
+    DeleteDC(printer);
+  }
+}
+
+TEST_F(PageBody, ChildrenOnlyWhereVisibleAndOfDrawnTypes) {
+  Mapped();
+  GPSETPAGEATTRIBUTEDIRECT(page, SPA_FLAGS, 0x2000 | 1);
+  EXPECT_EQ(GPRenderPageDirect(page, dc, window), 0);
+  EXPECT_EQ(g_seen.drawn, 1);
+  EXPECT_TRUE(g_seen.pageBusy) << "busy while the children are drawn";
+  EXPECT_EQ(GPGETOBJECTATTRIBUTEDIRECT(page, SOA_FLAGS, nullptr) & GPF_BUSY, 0) << "and only then";
+  EXPECT_EQ(DWORD(GPGETPAGEATTRIBUTEDIRECT(page, SPA_FLAGS, nullptr)) & 0x2000, 0u);
+
+  // A clip that leaves out the whole sheet: the background only.
+  g_seen = {};
+  HRGN far = CreateRectRgn(0, 0, 0, 0);
+  SelectClipRgn(dc, far);
+  EXPECT_EQ(GPRenderPageDirect(page, dc, window), GPERR_CORRUPT);
+  EXPECT_EQ(g_seen.drawn, 0);
+  SelectClipRgn(dc, HRGN());
+  DeleteObject(far);
+
+  // A child of a type that is never drawn is passed over, with a word.
+  w16::testing::WriteIni("QUOREL.INI",
+                         w16::testing::CrLf({"[Development]", "AUXprintf=1", "AUXprintf.AUX=1"}));
+  qz::testing::ResetModuleState();
+  HGLOBAL tuple = GPCreateTypedObject(page, GPOT_TUPLE, HGLOBAL(), 0);
+  ASSERT_TRUE(tuple);
+  GPSETPAGEATTRIBUTEDIRECT(page, SPA_ADDCHILD, GPVALUE(GPWord(tuple)));
+  // The recorder before it is still drawn.
+  w16::testing::DebugCapture debug;
+  g_seen = {};
+  GPRenderPageDirect(page, dc, window);
+  EXPECT_EQ(g_seen.drawn, 1);
+  EXPECT_NE(debug.text().find("Unhandled object type in RenderAllObjects"), std::string::npos)
+      << debug.text();
 }

@@ -154,6 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lorva::testing::ResetLibraryState();
   lorva::testing::ResetRenderPlaceholders();
   GPSetUnfinishedWarning(FALSE);
+  FuzzDrawing drawing;
   constexpr unsigned kHandles = 0x4000;
   const int before = LiveGlobalBlocks(kHandles);
   const int localsBefore = LiveLocalBlocks();
@@ -208,6 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           else if (HandleId(row.id)) value = t.Pick(in.byte());
           else if (NumberRow(row)) value = GPVALUE(in.dword());
           else value = reinterpret_cast<GPVALUE>(inner);
+          if (FuzzDrawing::Carries(row.id)) value = drawing.Value(row.id);
           GPSETOBJECTATTRIBUTEDIRECT(target, row.id, value);
         }
         break;
@@ -223,6 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GPVALUE value = null ? 0 : reinterpret_cast<GPVALUE>(inner);
         if (HandleId(id)) value = t.Pick(in.byte());
         else if ((op & 0x20) && numbers.count(id)) value = GPVALUE(in.dword());
+        if (value && FuzzDrawing::Carries(id)) value = drawing.Value(id);
         GPSETOBJECTATTRIBUTEDIRECT(target, id, value);
         break;
       }

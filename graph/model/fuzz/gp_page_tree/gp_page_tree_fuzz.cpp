@@ -167,6 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lorva::testing::SetTypeEntry(GPOT_BAG, &kGPBagType);
   lorva::testing::SetTypeEntry(GPOT_EXTERNAL, &kGPExternalType);
   GPSetUnfinishedWarning(FALSE);
+  FuzzDrawing drawing;
   constexpr unsigned kHandles = 0x2000;
   const int globals = LiveGlobalBlocks(kHandles);
   const int locals = LiveLocalBlocks();
@@ -210,6 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       value = GPVALUE(tree.Pick(in.byte()));
     else
       value = GPVALUE(in.dword());
+    if (value && FuzzDrawing::Carries(id)) value = drawing.Value(id);
     LPVOID arg = BufferId(id) || CallbackId(id) ? reinterpret_cast<LPVOID>(value)
                                                 : reinterpret_cast<LPVOID>(uintptr_t(in.word()));
     WORD target = tree.Pick(which);

@@ -5,7 +5,10 @@
 // unsubscribe or close the window from their callbacks. After every step no
 // page stays locked and at most eight update slots are used; no held page
 // is updated by a tick and no page is freed while it is locked; once the
-// windows are closed and the library stopped no block is left.
+// windows are closed and the library stopped no block is left. The page
+// windows also get their own messages and the services handler its, with
+// values from a pool (none, small numbers, page handles live and stale, a
+// guarded buffer that nothing writes past).
 #include <gp_model.h>
 #include <gp_render.h>
 #include <tabrin.h>
@@ -13,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -150,12 +154,60 @@ void Open(int i) {
 
 const char* kCaptions[] = {nullptr, "Sales", "a - b", ""};
 
+// The page window's own messages and those it answers of the system's.
+const UINT kPageMessages[] = {
+    0x0401, 0x0402, 0x0403, 0x0404, 0x04FF, 0x0501, 0x0502, 0x0503, 0x0504, 0x0601, 0x0602,
+    0x0603, 0x0604, 0x06D0, 0x06D1, 0x0701, 0x0702, 0x0703, 0x0704, 0x07D0, 0x07E0, 0x07F0,
+    0x0800, 0x0801, 0x0802, 0x0803, 0x0804, 0x08D0, 0x08D1, 0xA406, 0xA407, 0x1400, 0x1401,
+    0x1402, 0x1403, 0x1404, 0x1405, 0x140A, 0x140B, 0x140E, 0x140F, 0x1410, 0x1413, 0x1414,
+    0x1415, 0x1416, 0x1417, 0x1418, 0x1419, 0x141A, 0x141B, 0x141C, 0x141D, 0x141E, 0x141F,
+    0x1420, 0x1421, 0x1422, 0x1423, 0x1424, 0x1425, 0x1426, 0x1427, 0x1500, 0x1501, 0x1502,
+    0x1515, 0x1516, 0x1517, 0x1519, 0x151A, WM_SIZE, WM_HSCROLL, WM_VSCROLL, WM_COMMAND,
+    WM_CUT, WM_QUERYDRAGICON, WM_MDIACTIVATE, WM_PAINT};
+
+// A guarded buffer that the messages taking a far pointer read and write.
+struct Buffer {
+  static constexpr size_t kGuard = 16, kSize = 512;
+  unsigned char bytes[kGuard + kSize + kGuard];
+  void Fill(Input& in) {
+    std::memset(bytes, 0xCC, sizeof bytes);
+    std::memset(bytes + kGuard, 0, kSize);
+    for (size_t i = 0; i < 24; ++i) bytes[kGuard + i] = in.byte();
+    bytes[kGuard + 24] = 0;
+  }
+  LPARAM Pointer() { return reinterpret_cast<LPARAM>(bytes + kGuard); }
+  bool Intact() const {
+    for (size_t i = 0; i < kGuard; ++i)
+      if (bytes[i] != 0xCC || bytes[kGuard + kSize + i] != 0xCC) return false;
+    return true;
+  }
+};
+Buffer g_buffer;
+
+// Values from hosts: nothing, small numbers, handles of pages (some of them
+// gone), or the guarded buffer. The enumeration (0x1404) takes a callback:
+// no buffer stands in for one.
+LPARAM Value(Input& in, UINT message, BYTE target) {
+  switch (in.byte() % 4) {
+    case 0: return 0;
+    case 1: return LPARAM(in.word());
+    case 2: {
+      HGLOBAL p = AnyPage(target);
+      return LPARAM(in.byte() & 1 ? GPWord(p) : WORD(GPWord(p) + 4));
+    }
+    default:
+      if (message == 0x1404) return 0;
+      g_buffer.Fill(in);
+      return g_buffer.Pointer();
+  }
+}
+
 void Step(Input& in) {
   BYTE op = in.byte();
   BYTE target = in.byte();
   g_callbackMode = in.byte();
   g_callbackAnswer = in.byte() < 0xC0 ? 0 : in.word();
-  switch (op % 14) {
+  switch (op % 16) {
     case 0: {
       static const WORD codes[] = {DWN_DESTROYED, DWN_REFRESH,    DWN_CAPTIONCHANGED,
                                    DWN_CELLSCHANGED, DWN_COLUMNSCHANGED, DWN_ROWSCHANGED,
@@ -238,6 +290,24 @@ void Step(Input& in) {
     case 12:
       Open(target & 1);
       break;
+    case 13:
+    case 14: {
+      BYTE pick = in.byte();
+      UINT message = pick < 240 ? kPageMessages[pick % (sizeof kPageMessages / sizeof kPageMessages[0])]
+                                : UINT(in.word());
+      // Commands 768..771 most of the time, any other now and then.
+      WPARAM wParam = message == WM_COMMAND && (in.byte() & 3) ? 768 + in.byte() % 4 : in.word();
+      LPARAM lParam = Value(in, message, target);
+      // The drawing ids' value is a drawing context, which no host sends:
+      // a buffer of bytes would be read as one.
+      if (FuzzDrawing::Carries(WORD(wParam)) && lParam == g_buffer.Pointer()) lParam = 0;
+      if (op % 16 == 13)
+        SendMessage(PageWindow(target), message, wParam, lParam);
+      else
+        PAGESERVICESHANDLER(message, wParam, lParam);
+      Check(g_buffer.Intact());
+      break;
+    }
     default:
       if (HGLOBAL p = AnyPage(target)) GPCancelPageUpdate(p);
       break;

@@ -3,6 +3,7 @@
 // combined with the pattern and the destination by the ROP3.
 #include "gdi/raster.h"
 
+#include "gdi/byte_lookup.h"
 #include "gdi/rop.h"
 
 #include <algorithm>
@@ -71,6 +72,12 @@ class Converter {
       case Kind::Lut: {
         const uint32_t* lut = lut_.data();
         const uint32_t last = uint32_t(lut_.size() - 1);
+        if (last == 1) {
+          // One-bit values: a select, which vectorises, instead of a load.
+          const uint32_t zero = lut[0], one = lut[1];
+          for (size_t i = 0; i < n; ++i) v[i] = (v[i] & 1u) ? one : zero;
+          return;
+        }
         for (size_t i = 0; i < n; ++i) v[i] = lut[v[i] & last];
         return;
       }
@@ -160,7 +167,7 @@ class ByteCombiner {
       run<Or>(src, sr, rc, out);
   }
 
- private:
+ public:
   struct And {
     static constexpr uint8_t kDone = 0;
     template <class T>
@@ -175,6 +182,8 @@ class ByteCombiner {
       return a | b;
     }
   };
+
+ private:
   // Fewer open columns than one in this many: follow them one by one.
   static constexpr size_t kDense = 8;
 
@@ -252,6 +261,10 @@ class ByteCombiner {
     for (int j = 1; j < n; ++j) v = Op::op(v, p[j]);
     return v;
   }
+
+ public:
+  // Row into acc, a word at a time; the one-bit path combines its packed
+  // rows with it too.
   template <class Op>
   static void combineRow(uint8_t* acc, const uint8_t* row, size_t n) {
     size_t j = 0;
@@ -270,6 +283,7 @@ class ByteCombiner {
     for (; j < n; ++j) acc[j] = Op::op(acc[j], row[j]);
   }
 
+ private:
   const AxisMap& cols_;
   const bool and_;
   const int cmin_, cmax_;
@@ -278,6 +292,47 @@ class ByteCombiner {
   std::vector<uint32_t> live_;     // those whose value can still change
   std::vector<uint8_t> acc_;
 };
+
+// Rows of bytes (or of packed bits: AND and OR act on each bit alone)
+// combined into acc under the stretch mode's operation.
+void combineBytes(uint8_t* acc, const uint8_t* row, size_t n, bool useAnd) {
+  if (useAnd)
+    ByteCombiner::combineRow<ByteCombiner::And>(acc, row, n);
+  else
+    ByteCombiner::combineRow<ByteCombiner::Or>(acc, row, n);
+}
+
+// Where a destination column's run of one-bit source pixels lies in the
+// packed row that starts at byte b0: the eight bytes at offset, read as a
+// big-endian word, shifted right by shift and masked, are the run's bits.
+// A mask of 0: the run is too long for one word (or there is none).
+struct BitRun {
+  uint32_t offset = 0;
+  uint32_t shift = 0;
+  uint64_t mask = 0;
+};
+
+std::vector<BitRun> mapBitRuns(const AxisMap& cols, int b0) {
+  std::vector<BitRun> runs(cols.first.size());
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const int c = cols.first[i], n = cols.count[i];
+    // A run starting at bit 7 of its byte still fits when it is 57 long.
+    if (c < 0 || n < 1 || n > 57) continue;
+    runs[i].offset = uint32_t((c >> 3) - b0);
+    runs[i].shift = uint32_t(64 - (c & 7) - n);
+    runs[i].mask = n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1;
+  }
+  return runs;
+}
+
+uint64_t loadBigEndian64(const uint8_t* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  w = __builtin_bswap64(w);
+#endif
+  return w;
+}
 
 // The common source-and-destination operations straight on 8-bit pixels;
 // false for the others.
@@ -383,8 +438,9 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
   const uint32_t* table = convert.byteTable();
   if (idx == 0xCC && table && src.bpp() == 8 && surface_.bpp() == 8 && W == WS && H == HS &&
       !mirrorX && !mirrorY) {
-    uint8_t lut[256];
-    for (int v = 0; v < 256; ++v) lut[v] = uint8_t(table[v] & mask);
+    uint8_t byteTable[256];
+    for (int v = 0; v < 256; ++v) byteTable[v] = uint8_t(table[v] & mask);
+    const ByteLookup lookUp(byteTable);
     for (int yy = vis.top; yy < vis.bottom; ++yy) {
       int sy = srcRect.top + (yy - dst.top);
       if (sy < 0 || sy >= src.height()) continue;
@@ -393,15 +449,7 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
       forSpans(yy, vis.left, vis.right, [&](int a, int b) {
         int sa = srcRect.left + (a - dst.left), sb = sa + (b - a);
         int ca = std::max(sa, 0), cb = std::min(sb, src.width());
-        uint8_t* d = to + (a + (ca - sa));
-        int c = ca;
-        // Eight at a time, so that each store is one word.
-        for (; c + 8 <= cb; c += 8, d += 8) {
-          uint64_t w = 0;
-          for (int k = 7; k >= 0; --k) w = w << 8 | lut[from[c + k]];
-          std::memcpy(d, &w, 8);
-        }
-        for (; c < cb; ++c) *d++ = lut[from[c]];
+        if (ca < cb) lookUp(from + ca, to + (a + (ca - sa)), size_t(cb - ca));
       });
     }
     return;
@@ -445,6 +493,7 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
   }
 
   std::vector<uint8_t> packed;
+  std::vector<BitRun> bitRuns;
   // The columns of the combined source row into the converted row.
   auto combineColumns = [&] {
     for (int i = 0; i < vw; ++i) {
@@ -481,19 +530,27 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
         // One-bit rows combine eight pixels a byte before they are unpacked;
         // AND and OR of the bits are those of the values.
         const int b0 = cmin >> 3, b1 = (cmax + 7) >> 3;
-        packed.assign(src.row(sr) + b0, src.row(sr) + b1);
-        for (int k = 1; k < rows.count[ri]; ++k) {
-          const uint8_t* r = src.row(sr + k) + b0;
-          if (useAnd)
-            for (size_t j = 0; j < packed.size(); ++j) packed[j] &= r[j];
-          else
-            for (size_t j = 0; j < packed.size(); ++j) packed[j] |= r[j];
-        }
+        const size_t nb = size_t(b1 - b0);
+        // Eight bytes past the row, so that any column's run is one load.
+        packed.assign(nb + 8, 0);
+        std::memcpy(packed.data(), src.row(sr) + b0, nb);
+        for (int k = 1; k < rows.count[ri]; ++k) combineBytes(packed.data(), src.row(sr + k) + b0, nb, useAnd);
+        if (bitRuns.empty()) bitRuns = mapBitRuns(cols, b0);
+        const uint64_t flipBits = useAnd ? ~uint64_t(0) : 0;
+        const uint32_t flipAnswer = useAnd ? 1u : 0u;
         // Each destination column from its run of source bits.
         for (int i = 0; i < vw; ++i) {
           const int c = cols.first[size_t(i)];
           if (c < 0) {
             srow[size_t(i)] = 0;
+            continue;
+          }
+          const BitRun& run = bitRuns[size_t(i)];
+          if (run.mask) {
+            // Under AND the run is 1 when none of its bits is clear: the
+            // bits are flipped and the answer with them.
+            const uint64_t v = ((loadBigEndian64(packed.data() + run.offset) ^ flipBits) >> run.shift) & run.mask;
+            srow[size_t(i)] = uint32_t(v != 0) ^ flipAnswer;
             continue;
           }
           uint32_t v = useAnd ? 1u : 0u;

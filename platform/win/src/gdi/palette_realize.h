@@ -11,7 +11,10 @@ namespace w16::gdi {
 
 class PaletteRealizer {
  public:
-  explicit PaletteRealizer(SystemPalette& system) noexcept : system_(system) {}
+  // Without indexColours every lookup of a colour walks the free entries,
+  // the plain form that the index must match (kept for the tests).
+  explicit PaletteRealizer(SystemPalette& system, bool indexColours = true) noexcept
+      : system_(system), indexColours_(indexColours) {}
 
   // RealizePalette. In the foreground the 236 non-static entries are freed
   // and the palette's entries placed in order; in the background only free
@@ -28,6 +31,7 @@ class PaletteRealizer {
 
  private:
   SystemPalette& system_;
+  bool indexColours_;
 };
 
 }  // namespace w16::gdi
