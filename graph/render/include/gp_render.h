@@ -522,6 +522,10 @@ short GPPlotAxisCount(const GPPlotRecord FAR* plot);
 short GPLockPlotAxes(GPPlotRecord FAR* plot);
 void GPValidatePlotAxes(GPPlotRecord FAR* plot);
 void GPUnlockPlotAxes(GPPlotRecord FAR* plot);
+// The break gaps of the plot's locked X and Y axes as bands across the
+// graph's extent, empty for an axis without an active break.
+void GPPlotBreakExclusions(const GPPlotRecord FAR* plot, const GPGraphRecord FAR* graph,
+                           LPRECT16 xGap, LPRECT16 yGap);
 
 // --- Symbols and solid shapes ---------------------------------------------------
 // A marker of the Symbol's effective shape, size and fill centred on (x, y),

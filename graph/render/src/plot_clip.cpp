@@ -341,3 +341,20 @@ void GPUnlockPlotAxes(GPPlotRecord FAR* plot) {
     clip.lockedAxis = nullptr;
   }
 }
+
+void GPPlotBreakExclusions(const GPPlotRecord FAR* plot, const GPGraphRecord FAR* graph,
+                           LPRECT16 xGap, LPRECT16 yGap) {
+  // An empty rectangle meets nothing, so the cut leaves a bar whole.
+  if (xGap) *xGap = RECT16{};
+  if (yGap) *yGap = RECT16{};
+  if (!plot || !graph) return;
+  const RECT16& g = graph->header.rcExtent;
+  auto broken = [&](int d) -> const GPAxisRecord FAR* {
+    auto* a = static_cast<const GPAxisRecord FAR*>(plot->clips[d].lockedAxis);
+    return a && a->work.breakActive ? a : nullptr;
+  };
+  if (const GPAxisRecord FAR* x = broken(0); x && xGap)
+    *xGap = RECT16{x->work.segments[0].deviceEnd, g.top, x->work.segments[1].deviceStart, g.bottom};
+  if (const GPAxisRecord FAR* y = broken(1); y && yGap)
+    *yGap = RECT16{g.left, y->work.segments[1].deviceStart, g.right, y->work.segments[0].deviceEnd};
+}

@@ -319,6 +319,30 @@ TEST_F(PlotClipTest, ATransposedRectangleTurnsItsOpenSidesWithIt) {
   EXPECT_FALSE(Black(40, 25));
 }
 
+TEST_F(PlotClipTest, BreakExclusionsAreBandsAcrossTheGraph) {
+  GPPlotRecord plot;
+  std::memset(static_cast<void*>(&plot), 0, sizeof plot);
+  GPGraphRecord graph;
+  std::memset(static_cast<void*>(&graph), 0, sizeof graph);
+  graph.header.rcExtent = RECT16{5, 8, 115, 112};
+  RECT16 gx{1, 1, 1, 1}, gy{1, 1, 1, 1};
+  GPPlotBreakExclusions(&plot, &graph, &gx, &gy);  // no axes locked
+  EXPECT_EQ(GPRectArea(&gx) + GPRectArea(&gy), 0u);
+  x = Axis(0, 1, 0, 100, 40, 60);
+  y = Axis(1, 1, 0, 100, 40, 60);
+  plot.clips[0].lockedAxis = &x;
+  plot.clips[1].lockedAxis = &y;
+  GPPlotBreakExclusions(&plot, &graph, &gx, &gy);
+  EXPECT_EQ(std::vector<short>({gx.left, gx.top, gx.right, gx.bottom}),
+            std::vector<short>({50, 8, 70, 112}));
+  // y runs downward in the bitmap: the upper segment starts at 50.
+  EXPECT_EQ(std::vector<short>({gy.left, gy.top, gy.right, gy.bottom}),
+            std::vector<short>({5, 50, 115, 70}));
+  x = Axis(0);
+  GPPlotBreakExclusions(&plot, &graph, &gx, nullptr);
+  EXPECT_EQ(GPRectArea(&gx), 0u);
+}
+
 // Axis blocks as the object model keeps them.
 HGLOBAL AxisBlock() {
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(GPAxisRecord));
