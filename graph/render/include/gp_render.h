@@ -562,4 +562,66 @@ WORD GPGraphDimensionClass(const GPGraphRecord FAR* graph);
 WORD GPValidatePlot(LPGPOBJECT rec);
 WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND hwndCaller, LPVOID lpPage);
 
+// --- Plot clipping -------------------------------------------------------------
+// A segment between the clip records' endpoints drawn where it lies inside
+// both axes' segments (in data values, or in scale space for the Scaled
+// form); the pen ends at the second endpoint. The records are not changed.
+void GPClipSegment(GPDrawContext FAR* context, const GPClipRecord FAR* x, const GPClipRecord FAR* y);
+void GPClipSegmentScaled(GPDrawContext FAR* context, const GPClipRecord FAR* x,
+                         const GPClipRecord FAR* y);
+// Open sides of a rectangle; GPRECT_TRANSPOSED turns it for bars along the
+// other axis.
+#define GPRECT_TRANSPOSED 0x0001
+#define GPRECT_OPENLEFT 0x1000
+#define GPRECT_OPENTOP 0x2000
+#define GPRECT_OPENRIGHT 0x4000
+#define GPRECT_OPENBOTTOM 0x8000
+// A rectangle filled and framed from the Solid, cut to the clip rectangle
+// and around the exclusions (each optional); cut sides are drawn open.
+void GPDrawClippedRect(WORD flags, LPCRECT16 clip, LPCRECT16 exclusion1, LPCRECT16 exclusion2,
+                       LPCRECT16 rect, const GPSolidRecord FAR* fill, GPDrawContext FAR* context);
+void GPDrawOpenRect(GPDrawContext FAR* context, LPCRECT16 rect, const GPSolidRecord FAR* fill,
+                    WORD flags);
+// The highest axis index the plot has (0 X, 1 Y, 2 Z), -1 without an X
+// axis; locking its axes into the clip records (-1 when one fails; unlock
+// in any case), validating the locked ones again, and unlocking them.
+short GPPlotAxisCount(const GPPlotRecord FAR* plot);
+short GPLockPlotAxes(GPPlotRecord FAR* plot);
+void GPValidatePlotAxes(GPPlotRecord FAR* plot);
+void GPUnlockPlotAxes(GPPlotRecord FAR* plot);
+// The break gaps of the plot's locked X and Y axes as bands across the
+// graph's extent, empty for an axis without an active break.
+void GPPlotBreakExclusions(const GPPlotRecord FAR* plot, const GPGraphRecord FAR* graph,
+                           LPRECT16 xGap, LPRECT16 yGap);
+
+// --- Symbols and solid shapes ---------------------------------------------------
+// A marker of the Symbol's effective shape, size and fill centred on (x, y),
+// drawn with the pens and brush it prepared; the vertices of shapes 4..7
+// (their count, 0 for another shape); a Symbol by handle (0x8D02 reported
+// for another type); a marker at a 3D point, flat; range codes 1 and 2.
+WORD GPDrawSymbol(GPDrawContext FAR* context, const GPSymbolRecord FAR* symbol, short x, short y);
+WORD GPSymbolPolygon(WORD shape, POINT16 FAR* out, short x, short y, WORD size);
+WORD GPRenderSymbolObject(GPDrawContext FAR* context, HGLOBAL hSymbol, short x, short y);
+void GPDrawSymbol3D(GPDrawContext FAR* context, const GPSymbolRecord FAR* symbol, short a, short b,
+                    short c);
+BOOL GPSymbolCodeInside(short code);
+
+// --- Line objects ----------------------------------------------------------------
+// One end decoration of a Line (the end point's when atEnd, else the start
+// point's) by its style, opening angle and length; an arrowhead at the tip
+// pointing away from (fromX, fromY), its wings `length` long and `angle`
+// tenths of a degree apart.
+void GPDrawLineEnd(GPDrawContext FAR* context, const GPLineRecord FAR* line, BOOL atEnd);
+void GPDrawArrowHead(GPDrawContext FAR* context, short fromX, short fromY, short tipX, short tipY,
+                     short angle, WORD length);
+
+// --- Error bars ------------------------------------------------------------------
+// The directions of a point's bars from its direction word (0x8 larger,
+// 0x10 smaller, 0x4 relative to zero) and value: 1 larger, 2 smaller, 3
+// both. One bar from (x, y) along the axis by length page units, cut to the
+// axis segments, with a cap where it ends inside one.
+WORD GPErrorDirection(DWORD word, long double value);
+void GPDrawAxisBar(GPDrawContext FAR* context, short x, short y, WORD capWidth, short length,
+                   const GPAxisRecord FAR* axis, BOOL alongX);
+
 #endif  // GP_RENDER_H

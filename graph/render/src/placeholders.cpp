@@ -124,31 +124,6 @@ void GPSelectionExtent(LPGPPAGE page, LPRECT16 out) {
 }
 
 
-
-// --- Drawing of lines and solids (rendering issue) ----------------------------
-
-WORD GPRenderLine(LPGPOBJECT rec, GPDrawContext FAR* context) {
-  Record("GPRenderLine", rec ? rec->hEgo : 0, 0, reinterpret_cast<GPVALUE>(context));
-  return 0;
-}
-
-WORD GPDrawLineXorOutline(GPDrawContext FAR* context, LPGPOBJECT rec) {
-  Record("GPDrawLineXorOutline", rec ? rec->hEgo : 0, 0, reinterpret_cast<GPVALUE>(context));
-  return 0;
-}
-
-WORD GPDrawLineXorShape(GPDrawContext FAR* context, LPGPOBJECT rec) {
-  Record("GPDrawLineXorShape", rec ? rec->hEgo : 0, 0, reinterpret_cast<GPVALUE>(context));
-  return 0;
-}
-
-
-void GPDrawSolidShape(GPDrawContext FAR* context, LPGPOBJECT rec, HPEN pen, HBRUSH brush) {
-  Record("GPDrawSolidShape", rec ? rec->hEgo : 0, GPVALUE(static_cast<WORD>(pen)),
-         GPVALUE(static_cast<WORD>(brush)));
-  (void)context;
-}
-
 // --- Texts (text layout and drawing issue) ------------------------------------
 
 // The layout is the drawing's; until then a text keeps its extent.
