@@ -287,6 +287,7 @@ enum GPValueKind : WORD {
 #define GPSF_NOCHANGECALLBACK 0x0020
 
 // Page window messages.
+#define GPM_PAGEHANDLE 0x140E
 #define GPM_HOLDUPDATE 0x1423
 #define GPM_SUBSCRIBE 0x1510
 #define GPM_UNSUBSCRIBE 0x1511

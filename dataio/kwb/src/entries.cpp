@@ -1,12 +1,12 @@
 // The library's exports: the read and write forms the plug-ins and their
 // callers use, the file probe and the worksheet-side flag.
 #include <kwb.h>
+#include <lorva.h>
 #include <tabrin.h>
 
 #include <string>
 
 #include "kwb_internal.h"
-#include "page_window.h"
 
 namespace kwb {
 WORD ReadFile(LPKWBREQUEST r, HWND owner, HWND worksheet, LPCSTR file, WORD FAR* memory);

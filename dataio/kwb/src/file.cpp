@@ -1,6 +1,7 @@
 // The file-level entry points: a read as the request says, and a save
 // through a temporary file beside the target that carries the target's
 // other objects over and replaces it in one rename.
+#include <lorva.h>
 #include <percio.h>
 #include <tabrin.h>
 #include <w16dos.h>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "kwb_internal.h"
-#include "page_window.h"
 
 namespace kwb {
 namespace {

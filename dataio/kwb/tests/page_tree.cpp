@@ -173,3 +173,20 @@ int LiveGlobalBlocks() {
     if (!(GlobalFlags(HGLOBAL(WORD(h))) & GMEM_INVALID_HANDLE)) ++n;
   return n;
 }
+
+// The values the model itself does not take back as they are: a zero
+// label divisor becomes 1, an explode mode of 0 the default 1, and the
+// fit and band flags gain the bit their Set derives. A page read back
+// holds them as the model makes them; a second trip changes nothing.
+std::string WithoutNormalised(const std::string& tree) {
+  std::string out, line;
+  for (size_t i = 0; i < tree.size(); i = tree.find('\n', i) + 1) {
+    line = tree.substr(i, tree.find('\n', i) - i);
+    const std::string t = line.substr(line.find_first_not_of(' '));
+    if (t.rfind("42D ", 0) == 0 || t.rfind("336 ", 0) == 0 || t.rfind("31A ", 0) == 0 ||
+        t.rfind("329 ", 0) == 0)
+      continue;
+    out += line + "\n";
+  }
+  return out;
+}

@@ -14,6 +14,9 @@ std::string PageTree(HGLOBAL page);
 std::string PageShape(HGLOBAL page);
 // The number of objects in the tree, the page included.
 size_t PageTreeObjects(HGLOBAL page);
+// The picture without the values the model normalises when they are set
+// back (a zero label divisor, explode mode, fit and band flags).
+std::string WithoutNormalised(const std::string& tree);
 // Global blocks alive now: a page and all it made must leave none behind.
 int LiveGlobalBlocks();
 
