@@ -11,6 +11,7 @@
 #include "drawing_fixture.h"
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -147,7 +148,9 @@ TEST_F(TupleTest, RegionAttributesOfTheCurrentCoordinate) {
 
   QZREAL stat = {};
   EXPECT_EQ(Get(0x90D, &stat), 0u);
-  EXPECT_EQ(QZRealToLongDouble(stat), 100);
+  // Validated first: the plot has no axes, so the range is taken in data
+  // space, and with no worksheet there is none (the empty range's maximum).
+  EXPECT_EQ(QZRealToLongDouble(stat), -std::numeric_limits<long double>::infinity());
   EXPECT_EQ(Get(0x90D), 0u) << "null buffer: nothing written";
   BYTE block[454];
   EXPECT_EQ(Get(0x9A3, block), 0u);
