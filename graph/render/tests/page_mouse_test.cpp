@@ -224,7 +224,9 @@ TEST_F(PageMouse, TheDrawingToolsMakeLinesSolidsAndTexts) {
     harness.mouseDown(from.x, from.y);
     harness.mouseMove(from.x + 4, from.y + 4);
     harness.mouseMove(to.x, to.y);
+    lorva::testing::ClearRenderLog();
     harness.mouseUp(to.x, to.y);
+    EXPECT_GE(Updates(page), 1) << "the page's picture is made again with the new object in it";
     harness.advance(1000);
     std::vector<WORD> now = ChildrenOf(page);
     ASSERT_EQ(now.size(), count + 1);
@@ -251,4 +253,36 @@ TEST_F(PageMouse, TheDrawingToolsMakeLinesSolidsAndTexts) {
   EXPECT_EQ(GPGETOBJECTTYPE(GPHandle(now.back())), GPOT_TEXT);
   EXPECT_EQ(g_created.size(), 4u);
   DestroyWindow(listener);
+}
+
+// A plain child page window has no default objects: its drawing tools and
+// its rubber band draw nothing and make nothing.
+TEST_F(PageMouse, APlainChildWindowDrawsNothing) {
+  HWND plain = OpenPage("Plot 2", false);
+  ASSERT_TRUE(plain);
+  harness.advance(1000);
+  harness.runUntilIdle();
+  HGLOBAL other = PageOf(plain);
+  ASSERT_FALSE(View(plain)->hDefaultLine);
+  auto drag = [&] {
+    HDC dc = GPGetPageViewDC(plain, other);
+    POINT p[2] = {{-2000, 2000}, {0, 0}};
+    LPtoDP(dc, p, 2);
+    GPReleasePageViewDC(plain, dc);
+    ClientToScreen(plain, &p[0]);
+    ClientToScreen(plain, &p[1]);
+    harness.mouseDown(p[0].x, p[0].y);
+    harness.mouseMove(p[0].x + 4, p[0].y + 4);
+    harness.mouseMove(p[1].x, p[1].y);
+    harness.mouseUp(p[1].x, p[1].y);
+    harness.advance(1000);
+  };
+  for (WPARAM tool : {WPARAM(1), WPARAM(2), WPARAM(3), WPARAM(4)}) {
+    SCOPED_TRACE(tool);
+    ASSERT_EQ(SendMessage(plain, 0x1410, tool, 0), 0);
+    drag();
+    EXPECT_TRUE(ChildrenOf(other).empty());
+    EXPECT_EQ(GetCapture(), HWND());
+  }
+  DestroyWindow(plain);
 }
