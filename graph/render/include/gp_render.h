@@ -228,6 +228,9 @@ WORD GPRenderPageBody(LPGPPAGE page, GPVALUE context);
 // A METAFILEPICT block of the whole page drawn with the given page flags,
 // or 0.
 HGLOBAL GPMakePageMetafilePictFlags(HWND hwnd, HGLOBAL hPage, DWORD dwFlags);
+// The whole page with its top-left corner at the origin, without handles,
+// frame or shadow.
+HGLOBAL GPMakePageMetafilePict(HWND hwnd, HGLOBAL hPage);
 // Deletes the block's metafile and frees the block; 0 does nothing.
 void GPFreeMetafilePict(HGLOBAL hPict);
 

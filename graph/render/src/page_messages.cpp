@@ -149,8 +149,9 @@ BOOL GPPageMessage(HWND hwnd, LPGPPAGEVIEW view, UINT message, WPARAM wParam, LP
     case 0x1417: GPSelectionOp(hwnd, view, SPA_TOBACK, 0, TRUE); break;
     case 0x1418: GPSelectionOp(hwnd, view, SPA_TOFRONT, 0, TRUE); break;
     case 0x1419:
-      GPCopySelection(hwnd);
-      GPClearSelection(hwnd);
+      // Only what reached the clipboard is cleared: paste must be able to
+      // bring it back.
+      if (GPCopySelection(hwnd) == 0) GPClearSelection(hwnd);
       break;
     case 0x141A: GPCopySelection(hwnd); break;
     case 0x141B: GPPasteIntoPage(hwnd); break;

@@ -262,30 +262,6 @@ WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND, LPVOID) {
 
 // --- Clipboard, printing and undo (clipboard and printing issue) ---------------
 
-WORD GPCopySelection(HWND hwnd) {
-  Record("GPCopySelection", static_cast<WORD>(hwnd));
-  return 0;
-}
-WORD GPClearSelection(HWND hwnd) {
-  Record("GPClearSelection", static_cast<WORD>(hwnd));
-  return 0;
-}
-WORD GPCopySelectionToClipboardPage(HWND hwnd) {
-  Record("GPCopySelectionToClipboardPage", static_cast<WORD>(hwnd));
-  return 0;
-}
-WORD GPPasteIntoPage(HWND hwnd) {
-  Record("GPPasteIntoPage", static_cast<WORD>(hwnd));
-  return GPERR_BUSY;
-}
-HANDLE GPMakeClipboardData(HWND hwnd, UINT format, HGLOBAL hPage) {
-  Record("GPMakeClipboardData", static_cast<WORD>(hwnd), GPVALUE(format), GPVALUE(GPWord(hPage)));
-  return HANDLE();
-}
-LRESULT GPClipboardFormatQuery(WPARAM wParam, LPARAM lParam) {
-  Record("GPClipboardFormatQuery", 0, GPVALUE(wParam), GPVALUE(lParam));
-  return 0;
-}
 BOOL GPPrintPage(HWND hwnd, HDC, LPCSTR) {
   Record("GPPrintPage", static_cast<WORD>(hwnd));
   return FALSE;
