@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "page_child_handles.h"
 #include "testing_seams.h"
 
 namespace {
@@ -14,20 +15,6 @@ namespace {
 HGLOBAL PageOfWindow(HWND hwnd) {
   LPGPPAGEVIEW view = GPGetPageViewRecord(hwnd);
   return view ? view->hPage : HGLOBAL();
-}
-
-std::vector<WORD> ChildrenOf(HGLOBAL hPage, bool selectedOnly) {
-  std::vector<WORD> out;
-  auto page = static_cast<LPGPPAGE>(GlobalLock(hPage));
-  if (!page) return out;
-  for (LONG i = 0;; ++i) {
-    WORD child = GPChildAt(page->hChildren, i);
-    if (!child) break;
-    if (!selectedOnly || GPGETOBJECTATTRIBUTEDIRECT(GPHandle(child), SOA_SELECTED, nullptr))
-      out.push_back(child);
-  }
-  GlobalUnlock(hPage);
-  return out;
 }
 
 // Copies of the children under the target page, in order; the copies made
@@ -55,6 +42,20 @@ HGLOBAL PrivateBlock(HGLOBAL hPage) {
 
 }  // namespace
 
+std::vector<WORD> GPPageChildHandles(HGLOBAL hPage, bool selectedOnly) {
+  std::vector<WORD> out;
+  auto page = static_cast<LPGPPAGE>(GlobalLock(hPage));
+  if (!page) return out;
+  for (LONG i = 0;; ++i) {
+    WORD child = GPChildAt(page->hChildren, i);
+    if (!child) break;
+    if (!selectedOnly || GPGETOBJECTATTRIBUTEDIRECT(GPHandle(child), SOA_SELECTED, nullptr))
+      out.push_back(child);
+  }
+  GlobalUnlock(hPage);
+  return out;
+}
+
 HGLOBAL GPMakePageMetafilePict(HWND hwnd, HGLOBAL hPage) {
   if (!hPage) return HGLOBAL();
   RECT16 e{};
@@ -73,7 +74,7 @@ WORD GPCopySelectionToClipboardPage(HWND hwnd) {
   GPSETPAGEATTRIBUTEDIRECT(clip, SPA_REMOVEALL, 0);
   GPSETPAGEATTRIBUTEDIRECT(clip, SPA_WORKSHEET, GPGETPAGEATTRIBUTEDIRECT(page, SPA_WORKSHEET, nullptr));
   GPSETOBJECTATTRIBUTEDIRECT(clip, SOA_COLOR, GPGETOBJECTATTRIBUTEDIRECT(page, SOA_COLOR, nullptr));
-  WORD result = CopyChildren(ChildrenOf(page, true), clip);
+  WORD result = CopyChildren(GPPageChildHandles(page, true), clip);
   RECT16 e{};
   GPGETOBJECTATTRIBUTEDIRECT(page, SOA_EXTENT, &e);
   GPSETOBJECTATTRIBUTEDIRECT(clip, SOA_EXTENT, reinterpret_cast<GPVALUE>(&e));
@@ -109,7 +110,7 @@ WORD GPClearSelection(HWND hwnd) {
   lorva::testing::LogRenderCall("GPClearSelection", static_cast<WORD>(hwnd));
   LPGPPAGEVIEW view = GPGetPageViewRecord(hwnd);
   if (!view || !view->hPage) return 0;
-  for (WORD child : ChildrenOf(view->hPage, true))
+  for (WORD child : GPPageChildHandles(view->hPage, true))
     GPSETPAGEATTRIBUTEDIRECT(view->hPage, SPA_DISCARD, GPVALUE(child));
   GPRefreshSelection(hwnd, nullptr, view);
   GPPageMouseMessage(hwnd, view, WM_MOUSEMOVE, 0, 0);
@@ -123,7 +124,7 @@ WORD GPPasteIntoPage(HWND hwnd) {
   UINT own = GPGetPageClipboardFormat();
   if (own && IsClipboardFormatAvailable(own)) {
     HGLOBAL clip = GPClipboardPage();
-    return clip ? CopyChildren(ChildrenOf(clip, false), page) : WORD(0);
+    return clip ? CopyChildren(GPPageChildHandles(clip, false), page) : WORD(0);
   }
   short kind;
   UINT format;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "page_child_handles.h"
 #include "testing_seams.h"
 
 namespace {
@@ -107,26 +108,10 @@ POINT16 Delta(POINT16 pt) {
   return {short(pt.x - g_mouse.last.x), short(pt.y - g_mouse.last.y)};
 }
 
-// The page's children, read under one lock so that what is done to them
-// afterwards never runs with the page locked.
-std::vector<WORD> Children(HGLOBAL hPage) {
-  std::vector<WORD> children;
-  auto page = static_cast<LPGPPAGE>(GlobalLock(hPage));
-  if (!page) return children;
-  for (LONG i = 0;; ++i) {
-    WORD child = GPChildAt(page->hChildren, i);
-    if (!child) break;
-    children.push_back(child);
-  }
-  GlobalUnlock(hPage);
-  return children;
-}
-
 // The device rectangle covering the selected objects, for the record.
 void GatherDragRect(GPDrawContext FAR* c, LPGPPAGEVIEW view) {
   SetRectEmpty(&view->rcDrag);
-  for (WORD child : Children(view->hPage)) {
-    if (!Selected(child)) continue;
+  for (WORD child : GPPageChildHandles(view->hPage, true)) {
     Set(GPHandle(child), SOA_VALIDATE, 0);
     RECT16 e{};
     Get(GPHandle(child), SOA_HITEXTENT, &e);
@@ -179,7 +164,7 @@ WORD SelectDragEnd(HWND, GPDrawContext FAR* c, LPGPPAGEVIEW view, POINT16 pt, sh
     GPSETPAGEATTRIBUTEDIRECT(view->hPage, SPA_DESELECT, 0);
     RECT16 band{};
     Get(view->hDefaultSolid, SOA_EXTENT, &band);
-    for (WORD child : Children(view->hPage))
+    for (WORD child : GPPageChildHandles(view->hPage, false))
       if (Get(GPHandle(child), SOA_INRECT, &band)) GPSETPAGEATTRIBUTEDIRECT(view->hPage, SPA_SELECTADD, child);
   } else {
     POINT16 d = Delta(pt);
@@ -247,21 +232,25 @@ WORD TextDown(HWND hwnd, GPDrawContext FAR* c, LPGPPAGEVIEW view, POINT16 pt, sh
   return 1;
 }
 
+template <WORD kType>
+Handler ShapeEntry(Event event) {
+  switch (event) {
+    case kDragStart: return &ShapeHandler<kType, kDragStart>;
+    case kDragMove: return &ShapeHandler<kType, kDragMove>;
+    case kDragEnd: return &ShapeHandler<kType, kDragEnd>;
+    default: return nullptr;
+  }
+}
+
 // [tool][event][key state]; the entries left out do nothing.
 Handler Entry(WORD tool, Event event, WORD keys) {
   if (keys != 0 && !(tool == 0 && event == kDown)) return nullptr;
   switch (tool) {
     case 1:
-      if (event == kDragStart) return &ShapeHandler<GPOT_LINE, kDragStart>;
-      if (event == kDragMove) return &ShapeHandler<GPOT_LINE, kDragMove>;
-      if (event == kDragEnd) return &ShapeHandler<GPOT_LINE, kDragEnd>;
-      return nullptr;
+      return ShapeEntry<GPOT_LINE>(event);
     case 2:
     case 3:
-      if (event == kDragStart) return &ShapeHandler<GPOT_SOLID, kDragStart>;
-      if (event == kDragMove) return &ShapeHandler<GPOT_SOLID, kDragMove>;
-      if (event == kDragEnd) return &ShapeHandler<GPOT_SOLID, kDragEnd>;
-      return nullptr;
+      return ShapeEntry<GPOT_SOLID>(event);
     case 4:
       return event == kDown ? &TextDown : nullptr;
     default:

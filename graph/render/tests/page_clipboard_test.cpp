@@ -24,17 +24,6 @@ class PageClipboard : public PageWindowTest {
     }
     GPSETPAGEATTRIBUTEDIRECT(page, SPA_DESELECT, 0);
   }
-  static std::vector<WORD> ChildrenOf(HGLOBAL p) {
-    std::vector<WORD> out;
-    auto rec = static_cast<LPGPPAGE>(GlobalLock(p));
-    for (LONG i = 0;; ++i) {
-      WORD c = GPChildAt(rec->hChildren, i);
-      if (!c) break;
-      out.push_back(c);
-    }
-    GlobalUnlock(p);
-    return out;
-  }
   void Select(std::initializer_list<int> which) {
     GPSETPAGEATTRIBUTEDIRECT(page, SPA_DESELECT, 0);
     for (int i : which) GPSETPAGEATTRIBUTEDIRECT(page, SPA_SELECTADD, children[i]);
@@ -54,13 +43,13 @@ TEST_F(PageClipboard, CopyOffersThePrivateBlockAndAnUprightPictureAndPasteCopies
 
   // Nothing selected: the copy works and a paste adds nothing.
   SendMessage(window, 0x141A, 0, 0);
-  EXPECT_TRUE(ChildrenOf(clip).empty());
+  EXPECT_TRUE(Children(clip).empty());
   EXPECT_EQ(SendMessage(window, 0x141B, 0, 0), 0);
-  EXPECT_EQ(ChildrenOf(page).size(), 3u);
+  EXPECT_EQ(Children(page).size(), 3u);
 
   Select({0, 2});
   SendMessage(window, 0x141A, 0, 0);
-  ASSERT_EQ(ChildrenOf(clip).size(), 2u);
+  ASSERT_EQ(Children(clip).size(), 2u);
   ASSERT_TRUE(OpenClipboard(window));
   HGLOBAL block = HGLOBAL(GetClipboardData(GPGetPageClipboardFormat()));
   ASSERT_TRUE(block);
@@ -86,13 +75,13 @@ TEST_F(PageClipboard, CopyOffersThePrivateBlockAndAnUprightPictureAndPasteCopies
   HGLOBAL other = PageOf(second);
   EXPECT_EQ(SendMessage(second, 0x141B, 0, 0), 0);
   EXPECT_EQ(SendMessage(second, 0x141B, 0, 0), 0);
-  std::vector<WORD> pasted = ChildrenOf(other);
+  std::vector<WORD> pasted = Children(other);
   ASSERT_EQ(pasted.size(), 4u);
   for (WORD h : pasted) EXPECT_EQ(GPGETOBJECTTYPE(GPHandle(h)), GPOT_SOLID);
   RECT16 first{};
   GPGETOBJECTATTRIBUTEDIRECT(GPHandle(pasted[1]), SOA_EXTENT, &first);
   EXPECT_EQ(first.left, 2000) << "in the order copied";
-  EXPECT_EQ(ChildrenOf(clip).size(), 2u);
+  EXPECT_EQ(Children(clip).size(), 2u);
   DestroyWindow(second);
 }
 
@@ -102,18 +91,18 @@ TEST_F(PageClipboard, CutClearsOnlyWhatReachedTheClipboard) {
   HWND holder = Listener();
   ASSERT_TRUE(OpenClipboard(holder));
   SendMessage(window, 0x1419, 0, 0);
-  EXPECT_EQ(ChildrenOf(page).size(), 3u) << "the selection stays where it was";
+  EXPECT_EQ(Children(page).size(), 3u) << "the selection stays where it was";
   CloseClipboard();
   SendMessage(window, 0x1419, 0, 0);
-  std::vector<WORD> left = ChildrenOf(page);
+  std::vector<WORD> left = Children(page);
   EXPECT_EQ(left, (std::vector<WORD>{children[0], children[2]}));
   EXPECT_EQ(SendMessage(window, 0x141B, 0, 0), 0);
-  EXPECT_EQ(ChildrenOf(page).size(), 3u) << "and paste brings it back";
+  EXPECT_EQ(Children(page).size(), 3u) << "and paste brings it back";
   // Clear deletes the selection without touching the clipboard.
   Select({0, 2});
   SendMessage(window, 0x141C, 0, 0);
-  EXPECT_EQ(ChildrenOf(page).size(), 1u);
-  EXPECT_EQ(ChildrenOf(GPCREATECLIPBOARDPAGE(Client())).size(), 1u);
+  EXPECT_EQ(Children(page).size(), 1u);
+  EXPECT_EQ(Children(GPCREATECLIPBOARDPAGE(Client())).size(), 1u);
   DestroyWindow(holder);
 }
 
@@ -139,7 +128,7 @@ TEST_F(PageClipboard, PastesADibAsAPictureAndNothingAsBusy) {
   SetClipboardData(CF_DIB, dib);
   CloseClipboard();
   EXPECT_EQ(SendMessage(window, 0x141B, 0, 0), 0);
-  std::vector<WORD> now = ChildrenOf(page);
+  std::vector<WORD> now = Children(page);
   ASSERT_EQ(now.size(), 4u);
   EXPECT_EQ(GPGETOBJECTTYPE(GPHandle(now.back())), GPOT_EXTERNAL);
   EXPECT_EQ(GPGETOBJECTATTRIBUTEDIRECT(GPHandle(now.back()), SXA_STOCKKIND, nullptr), 3);

@@ -56,6 +56,16 @@ class PageMouse : public PageWindowTest {
     // A second press soon after at the same place would be a double click.
     harness.advance(1000);
   }
+  // A listener subscribed to the window with a callback and no messages.
+  HWND Subscribe(GPSUBSCRIBERPROC callback) {
+    HWND listener = Listener();
+    GPSubscriber r{};
+    r.window = WORD(listener);
+    r.flags = GPSF_NOMESSAGE | GPSF_NOCHANGEMESSAGE;
+    r.callback = callback;
+    EXPECT_EQ(SendMessage(window, GPM_SUBSCRIBE, 0, reinterpret_cast<LPARAM>(&r)), 0);
+    return listener;
+  }
   HWND window{};
   HGLOBAL page{};
   std::vector<WORD> solids;
@@ -104,12 +114,7 @@ TEST_F(PageMouse, APressOnAResizeHandleAloneChangesNothing) {
 }
 
 TEST_F(PageMouse, ADoubleClickAsksTheSubscribers) {
-  HWND listener = Listener();
-  GPSubscriber r{};
-  r.window = WORD(listener);
-  r.flags = GPSF_NOMESSAGE | GPSF_NOCHANGEMESSAGE;
-  r.callback = &Requests;
-  ASSERT_EQ(SendMessage(window, GPM_SUBSCRIBE, 0, reinterpret_cast<LPARAM>(&r)), 0);
+  HWND listener = Subscribe(&Requests);
   Click(-2000, 2000);
   POINT p = Screen(-2000, 2000);
   harness.doubleClick(p.x, p.y);
@@ -123,18 +128,6 @@ RECT16 ExtentOf(WORD h) {
   RECT16 e{};
   GPGETOBJECTATTRIBUTEDIRECT(GPHandle(h), SOA_EXTENT, &e);
   return e;
-}
-
-std::vector<WORD> ChildrenOf(HGLOBAL page) {
-  std::vector<WORD> out;
-  auto p = static_cast<LPGPPAGE>(GlobalLock(page));
-  for (LONG i = 0;; ++i) {
-    WORD c = GPChildAt(p->hChildren, i);
-    if (!c) break;
-    out.push_back(c);
-  }
-  GlobalUnlock(page);
-  return out;
 }
 
 std::vector<std::pair<WORD, WORD>> g_created;
@@ -202,12 +195,7 @@ TEST_F(PageMouse, ARubberBandSelectsWhatItEncloses) {
 // The drawing tools make copies of the window's default objects, add them
 // to the page and announce each to the subscribers with the window.
 TEST_F(PageMouse, TheDrawingToolsMakeLinesSolidsAndTexts) {
-  HWND listener = Listener();
-  GPSubscriber r{};
-  r.window = WORD(listener);
-  r.flags = GPSF_NOMESSAGE | GPSF_NOCHANGEMESSAGE;
-  r.callback = &Created;
-  ASSERT_EQ(SendMessage(window, GPM_SUBSCRIBE, 0, reinterpret_cast<LPARAM>(&r)), 0);
+  HWND listener = Subscribe(&Created);
   g_created.clear();
   struct Case {
     WPARAM tool;
@@ -219,7 +207,7 @@ TEST_F(PageMouse, TheDrawingToolsMakeLinesSolidsAndTexts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tool);
     ASSERT_EQ(SendMessage(window, 0x1410, c.tool, 0), 0);
-    const size_t count = ChildrenOf(page).size();
+    const size_t count = Children(page).size();
     POINT from = Screen(-3000, y), to = Screen(-1000, short(y - 600));
     harness.mouseDown(from.x, from.y);
     harness.mouseMove(from.x + 4, from.y + 4);
@@ -228,7 +216,7 @@ TEST_F(PageMouse, TheDrawingToolsMakeLinesSolidsAndTexts) {
     harness.mouseUp(to.x, to.y);
     EXPECT_GE(Updates(page), 1) << "the page's picture is made again with the new object in it";
     harness.advance(1000);
-    std::vector<WORD> now = ChildrenOf(page);
+    std::vector<WORD> now = Children(page);
     ASSERT_EQ(now.size(), count + 1);
     WORD made = now.back();
     EXPECT_EQ(GPGETOBJECTTYPE(GPHandle(made)), c.type);
@@ -246,9 +234,9 @@ TEST_F(PageMouse, TheDrawingToolsMakeLinesSolidsAndTexts) {
     y = short(y - 1000);
   }
   ASSERT_EQ(SendMessage(window, 0x1410, 5, 0), 0);
-  const size_t count = ChildrenOf(page).size();
+  const size_t count = Children(page).size();
   Click(0, -4000);
-  std::vector<WORD> now = ChildrenOf(page);
+  std::vector<WORD> now = Children(page);
   ASSERT_EQ(now.size(), count + 1) << "a click of the text tool makes a text";
   EXPECT_EQ(GPGETOBJECTTYPE(GPHandle(now.back())), GPOT_TEXT);
   EXPECT_EQ(g_created.size(), 4u);
@@ -281,7 +269,7 @@ TEST_F(PageMouse, APlainChildWindowDrawsNothing) {
     SCOPED_TRACE(tool);
     ASSERT_EQ(SendMessage(plain, 0x1410, tool, 0), 0);
     drag();
-    EXPECT_TRUE(ChildrenOf(other).empty());
+    EXPECT_TRUE(Children(other).empty());
     EXPECT_EQ(GetCapture(), HWND());
   }
   DestroyWindow(plain);
