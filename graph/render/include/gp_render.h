@@ -458,7 +458,9 @@ WORD GPPasteIntoPage(HWND hwnd);
 HANDLE GPMakeClipboardData(HWND hwnd, UINT format, HGLOBAL hPage);
 LRESULT GPClipboardFormatQuery(WPARAM wParam, LPARAM lParam);
 BOOL GPPrintPage(HWND hwnd, HDC hdc, LPCSTR lpszName);
-WORD GPSetPageSizeFromPrinter(HGLOBAL hPage, HDC hdc, WORD flags);
+// 1 when the page's width and height were swapped to the printer's
+// orientation; a width or height of 0 takes the page's own size.
+WORD GPSetPageSizeFromPrinter(HGLOBAL hPage, short width, short height);
 
 // Undo and redo of a page: one slot, which belongs to the page it was saved
 // for. The save keeps at most 47 characters of the description; the text

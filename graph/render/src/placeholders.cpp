@@ -254,19 +254,3 @@ WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND, LPVOID) {
   Record("GPRenderGraph", GPWord(hGraph), 0, reinterpret_cast<GPVALUE>(context));
   return 0;
 }
-
-// --- Selection handles (selection and tools issue) ------------------------------
-
-
-
-
-// --- Clipboard, printing and undo (clipboard and printing issue) ---------------
-
-BOOL GPPrintPage(HWND hwnd, HDC, LPCSTR) {
-  Record("GPPrintPage", static_cast<WORD>(hwnd));
-  return FALSE;
-}
-WORD GPSetPageSizeFromPrinter(HGLOBAL hPage, HDC, WORD) {
-  Record("GPSetPageSizeFromPrinter", GPWord(hPage));
-  return 0;
-}
