@@ -134,6 +134,21 @@ TEST_F(PageClipboard, PastesADibAsAPictureAndNothingAsBusy) {
   EXPECT_EQ(GPGETOBJECTATTRIBUTEDIRECT(GPHandle(now.back()), SXA_STOCKKIND, nullptr), 3);
   EXPECT_NE(GPGETOBJECTATTRIBUTEDIRECT(GPHandle(now.back()), SXA_DATA, nullptr), 0)
       << "its own copy of a whole DIB";
+
+  // A bitmap alone is converted into the object's own packed DIB.
+  HDC screen = GetDC(HWND());
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 4, 4);
+  ReleaseDC(HWND(), screen);
+  ASSERT_TRUE(OpenClipboard(window));
+  EmptyClipboard();
+  SetClipboardData(CF_BITMAP, bitmap);
+  CloseClipboard();
+  EXPECT_EQ(GPPasteIntoPage(window), 0);
+  now = Children(page);
+  ASSERT_EQ(now.size(), 5u);
+  EXPECT_EQ(GPGETOBJECTATTRIBUTEDIRECT(GPHandle(now.back()), SXA_STOCKKIND, nullptr),
+            3);
+  EXPECT_NE(GPGETOBJECTATTRIBUTEDIRECT(GPHandle(now.back()), SXA_DATA, nullptr), 0);
 }
 
 TEST_F(PageClipboard, FormatQueriesAndMadeData) {
