@@ -476,6 +476,11 @@ BOOL ISHANDLEPAGEWINDOW(HWND hwnd);
 // The worksheet window's notifications to its page windows; always 0.
 WORD CALLBACK PAGEDATAWSUPDATEFUNC(HWND hwndWorksheet, HWND hwndPage, WORD code, WORD value,
                                    LPARAM lParam);
+// The library's hidden clipboard page (made by INITPAGE, not here), 0 when
+// there is none; destroying it is left to the last SHUTDOWNPAGE, so the
+// destroy entry does nothing and answers 0.
+HGLOBAL GPCREATECLIPBOARDPAGE(HINSTANCE hInstance);
+WORD GPDESTROYCLIPBOARDPAGE(HINSTANCE hInstance);
 // One tick of the deferred page updates.
 void CALLBACK GPTIMERPROC(HWND hwnd, UINT message, UINT idTimer, DWORD dwTime);
 LRESULT CALLBACK PAGEMDIWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

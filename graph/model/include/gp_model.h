@@ -365,6 +365,8 @@ BOOL GPCreateLibraryClipboardPage(HINSTANCE hInstance);
 BOOL GPDestroyLibraryClipboardPage(HINSTANCE hInstance);
 GPVALUE GPSetClipboardPageAttribute(WORD wAttr, GPVALUE value);
 BOOL GPEmptyClipboardPage(void);
+// The hidden clipboard page, 0 while there is none.
+HGLOBAL GPClipboardPage(void);
 
 // The 17 stock colours; index 0 is Clear, 1..16 the automatic cycle.
 extern const COLORREF GPStockColors[17];

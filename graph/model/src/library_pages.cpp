@@ -50,6 +50,8 @@ GPVALUE GPSetClipboardPageAttribute(WORD wAttr, GPVALUE value) {
                              : 0;
 }
 
+HGLOBAL GPClipboardPage(void) { return GPHandle(g_library.clipboard); }
+
 BOOL GPEmptyClipboardPage(void) {
   if (!g_library.clipboard) return FALSE;
   GPSETPAGEATTRIBUTEDIRECT(GPHandle(g_library.clipboard), SPA_REMOVEALL, 0);

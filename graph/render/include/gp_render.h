@@ -230,6 +230,9 @@ WORD GPRenderPageBody(LPGPPAGE page, GPVALUE context);
 // A METAFILEPICT block of the whole page drawn with the given page flags,
 // or 0.
 HGLOBAL GPMakePageMetafilePictFlags(HWND hwnd, HGLOBAL hPage, DWORD dwFlags);
+// The whole page with its top-left corner at the origin, without handles,
+// frame or shadow.
+HGLOBAL GPMakePageMetafilePict(HWND hwnd, HGLOBAL hPage);
 // Deletes the block's metafile and frees the block; 0 does nothing.
 void GPFreeMetafilePict(HGLOBAL hPict);
 
@@ -522,7 +525,9 @@ WORD GPPasteIntoPage(HWND hwnd);
 HANDLE GPMakeClipboardData(HWND hwnd, UINT format, HGLOBAL hPage);
 LRESULT GPClipboardFormatQuery(WPARAM wParam, LPARAM lParam);
 BOOL GPPrintPage(HWND hwnd, HDC hdc, LPCSTR lpszName);
-WORD GPSetPageSizeFromPrinter(HGLOBAL hPage, HDC hdc, WORD flags);
+// 1 when the page's width and height were swapped to the printer's
+// orientation; a width or height of 0 takes the page's own size.
+WORD GPSetPageSizeFromPrinter(HGLOBAL hPage, short width, short height);
 
 // Undo and redo of a page: one slot, which belongs to the page it was saved
 // for. The save keeps at most 47 characters of the description; the text

@@ -141,7 +141,7 @@ BOOL GPPageMessage(HWND hwnd, LPGPPAGEVIEW view, UINT message, WPARAM wParam, LP
     case 0x1410: r = static_cast<short>(GPSetTool(hwnd, view, id)); break;
     case 0x1402:
       if (!GPNotifyWindowSubscribers(hwnd, GPN_PREVIEW, 0x1402, GPVALUE(lParam)))
-        GPSetPageSizeFromPrinter(page, HDC(), 0);
+        GPSetPageSizeFromPrinter(page, 0, 0);
       break;
     case 0x1405: GPPrintPage(hwnd, HDC(WORD(lParam)), "LORVA"); break;
     case 0x1415: GPSelectionOp(hwnd, view, SPA_GROUP, 0, FALSE); break;
@@ -149,8 +149,9 @@ BOOL GPPageMessage(HWND hwnd, LPGPPAGEVIEW view, UINT message, WPARAM wParam, LP
     case 0x1417: GPSelectionOp(hwnd, view, SPA_TOBACK, 0, TRUE); break;
     case 0x1418: GPSelectionOp(hwnd, view, SPA_TOFRONT, 0, TRUE); break;
     case 0x1419:
-      GPCopySelection(hwnd);
-      GPClearSelection(hwnd);
+      // Only what reached the clipboard is cleared: paste must be able to
+      // bring it back.
+      if (GPCopySelection(hwnd) == 0) GPClearSelection(hwnd);
       break;
     case 0x141A: GPCopySelection(hwnd); break;
     case 0x141B: GPPasteIntoPage(hwnd); break;

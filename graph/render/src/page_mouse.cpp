@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
+#include "page_child_handles.h"
 #include "testing_seams.h"
 
 namespace {
@@ -19,6 +21,7 @@ struct MouseState {
   POINT press{};
   short handle = -1;
   WORD dragKeys = 0;
+  POINT16 last{};  // page point of the last dispatched event
 };
 MouseState g_mouse;
 
@@ -97,9 +100,166 @@ WORD ObjectRequest(HWND hwnd, GPDrawContext FAR*, LPGPPAGEVIEW view, POINT16, sh
   return answer == 3 ? 1 : 2;
 }
 
+GPVALUE Ptr(const void FAR* p) { return reinterpret_cast<GPVALUE>(p); }
+
+void Set(HGLOBAL h, WORD wAttr, GPVALUE value) { GPSETOBJECTATTRIBUTEDIRECT(h, wAttr, value); }
+
+POINT16 Delta(POINT16 pt) {
+  return {short(pt.x - g_mouse.last.x), short(pt.y - g_mouse.last.y)};
+}
+
+// The device rectangle covering the selected objects, for the record.
+void GatherDragRect(GPDrawContext FAR* c, LPGPPAGEVIEW view) {
+  SetRectEmpty(&view->rcDrag);
+  for (WORD child : GPPageChildHandles(view->hPage, true)) {
+    Set(GPHandle(child), SOA_VALIDATE, 0);
+    RECT16 e{};
+    Get(GPHandle(child), SOA_HITEXTENT, &e);
+    POINT corners[2] = {{e.left, e.top}, {e.right, e.bottom}};
+    LPtoDP(c->hdc, corners, 2);
+    RECT r{std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+           std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
+    UnionRect(&view->rcDrag, &view->rcDrag, &r);
+  }
+}
+
+WORD SelectDragStart(HWND, GPDrawContext FAR* c, LPGPPAGEVIEW view, POINT16 pt, short handle) {
+  if (handle == -1) {
+    // The rubber band is drawn with the default solid; a plain child
+    // window has none, so there is no band.
+    if (!view->hDefaultSolid) return 2;
+    Set(view->hDefaultSolid, SOA_SETPOINT, Ptr(&pt));
+    Set(view->hDefaultSolid, SOA_SETCORNER, Ptr(&pt));
+    Set(view->hDefaultSolid, SOA_DRAWSHAPE, Ptr(c));
+    return 2;
+  }
+  Handles(view->hPage, c);
+  Set(view->hPage, SOA_GRABHANDLE, GPVALUE(4 << handle));
+  Set(view->hPage, SOA_DRAWSHAPE, Ptr(c));
+  GatherDragRect(c, view);
+  return 2;
+}
+
+WORD SelectDragMove(HWND, GPDrawContext FAR* c, LPGPPAGEVIEW view, POINT16 pt, short handle) {
+  if (handle == -1) {
+    if (!view->hDefaultSolid) return 2;
+    Set(view->hDefaultSolid, SOA_DRAWSHAPE, Ptr(c));
+    Set(view->hDefaultSolid, SOA_SETCORNER, Ptr(&pt));
+    Set(view->hDefaultSolid, SOA_DRAWSHAPE, Ptr(c));
+    return 2;
+  }
+  POINT16 d = Delta(pt);
+  Set(view->hPage, SOA_DRAWSHAPE, Ptr(c));
+  Set(view->hPage, SOA_DRAG, Ptr(&d));
+  Set(view->hPage, SOA_DRAWSHAPE, Ptr(c));
+  return 2;
+}
+
+WORD SelectDragEnd(HWND, GPDrawContext FAR* c, LPGPPAGEVIEW view, POINT16 pt, short handle) {
+  WORD result = 2;
+  if (handle == -1) {
+    if (!view->hDefaultSolid) return 2;
+    Set(view->hDefaultSolid, SOA_DRAWSHAPE, Ptr(c));
+    Handles(view->hPage, c);
+    GPSETPAGEATTRIBUTEDIRECT(view->hPage, SPA_DESELECT, 0);
+    RECT16 band{};
+    Get(view->hDefaultSolid, SOA_EXTENT, &band);
+    for (WORD child : GPPageChildHandles(view->hPage, false))
+      if (Get(GPHandle(child), SOA_INRECT, &band)) GPSETPAGEATTRIBUTEDIRECT(view->hPage, SPA_SELECTADD, child);
+  } else {
+    POINT16 d = Delta(pt);
+    Set(view->hPage, SOA_DRAWSHAPE, Ptr(c));
+    Set(view->hPage, SOA_DRAG, Ptr(&d));
+    GatherDragRect(c, view);
+    result = 1;
+  }
+  Handles(view->hPage, c);
+  return result;
+}
+
+// A new object made from a default one: a copy of its attributes, owned
+// by the page, drawn once at once and announced to the subscribers.
+void FinishNewObject(HWND hwnd, GPDrawContext FAR* c, LPGPPAGEVIEW view, HGLOBAL model, WORD type) {
+  HGLOBAL made = GPCREATEOBJECT(view->hPage, type);
+  if (!made) return;
+  WORD h = GPWord(made);
+  SetBkMode(c->hdc, TRANSPARENT);
+  Set(model, SOA_COPYHEADER, GPVALUE(h));
+  WORD page = GPWord(view->hPage);
+  Set(made, SOA_OWNER, GPVALUE(page));
+  Set(made, SOA_PAGE, GPVALUE(page));
+  Set(made, SOA_MARK, 0);
+  GPRenderRequest request{c, nullptr, nullptr, 0};
+  Set(made, SOA_RENDER, Ptr(&request));
+  GPSETPAGEATTRIBUTEDIRECT(view->hPage, SPA_ADDCHILD, h);
+  GPNotifyPageSubscribersByHandle(view->hPage, GPN_OBJECTCREATED, h, GPVALUE(WORD(hwnd)));
+}
+
+// Lines and solids: the default object follows the drag as an XOR figure;
+// its end makes the new object. The end answers 1 so that the update the
+// new object scheduled is run: dropped, the cached picture would lack it
+// and it would vanish at the next repaint.
+template <WORD kType>
+WORD ShapeDrag(HWND hwnd, GPDrawContext FAR* c, LPGPPAGEVIEW view, POINT16 pt, Event event) {
+  HGLOBAL model = kType == GPOT_LINE ? view->hDefaultLine : view->hDefaultSolid;
+  if (!model) return 2;
+  const WORD xorId = kType == GPOT_LINE ? SOA_DRAWOUTLINE : SOA_DRAWSHAPE;
+  if (event == kDragStart) {
+    Set(model, SOA_SETPOINT, Ptr(&pt));
+    Set(model, SOA_SETCORNER, Ptr(&pt));
+    Set(model, xorId, Ptr(c));
+    return 2;
+  }
+  Set(model, xorId, Ptr(c));
+  Set(model, SOA_SETCORNER, Ptr(&pt));
+  if (event == kDragMove) {
+    Set(model, xorId, Ptr(c));
+    return 2;
+  }
+  FinishNewObject(hwnd, c, view, model, kType);
+  return 1;
+}
+
+template <WORD kType, Event kEvent>
+WORD ShapeHandler(HWND hwnd, GPDrawContext FAR* c, LPGPPAGEVIEW view, POINT16 pt, short) {
+  return ShapeDrag<kType>(hwnd, c, view, pt, kEvent);
+}
+
+WORD TextDown(HWND hwnd, GPDrawContext FAR* c, LPGPPAGEVIEW view, POINT16 pt, short) {
+  if (!view->hDefaultText) return 2;
+  Set(view->hDefaultText, 0x513, Ptr(&pt));
+  FinishNewObject(hwnd, c, view, view->hDefaultText, GPOT_TEXT);
+  return 1;
+}
+
+template <WORD kType>
+Handler ShapeEntry(Event event) {
+  switch (event) {
+    case kDragStart: return &ShapeHandler<kType, kDragStart>;
+    case kDragMove: return &ShapeHandler<kType, kDragMove>;
+    case kDragEnd: return &ShapeHandler<kType, kDragEnd>;
+    default: return nullptr;
+  }
+}
+
 // [tool][event][key state]; the entries left out do nothing.
 Handler Entry(WORD tool, Event event, WORD keys) {
+  if (keys != 0 && !(tool == 0 && event == kDown)) return nullptr;
+  switch (tool) {
+    case 1:
+      return ShapeEntry<GPOT_LINE>(event);
+    case 2:
+    case 3:
+      return ShapeEntry<GPOT_SOLID>(event);
+    case 4:
+      return event == kDown ? &TextDown : nullptr;
+    default:
+      break;
+  }
   if (tool != 0) return nullptr;
+  if (event == kDragStart) return &SelectDragStart;
+  if (event == kDragMove) return &SelectDragMove;
+  if (event == kDragEnd) return &SelectDragEnd;
   if (event == kDown) {
     static constexpr Handler kDownBy[4] = {&SelectOnly, &SelectToggle, &SelectAdd, nullptr};
     return kDownBy[keys & 3];
@@ -115,6 +275,7 @@ void Dispatch(HWND hwnd, LPGPPAGEVIEW view, Event event, POINT device, short han
   POINT16 pt = vc.ToPage(device);
   Handler h = Entry(view->wTool, event, keys);
   WORD result = h ? h(hwnd, vc.get(), view, pt, handle) : 2;
+  g_mouse.last = pt;
   if (result == 1) {
     GPSchedulePageUpdate(page);
     GPFlushPageUpdates();

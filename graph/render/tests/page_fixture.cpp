@@ -109,5 +109,17 @@ int PageLibraryTest::Updates(HGLOBAL page) {
   return n;
 }
 
+std::vector<WORD> PageLibraryTest::Children(HGLOBAL page) {
+  std::vector<WORD> out;
+  auto rec = static_cast<LPGPPAGE>(GlobalLock(page));
+  for (LONG i = 0; rec; ++i) {
+    WORD child = GPChildAt(rec->hChildren, i);
+    if (!child) break;
+    out.push_back(child);
+  }
+  GlobalUnlock(page);
+  return out;
+}
+
 // fontconfig keeps its configuration for the life of the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -47,6 +47,8 @@ class PageLibraryTest : public w16::testing::KernelTest {
   HWND Listener();
   // Updates of the page drawn since the log was cleared.
   static int Updates(HGLOBAL page);
+  // The page's children in list order.
+  static std::vector<WORD> Children(HGLOBAL page);
   const std::vector<qz::testing::BoxCall>& boxes() const { return qz::testing::BoxCalls(); }
 
   w16::testing::Harness harness;

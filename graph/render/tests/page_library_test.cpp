@@ -3,6 +3,8 @@
 #include <w16/testing/memory_faults.h>
 
 #include "../../model/src/testing_seams.h"
+#include <utility>
+
 #include "page_fixture.h"
 
 using w16::testing::MemoryFaults;
@@ -127,6 +129,20 @@ TEST_F(PageLibraryTest, StartAfterAFullStopMakesTheClipboardPageAgain) {
   ASSERT_NE(clip, HGLOBAL());
   EXPECT_EQ(GPGETOBJECTTYPE(clip), GPOT_PAGE);
   EXPECT_EQ(GPSetClipboardPageAttribute(SPA_WIDTH, 4000), 0) << "it takes Sets";
+  // Bound by name and ordinal, the entries hand out that page every time
+  // and never destroy it.
+  HINSTANCE module = LoadLibrary("lorva.dll");
+  ASSERT_GE(WORD(module), 32);
+  for (auto [name, ordinal] : {std::pair{"GPCREATECLIPBOARDPAGE", 1500}, {"GPDESTROYCLIPBOARDPAGE", 1501}}) {
+    FARPROC byName = GetProcAddress(module, name);
+    EXPECT_NE(byName, nullptr) << name;
+    EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCE(ordinal)), byName) << name;
+  }
+  EXPECT_EQ(GPCREATECLIPBOARDPAGE(Client()), clip);
+  EXPECT_EQ(GPDESTROYCLIPBOARDPAGE(Client()), 0);
+  EXPECT_EQ(GPCREATECLIPBOARDPAGE(Client()), clip) << "the same page, intact";
+  EXPECT_EQ(GPGETOBJECTTYPE(clip), GPOT_PAGE);
+  FreeLibrary(module);
 }
 
 TEST_F(PageLibraryTest, ModuleExportsEntriesByNameAndOrdinalAndCarriesItsResources) {

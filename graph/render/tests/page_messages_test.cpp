@@ -141,8 +141,10 @@ TEST_F(PageWindowTest, CommandsReachTheirStandInsAndCutDeletesTheSelection) {
   EXPECT_EQ(called("GPClearSelection"), 1);
   EXPECT_EQ(Low(SendMessage(w, 0x1420, 0, 0)), GPERR_BUSY) << "nothing to undo";
   EXPECT_EQ(SendMessage(w, 0x141F, 10, 0), 6) << "\"Undo \" and no description";
+  // Clear looks at the cursor again as a mouse move would.
+  const int moves = called("GPPageMouseMessage");
   SendMessage(w, WM_LBUTTONDOWN, 0, MAKELONG(5, 5));
-  EXPECT_EQ(called("GPPageMouseMessage"), 1);
+  EXPECT_EQ(called("GPPageMouseMessage"), moves + 1);
 
   HGLOBAL a = GPCreateTypedObject(page, GPOT_LINE, HGLOBAL(), 0);
   HGLOBAL b = GPCreateTypedObject(page, GPOT_LINE, HGLOBAL(), 0);

@@ -2,6 +2,8 @@
 // toggles, Ctrl adds, a click on nothing deselects, a press on a resize
 // handle alone changes nothing, a double click reaches the subscribers, a
 // one-pixel move is no drag and every drag leaves no capture behind.
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "page_fixture.h"
@@ -54,6 +56,16 @@ class PageMouse : public PageWindowTest {
     // A second press soon after at the same place would be a double click.
     harness.advance(1000);
   }
+  // A listener subscribed to the window with a callback and no messages.
+  HWND Subscribe(GPSUBSCRIBERPROC callback) {
+    HWND listener = Listener();
+    GPSubscriber r{};
+    r.window = WORD(listener);
+    r.flags = GPSF_NOMESSAGE | GPSF_NOCHANGEMESSAGE;
+    r.callback = callback;
+    EXPECT_EQ(SendMessage(window, GPM_SUBSCRIBE, 0, reinterpret_cast<LPARAM>(&r)), 0);
+    return listener;
+  }
   HWND window{};
   HGLOBAL page{};
   std::vector<WORD> solids;
@@ -102,15 +114,163 @@ TEST_F(PageMouse, APressOnAResizeHandleAloneChangesNothing) {
 }
 
 TEST_F(PageMouse, ADoubleClickAsksTheSubscribers) {
-  HWND listener = Listener();
-  GPSubscriber r{};
-  r.window = WORD(listener);
-  r.flags = GPSF_NOMESSAGE | GPSF_NOCHANGEMESSAGE;
-  r.callback = &Requests;
-  ASSERT_EQ(SendMessage(window, GPM_SUBSCRIBE, 0, reinterpret_cast<LPARAM>(&r)), 0);
+  HWND listener = Subscribe(&Requests);
   Click(-2000, 2000);
   POINT p = Screen(-2000, 2000);
   harness.doubleClick(p.x, p.y);
   EXPECT_EQ(g_requests.size(), 1u);
   DestroyWindow(listener);
+}
+
+namespace {
+
+RECT16 ExtentOf(WORD h) {
+  RECT16 e{};
+  GPGETOBJECTATTRIBUTEDIRECT(GPHandle(h), SOA_EXTENT, &e);
+  return e;
+}
+
+std::vector<std::pair<WORD, WORD>> g_created;
+
+WORD CALLBACK Created(HWND, HWND, WORD code, WORD object, LPARAM value) {
+  if (code == GPN_OBJECTCREATED) g_created.push_back({object, WORD(value)});
+  return 0;
+}
+
+}  // namespace
+
+// A drag on the body moves the selection by the mouse's way in page units;
+// a drag on the top-left handle moves that corner only; the page keeps its
+// pending picture update (result 1), so the moved objects reach the screen.
+TEST_F(PageMouse, DragsMoveAndResizeTheSelection) {
+  Click(2000, -2000);
+  ASSERT_TRUE(Selected(1));
+  const RECT16 before = ExtentOf(solids[1]);
+  POINT from = Screen(2000, -2000), to = Screen(2500, -2500);
+  harness.mouseDown(from.x, from.y);
+  harness.mouseMove(from.x + 3, from.y + 3);
+  harness.mouseMove(to.x, to.y);
+  harness.mouseUp(to.x, to.y);
+  RECT16 moved = ExtentOf(solids[1]);
+  const short dx = moved.left - before.left, dy = moved.top - before.top;
+  EXPECT_NEAR(dx, 500, 30);
+  EXPECT_NEAR(dy, -500, 30);
+  EXPECT_EQ(moved.right - moved.left, before.right - before.left) << "moved, not resized";
+  EXPECT_EQ(moved.bottom - moved.top, before.bottom - before.top);
+  EXPECT_TRUE(Selected(1)) << "still selected";
+  EXPECT_FALSE(Selected(0));
+  EXPECT_EQ(GetCapture(), HWND());
+  EXPECT_FALSE(IsRectEmpty(&View(window)->rcDrag)) << "the drag rectangle covers the moved object";
+
+  short hx = 0, hy = 0;
+  GPGetHandleSize(&hx, &hy);
+  POINT corner = Screen(moved.left, moved.top);
+  harness.mouseDown(corner.x - hx, corner.y - hy);
+  POINT end = Screen(moved.left - 400, moved.top);
+  harness.mouseMove(end.x - hx, end.y - hy);
+  harness.mouseUp(end.x - hx, end.y - hy);
+  RECT16 resized = ExtentOf(solids[1]);
+  EXPECT_NEAR(resized.left, moved.left - 400, 30) << "the grabbed corner followed";
+  EXPECT_EQ(resized.right, moved.right) << "the opposite edge stayed";
+  EXPECT_EQ(resized.bottom, moved.bottom);
+  EXPECT_TRUE(Selected(1));
+}
+
+// A drag from empty space is a rubber band: what lies wholly inside is
+// selected, the rest deselected.
+TEST_F(PageMouse, ARubberBandSelectsWhatItEncloses) {
+  Click(2000, -2000);
+  ASSERT_TRUE(Selected(1));
+  POINT from = Screen(-4000, 4000), to = Screen(0, 0);
+  harness.mouseDown(from.x, from.y);
+  harness.mouseMove(from.x + 5, from.y + 5);
+  harness.mouseMove(to.x, to.y);
+  harness.mouseUp(to.x, to.y);
+  EXPECT_TRUE(Selected(0));
+  EXPECT_FALSE(Selected(1)) << "outside the band";
+  EXPECT_EQ(ExtentOf(solids[0]).left, -3000) << "nothing moved";
+  EXPECT_EQ(GetCapture(), HWND());
+}
+
+// The drawing tools make copies of the window's default objects, add them
+// to the page and announce each to the subscribers with the window.
+TEST_F(PageMouse, TheDrawingToolsMakeLinesSolidsAndTexts) {
+  HWND listener = Subscribe(&Created);
+  g_created.clear();
+  struct Case {
+    WPARAM tool;
+    WORD type;
+    WORD shape;
+  };
+  const Case cases[] = {{2, GPOT_LINE, 0}, {3, GPOT_SOLID, GPSHAPE_RECT}, {4, GPOT_SOLID, GPSHAPE_ELLIPSE}};
+  short y = 4000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    ASSERT_EQ(SendMessage(window, 0x1410, c.tool, 0), 0);
+    const size_t count = Children(page).size();
+    POINT from = Screen(-3000, y), to = Screen(-1000, short(y - 600));
+    harness.mouseDown(from.x, from.y);
+    harness.mouseMove(from.x + 4, from.y + 4);
+    harness.mouseMove(to.x, to.y);
+    lorva::testing::ClearRenderLog();
+    harness.mouseUp(to.x, to.y);
+    EXPECT_GE(Updates(page), 1) << "the page's picture is made again with the new object in it";
+    harness.advance(1000);
+    std::vector<WORD> now = Children(page);
+    ASSERT_EQ(now.size(), count + 1);
+    WORD made = now.back();
+    EXPECT_EQ(GPGETOBJECTTYPE(GPHandle(made)), c.type);
+    if (c.shape) {
+      EXPECT_EQ(GPGETOBJECTATTRIBUTEDIRECT(GPHandle(made), SOA_SHAPE, nullptr), c.shape);
+    }
+    RECT16 e = ExtentOf(made);
+    EXPECT_NEAR(std::min(e.left, e.right), -3000, 30);
+    EXPECT_NEAR(std::max(e.left, e.right), -1000, 30);
+    EXPECT_EQ(GPGETOBJECTATTRIBUTEDIRECT(GPHandle(made), SOA_OWNER, nullptr), GPWord(page));
+    ASSERT_FALSE(g_created.empty());
+    EXPECT_EQ(g_created.back().first, made);
+    EXPECT_EQ(g_created.back().second, WORD(window));
+    EXPECT_EQ(GetCapture(), HWND());
+    y = short(y - 1000);
+  }
+  ASSERT_EQ(SendMessage(window, 0x1410, 5, 0), 0);
+  const size_t count = Children(page).size();
+  Click(0, -4000);
+  std::vector<WORD> now = Children(page);
+  ASSERT_EQ(now.size(), count + 1) << "a click of the text tool makes a text";
+  EXPECT_EQ(GPGETOBJECTTYPE(GPHandle(now.back())), GPOT_TEXT);
+  EXPECT_EQ(g_created.size(), 4u);
+  DestroyWindow(listener);
+}
+
+// A plain child page window has no default objects: its drawing tools and
+// its rubber band draw nothing and make nothing.
+TEST_F(PageMouse, APlainChildWindowDrawsNothing) {
+  HWND plain = OpenPage("Plot 2", false);
+  ASSERT_TRUE(plain);
+  harness.advance(1000);
+  harness.runUntilIdle();
+  HGLOBAL other = PageOf(plain);
+  ASSERT_FALSE(View(plain)->hDefaultLine);
+  auto drag = [&] {
+    HDC dc = GPGetPageViewDC(plain, other);
+    POINT p[2] = {{-2000, 2000}, {0, 0}};
+    LPtoDP(dc, p, 2);
+    GPReleasePageViewDC(plain, dc);
+    ClientToScreen(plain, &p[0]);
+    ClientToScreen(plain, &p[1]);
+    harness.mouseDown(p[0].x, p[0].y);
+    harness.mouseMove(p[0].x + 4, p[0].y + 4);
+    harness.mouseMove(p[1].x, p[1].y);
+    harness.mouseUp(p[1].x, p[1].y);
+    harness.advance(1000);
+  };
+  for (WPARAM tool : {WPARAM(1), WPARAM(2), WPARAM(3), WPARAM(4)}) {
+    SCOPED_TRACE(tool);
+    ASSERT_EQ(SendMessage(plain, 0x1410, tool, 0), 0);
+    drag();
+    EXPECT_TRUE(Children(other).empty());
+    EXPECT_EQ(GetCapture(), HWND());
+  }
+  DestroyWindow(plain);
 }

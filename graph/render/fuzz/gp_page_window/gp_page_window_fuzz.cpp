@@ -301,10 +301,16 @@ void Step(Input& in) {
       // The drawing ids' value is a drawing context, which no host sends:
       // a buffer of bytes would be read as one.
       if (FuzzDrawing::Carries(WORD(wParam)) && lParam == g_buffer.Pointer()) lParam = 0;
-      if (op % 16 == 13)
-        SendMessage(PageWindow(target), message, wParam, lParam);
-      else
-        PAGESERVICESHANDLER(message, wParam, lParam);
+      LRESULT r = op % 16 == 13 ? SendMessage(PageWindow(target), message, wParam, lParam)
+                                : PAGESERVICESHANDLER(message, wParam, lParam);
+      // Clipboard data made on request belongs to the caller.
+      if ((message == 0x1425 || message == 0x1426) && WORD(r)) {
+        HGLOBAL made = HGLOBAL(WORD(r));
+        if (UINT(WORD(wParam)) == CF_METAFILEPICT)
+          GPFreeMetafilePict(made);
+        else
+          GlobalFree(made);
+      }
       Check(g_buffer.Intact());
       break;
     }
@@ -335,6 +341,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (IsWindow(w) && ISHANDLEPAGEWINDOW(w)) DestroyWindow(w);
   for (HGLOBAL p : g_freePages) GPDeletePage(p);
   g_freePages.clear();
+  // What copies put on the clipboard is the clipboard's until emptied.
+  if (OpenClipboard(HWND())) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
   SHUTDOWNPAGE(kClient);
   Check(lorva::testing::PageLibraryUses() == 0);
   if (LiveGlobalBlocks() != globals) std::fprintf(stderr, "globals %d -> %d\n", globals, LiveGlobalBlocks());
