@@ -190,7 +190,7 @@ WORD ImportRWGPage(HWND owner, HWND pageWindow, HWND worksheet, LPCSTR path) {
                           nullptr);
   RWFileHandle* h = nullptr;
   BYTE header[RW_HEADER_SIZE];
-  if (RWOpen(&h, path, header, 0)) return ReportRWGError(owner, kCannotOpen, nullptr);
+  if (!path || RWOpen(&h, path, header, 0)) return ReportRWGError(owner, kCannotOpen, nullptr);
   RWGStore store;
   std::array<BYTE, kRWPageSize> page{};
   if (WORD r = OpenRWGStore(store, h)) return ReportRWGError(owner, r, h);
