@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture.h"
 #include "page_walk.h"
 
 namespace {
@@ -51,6 +52,7 @@ void Put(Bytes& b, size_t at, int v) {
 struct Store {
   std::vector<Bytes> graphs, drawings;
   std::map<WORD, std::array<WORD, 3>> links;
+  Bytes page = Bytes(kRWGLargestSlot, 0);
 
   Bytes Slot() const { return Bytes(kRWGLargestSlot, 0); }
   size_t Graph(int type, int x, int y, int w, int h, WORD firstLink, const char* name) {
@@ -81,6 +83,7 @@ struct Store {
       r.number = n;
       if (n == kRWGClassGraph) r.items = graphs;
       if (n == kRWGClassDrawing) r.items = drawings;
+      if (n == kRWGClassPage) r.items = {page};
       if (n == kRWGClassLinks)
         for (const auto& [id, e] : links) {
           while (r.items.size() <= size_t(id >> 5)) r.items.push_back(Slot());
@@ -196,6 +199,82 @@ TEST_F(RWGWalkTest, AFailureEndsTheWalkAndKeepsWhatWasBuilt) {
     file_ = nullptr;
     Recorded().log.clear();
   }
+}
+
+// A page window that answers with its page and keeps the messages it got.
+struct PageMessage {
+  UINT msg;
+  WPARAM wParam;
+  DWORD lParam;
+  bool operator==(const PageMessage&) const = default;
+};
+class RWGPageImportTest : public inkovatest::InkovaTest {
+ protected:
+  static LRESULT CALLBACK PageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == 0x0501 || msg == GPM_HOLDUPDATE || msg == GPM_PAGEHANDLE) {
+      heard_.push_back({msg, wParam, DWORD(lParam)});
+      return msg == GPM_PAGEHANDLE ? LRESULT(WORD(page_)) : 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+  }
+  void SetUp() override {
+    InkovaTest::SetUp();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &PageProc;
+    wc.lpszClassName = "RWGTestPage";
+    RegisterClass(&wc);
+    window_ = CreateWindow("RWGTestPage", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(),
+                           nullptr);
+    page_ = GPCREATEPAGE(HWND(), "Page");
+    heard_.clear();
+  }
+  void TearDown() override {
+    DestroyWindow(window_);
+    if (page_) EXPECT_EQ(GPDELETEOBJECTDIRECT(page_), 0);
+    page_ = HGLOBAL();
+    InkovaTest::TearDown();
+  }
+  std::string File(const Store& s) {
+    const Bytes b = s.Build();
+    return WriteBytes("PAGE.RWG", std::string(b.begin(), b.end()));
+  }
+  static inline HGLOBAL page_{};
+  static inline std::vector<PageMessage> heard_;
+  HWND window_{};
+};
+
+TEST_F(RWGPageImportTest, SizesThePageAndBuildsItWithUpdatesHeld) {
+  Store s;
+  ::Put(s.page, 2 + 0, 1);  // the page's list
+  ::Put(s.page, 2 + 4, 2);  // background colour index
+  ::Put(s.page, 2 + 10, 16384);
+  ::Put(s.page, 2 + 12, 8192);
+  s.Text(8192, 4096, "centre");
+  s.links[1] = {0, kRWGClassDrawing, 0};
+  ASSERT_EQ(ImportRWGPage(frame_, window_, ws_, File(s).c_str()), 0);
+  const std::vector<PageMessage> expected = {
+      {0x0501, 0x101, 10000}, {0x0501, 0x102, 5000},   {0x0501, SOA_COLOR, 0x000099},
+      {GPM_PAGEHANDLE, 0, 0}, {GPM_HOLDUPDATE, 1, 1}, {GPM_HOLDUPDATE, 0, 1}};
+  EXPECT_EQ(heard_, expected);
+  EXPECT_TRUE(GPGETOBJECTATTRIBUTEDIRECT(page_, SPA_CHILDBYINDEX, nullptr));
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(RWGPageImportTest, AnUnsizedPageKeepsItsSizeAndAPageWindowWithoutAPageIsRefused) {
+  Store s;
+  ::Put(s.page, 2 + 10, 16384);  // height 0: the page is not resized
+  const std::string file = File(s);
+  ASSERT_EQ(ImportRWGPage(frame_, window_, ws_, file.c_str()), 0);
+  const std::vector<PageMessage> expected = {
+      {GPM_PAGEHANDLE, 0, 0}, {GPM_HOLDUPDATE, 1, 1}, {GPM_HOLDUPDATE, 0, 1}};
+  EXPECT_EQ(heard_, expected);
+
+  EXPECT_EQ(GPDELETEOBJECTDIRECT(page_), 0);
+  page_ = HGLOBAL();
+  heard_.clear();
+  EXPECT_EQ(ImportRWGPage(frame_, window_, ws_, file.c_str()), kRWGNoPage);
+  EXPECT_EQ(heard_, (std::vector<PageMessage>{{GPM_PAGEHANDLE, 0, 0}}));
+  EXPECT_TRUE(boxes_.empty());
 }
 
 TEST(RWGVersion, TagOfTheFileHeader) {
