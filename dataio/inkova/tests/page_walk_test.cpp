@@ -35,8 +35,8 @@ GPVALUE Record(HGLOBAL object, WORD id, GPVALUE value) {
     std::snprintf(line, sizeof line, "B (%d,%d,%d,%d)", r->left, r->top, r->right, r->bottom);
   } else if (id == 0x200 || id == 0x500) {
     std::snprintf(line, sizeof line, "%X %s", id, reinterpret_cast<const char*>(value));
-  } else if (id == 0x201) {
-    std::snprintf(line, sizeof line, "201 %lu", static_cast<unsigned long>(DWORD(value)));
+  } else if (id == 0x201 || (id >= 0x204 && id <= 0x243)) {
+    std::snprintf(line, sizeof line, "%X %lX", id, static_cast<unsigned long>(DWORD(value)));
   }
   if (*line) Recorded().log.push_back(line);
   return GPSETOBJECTATTRIBUTEDIRECT(object, id, value);
@@ -154,7 +154,7 @@ TEST_F(RWGWalkTest, GraphsAndTheirObjectsOnThePage) {
   // The graph, the text inside it and the page's text all hang on the page.
   EXPECT_EQ(Children(), 3);
   const std::vector<std::string> expected = {
-      "201 1",       "200 Graph 1", "B (0,2500,5000,0)",
+      "201 1",       "200 Graph 1", "207 0", "B (0,2500,5000,0)", "230 0", "210 FFFFFF",
       "500 inside",  "513 (61,122)",  // (8192 + 100, 8192 + 200)
       "500 outside", "513 (0,0)"};
   EXPECT_EQ(Log(), expected);
@@ -166,7 +166,43 @@ TEST_F(RWGWalkTest, PieGraphIsASquareInsideItsArea) {
   s.links[1] = {0, kRWGClassGraph, 0};
   ASSERT_EQ(Walk(s, 1), 0);
   // Area 5000 x 2500 around (2500, 1250): half-side 1250 less a fifth.
-  const std::vector<std::string> expected = {"201 3", "200 Pie", "B (1500,2250,3500,250)"};
+  const std::vector<std::string> expected = {"201 3", "200 Pie", "207 0", "B (1500,2250,3500,250)"};
+  EXPECT_EQ(Log(), expected);
+}
+
+TEST_F(RWGWalkTest, SettingsOfTwoAndThreeDimensionalGraphs) {
+  const auto putDouble = [](Bytes& b, size_t at, double v) {
+    std::memcpy(&b[at], &v, 8);  // the test machine is little-endian too
+  };
+  const auto colourBlock = [](Bytes& b, size_t at, int index, bool clear) {
+    ::Put(b, 2 + at + 24, index);
+    b[2 + at + 26] = clear;
+  };
+  Store s;
+  s.Graph(0, 8192, 8192, 100, 100, 0, "Flat");
+  s.graphs[0][2 + 44] = 1;
+  colourBlock(s.graphs[0], 50, 2, false);
+  s.Graph(2, 8192, 8192, 100, 100, 0, "Deep");
+  Bytes& g = s.graphs[1];
+  putDouble(g, 2 + 64, 30.57);
+  putDouble(g, 2 + 48, -4.5);
+  putDouble(g, 2 + 88, 12.0);
+  ::Put(g, 2 + 46, 0x0011);  // bits 0 and 4: the first and second wall, not the third
+  colourBlock(g, 184, 3, false);
+  colourBlock(g, 156, 4, true);
+  colourBlock(g, 128, 1, false);
+  g[2 + 212] = 1;
+  g[2 + 213] = 7;
+  g[2 + 214] = 9;
+  s.links[1] = {2, kRWGClassGraph, 0};
+  s.links[2] = {0, kRWGClassGraph, 1};
+  ASSERT_EQ(Walk(s, 1), 0);
+  const std::vector<std::string> expected = {
+      "201 1", "200 Flat", "207 0", "B (0,61,61,0)", "230 1", "210 99",
+      "201 2", "200 Deep", "207 0", "B (0,61,61,0)",
+      "204 131", "205 FFFFFFD3", "206 78",  // × 10, fraction dropped
+      "230 1", "210 9900", "231 1", "212 FF000000", "232 0", "214 0",
+      "242 0", "243 0", "240 7", "241 9"};
   EXPECT_EQ(Log(), expected);
 }
 
