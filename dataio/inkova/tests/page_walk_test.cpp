@@ -266,7 +266,9 @@ class RWGPageImportTest : public inkovatest::InkovaTest {
   }
   void TearDown() override {
     DestroyWindow(window_);
-    if (page_) EXPECT_EQ(GPDELETEOBJECTDIRECT(page_), 0);
+    if (page_) {
+      EXPECT_EQ(GPDELETEOBJECTDIRECT(page_), 0);
+    }
     page_ = HGLOBAL();
     InkovaTest::TearDown();
   }
