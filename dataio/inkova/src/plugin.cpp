@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "inkova_internal.h"
+#include "page_walk.h"
 #include "../resource.h"
 
 namespace {
@@ -194,15 +195,14 @@ extern "C" WORD WINAPI _IMPORTDATA(HINSTANCE hHost, HWND hwndOwner, HWND hwndWor
   return r;
 }
 
-// The page half is not there yet: it says so, and refuses while a worksheet
-// import runs without touching that import's flag.
-extern "C" WORD WINAPI _IMPORTPAGE(HINSTANCE, HWND hwndOwner, HWND, HWND, WORD, LPCSTR, LPCSTR,
-                                   DWORD, DWORD) {
+// Refused while a worksheet import runs, without touching that import's
+// flag; otherwise the page import holds the flag itself, so that it is
+// clear again on return.
+extern "C" WORD WINAPI _IMPORTPAGE(HINSTANCE, HWND hwndOwner, HWND hwndPage, HWND hwndWorksheet,
+                                   WORD, LPCSTR lpszFile, LPCSTR, DWORD, DWORD) {
   if (DWIsBusy()) return ReportRWGError(hwndOwner, DWF_ERR_BUSY, nullptr);
-  LPSTR text = QZLoadString(g_inkovaInstance, IDS_NOPAGE, 81);
-  Box(hwndOwner, MB_OK, DWF_HELPTOPIC, text ? text : "");
-  if (text) QZFreeString(text);
-  return DWF_ERR_NOPAGE;
+  DWBusyHold busy;
+  return inkova::ImportRWGPage(hwndOwner, hwndPage, hwndWorksheet, lpszFile);
 }
 
 void InkovaSetLayout(HINSTANCE instance) {

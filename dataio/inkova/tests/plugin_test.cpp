@@ -186,11 +186,22 @@ TEST_F(PluginTest, BadArgumentsAndASecondImportAreRefused) {
   EXPECT_EQ(import(host, frame_, ws_, 0, 0, "C:\\A.RWG", "", 0, 0), 0x8801);
   EXPECT_EQ(boxes_, std::vector<std::string>(4, "BAD PARAMETER(S) PASSED TO _ImportData"));
 
-  // The page entry alone: not there yet, and no file is opened.
+  // The page entry: a missing window, a missing file and a file without a
+  // page section are each reported once, in words.
+  const std::string data = Write("DATA.RWG", Numbers(2, 5));
   boxes_.clear();
   AnswerBox();
-  EXPECT_EQ(page(host, frame_, frame_, ws_, 0, "C:\\DATA\\NONE.RWG", "C:\\P.INI", 0, 0), 0x8806);
-  EXPECT_EQ(boxes_, std::vector<std::string>{"Import Page Not Available"});
+  EXPECT_EQ(page(host, frame_, HWND(), ws_, 0, data.c_str(), "C:\\P.INI", 0, 0), 0x8801);
+  AnswerBox();
+  EXPECT_EQ(page(host, frame_, frame_, HWND(), 0, data.c_str(), "C:\\P.INI", 0, 0), 0x8801);
+  AnswerBox();
+  EXPECT_EQ(page(host, frame_, frame_, ws_, 0, "C:\\DATA\\NONE.RWG", "C:\\P.INI", 0, 0), 0x8802);
+  AnswerBox();
+  EXPECT_EQ(page(host, frame_, frame_, ws_, 0, data.c_str(), "C:\\P.INI", 0, 0), RWG_CANT_DO);
+  const std::string prefix = "Error reading RWG file: ";
+  EXPECT_EQ(boxes_, (std::vector<std::string>{prefix + "Invalid parameter", prefix + "Invalid parameter",
+                                              prefix + "Unable to open file",
+                                              prefix + RWErrorText(RWG_CANT_DO)}));
 
   // While the dialog of an import is up, both entries are refused and the
   // refusal of one leaves the import's flag for the next.

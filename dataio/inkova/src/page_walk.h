@@ -1,0 +1,31 @@
+// The walk over a page store: the page's list of graphs and drawing
+// objects, and each graph's own list.
+#ifndef INKOVA_PAGE_WALK_H
+#define INKOVA_PAGE_WALK_H
+
+#include "page_import.h"
+#include "page_store.h"
+
+namespace inkova {
+
+// The index of a file header's version tag (12 when it names no version
+// this import knows).
+int RWGVersionIndex(const BYTE* fileHeader);
+
+// Builds the graph of a 484-byte graph record on the page, with the
+// drawing objects of its list. 0, or the first failure's code.
+WORD ImportRWGGraph(RWGImport& im, RWGStore& store, int version, BYTE* graph);
+
+// Walks the page's object list from its first link, building graphs and
+// drawing objects; the first failure ends the walk, and what was built so
+// far stays on the page.
+WORD WalkRWGPage(RWGImport& im, RWGStore& store, int version, WORD firstLink);
+
+// Rebuilds the page stored in the file in the page window's page, its
+// plots' columns looked up in the worksheet window. 0 when the walk ran,
+// else the code of the failure before it, reported to the owner.
+WORD ImportRWGPage(HWND owner, HWND pageWindow, HWND worksheet, LPCSTR path);
+
+}  // namespace inkova
+
+#endif
