@@ -461,3 +461,33 @@ TEST_F(PlotValidation, EmptyTuplesLeaveOpenRangesAndLinesAtK) {
   EXPECT_EQ(rec.as<GPPlotRecord>()->rangeShown[0], 0) << "no points, no fit";
   EXPECT_EQ(rec->wFlags & GPF_NEEDSVALIDATION, 0);
 }
+
+TEST_F(PlotValidation, OnePointHasNoFitAndNoConfidenceWidth) {
+  Column(0, {4});
+  Column(1, {7});
+  Set(plot_, 0x31A, 0x4000 | 0x10);
+  Validate(Pair);
+  WORD fns[3] = {};
+  {
+    GPObjectLock rec(plot_);
+    auto* p = rec.as<GPPlotRecord>();
+    p->plotFlags |= 0x10;
+    p->bandFlags = 0x700;
+    const WORD codes[3] = {102, 103, 95};
+    for (int i = 0; i < 3; ++i) p->bandCodes[i] = codes[i], fns[i] = p->bands[i];
+  }
+  QZREAL k = QZRealFromLongDouble(2);
+  for (WORD fn : fns) Set(GPHandle(fn), 0xA06, reinterpret_cast<GPVALUE>(&k));
+  MarkPlot(plot_);
+  PlotReal(plot_, 0x3A1);
+  std::vector<QZREAL> c(22);
+  Get(GPHandle(fns[0]), 0xA08, c.data());
+  ExpectNear(L(c[0]), 7, 0, "102 at the mean");
+  Get(GPHandle(fns[1]), 0xA08, c.data());
+  ExpectNear(L(c[0]), 7, 0, "103 at the mean");
+  Get(GPHandle(fns[2]), 0xA08, c.data());
+  EXPECT_TRUE(QZIsRealMissing(c[0])) << "95 has no width over one point";
+  GPObjectLock rec(plot_);
+  EXPECT_EQ(rec.as<GPPlotRecord>()->rangeShown[0], 0);
+  EXPECT_EQ(GPValidatePlot(rec.get()), 1) << "a clean plot is left alone";
+}
