@@ -174,11 +174,6 @@ WORD GPValidateGraph(LPGPOBJECT rec) {
   return GPCheckObject(rec);
 }
 
-WORD GPValidatePlot(LPGPOBJECT rec) {
-  Record("GPValidatePlot", rec ? rec->hEgo : 0);
-  return GPCheckObject(rec);
-}
-
 WORD GPGraphSelectedLine(const GPGraphRecord FAR* g) {
   switch (g->frameSelector) {
     case 1: return g->frameLine1;

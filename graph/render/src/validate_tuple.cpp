@@ -4,6 +4,8 @@
 #include <gp_regression.h>
 #include <gp_render.h>
 
+#include "validate_fit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,14 +21,9 @@ constexpr WORD kPlotNotices = 0x3AE;
 constexpr WORD kZeroStepRows = 32767;
 const long double kInf = HUGE_VALL;
 
-QZREAL Real(long double v) { return QZRealFromLongDouble(v); }
-long double Ld(const QZREAL& r) { return QZRealToLongDouble(r); }
-
-QZREAL MissingReal() {
-  QZREAL r;
-  std::memset(r.bytes, 0xFF, sizeof r.bytes);
-  return r;
-}
+using gpvalidate::Ld;
+using gpvalidate::MissingReal;
+using gpvalidate::Real;
 
 // ⌈span / |step|⌉, and a step of 0 takes the most rows a region walks.
 WORD Steps(long span, short step) {
@@ -231,53 +228,19 @@ void StoreRanges(GPTupleRecord FAR* t, const RegrAccumulator& acc, const Axes& a
   put(yc, acc.minY, acc.maxY);
 }
 
-void SetReal(WORD fn, WORD id, const QZREAL& v) {
-  if (fn) GPSETOBJECTATTRIBUTEDIRECT(GPHandle(fn), id, reinterpret_cast<GPVALUE>(&v));
-}
-
-void SetCurve(WORD fn, WORD order, const QZREAL* coefficients, const RegrAccumulator& acc) {
-  if (!fn) return;
-  HGLOBAL h = GPHandle(fn);
-  GPSETOBJECTATTRIBUTEDIRECT(h, 0xA02, order);
-  GPSETOBJECTATTRIBUTEDIRECT(h, 0xA07, GPVALUE(order) << 8);
-  GPSETOBJECTATTRIBUTEDIRECT(h, 0xA08, reinterpret_cast<GPVALUE>(coefficients));
-  SetReal(fn, 0xA09, acc.minX);
-  SetReal(fn, 0xA0A, acc.maxX);
-}
-
 // The tuple's own fit into its five Functions. The outputs start missing,
 // so a singular system hands the Functions defined curves that draw
 // nothing, and the shown flags are cleared.
 void Regression(GPTupleRecord FAR* t, RegrAccumulator& acc, const Axes& axes, HGLOBAL hPlot) {
   const DWORD settings = t->regressionFlags;
   WORD* shown = t->work.shown;
-  const WORD k = acc.order <= REGR_MAX_ORDER ? acc.order : 0;
   bool solved = false;
   if (acc.count >= 2 && (settings & kAnyCurve)) {
-    QZREAL coefficients[REGR_MAX_ORDER + 1], condition, variance[22], band, r2;
-    for (QZREAL& c : coefficients) c = MissingReal();
-    for (QZREAL& v : variance) v = MissingReal();
-    condition = band = r2 = MissingReal();
-    if (RegrSolve(&acc, coefficients, &condition, variance, &band) != 0) {
-      shown[0] = shown[1] = shown[2] = 0;
-      return;
-    }
+    const gpvalidate::FitResult fit = gpvalidate::WriteFit(acc, t->functions, settings, shown, acc.minX, acc.maxX);
+    if (fit == gpvalidate::FitResult::Failed) return;
+    const WORD k = acc.order <= REGR_MAX_ORDER ? acc.order : 0;
     if (acc.count <= k && hPlot) GPSETOBJECTATTRIBUTEDIRECT(hPlot, kPlotNotices, 0x41);
-    RegrRSquared(&acc, coefficients, &r2);
-    solved = !QZIsRealMissing(coefficients[0]);
-    shown[0] = solved && (settings & 0x10);
-    shown[1] = solved && (settings & 0x20);
-    shown[2] = solved && (settings & 0x40);
-    SetCurve(t->functions[0], k, coefficients, acc);
-    SetReal(t->functions[0], 0xA05, r2);
-    QZREAL prediction[22];
-    std::memcpy(prediction, variance, sizeof prediction);
-    if (!QZIsRealMissing(prediction[0])) prediction[0] = Real(Ld(prediction[0]) + 1);
-    const QZREAL minus = QZIsRealMissing(band) ? band : Real(-Ld(band));
-    for (int f = 1; f <= 4; ++f) {
-      SetCurve(t->functions[f], WORD(2 * k), f <= 2 ? variance : prediction, acc);
-      SetReal(t->functions[f], 0xA06, f % 2 ? band : minus);
-    }
+    solved = fit == gpvalidate::FitResult::Solved;
   } else {
     shown[0] = shown[1] = shown[2] = 0;
   }

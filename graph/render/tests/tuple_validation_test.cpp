@@ -305,3 +305,189 @@ TEST_F(TupleValidation, APlotWithoutAnyAxisValidatesInDataSpace) {
 }
 
 }  // namespace
+
+// Plot validation over the same page: the plot's Gets validate it.
+using PlotValidation = TupleValidation;
+
+namespace {
+void MarkPlot(HGLOBAL plot) {
+  GPObjectLock rec(plot);
+  rec->wFlags |= GPF_NEEDSVALIDATION | GPPLOT_DATASTALE;
+}
+long double PlotReal(HGLOBAL plot, WORD id) {
+  QZREAL r;
+  GPGETOBJECTATTRIBUTEDIRECT(plot, id, &r);
+  return QZRealToLongDouble(r);
+}
+}  // namespace
+
+TEST_F(PlotValidation, ReferenceLevelsFollowTheirCodes) {
+  std::vector<long double> xs, ys;
+  for (int i = 0; i < 10; ++i) xs.push_back(21 + i), ys.push_back(1 + i);
+  Column(0, xs);
+  Column(1, ys);
+  Set(plot_, 0x31A, 0x4000);
+  Validate(Pair);
+  struct Case {
+    WORD code;
+    long double k;
+    DWORD flags;
+    const char* level;
+  } cases[] = {
+      {101, 0, 0, "5.5"},
+      {101, 0, 0x8, "25.5"},
+      {102, 2, 0, "11.555300708194983331"},
+      {103, 1, 0, "6.45742710775633810998"},
+      {95, 1, 0, "7.66589878453636538"},
+      {99, -1, 0, "2.3882360593141440894"},
+      {7, 4, 0, "4"},
+  };
+  for (const Case& c : cases) {
+    WORD fn = 0;
+    {
+      GPObjectLock rec(plot_);
+      auto* p = rec.as<GPPlotRecord>();
+      p->bandFlags = 0x100 | c.flags;
+      p->bandCodes[0] = c.code;
+      fn = p->bands[0];
+    }
+    ASSERT_TRUE(fn);
+    QZREAL k = QZRealFromLongDouble(c.k);
+    Set(GPHandle(fn), 0xA06, reinterpret_cast<GPVALUE>(&k));
+    MarkPlot(plot_);
+    PlotReal(plot_, 0x3A1);
+    std::vector<QZREAL> coefficients(22);
+    Get(GPHandle(fn), 0xA08, coefficients.data());
+    ExpectNear(L(coefficients[0]), S(c.level), 1e-15L, c.level);
+    GPObjectLock rec(plot_);
+    auto* p = rec.as<GPPlotRecord>();
+    EXPECT_EQ(p->referenceLinesPresent, 1);
+    EXPECT_EQ(rec->wFlags & GPPLOT_DATASTALE, 0) << "a complete recomputation clears the mark";
+    ExpectNear(L(p->boundsA[0]), 21, 0, "x minimum");
+    ExpectNear(L(p->boundsA[4]), 10, 0, "y maximum");
+  }
+}
+
+TEST_F(PlotValidation, MergedFitAndSingularFit) {
+  // Y4's first quartet set, its halves in two tuples.
+  const std::vector<long double> x = {10, 8, 13, 9, 11, 14, 6, 4, 12, 7, 5};
+  const std::vector<long double> y = {8.04, 6.95, 7.58, 8.81, 8.33, 9.96, 7.24, 4.26, 10.84, 4.82, 5.68};
+  Column(0, std::vector<long double>(x.begin(), x.begin() + 5));
+  Column(1, std::vector<long double>(y.begin(), y.begin() + 5));
+  Column(2, std::vector<long double>(x.begin() + 5, x.end()));
+  Column(3, std::vector<long double>(y.begin() + 5, y.end()));
+  Set(plot_, 0x319, 1);
+  Set(plot_, 0x31A, 0x4000 | 0x10);
+  {
+    GPObjectLock rec(plot_);
+    rec.as<GPPlotRecord>()->plotFlags |= 0x10;
+  }
+  Validate(Pair);
+  HGLOBAL second = GPCreateTypedObject(page_, GPOT_TUPLE, HGLOBAL(), 0);
+  ASSERT_TRUE(second);
+  ASSERT_EQ(Set(plot_, 0x306, GPWord(second)), 0);
+  Set(second, 0x3A7, hdw_);
+  {
+    GPObjectLock rec(second);
+    auto* t = rec.as<GPTupleRecord>();
+    Pair(*t);
+    Bind(*t, 0, 2);
+    Bind(*t, 1, 3);
+    rec->wFlags |= GPF_NEEDSVALIDATION;
+  }
+  auto curve = [&](int n) {
+    GPObjectLock rec(plot_);
+    auto* p = rec.as<GPPlotRecord>();
+    std::vector<QZREAL> c(22);
+    GPGETOBJECTATTRIBUTEDIRECT(GPHandle(p->curves[0]), 0xA08, c.data());
+    std::vector<long double> out;
+    for (int i = 0; i < n; ++i) out.push_back(L(c[i]));
+    return out;
+  };
+  auto shown = [&] {
+    GPObjectLock rec(plot_);
+    return rec.as<GPPlotRecord>()->rangeShown[0];
+  };
+  MarkPlot(plot_);
+  PlotReal(plot_, 0x3A1);
+  std::vector<long double> c = curve(2);
+  ExpectNear(c[0], S("3.0000909090909090909"), 1e-15L, "constant");
+  ExpectNear(c[1], S("0.50009090909090909091"), 1e-15L, "slope");
+  EXPECT_EQ(shown(), 1);
+  ExpectNear(PlotReal(plot_, 0x3A1), 4, 0, "x minimum over both tuples");
+  ExpectNear(PlotReal(plot_, 0x3A5), 14, 0, "x maximum over both tuples");
+
+  // Every x equal: the system is singular, the curve holds the missing
+  // value and is not shown.
+  Column(0, {3, 3, 3, 3, 3});
+  Column(2, {3, 3, 3, 3, 3, 3});
+  MarkPlot(plot_);
+  for (HGLOBAL t : {tuple_, second}) {
+    GPObjectLock rec(t);
+    rec->wFlags |= GPF_NEEDSVALIDATION;
+  }
+  PlotReal(plot_, 0x3A1);
+  {
+    GPObjectLock rec(plot_);
+    std::vector<QZREAL> q(22);
+    GPGETOBJECTATTRIBUTEDIRECT(GPHandle(rec.as<GPPlotRecord>()->curves[0]), 0xA08, q.data());
+    EXPECT_TRUE(QZIsRealMissing(q[0]));
+  }
+  EXPECT_EQ(shown(), 0);
+}
+
+TEST_F(PlotValidation, EmptyTuplesLeaveOpenRangesAndLinesAtK) {
+  {
+    GPObjectLock rec(plot_);
+    auto* p = rec.as<GPPlotRecord>();
+    p->bandFlags = 0x100;
+    p->bandCodes[0] = 102;
+    p->plotFlags |= 0x10;
+  }
+  WORD fn = 0;
+  {
+    GPObjectLock rec(plot_);
+    fn = rec.as<GPPlotRecord>()->bands[0];
+  }
+  QZREAL k = QZRealFromLongDouble(3);
+  Set(GPHandle(fn), 0xA06, reinterpret_cast<GPVALUE>(&k));
+  MarkPlot(plot_);
+  EXPECT_TRUE(std::isinf(PlotReal(plot_, 0x3A1)) && PlotReal(plot_, 0x3A1) > 0);
+  EXPECT_TRUE(std::isinf(PlotReal(plot_, 0x3A5)) && PlotReal(plot_, 0x3A5) < 0);
+  std::vector<QZREAL> level(22);
+  Get(GPHandle(fn), 0xA08, level.data());
+  ExpectNear(L(level[0]), 3, 0, "line at k");
+  GPObjectLock rec(plot_);
+  EXPECT_EQ(rec.as<GPPlotRecord>()->rangeShown[0], 0) << "no points, no fit";
+  EXPECT_EQ(rec->wFlags & GPF_NEEDSVALIDATION, 0);
+}
+
+TEST_F(PlotValidation, OnePointHasNoFitAndNoConfidenceWidth) {
+  Column(0, {4});
+  Column(1, {7});
+  Set(plot_, 0x31A, 0x4000 | 0x10);
+  Validate(Pair);
+  WORD fns[3] = {};
+  {
+    GPObjectLock rec(plot_);
+    auto* p = rec.as<GPPlotRecord>();
+    p->plotFlags |= 0x10;
+    p->bandFlags = 0x700;
+    const WORD codes[3] = {102, 103, 95};
+    for (int i = 0; i < 3; ++i) p->bandCodes[i] = codes[i], fns[i] = p->bands[i];
+  }
+  QZREAL k = QZRealFromLongDouble(2);
+  for (WORD fn : fns) Set(GPHandle(fn), 0xA06, reinterpret_cast<GPVALUE>(&k));
+  MarkPlot(plot_);
+  PlotReal(plot_, 0x3A1);
+  std::vector<QZREAL> c(22);
+  Get(GPHandle(fns[0]), 0xA08, c.data());
+  ExpectNear(L(c[0]), 7, 0, "102 at the mean");
+  Get(GPHandle(fns[1]), 0xA08, c.data());
+  ExpectNear(L(c[0]), 7, 0, "103 at the mean");
+  Get(GPHandle(fns[2]), 0xA08, c.data());
+  EXPECT_TRUE(QZIsRealMissing(c[0])) << "95 has no width over one point";
+  GPObjectLock rec(plot_);
+  EXPECT_EQ(rec.as<GPPlotRecord>()->rangeShown[0], 0);
+  EXPECT_EQ(GPValidatePlot(rec.get()), 1) << "a clean plot is left alone";
+}
