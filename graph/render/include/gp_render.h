@@ -628,5 +628,12 @@ void GPDrawArrowHead(GPDrawContext FAR* context, short fromX, short fromY, short
 WORD GPErrorDirection(DWORD word, long double value);
 void GPDrawAxisBar(GPDrawContext FAR* context, short x, short y, WORD capWidth, short length,
                    const GPAxisRecord FAR* axis, BOOL alongX);
+// The error bars of one point of the plot's current tuple, drawn at page
+// coordinates (x, y): the point's values, range codes and axes are the
+// first ends of the plot's X and Y clip records; its errors are value index
+// of regions 0 and 1 of the tuple's set 1, its direction cells (settings
+// bit 0x40) those of set 2. The context's current position is kept.
+void GPDrawErrorBars(GPDrawContext FAR* context, GPPlotRecord FAR* plot, short x, short y,
+                     DWORD index);
 
 #endif  // GP_RENDER_H

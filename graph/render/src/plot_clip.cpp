@@ -7,6 +7,7 @@
 #include <gp_graph.h>
 #include <gp_solid.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -245,6 +246,10 @@ void GPDrawOpenRect(GPDrawContext FAR* context, LPCRECT16 rect, const GPSolidRec
   // a gap do not seem joined; under a projection the shift would skew.
   RECT16 in = r;
   if (!context->on3D) in.left += 15, in.top += 15, in.right -= 15, in.bottom -= 15;
+  // A piece narrower than the two insets keeps its inner copy inside it, or
+  // the lines that stop short would reach past the piece's far side.
+  in.left = std::min(in.left, r.right), in.right = std::max(in.right, r.left);
+  in.top = std::min(in.top, r.bottom), in.bottom = std::max(in.bottom, r.top);
   HBRUSH brush = fill && fill->fillBrush ? fill->fillBrush : HBRUSH(GetStockObject(NULL_BRUSH));
   COLORREF back = fill ? COLORREF(fill->effectiveFill) : kClear;
   HBRUSH oldBrush = GPSelectBrush(context, brush);

@@ -194,6 +194,26 @@ TEST_F(PlotClipTest, OpenSidesHaveNoFrameAndTheirNeighboursStopShort) {
   }
 }
 
+// A piece narrower or lower than the two 15-unit insets: the sides that
+// stop short of an open one still stay within the piece.
+TEST_F(PlotClipTest, ANarrowPieceWithOpenSidesDrawsNothingOutsideItself) {
+  const GPSolidRecord fill = Fill();
+  for (WORD open : {WORD(GPRECT_OPENLEFT), WORD(GPRECT_OPENRIGHT), WORD(GPRECT_OPENTOP),
+                    WORD(GPRECT_OPENBOTTOM), WORD(GPRECT_OPENLEFT | GPRECT_OPENTOP)}) {
+    SCOPED_TRACE(open);
+    Clear();
+    RECT16 r{50, 50, 60, 62};
+    GPDrawOpenRect(context, &r, &fill, open);
+    EXPECT_EQ(BlackIn(0, 0, kSize - 1, 49) + BlackIn(0, 63, kSize - 1, kSize - 1) +
+                  BlackIn(0, 50, 49, 62) + BlackIn(61, 50, kSize - 1, 62),
+              0);
+    // With one side open the opposite frame line still shows in full.
+    if (open != (GPRECT_OPENLEFT | GPRECT_OPENTOP)) {
+      EXPECT_GT(BlackIn(50, 50, 60, 62), 0);
+    }
+  }
+}
+
 // The frame's last end is the bottom side's: pulled in from an open left
 // side on the page, not under a projection, where the shift would skew.
 TEST_F(PlotClipTest, UnderAProjectionTheInnerCopyIsTheRectangle) {
