@@ -13,21 +13,6 @@
 
 namespace {
 
-QZREAL R(long double v) { return QZRealFromLongDouble(v); }
-
-// Data lo..hi over page 10..110 on both axes.
-GPAxisRecord Axis(WORD orientation, WORD type, long double lo, long double hi) {
-  GPAxisRecord a;
-  std::memset(static_cast<void*>(&a), 0, sizeof a);
-  a.header.type = GPOT_AXIS;
-  a.scaleType = type;
-  a.orientation = orientation;
-  a.header.rcExtent = RECT16{10, 10, 110, 110};
-  QZREAL min = R(lo), max = R(hi);
-  GPAxisSetupSegments(&a, &min, &max);
-  return a;
-}
-
 struct At {
   int x, y;
 };

@@ -4,12 +4,15 @@
 #define LORVA_MEMORY_DC_FIXTURE_H
 
 #include <gp_render.h>
+#include <qz_real.h>
 #include <qz_testing.h>
 #include <w16/testing.h>
 #include <w16/testing/gdi_objects.h>
 
 #include "../../model/src/testing_seams.h"
 #include "../src/testing_seams.h"
+
+#include <cstring>
 
 constexpr int kSize = 128;
 
@@ -58,5 +61,29 @@ class MemoryDcTest : public w16::testing::KernelTest {
   GPDrawContext FAR* context{};
   std::size_t objectsBefore = 0;
 };
+
+inline QZREAL R(long double v) { return QZRealFromLongDouble(v); }
+
+// Data lo..hi over device 10..110 (x to the right, y upward on the page,
+// which is downward in the bitmap), with an optional break.
+inline GPAxisRecord Axis(WORD orientation, WORD type = 1, long double lo = 0, long double hi = 100,
+                         long double breakFrom = 0, long double breakTo = 0) {
+  GPAxisRecord a;
+  std::memset(static_cast<void*>(&a), 0, sizeof a);
+  a.header.type = GPOT_AXIS;
+  a.scaleType = type;
+  a.orientation = orientation;
+  a.header.rcExtent = RECT16{10, 10, 110, 110};
+  if (breakTo > breakFrom) {
+    a.breakOn = 1;
+    a.breakFrom = R(breakFrom);
+    a.breakTo = R(breakTo);
+    a.breakGap = 20;
+    a.breakPosition = 500;
+  }
+  QZREAL min = R(lo), max = R(hi);
+  GPAxisSetupSegments(&a, &min, &max);
+  return a;
+}
 
 #endif  // LORVA_MEMORY_DC_FIXTURE_H

@@ -23,30 +23,6 @@ namespace {
 constexpr long double kInf = std::numeric_limits<long double>::infinity();
 constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
 
-QZREAL R(long double v) { return QZRealFromLongDouble(v); }
-
-// Data lo..hi over device 10..110 (x to the right, y upward on the page,
-// which is downward in the bitmap), with an optional break.
-GPAxisRecord Axis(WORD orientation, WORD type = 1, long double lo = 0, long double hi = 100,
-                  long double breakFrom = 0, long double breakTo = 0) {
-  GPAxisRecord a;
-  std::memset(static_cast<void*>(&a), 0, sizeof a);
-  a.header.type = GPOT_AXIS;
-  a.scaleType = type;
-  a.orientation = orientation;
-  a.header.rcExtent = RECT16{10, 10, 110, 110};
-  if (breakTo > breakFrom) {
-    a.breakOn = 1;
-    a.breakFrom = R(breakFrom);
-    a.breakTo = R(breakTo);
-    a.breakGap = 20;
-    a.breakPosition = 500;
-  }
-  QZREAL min = R(lo), max = R(hi);
-  GPAxisSetupSegments(&a, &min, &max);
-  return a;
-}
-
 class PlotClipTest : public MemoryDcTest {
  protected:
   // Clip records of the segment (x1, y1) - (x2, y2), mapped as the
