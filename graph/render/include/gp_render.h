@@ -636,4 +636,7 @@ void GPDrawAxisBar(GPDrawContext FAR* context, short x, short y, WORD capWidth, 
 void GPDrawErrorBars(GPDrawContext FAR* context, GPPlotRecord FAR* plot, short x, short y,
                      DWORD index);
 
+// The plot data stages and the pie.
+#include <gp_plot_data.h>
+
 #endif  // GP_RENDER_H
