@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "plot_data_parts.h"
+#include "testing_seams.h"
 
 using namespace lorva::render;
 
@@ -81,6 +82,8 @@ void GPDrawWedge(GPDrawContext FAR* context, const GPSolidRecord FAR* solid, LPC
 }
 
 short GPRenderPieWedges(LPCRECT16 extent, GPPlotRecord FAR* plot, GPDrawContext FAR* context) {
+  lorva::testing::LogRenderCall("GPRenderPieWedges", plot ? plot->header.hEgo : 0, 0,
+                                reinterpret_cast<GPVALUE>(context));
   if (!extent || !plot || !context) return 0;
   HGLOBAL hSolid = PlotPart(plot->solid, GPOT_SOLID);
   SetPart(hSolid, SOA_SETCURVE, 0);
