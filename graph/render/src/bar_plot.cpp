@@ -163,6 +163,11 @@ void BarExtent(long double spacing, const GPPlotRecord FAR* plot, long double po
   right = left + w;
 }
 
+HPEN FramePen(GPDrawContext FAR* context, LPCVOID solid) {
+  const auto* s = static_cast<const GPSolidRecord FAR*>(solid);
+  return GPSetSolidLinePen(context, s->frameWidth, COLORREF(s->effectiveFrame), nullptr);
+}
+
 WORD CALLBACK CountTuple(HGLOBAL, LONG_PTR count, LONG_PTR) {
   ++*reinterpret_cast<WORD*>(count);
   return 0;
@@ -195,7 +200,7 @@ long double GPBarSpacing(GPAxisRecord FAR* axis) {
 
 long double GPBarOrigin(const GPAxisRecord FAR* axis) {
   if (!axis || axis->scaleType <= 1) return 0;
-  return axis->work.segments[0].dataMinimum;
+  return L(axis->minimum);
 }
 
 WORD CALLBACK GPRenderBarTuple(HGLOBAL hTuple, LONG_PTR user, LONG_PTR) {
@@ -228,7 +233,7 @@ WORD CALLBACK GPRenderBarTuple(HGLOBAL hTuple, LONG_PTR user, LONG_PTR) {
   const DWORD count = OrderCount(plot);
   const long double firstSpacing = Spacing(&plot->regions, 0);
   const bool perPoint = (plot->plotFlags & 0x80000) != 0;
-  const long double lengthMinimum = lenAxis->work.segments[0].dataMinimum;
+  const long double lengthMinimum = L(lenAxis->minimum);
   const bool lengthReversed = L(lenAxis->minimum) > L(lenAxis->maximum);
   WORD result = 0;
 
@@ -276,30 +281,32 @@ WORD CALLBACK GPRenderBarTuple(HGLOBAL hTuple, LONG_PTR user, LONG_PTR) {
     if (!lCode || !rCode || !tCode || !bCode) continue;
 
     SetPart(hSolid, SOA_MAKEDRAWOBJECTS, 0);
-    HPEN oldPen = GPSelectPen(context, solid->framePen);
-    // Corners (left, top) and (right, base), so that the open base flag
-    // names the side at the base; a horizontal bar is turned by the flag.
-    const RECT16 bar{lc, tc, rc, bc};
-    GPDrawClippedRect(WORD(flags | (vertical ? 0 : GPRECT_TRANSPOSED)), &clip, &gaps[0], &gaps[1], &bar,
-                      solid, context);
-    // Error bars stand at the bar's value end, also for a bar below its
-    // origin, in the middle of its width.
-    const QZREAL endReal = Q(valueEnd);
-    short endCoordinate = 0;
-    const short endCode = GPMapValueToAxis(lenAxis, &endReal, &endCoordinate, tCode);
-    if (endCode) {
-      const short middle = short((long(lc) + rc) / 2);
-      GPClipRecord point[2] = {plot->clips[0], plot->clips[1]};
-      point[posDim].secondValue = positionReal;
-      point[posDim].secondCoordinate = middle;
-      point[posDim].secondRange = lCode;
-      point[lenDim].secondValue = endReal;
-      point[lenDim].secondCoordinate = endCoordinate;
-      point[lenDim].secondRange = endCode;
-      const short x = vertical ? middle : endCoordinate, y = vertical ? endCoordinate : middle;
-      ErrorBarsAt(context, plot, x, y, p, point);
+    {
+      // The frame line's pen, as the bar's frame is drawn.
+      PenSwap pen(context, FramePen, solid);
+      // Corners (left, top) and (right, base), so that the open base flag
+      // names the side at the base; a horizontal bar is turned by the flag.
+      const RECT16 bar{lc, tc, rc, bc};
+      GPDrawClippedRect(WORD(flags | (vertical ? 0 : GPRECT_TRANSPOSED)), &clip, &gaps[0], &gaps[1], &bar,
+                        solid, context);
+      // Error bars stand at the bar's value end, also for a bar below its
+      // origin, in the middle of its width.
+      const QZREAL endReal = Q(valueEnd);
+      short endCoordinate = 0;
+      const short endCode = GPMapValueToAxis(lenAxis, &endReal, &endCoordinate, tCode);
+      if (endCode) {
+        const short middle = short((long(lc) + rc) / 2);
+        GPClipRecord point[2] = {plot->clips[0], plot->clips[1]};
+        point[posDim].secondValue = positionReal;
+        point[posDim].secondCoordinate = middle;
+        point[posDim].secondRange = lCode;
+        point[lenDim].secondValue = endReal;
+        point[lenDim].secondCoordinate = endCoordinate;
+        point[lenDim].secondRange = endCode;
+        const short x = vertical ? middle : endCoordinate, y = vertical ? endCoordinate : middle;
+        ErrorBarsAt(context, plot, x, y, p, point);
+      }
     }
-    GPSelectPen(context, oldPen);
     SetPart(hSolid, SOA_FREEDRAWOBJECTS, 0);
     if (perPoint) SetPart(hSolid, SOA_NEXTCURVE, 0);
   }
