@@ -38,15 +38,7 @@ class BarPlotTest : public PlotDataTest {
       a->majorInterval = QZRealFromLongDouble(1);
       for (GPAxisSide& s : a->sides) s.sideFlags &= ~DWORD(0xC);  // no axis lines
     }
-    {
-      GPObjectLock rec(SolidOf());
-      auto* s = rec.as<GPSolidRecord>();
-      s->pattern = 1;
-      s->patternMode = s->fillMode = s->frameMode = 2;
-      s->header.crColor = kRed;
-      s->frameColour = kBlack;
-      s->frameWidth = 1;
-    }
+    StyleSolid(SolidOf(), kRed, kBlack);
     Edit([&](GPPlotRecord& p) {
       p.plotType = type;
       p.dataFormat = format;

@@ -23,26 +23,10 @@ class LineScatterTest : public PlotDataTest {
     PlotDataTest::SetUp();
     MakePlot(1);
   }
-  // A black one-pixel line; symbols off unless asked for.
+  // A black one-pixel line; square symbols off unless asked for.
   void Style(COLORREF line = kBlack, bool symbols = false, WORD halfSize = 3) {
-    {
-      GPObjectLock rec(MainLine());
-      auto* l = rec.as<GPLineRecord>();
-      l->lineStyle = 2;
-      l->lineWidth = 0;
-      l->styleMode = l->colourMode = 2;
-      l->header.crColor = line;
-    }
-    GPObjectLock rec(Symbol());
-    auto* s = rec.as<GPSymbolRecord>();
-    s->shape = 3;  // square
-    s->shapeMode = symbols ? 2 : 1;
-    s->sizeMode = s->fillMode = s->edgeMode = 2;
-    s->halfSize = halfSize;
-    s->header.crColor = kBlue;
-    s->edgeColour = kBlack;
-    s->edgeWidth = 0;
-    s->symbolFlags |= GPSYMBOL_SOLIDFILL;
+    StyleLine(MainLine(), line);
+    StyleSymbol(Symbol(), symbols ? 3 : 1, halfSize, kBlue, kBlack);
   }
   HGLOBAL Tuple0() const { return GPHandle(PlotRecord().currentTuple); }
   // Points of the plot's one tuple (bound on the first call, read again
@@ -161,13 +145,7 @@ TEST_F(LineScatterTest, DropLinesRunFromTheAxesToEachPoint) {
   Style();
   {
     const GPPlotRecord r = PlotRecord();
-    for (WORD h : {r.extraLines[0], r.extraLines[1]}) {
-      GPObjectLock rec(GPHandle(h));
-      auto* l = rec.as<GPLineRecord>();
-      l->lineStyle = 2;
-      l->styleMode = l->colourMode = 2;
-      l->header.crColor = kRed;
-    }
+    for (WORD h : {r.extraLines[0], r.extraLines[1]}) StyleLine(GPHandle(h), kRed);
   }
   Points({{40, 70}}, 1, 0x2000 | 0x4000);
   EXPECT_EQ(LineStage(), 0);

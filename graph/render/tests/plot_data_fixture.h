@@ -17,6 +17,38 @@
 #include <cstring>
 #include <functional>
 
+// Fixed looks for a plot's parts (no cycling): a solid line of the width,
+// a marker of the shape (1 none) with a solid fill, a plain filled Solid.
+inline void StyleLine(HGLOBAL hLine, COLORREF colour, WORD width = 0, WORD style = 2) {
+  GPObjectLock rec(hLine);
+  auto* l = rec.as<GPLineRecord>();
+  l->lineStyle = style;
+  l->lineWidth = width;
+  l->styleMode = l->colourMode = 2;
+  l->header.crColor = colour;
+}
+inline void StyleSymbol(HGLOBAL hSymbol, WORD shape, WORD halfSize, COLORREF fill, COLORREF edge) {
+  GPObjectLock rec(hSymbol);
+  auto* s = rec.as<GPSymbolRecord>();
+  s->shape = shape;
+  s->shapeMode = shape == 1 ? 1 : 2;
+  s->sizeMode = s->fillMode = s->edgeMode = 2;
+  s->halfSize = halfSize;
+  s->header.crColor = fill;
+  s->edgeColour = edge;
+  s->edgeWidth = 0;
+  s->symbolFlags |= GPSYMBOL_SOLIDFILL;
+}
+inline void StyleSolid(HGLOBAL hSolid, COLORREF fill, COLORREF frame, short frameWidth = 1) {
+  GPObjectLock rec(hSolid);
+  auto* s = rec.as<GPSolidRecord>();
+  s->pattern = 1;  // plain: the fill colour (hatches take the frame's)
+  s->patternMode = s->fillMode = s->frameMode = 2;
+  s->header.crColor = fill;
+  s->frameColour = frame;
+  s->frameWidth = frameWidth;
+}
+
 class PlotDataTest : public PlotFixture {
  protected:
   static constexpr int kSide = 128;
