@@ -254,8 +254,10 @@ WORD CALLBACK GPRenderLineScatterTuple(HGLOBAL hTuple, LONG_PTR user, LONG_PTR) 
   short hint[2] = {1, 1};
   DWORD missing = 0, outside = 0;
   WORD result = 0;
-  auto decorations = [&](short x, short y, DWORD index) {
-    if (flags & 0xE000) GPDrawDropLines(context, plot, x, y);
+  auto decorations = [&](short x, short y, DWORD index, bool inside) {
+    // Drop lines are not cut to the axes: a point outside them has none,
+    // rather than a line across the page.
+    if ((flags & 0xE000) && inside) GPDrawDropLines(context, plot, x, y);
     if (!errors) return;
     const GPClipRecord point[2] = {plot->clips[0], plot->clips[1]};
     if (symbol) {
@@ -323,12 +325,13 @@ WORD CALLBACK GPRenderLineScatterTuple(HGLOBAL hTuple, LONG_PTR user, LONG_PTR) 
         GPConnectPoints(context, plot, lineType);
     };
     if (lineType && !(flags & 0x100)) connect();
-    if (context->renderMode == 1 && !isMissing) decorations(x, y, index);
+    const bool inside = Inside(xr) && Inside(yr);
+    if (context->renderMode == 1 && !isMissing) decorations(x, y, index, inside);
     if (symbols && prevInside)
       GPDrawSymbol(context, symbol, plot->clips[0].firstCoordinate, plot->clips[1].firstCoordinate);
     if (perPoint && !first) SymbolSequence(hSymbol, true);
     first = false;
-    if (context->renderMode == 2 && !isMissing) decorations(x, y, index);
+    if (context->renderMode == 2 && !isMissing) decorations(x, y, index, inside);
     if (lineType && (flags & 0x100)) connect();
     for (int a = 0; a < 2; ++a) {
       GPClipRecord& c = plot->clips[a];
@@ -336,7 +339,7 @@ WORD CALLBACK GPRenderLineScatterTuple(HGLOBAL hTuple, LONG_PTR user, LONG_PTR) 
       c.firstCoordinate = c.secondCoordinate;
       c.firstRange = c.secondRange;
     }
-    prevInside = Inside(xr) && Inside(yr);
+    prevInside = inside;
     prevMissing = isMissing;
   }
   if (result == 0 && symbols && prevInside) {
