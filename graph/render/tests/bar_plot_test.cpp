@@ -5,6 +5,8 @@
 // end, the spacing per scale type and the origin, stops and missing regions.
 #include "plot_data_fixture.h"
 
+#include <w16/testing/memory_faults.h>
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -299,6 +301,29 @@ TEST_F(BarPlotTest, AStopAndMissingRegionsDrawNothing) {
   {
     GPObjectLock rec(plot);
     for (GPNumberRegion& r : rec.as<GPPlotRecord>()->regions.regions) r.kind = r.dataMode ? 8 : 0;
+  }
+}
+
+// Each allocation failing in turn (the tuples' validation among them)
+// leaves no lock or GDI object; the stage answers 0 or 0x8D05.
+TEST_F(BarPlotTest, MemoryFaultsLeaveNothingBehind) {
+  Bars(3);
+  Cells({{5, 2, 5, -3}, {4.5L, 1, 4.5L, 2}});
+  HGLOBAL first = BindTuple(plot, {.x = 0, .y = 1});
+  HGLOBAL second = BindTuple(plot, {.x = 2, .y = 3});
+  ValidatePlot();
+  bool failedOne = true;
+  for (unsigned n = 1; failedOne && n < 400; ++n) {
+    SCOPED_TRACE(n);
+    w16::testing::MemoryFaults faults;
+    const short result = Run([](GPDrawContext FAR* c, LPGPPAGE p, GPGraphRecord FAR* g, GPPlotRecord FAR* q) {
+      return GPRenderBarPlot(c, HWND(), p, g, q);
+    }, 1, [&] { faults.FailNth(n, w16::testing::FaultHeap::Both); });
+    failedOne = faults.failed() != 0;
+    faults.Clear();
+    EXPECT_TRUE(result == 0 || result == short(GPERR_NOMEMORY)) << result;
+    for (HGLOBAL h : {first, second, AxisOf(plot, 0), AxisOf(plot, 1), SolidOf()})
+      EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 0u);
   }
 }
 

@@ -155,6 +155,11 @@ TEST_F(LineScatterTest, DropLinesRunFromTheAxesToEachPoint) {
   EXPECT_EQ(Pixel(p.x, (y0 + p.y) / 2), kRed) << "vertical to the Y axis's start";
   EXPECT_FALSE(Inked(p.x + 5, p.y));
   EXPECT_FALSE(Inked(p.x, p.y - 5 * (y0 > p.y ? 1 : -1)));
+  // Drop lines are not cut to the axes: a point beyond the maximum has none.
+  Clear();
+  Points({{40, 150}}, 1, 0x2000 | 0x4000);
+  EXPECT_EQ(LineStage(), 0);
+  EXPECT_EQ(InkedAll(), 0);
 }
 
 // Error bars are decorations of their point, drawn in render mode 1 before
@@ -260,12 +265,15 @@ TEST_F(LineScatterTest, WithoutAxesNothingIsLockedOrDrawn) {
 TEST_F(LineScatterTest, MemoryFaultsLeaveNothingBehind) {
   Style(kBlack, true);
   Points({{20, 20}, {40, 60}, {60, 30}, {80, 40}}, 6, 0x10 | 0x2000);
-  for (unsigned n = 1; n <= 12; ++n) {
+  bool failedOne = true;
+  for (unsigned n = 1; failedOne && n < 400; ++n) {
     SCOPED_TRACE(n);
     short result;
     {
       w16::testing::MemoryFaults faults;
-      result = LineStage(1, [&] { faults.FailNth(n, w16::testing::FaultHeap::Local); });
+      result = LineStage(1, [&] { faults.FailNth(n, w16::testing::FaultHeap::Both); });
+      failedOne = faults.failed() != 0;
+      faults.Clear();
     }
     EXPECT_TRUE(result == 0 || result == short(GPERR_NOMEMORY)) << result;
     const GPPlotRecord r = PlotRecord();
