@@ -1,6 +1,8 @@
 // What a user sees of the plot data stages, on the plot fixture's canvas at
 // real size, matched with reviewed pictures: the six line types, scatter
 // details, bar plots and pie graphs. The axes themselves are not drawn here.
+#include <gp_text.h>
+
 #include "plot_data_fixture.h"
 
 #include "../../model/src/list_keys.h"
@@ -250,7 +252,7 @@ TEST_F(PlotPictures, PieGraphs) {
       GPObjectLock rec(graph);
       plot = GPHandle(rec.as<GPGraphRecord>()->currentPlot);
       HGLOBAL title = GPHandle(rec.as<GPGraphRecord>()->title);
-      Set(title, 0x505, 0x4002);
+      Set(title, 0x505, GPTF_SHOWN | 2);  // hidden: the picture does not depend on the text renderer
     }
     BindTuple(plot, {.x = 0, .y = -1, .xError = 1});
     StyleSolid(GPHandle(PlotRec(plot).solid), kRed, kBlack, 10);
