@@ -199,18 +199,34 @@ void IntoMetafile(benchmark::State& state, PlotPage& page, bool pie = false) {
   Describe(state, CloseMetaFile(meta));
 }
 
+// A 1024 x 768 8-bit memory DC with the page's mapping at fit.
+class MemoryDC {
+ public:
+  explicit MemoryDC(HGLOBAL page) {
+    HDC screen = GetDC(HWND());
+    dc_ = CreateCompatibleDC(screen);
+    bitmap_ = CreateBitmap(1024, 768, 1, 8, nullptr);
+    ReleaseDC(HWND(), screen);
+    old_ = SelectObject(dc_, bitmap_);
+    const RECT client{0, 0, 1024, 768};
+    GPSetPageMapping(dc_, &client, nullptr, 0, page);
+  }
+  ~MemoryDC() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  HDC dc() const { return dc_; }
+
+ private:
+  HDC dc_{};
+  HBITMAP bitmap_{};
+  HGDIOBJ old_{};
+};
+
 void IntoMemoryDC(benchmark::State& state, PlotPage& page) {
-  HDC screen = GetDC(HWND());
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateBitmap(1024, 768, 1, 8, nullptr);
-  ReleaseDC(HWND(), screen);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  const RECT client{0, 0, 1024, 768};
-  GPSetPageMapping(dc, &client, nullptr, 0, page.page());
-  for (auto _ : state) page.Draw(dc);
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
+  MemoryDC m(page.page());
+  for (auto _ : state) page.Draw(m.dc());
 }
 
 void BM_Line10kMetafile(benchmark::State& state) {
@@ -271,17 +287,10 @@ void BM_PlayLine10kMetafile(benchmark::State& state) {
   HDC meta = CreateMetaFile(nullptr);
   page.Draw(meta);
   HMETAFILE mf = CloseMetaFile(meta);
-  HDC screen = GetDC(HWND());
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateBitmap(1024, 768, 1, 8, nullptr);
-  ReleaseDC(HWND(), screen);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  const RECT client{0, 0, 1024, 768};
-  GPSetPageMapping(dc, &client, nullptr, 0, page.page());
-  for (auto _ : state) PlayMetaFile(dc, mf);
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
+  {
+    MemoryDC m(page.page());
+    for (auto _ : state) PlayMetaFile(m.dc(), mf);
+  }
   Describe(state, mf);
   DeleteMetaFile(mf);
 }

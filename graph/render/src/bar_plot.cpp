@@ -99,16 +99,6 @@ RECT16 BarClip(const GPGraphRecord FAR* graph, const GPPlotRecord FAR* plot) {
   return RECT16{c(xlo), c(yhi), c(xhi), c(ylo)};
 }
 
-struct BarWalk {
-  GPDrawContext FAR* context;
-  HWND caller;
-  LPGPPAGE page;
-  GPGraphRecord FAR* graph;
-  GPPlotRecord FAR* plot;
-  WORD member;
-  WORD tuples;
-};
-
 // Base and top of the bar on the length axis; for a Stacked Bar the value
 // goes onto the running sum of its sign, and a bar resting on another is
 // open at its base.
@@ -146,7 +136,7 @@ long double WidthThousandths(const GPPlotRecord FAR* plot, DWORD point) {
 }
 
 void BarExtent(long double spacing, const GPPlotRecord FAR* plot, long double position, long double& left,
-               long double& right, DWORD point, const BarWalk& walk) {
+               long double& right, DWORD point, const PlotWalk& walk) {
   const WORD alignment = plot->barAlignment >= 1 && plot->barAlignment <= 3 ? plot->barAlignment : 1;
   long double w = spacing * WidthThousandths(plot, point) / 1000;
   left = position;
@@ -204,7 +194,7 @@ long double GPBarOrigin(const GPAxisRecord FAR* axis) {
 }
 
 WORD CALLBACK GPRenderBarTuple(HGLOBAL hTuple, LONG_PTR user, LONG_PTR) {
-  BarWalk& w = *reinterpret_cast<BarWalk*>(user);
+  PlotWalk& w = *reinterpret_cast<PlotWalk*>(user);
   GPDrawContext FAR* context = w.context;
   GPPlotRecord FAR* plot = w.plot;
   if (const GPVALUE stop = GPRenderCheck(w.page, context)) return WORD(stop);
@@ -334,7 +324,7 @@ short GPRenderBarPlot(GPDrawContext FAR* context, HWND hwndCaller, LPGPPAGE page
       WriteStackSum(&plot->regions, 1, WORD(r), 0);
     }
   }
-  BarWalk walk{context, hwndCaller, page, graph, plot, 0, 0};
+  PlotWalk walk{context, hwndCaller, page, graph, plot, 0, 0};
   GPWalkList(plot->tuples, CountTuple, reinterpret_cast<LONG_PTR>(&walk.tuples), 0);
   const WORD current = plot->currentTuple;
   const WORD result = GPWalkList(plot->tuples, GPRenderBarTuple, reinterpret_cast<LONG_PTR>(&walk), 0);

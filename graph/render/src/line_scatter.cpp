@@ -90,15 +90,6 @@ using namespace lorva::render;
 
 namespace {
 
-struct LineWalk {
-  GPDrawContext FAR* context;
-  HWND caller;
-  LPGPPAGE page;
-  GPGraphRecord FAR* graph;
-  GPPlotRecord FAR* plot;
-  WORD member;
-};
-
 bool Inside(short code) { return code == 1 || code == 2; }
 bool Beyond(short code) { return code == -3 || code == -2; }
 
@@ -213,7 +204,7 @@ void GPDrawDropLines(GPDrawContext FAR* context, GPPlotRecord FAR* plot, short x
 }
 
 WORD CALLBACK GPRenderLineScatterTuple(HGLOBAL hTuple, LONG_PTR user, LONG_PTR) {
-  LineWalk& w = *reinterpret_cast<LineWalk*>(user);
+  PlotWalk& w = *reinterpret_cast<PlotWalk*>(user);
   GPDrawContext FAR* context = w.context;
   GPPlotRecord FAR* plot = w.plot;
   ++w.member;
@@ -371,7 +362,7 @@ short GPRenderLineScatterPlot(GPDrawContext FAR* context, HWND hwndCaller, LPGPP
   SetPart(PlotPart(plot->symbol, GPOT_SYMBOL), SOA_SETCURVE, 0);
   SetPart(PlotPart(plot->mainLine, GPOT_LINE), SOA_SETCURVE, 0);
   const WORD current = plot->currentTuple;
-  LineWalk walk{context, hwndCaller, page, graph, plot, 0};
+  PlotWalk walk{context, hwndCaller, page, graph, plot, 0, 0};
   const WORD result = GPWalkList(plot->tuples, GPRenderLineScatterTuple, reinterpret_cast<LONG_PTR>(&walk), 0);
   plot->currentTuple = current;
   GPUnlockPlotAxes(plot);

@@ -11,6 +11,18 @@
 
 namespace lorva::render {
 
+// A tuple walk's state in the stage's frame: what every tuple is drawn
+// with, its place in the walk and (bars) the number of tuples.
+struct PlotWalk {
+  GPDrawContext FAR* context;
+  HWND caller;
+  LPGPPAGE page;
+  GPGraphRecord FAR* graph;
+  GPPlotRecord FAR* plot;
+  WORD member;
+  WORD tuples;
+};
+
 // The plot's part as a handle when it is an object of that type, else 0.
 HGLOBAL PlotPart(WORD handle, WORD type);
 // A Set on a part that may be missing.

@@ -17,6 +17,11 @@
 #include <cstring>
 #include <functional>
 
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
 // Fixed looks for a plot's parts (no cycling): a solid line of the width,
 // a marker of the shape (1 none) with a solid fill, a plain filled Solid.
 inline void StyleLine(HGLOBAL hLine, COLORREF colour, WORD width = 0, WORD style = 2) {

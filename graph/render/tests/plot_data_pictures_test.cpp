@@ -12,10 +12,7 @@
 
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kDarkBlue = RGB(0, 0, 128);
 constexpr COLORREF kDarkGreen = RGB(0, 128, 0);
 constexpr COLORREF kDarkRed = RGB(128, 0, 0);
