@@ -260,17 +260,23 @@ TEST_F(BarPlotTest, SpacingByScaleTypeAndTheOrigin) {
     EXPECT_NEAR(double(GPBarSpacing(a)), double(c.spacing), 1e-12);
     EXPECT_NEAR(double(GPBarOrigin(a)), double(c.origin), 1e-12);
   }
-  // Probability: the first two ticks in scale space.
-  SetAxis(graph, AxisOf(plot, 0), {.scaleType = 4, .minimum = 1, .maximum = 99});
-  GPObjectLock rec(AxisOf(plot, 0));
-  auto* a = rec.as<GPAxisRecord>();
-  QZREAL first, second, sa, sb;
-  ASSERT_TRUE(GPTickStart(a, 1));
-  ASSERT_TRUE(GPTickNext(a, &first));
-  ASSERT_TRUE(GPTickNext(a, &second));
-  GPScaleForward(a, &first, &sa);
-  GPScaleForward(a, &second, &sb);
-  EXPECT_NEAR(double(GPBarSpacing(a)), double(QZRealToLongDouble(sb) - QZRealToLongDouble(sa)), 1e-12);
+  // Probability and Logit: the first two ticks in scale space.
+  for (WORD type : {4, 6}) {
+    SCOPED_TRACE(type);
+    SetAxis(graph, AxisOf(plot, 0), {.scaleType = type, .minimum = 1, .maximum = 99});
+    GPObjectLock rec(AxisOf(plot, 0));
+    auto* a = rec.as<GPAxisRecord>();
+    QZREAL first, second, sa, sb;
+    ASSERT_TRUE(GPTickStart(a, 1));
+    ASSERT_TRUE(GPTickNext(a, &first));
+    ASSERT_TRUE(GPTickNext(a, &second));
+    GPScaleForward(a, &first, &sa);
+    GPScaleForward(a, &second, &sb);
+    const long double want = QZRealToLongDouble(sb) - QZRealToLongDouble(sa);
+    EXPECT_GT(want, 0);
+    EXPECT_NEAR(double(GPBarSpacing(a)), double(want), 1e-12);
+    EXPECT_NEAR(double(GPBarOrigin(a)), 1, 1e-12);
+  }
   EXPECT_EQ(GPBarSpacing(nullptr), 1);
 }
 

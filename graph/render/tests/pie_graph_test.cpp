@@ -172,6 +172,36 @@ TEST_F(PieGraphTest, TheTitleComesAfterTheWedgesOrBeforeThemInHardcopy) {
   }
 }
 
+// A shown title over the pie's middle lies on the wedges in render mode 1
+// and under them in mode 2 (the title's ink is the only black away from the
+// frame's radius along the middle row).
+TEST_F(PieGraphTest, AShownTitleLiesOverTheWedgesOrUnderThem) {
+  Values({{1}, {1}});
+  HGLOBAL title;
+  {
+    GPObjectLock rec(graph);
+    title = GPHandle(rec.as<GPGraphRecord>()->title);
+  }
+  Set(title, 0x500, reinterpret_cast<GPVALUE>("WWW"));
+  Set(title, 0x503, 30);
+  POINT16 at{50, 64};
+  Set(title, 0x513, reinterpret_cast<GPVALUE>(&at));
+  Set(title, 0x505, 0x8000 | 1);
+  for (short mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    Clear();
+    EXPECT_EQ(Stage(mode), 0);
+    int black = 0;
+    for (int y = 40; y <= 88; ++y)
+      for (int x = 40; x <= 88; ++x) black += std::abs(y - 64) > 2 && Pixel(x, y) == RGB(0, 0, 0);
+    if (mode == 1) {
+      EXPECT_GT(black, 0) << "the title drawn on the wedges";
+    } else {
+      EXPECT_EQ(black, 0) << "the wedges drawn over the title";
+    }
+  }
+}
+
 TEST_F(PieGraphTest, APieWithoutCurrentPlotOrTupleDrawsNothing) {
   Values({{1}, {2}});
   Plot([](GPPlotRecord& p) { p.currentTuple = 0; });
