@@ -1,6 +1,8 @@
 // Pie graphs on a memory DC: wedges in proportion with the Solid's fill
 // sequence, values that get no wedge, the start angle, explode modes 2 and
 // 3, the passes in both render modes and a graph without plot or tuple.
+#include <w16/testing/memory_faults.h>
+
 #include "plot_data_fixture.h"
 
 #include "../../model/src/list_keys.h"
@@ -218,6 +220,28 @@ TEST_F(PieGraphTest, APieWithoutCurrentPlotOrTupleDrawsNothing) {
   }
   Plot([](GPPlotRecord& p) { (void)p; });
   EXPECT_EQ(GlobalFlags(tuple) & GMEM_LOCKCOUNT, 0u);
+}
+
+// Each allocation failing in turn (the plot's and tuple's validation among
+// them) leaves nothing locked and no GDI object; the stage answers 0 or an
+// error.
+TEST_F(PieGraphTest, MemoryFaultsLeaveNothingBehind) {
+  Values({{1}, {2}, {3}});
+  bool failedOne = true;
+  for (unsigned n = 1; failedOne && n < 400; ++n) {
+    SCOPED_TRACE(n);
+    {
+      GPObjectLock rec(plot);
+      rec->wFlags |= GPF_NEEDSVALIDATION | GPPLOT_DATASTALE;
+    }
+    w16::testing::MemoryFaults faults;
+    Run([](GPDrawContext FAR* c, LPGPPAGE p, GPGraphRecord FAR* g, GPPlotRecord FAR*) {
+      return GPRenderPieGraph(c, g, HWND(), p);
+    }, 1, [&] { faults.FailNth(n, w16::testing::FaultHeap::Both); });
+    failedOne = faults.failed() != 0;
+    faults.Clear();
+    for (HGLOBAL h : {tuple, SolidOf()}) EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 0u);
+  }
 }
 
 }  // namespace
