@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "inkova_internal.h"
+#include "page_plot.h"
 
 namespace inkova {
 namespace {
@@ -144,6 +145,7 @@ WORD ImportRWGGraph(RWGImport& im, RWGStore& store, int version, BYTE* g) {
     return kRWGGraphNotAdded;
   }
   im.graph = graph;
+  im.plot = HGLOBAL();
   im.set(graph, 0x201, modelType);
   // The graph's name is the text the record starts with; it ends before
   // the list link at the latest.
@@ -154,10 +156,10 @@ WORD ImportRWGGraph(RWGImport& im, RWGStore& store, int version, BYTE* g) {
   im.set(graph, SOA_COLOR, kRWGNoColour);
   SetGraphArea(im, graph, type, g);
 
-  // Plots are not rebuilt yet: their records are passed over, so a graph
-  // keeps its frame and its drawing objects.
   DrawingRecord d;
   const WORD r = WalkRWGLinks(store, RWGWord(g + 26), [&](const RWGLink& link) -> WORD {
+    if (link.objectClass == kRWGClassPlot || link.objectClass == kRWGClassOldPie)
+      return ImportRWGPlotSlot(im, store, version, link.slot, g);
     if (link.objectClass != kRWGClassDrawing) return 0;
     if (WORD e = ReadDrawing(store, version, link.slot, d)) return e;
     return ImportRWGDrawing(im, d.data(), g);
@@ -218,14 +220,16 @@ WORD ImportRWGPage(HWND owner, HWND pageWindow, HWND worksheet, LPCSTR path) {
     RWClose(h);
     return kRWGNoPage;
   }
-  // The page redraws once, when the walk is over; a failure inside the walk
-  // leaves what was built and is not shown.
+  // The page redraws once, when the walk is over. A failure inside the walk
+  // leaves what was built and is returned, so a damaged page is not taken
+  // for a whole one; the reader's failures have texts and are shown.
   SendMessage(pageWindow, GPM_HOLDUPDATE, 1, 1);
-  WalkRWGPage(im, store, version, RWGWord(page.data()));
+  const WORD r = WalkRWGPage(im, store, version, RWGWord(page.data()));
   SendMessage(pageWindow, GPM_HOLDUPDATE, 0, 1);
   FreeRWGAxes(im);
+  if (r >= RWG_CANT_OPEN && r <= RWG_MAC_ONLY) return ReportRWGError(owner, r, h);
   RWClose(h);
-  return 0;
+  return r;
 }
 
 }  // namespace inkova

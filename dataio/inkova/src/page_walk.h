@@ -22,8 +22,9 @@ WORD ImportRWGGraph(RWGImport& im, RWGStore& store, int version, BYTE* graph);
 WORD WalkRWGPage(RWGImport& im, RWGStore& store, int version, WORD firstLink);
 
 // Rebuilds the page stored in the file in the page window's page, its
-// plots' columns looked up in the worksheet window. 0 when the walk ran,
-// else the code of the failure before it, reported to the owner.
+// plots' columns looked up in the worksheet window. 0, or the code of the
+// first failure: before the walk and the reader's reported to the owner,
+// the page import's (which have no texts) returned only.
 WORD ImportRWGPage(HWND owner, HWND pageWindow, HWND worksheet, LPCSTR path);
 
 }  // namespace inkova
