@@ -335,8 +335,9 @@ TEST_F(RWGPageImportTest, AFailureInsideTheWalkIsReturnedWithWhatWasBuiltKept) {
     EXPECT_EQ(ImportRWGPage(frame_, window_, ws_, File(s).c_str()), c.expected);
     const auto& boxes = qz::testing::BoxCalls();
     ASSERT_EQ(boxes.size() - before, c.shown ? 1u : 0u);
-    if (c.shown)
+    if (c.shown) {
       EXPECT_EQ(boxes.back().text, std::string("Error reading RWG file: ") + RWErrorText(c.expected));
+    }
     EXPECT_EQ(heard_.back(), (PageMessage{GPM_HOLDUPDATE, 0, 1})) << "updates released";
     HGLOBAL first = HGLOBAL(GPGETOBJECTATTRIBUTEDIRECT(page_, SPA_CHILDBYINDEX, nullptr));
     EXPECT_TRUE(first) << "the text built before the failure stays";
