@@ -26,6 +26,11 @@ Sets& Log() {
   static Sets log;
   return log;
 }
+// The axes' line Sets, as "axis title: id value".
+Sets& AxisLog() {
+  static Sets log;
+  return log;
+}
 bool g_refusePlots = false;
 HGLOBAL g_refused = HGLOBAL();
 std::vector<HGLOBAL> g_plots;  // the plots named, in order
@@ -35,6 +40,12 @@ GPVALUE Record(HGLOBAL object, WORD id, GPVALUE value) {
   if (id == 0x202 && g_refusePlots) {
     g_refused = HGLOBAL(WORD(value));
     return 0x8D04;
+  }
+  if (GPGETOBJECTTYPE(object) == GPOT_AXIS && (id == 0x403 || id == 0x40A || id == 0x601 ||
+                                                 id == 0x602 || id == 0x606)) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%X %lX", id, static_cast<unsigned long>(DWORD(value)));
+    AxisLog().push_back(line);
   }
   if (GPGETOBJECTTYPE(object) == GPOT_PLOT) {
     char line[64];
@@ -94,6 +105,7 @@ class RWGPlotTest : public inkovatest::InkovaTest {
     im_.page = page_;
     im_.worksheet = ws_;
     Log().clear();
+    AxisLog().clear();
     g_refusePlots = false;
     g_plots.clear();
     for (WORD c = 0; c < 12; ++c) {
@@ -109,10 +121,11 @@ class RWGPlotTest : public inkovatest::InkovaTest {
     InkovaTest::TearDown();
   }
   // One graph of the type holding the plots, walked as a page.
-  WORD Walk(WORD graphType, const std::vector<Bytes>& plots, PageStore s = {}) {
+  WORD Walk(WORD graphType, const std::vector<Bytes>& plots, PageStore s = {},
+            const Bytes* graph = nullptr) {
     std::vector<std::pair<WORD, WORD>> list;
     for (const Bytes& p : plots) list.push_back({kPlotClass, s.Add(kPlotClass, p)});
-    s.Add(kGraphClass, GraphRecord(graphType, 8192, 8192, 1000, 1000, 100, "G"));
+    s.Add(kGraphClass, graph ? *graph : GraphRecord(graphType, 8192, 8192, 1000, 1000, 100, "G"));
     s.List(1, {{kGraphClass, WORD(s.slots[kGraphClass].size() - 1)}});
     s.List(100, list);
     return WalkStore(s);
@@ -493,6 +506,58 @@ TEST_F(RWGPlotTest, AxesOfThePlotsListSharedByTheirSlot) {
   Log().clear();
   FreeRWGAxes(im_);
   EXPECT_EQ(Walk(0, {PlotRecord(0, "C", 400)}, s), kRWGUnknownKind);
+}
+
+// A line block: style code, colour index, width word.
+void LineBlock(Bytes& g, size_t at, BYTE style, BYTE colour, int width) {
+  g[at] = style;
+  g[at + 1] = colour;
+  PutWord(g, at + 2, width);
+}
+
+TEST_F(RWGPlotTest, AxisLinesOfTheAxesThePlotsBrought) {
+  // Two dimensions: the first axis slot's lower line shown and its upper
+  // hidden, the second slot's the other way round; a slot no plot brought
+  // gets nothing.
+  PageStore s;
+  const WORD x = s.Add(kAxisClass, AxisRecord(0, 0, "X"));
+  const WORD y = s.Add(kAxisClass, AxisRecord(1, 0, "Y"));
+  s.List(200, {{kAxisClass, x}, {kAxisClass, y}});
+  Bytes g = GraphRecord(0, 8192, 8192, 1000, 1000, 100, "G");
+  PutWord(g, 46, x);
+  PutWord(g, 48, y);
+  g[51] = 1;
+  g[54] = 1;
+  LineBlock(g, 56, 2, 2, 16384);
+  LineBlock(g, 68, 3, 4, 0);
+  ASSERT_EQ(Walk(0, {PlotRecord(0, "A", 200)}, s, &g), 0);
+  Sets tail(AxisLog().end() - 12, AxisLog().end());
+  EXPECT_EQ(tail, (Sets{"403 11", "40A 4", "602 3", "601 2710", "606 99", "403 22",  // X
+                        "403 12", "403 21", "40A 5", "602 6", "601 0", "606 990000"}));  // Y
+
+  // Three dimensions: the axes are the graph's plot's x, y and z; the x
+  // axis gets parts 4, 5, 7 and 8, y parts 4, 5 (from the second flags),
+  // 7 and 8 twice, z parts 4 and 5.
+  AxisLog().clear();
+  FreeRWGAxes(im_);
+  PageStore d;
+  std::vector<std::pair<WORD, WORD>> axes;
+  for (BYTE kind : {0, 1, 4}) axes.push_back({kAxisClass, d.Add(kAxisClass, AxisRecord(kind, 0, "A"))});
+  d.List(200, axes);
+  Bytes g3 = GraphRecord(2, 8192, 8192, 1000, 1000, 100, "D");
+  g3[185] = 1;  // x and y parts 4 and 7 shown, the rest hidden
+  Bytes p = PlotRecord(101, "P", 200);
+  ASSERT_EQ(Walk(2, {p}, d, &g3), 0);
+  Sets shown;
+  for (const std::string& a : AxisLog())
+    if (a.rfind("403 ", 0) == 0) shown.push_back(a);
+  const Sets want = {"403 11", "403 22",            // x: 4 shown, 5 hidden
+                     "403 12", "403 22",            // y: second flags, both hidden
+                     "403 41", "403 82",            // x: 7 shown, 8 hidden
+                     "403 12", "403 22",            // z
+                     "403 41", "403 82", "403 42", "403 82"};  // y: 7 and 8, both flag pairs
+  Sets last(shown.end() - LONG(want.size()), shown.end());
+  EXPECT_EQ(last, want);
 }
 
 TEST_F(RWGPlotTest, AnUnlistedAxisEndsTheWalk) {

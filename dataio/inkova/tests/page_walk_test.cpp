@@ -2,6 +2,7 @@
 // on a real page, the graph's corner carried into its objects, a pie's
 // square and a failure that ends the walk with what was built kept.
 #include <gtest/gtest.h>
+#include <w16/testing/memory_faults.h>
 #include <qz_testing.h>
 #include <page_store_builder.h>
 #include <rwtranslate.h>
@@ -228,6 +229,39 @@ TEST_F(RWGWalkTest, AFailureEndsTheWalkAndKeepsWhatWasBuilt) {
     file_ = nullptr;
     Recorded().log.clear();
   }
+}
+
+HGLOBAL g_refusedGraph = HGLOBAL();
+GPVALUE RefuseChildren(HGLOBAL object, WORD id, GPVALUE value) {
+  if (id == SPA_ADDCHILD) {
+    g_refusedGraph = HGLOBAL(WORD(value));
+    return 0x8D04;
+  }
+  return Record(object, id, value);
+}
+
+TEST_F(RWGWalkTest, AGraphThatCannotBeMadeOrAddedIsNotLeft) {
+  Store s;
+  s.Graph(0, 8192, 8192, 100, 100, 0, "G");
+  s.links[1] = {0, kRWGClassGraph, 0};
+  bytes_ = s.Build();
+  ASSERT_EQ(RWOpenMemory(&file_, bytes_.data(), bytes_.size(), nullptr, 0), 0);
+  ASSERT_EQ(OpenRWGStore(store_, file_), 0);
+  WORD r;
+  {
+    w16::testing::MemoryFaults faults;
+    faults.FailFrom(1, w16::testing::FaultHeap::Global);
+    r = WalkRWGPage(im_, store_, 10, 1);
+  }
+  EXPECT_EQ(r, kRWGGraphNotCreated);
+  EXPECT_EQ(Children(), 0);
+
+  store_.walked.assign(store_.walked.size(), 0);  // a second import of the same store
+  im_.set = RefuseChildren;
+  EXPECT_EQ(WalkRWGPage(im_, store_, 10, 1), kRWGGraphNotAdded);
+  ASSERT_TRUE(g_refusedGraph);
+  EXPECT_EQ(GPGETOBJECTTYPE(g_refusedGraph), 0xFFFF) << "deleted again";
+  EXPECT_TRUE(Log().empty());
 }
 
 // A page window that answers with its page and keeps the messages it got.
