@@ -77,6 +77,24 @@ PageStore Pc() {
   PutWord(plot, 175 + 3, 1);
   plot[175 + 5] = 2;
   PutWord(plot, 175 + 20, 350);
+  // Bars with a bar width, a fill pattern and error bars: Macintosh
+  // pattern 13 is density code 4 and pattern code 2.
+  Bytes bars = PlotRecord(0, "Bars", 210);
+  PutWord(bars, 38, 1);
+  bars[40] = 3;
+  PutWord(bars, 55 + 8, 0);
+  PutWord(bars, 55 + 28, 2);
+  PutWord(bars, 150 + 1, 1);
+  PutWord(bars, 150 + 3, 50);
+  PutWord(bars, 150 + 18, 20);
+  PutWord(bars, 170 + 1, 1);
+  PutWord(bars, 170 + 3, 4);
+  PutWord(bars, 170 + 5, 2);
+  PutWord(bars, 195, 1);
+  bars[195 + 2] = 1;
+  bars[195 + 18] = 1;
+  bars[195 + 19] = 8;
+  PutWord(bars, 195 + 35, 40);
   std::vector<std::pair<WORD, WORD>> axes;
   for (BYTE kind : {0, 1}) {
     Bytes a = AxisRecord(kind, 0, kind ? "Y" : "X");
@@ -87,8 +105,10 @@ PageStore Pc() {
     axes.push_back({kAxisClass, s.Add(kAxisClass, a)});
   }
   s.List(1, {{kGraphClass, s.Add(kGraphClass, g)}, {kDrawingClass, s.Add(kDrawingClass, text)}});
-  s.List(100, {{kPlotClass, s.Add(kPlotClass, plot)}});
+  s.List(100, {{kPlotClass, s.Add(kPlotClass, plot)}, {kPlotClass, s.Add(kPlotClass, bars)}});
+  // Each plot's list has its own entries naming the shared axes.
   s.List(200, axes);
+  s.List(210, axes);
   return s;
 }
 
@@ -103,8 +123,12 @@ PageStore Mac() {
     axes.push_back({kAxisClass, s.Add(kAxisClass, MacAxisRecord(kind, 0, kind ? "Y" : "X", 0, 10))});
   s.List(1, {{kGraphClass, s.Add(kGraphClass, MacGraphRecord(g))},
              {kDrawingClass, s.Add(kDrawingClass, MacTextRecord(9000, 9000, 2, 0, 0, 100, "Hello"))}});
-  s.List(100, {{kPlotClass, s.Add(kPlotClass, MacScatterPlot("Scatter", 200, 2, 0, 1, 2, 10))}});
+  const MacBars bars{3, 0, 2, 50, 20, 13, 1, 1, 8, 40};
+  s.List(100, {{kPlotClass, s.Add(kPlotClass, MacScatterPlot("Scatter", 200, 2, 0, 1, 2, 10))},
+               {kPlotClass, s.Add(kPlotClass, MacBarPlot("Bars", 210, bars))}});
+  // Each plot's list has its own entries naming the shared axes.
   s.List(200, axes);
+  s.List(210, axes);
   return s;
 }
 
@@ -162,6 +186,7 @@ TEST_F(RWGTwinTest, AnRw410PageBuildsTheObjectsOfItsCurrentTwin) {
 TEST_F(RWGTwinTest, APcPageAndItsMacintoshTwinBuildTheSameObjects) {
   const std::string pc = Tree(Pc());
   EXPECT_NE(pc.find("Scatter"), std::string::npos);
+  EXPECT_NE(pc.find("Bars"), std::string::npos);
   EXPECT_EQ(Tree(Mac()), pc);
 }
 
