@@ -32,7 +32,7 @@ void SetPoints(const RWGImport& im, HGLOBAL plot, const BYTE* p, size_t at) {
   im.set(plot, 0x314, Clear(p[at]));
   im.set(plot, 0x315, RWGSigned(LONG(RWGShort(p + at + 1)) - 1));
   im.set(plot, 0x316, RWGSigned(LONG(RWGShort(p + at + 3)) - 1));
-  im.set(plot, 0x317, RWGSigned(RWGShort(p + at + 5)));
+  im.set(plot, 0x317, RWGWord(p + at + 5));
 }
 
 WORD ImportAxis(RWGImport& im, RWGStore& store, int version, WORD slot, BYTE* graph) {
