@@ -17,14 +17,24 @@ HGLOBAL PageOfWindow(HWND hwnd) {
   return view ? view->hPage : HGLOBAL();
 }
 
+bool IsChild(HGLOBAL hPage, WORD child) {
+  GPObjectLock rec(hPage);
+  return rec && GPIndexOfChild(rec.as<GPPageRecord>()->hChildren, child) >= 0;
+}
+
 // Copies of the children under the target page, in order; the copies made
-// before a failure stay.
+// before a failure stay. A copy the page could not take is deleted, not
+// left made and unreachable.
 WORD CopyChildren(const std::vector<WORD>& children, HGLOBAL target) {
   for (WORD child : children) {
     HGLOBAL made =
         GPCreateTypedObject(target, GPGETOBJECTTYPE(GPHandle(child)), GPHandle(child), 0);
     if (!made) return GPERR_NOMEMORY;
-    GPSETPAGEATTRIBUTEDIRECT(target, SPA_ADDCHILD, GPVALUE(GPWord(made)));
+    if (GPSETPAGEATTRIBUTEDIRECT(target, SPA_ADDCHILD, GPVALUE(GPWord(made))) &&
+        !IsChild(target, GPWord(made))) {
+      GPDELETEOBJECTDIRECT(made);
+      return GPERR_NOMEMORY;
+    }
   }
   return 0;
 }
@@ -140,9 +150,15 @@ WORD GPPasteIntoPage(HWND hwnd) {
   if (!OpenClipboard(hwnd)) return GPERR_BUSY;
   // The picture object checks a DIB and takes its own copy of the data.
   DWORD made = GPCreatePictureExternal(page, GetClipboardData(format), 0, kind);
-  if (LOWORD(made)) GPSETPAGEATTRIBUTEDIRECT(page, SPA_ADDCHILD, GPVALUE(LOWORD(made)));
+  WORD result = 0;
+  if (const WORD picture = LOWORD(made)) {
+    if (GPSETPAGEATTRIBUTEDIRECT(page, SPA_ADDCHILD, GPVALUE(picture)) && !IsChild(page, picture)) {
+      GPDELETEOBJECTDIRECT(GPHandle(picture));
+      result = GPERR_NOMEMORY;
+    }
+  }
   CloseClipboard();
-  return 0;
+  return result;
 }
 
 HANDLE GPMakeClipboardData(HWND hwnd, UINT format, HGLOBAL hPage) {

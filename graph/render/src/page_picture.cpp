@@ -51,8 +51,14 @@ HGLOBAL GPMakePageMetafilePictFlags(HWND hwnd, HGLOBAL hPage, DWORD dwFlags) {
   pict->xExt = Hundredths(LONG(e.right) - e.left);
   pict->yExt = Hundredths(LONG(e.top) - e.bottom);
   pict->hMF = CloseMetaFile(meta);
+  const bool made = pict->hMF != HMETAFILE();
   ReleaseDC(HWND(), screen);
   GlobalUnlock(block);
+  // A picture without its metafile is no picture.
+  if (!made) {
+    GlobalFree(block);
+    return HGLOBAL();
+  }
   return block;
 }
 
