@@ -66,15 +66,13 @@ std::vector<WORD> GPPageChildHandles(HGLOBAL hPage, bool selectedOnly) {
   return out;
 }
 
+// The picture's window starts at the page's top-left corner. The page is
+// not moved there for the drawing: moving a page takes its graphs and bags
+// along but leaves its lines, solids, texts and pictures behind, which the
+// picture would then show out of place.
 HGLOBAL GPMakePageMetafilePict(HWND hwnd, HGLOBAL hPage) {
   if (!hPage) return HGLOBAL();
-  RECT16 e{};
-  GPGETOBJECTATTRIBUTEDIRECT(hPage, SOA_EXTENT, &e);
-  POINT16 there{short(-e.left), short(-e.top)}, back{e.left, e.top};
-  GPSETOBJECTATTRIBUTEDIRECT(hPage, SOA_OFFSET, reinterpret_cast<GPVALUE>(&there));
-  HGLOBAL pict = GPMakePageMetafilePictFlags(hwnd, hPage, 0x841);
-  GPSETOBJECTATTRIBUTEDIRECT(hPage, SOA_OFFSET, reinterpret_cast<GPVALUE>(&back));
-  return pict;
+  return GPRecordPagePicture(hwnd, hPage, 0x841, TRUE);
 }
 
 WORD GPCopySelectionToClipboardPage(HWND hwnd) {
