@@ -3,6 +3,7 @@
 // handle alone changes nothing, a double click reaches the subscribers, a
 // one-pixel move is no drag and every drag leaves no capture behind.
 #include <algorithm>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -273,4 +274,66 @@ TEST_F(PageMouse, APlainChildWindowDrawsNothing) {
     EXPECT_EQ(GetCapture(), HWND());
   }
   DestroyWindow(plain);
+}
+
+// The cursor follows the tool, and with the selection tool the handle of
+// the primary selected object under the mouse: its handle cursor while the
+// button is up, its size cursor while it is down.
+TEST_F(PageMouse, TheCursorShowsTheToolOrTheHandleUnderTheMouse) {
+  Click(2000, -2000);
+  ASSERT_TRUE(Selected(1));
+  LPGPPAGEVIEW view = View(window);
+  // The drawing tools share the cross: each tool gets a cursor of its own
+  // here, so that the wrong tool's would show.
+  const LPCSTR own[5] = {IDC_ARROW, IDC_CROSS, IDC_UPARROW, IDC_WAIT, IDC_IBEAM};
+  for (WPARAM i = 1; i <= 5; ++i)
+    SendMessage(window, 0x1500, i, LPARAM(WORD(LoadCursor(HINSTANCE(), own[i - 1]))));
+  std::set<HCURSOR> tools(view->toolCursors, view->toolCursors + 5);
+  ASSERT_EQ(tools.size(), 5u);
+  const RECT16 e = ExtentOf(solids[1]);
+  // A client point of the window over each handle code, found by asking
+  // around the code's point.
+  auto over = [&](short code) {
+    POINT16 at{};
+    if (code > 0) GPHandlePoint(&e, code, &at);
+    POINT c = Screen(code > 0 ? at.x : 2000, code > 0 ? at.y : -2000);
+    ScreenToClient(window, &c);
+    for (int r = 0; r < 12; ++r)
+      for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx) {
+          POINT p{c.x + dx, c.y + dy};
+          if (GPHandleUnderPoint(window, view, p) == code) {
+            ClientToScreen(window, &p);
+            return p;
+          }
+        }
+    ADD_FAILURE() << "no point over handle " << code;
+    return c;
+  };
+  POINT empty = Screen(-4000, -4000);
+  for (short code = 0; code <= 8; ++code) {
+    SCOPED_TRACE(code);
+    POINT p = over(code);
+    harness.mouseMove(p.x, p.y);
+    EXPECT_EQ(GetCursor(), view->handleCursors[code]);
+    if (code > 0) {
+      harness.mouseDown(p.x, p.y);
+      EXPECT_EQ(GetCursor(), view->sizeCursors[code]) << "the size cursor while pressed";
+      harness.mouseUp(p.x, p.y);
+      harness.advance(1000);
+    }
+  }
+  harness.mouseMove(empty.x, empty.y);
+  EXPECT_EQ(GetCursor(), view->toolCursors[0]);
+
+  // The other tools show their own cursor everywhere, also over a handle.
+  for (WPARAM tool = 2; tool <= 5; ++tool) {
+    SCOPED_TRACE(tool);
+    ASSERT_EQ(SendMessage(window, 0x1410, tool, 0), 0);
+    GPSETPAGEATTRIBUTEDIRECT(page, SPA_SELECTADD, solids[1]);
+    for (POINT p : {empty, over(3)}) {
+      harness.mouseMove(p.x, p.y);
+      EXPECT_EQ(GetCursor(), view->toolCursors[tool - 1]);
+    }
+  }
 }
