@@ -337,3 +337,23 @@ TEST_F(PageMouse, TheCursorShowsTheToolOrTheHandleUnderTheMouse) {
     }
   }
 }
+
+// A press arriving while a drag holds the mouse (sent by a program: the
+// mouse itself goes to the capturing window) ends that drag's tracking; the
+// capture must still go with the next release or cancel.
+TEST_F(PageMouse, APressDuringADragStillLetsTheMouseGo) {
+  Click(2000, -2000);
+  POINT from = Screen(2000, -2000);
+  harness.mouseDown(from.x, from.y);
+  harness.mouseMove(from.x + 10, from.y);
+  ASSERT_EQ(GetCapture(), window);
+  POINT c = from;
+  ScreenToClient(window, &c);
+  for (UINT end : {UINT(WM_LBUTTONUP), UINT(WM_CANCELMODE)}) {
+    SCOPED_TRACE(end);
+    SetCapture(window);
+    SendMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
+    SendMessage(window, end, 0, MAKELPARAM(c.x, c.y));
+    EXPECT_EQ(GetCapture(), HWND());
+  }
+}
