@@ -4,6 +4,7 @@
 // one-pixel move is no drag and every drag leaves no capture behind.
 #include <algorithm>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -356,4 +357,48 @@ TEST_F(PageMouse, APressDuringADragStillLetsTheMouseGo) {
     SendMessage(window, end, 0, MAKELPARAM(c.x, c.y));
     EXPECT_EQ(GetCapture(), HWND());
   }
+}
+
+// A page window after a line, a rectangle, an ellipse and a text were drawn
+// with the tools, the rectangle and the line then selected: hollow handles
+// on the line, filled ones on the primary rectangle.
+TEST_F(PageMouse, DrawnObjectsAndTheirHandlesLookAsReviewed) {
+  GPSETPAGEATTRIBUTEDIRECT(page, SPA_REMOVEALL, 0);
+  solids.clear();
+  struct Stroke {
+    WPARAM tool;
+    short x0, y0, x1, y1;
+  };
+  const Stroke strokes[] = {{2, -3500, 4000, -500, 2500},
+                            {3, 500, 4000, 3500, 2000},
+                            {4, -3500, 1000, -500, -1500}};
+  std::vector<WORD> made;
+  for (const Stroke& s : strokes) {
+    ASSERT_EQ(SendMessage(window, 0x1410, s.tool, 0), 0);
+    POINT from = Screen(s.x0, s.y0), to = Screen(s.x1, s.y1);
+    harness.mouseDown(from.x, from.y);
+    harness.mouseMove(from.x + 4, from.y + 4);
+    harness.mouseMove(to.x, to.y);
+    harness.mouseUp(to.x, to.y);
+    harness.advance(1000);
+    made.push_back(Children(page).back());
+  }
+  ASSERT_EQ(SendMessage(window, 0x1410, 5, 0), 0);
+  POINT text = Screen(1000, -500);
+  harness.click(text.x, text.y);
+  harness.advance(1000);
+  ASSERT_EQ(Children(page).size(), 4u);
+  // Back to the selection tool: the line, then Ctrl adds the rectangle,
+  // the primary one.
+  ASSERT_EQ(SendMessage(window, 0x1410, 1, 0), 0);
+  GPSETPAGEATTRIBUTEDIRECT(page, SPA_SELECTADD, made[0]);
+  GPSETPAGEATTRIBUTEDIRECT(page, SPA_SELECTADD, made[1]);
+  ASSERT_EQ(WORD(GPGETPAGEATTRIBUTEDIRECT(page, SPA_SELECTION, nullptr)), made[1]);
+  InvalidateRect(window, nullptr, TRUE);
+  harness.advance(1000);
+  harness.runUntilIdle();
+  std::string why;
+  EXPECT_TRUE(w16::testing::Harness::matchesPng(
+      harness.windowImage(window), std::string(LORVA_RENDER_TEST_DATA_DIR) + "/page_tools.png", &why))
+      << why;
 }
