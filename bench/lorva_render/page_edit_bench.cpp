@@ -74,7 +74,7 @@ class EditPage {
     const WORD types[3] = {GPOT_SOLID, GPOT_LINE, GPOT_TEXT};
     for (int i = 0; i < count; ++i) {
       const short x = short(-4000 + (i % 40) * 200), y = short(5000 - (i / 40) * 400);
-      HGLOBAL h = GPCreateTypedObject(page_, mixed ? types[i % 3] : GPOT_SOLID, HGLOBAL(), 0);
+      HGLOBAL h = GPCreateTypedObject(page_, mixed ? types[i % 3] : WORD(GPOT_SOLID), HGLOBAL(), 0);
       const RECT16 e{x, y, short(x + 150), short(y - 300)};
       GPSETOBJECTATTRIBUTEDIRECT(h, SOA_EXTENT, reinterpret_cast<GPVALUE>(&e));
       GPSETPAGEATTRIBUTEDIRECT(page_, SPA_ADDCHILD, GPVALUE(GPWord(h)));
@@ -139,8 +139,10 @@ BENCHMARK(HandleUnderPoint)->Unit(benchmark::kMicrosecond);
 // erased, each object moved, drawn again.
 void DragMove50(benchmark::State& state) {
   EditPage p(1000, false);
+  // The last one selected is the primary object, whose body the press
+  // grabs: objects 40..49 lie in the second row.
   Select(p, 50);
-  const LPARAM from = p.At(-3925, 4850);
+  const LPARAM from = p.At(-2125, 4450);
   SendMessage(p.window(), WM_LBUTTONDOWN, MK_LBUTTON, from);
   SendMessage(p.window(), WM_MOUSEMOVE, MK_LBUTTON, p.Moved(from, 3, 3));
   int step = 0;
@@ -149,6 +151,13 @@ void DragMove50(benchmark::State& state) {
     ++step;
   }
   SendMessage(p.window(), WM_LBUTTONUP, 0, p.Moved(from, 3, 3));
+  // The objects went with the mouse: a drag, not a press that moved nothing.
+  WORD first = p.Child(0);
+  p.Unlock();
+  RECT16 e{};
+  GPGETOBJECTATTRIBUTEDIRECT(GPHandle(first), SOA_EXTENT, &e);
+  state.counters["moved"] = double(e.left + 4000);
+  (void)first;
 }
 BENCHMARK(DragMove50)->Unit(benchmark::kMillisecond);
 
@@ -209,7 +218,10 @@ BENCHMARK(RenderToMetafile)->Unit(benchmark::kMillisecond);
 void PrintPage(benchmark::State& state) {
   EditPage p(200, true, true);
   for (auto _ : state) {
-    if (!GPPrintPage(p.window(), HDC(), "LORVA")) state.SkipWithError("printing failed");
+    if (!GPPrintPage(p.window(), HDC(), "LORVA")) {
+      state.SkipWithError("printing failed");
+      break;
+    }
     state.PauseTiming();
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(g_out, ec)) fs::remove(e.path(), ec);

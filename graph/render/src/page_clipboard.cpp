@@ -4,6 +4,7 @@
 // page's objects back, or turns a DIB or bitmap into a picture object.
 #include <gp_model.h>
 #include <gp_render.h>
+#include <qz_list.h>
 
 #include <vector>
 
@@ -52,17 +53,23 @@ HGLOBAL PrivateBlock(HGLOBAL hPage) {
 
 }  // namespace
 
+// One walk of the list: asking for each child by its index would walk it
+// again for every child.
 std::vector<WORD> GPPageChildHandles(HGLOBAL hPage, bool selectedOnly) {
-  std::vector<WORD> out;
+  std::vector<WORD> all, out;
   auto page = static_cast<LPGPPAGE>(GlobalLock(hPage));
   if (!page) return out;
-  for (LONG i = 0;; ++i) {
-    WORD child = GPChildAt(page->hChildren, i);
-    if (!child) break;
+  ListEnum(
+      page->hChildren,
+      [](LPLISTNODE node, LONG_PTR user) -> WORD {
+        reinterpret_cast<std::vector<WORD>*>(user)->push_back(node->key);
+        return 0;
+      },
+      reinterpret_cast<LONG_PTR>(&all));
+  GlobalUnlock(hPage);
+  for (WORD child : all)
     if (!selectedOnly || GPGETOBJECTATTRIBUTEDIRECT(GPHandle(child), SOA_SELECTED, nullptr))
       out.push_back(child);
-  }
-  GlobalUnlock(hPage);
   return out;
 }
 
