@@ -12,7 +12,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -28,20 +27,7 @@ const HINSTANCE kClient = HINSTANCE(WORD(0x57));
 std::string g_out;
 
 // A C: drive whose WIN.INI makes the PDF printer at 300 dpi the default.
-void MakeDrive() {
-  static bool made = [] {
-    setenv("PEXAL_DISPLAY", "headless", 0);
-    const std::string& root = BenchDrive();
-    g_out = root + "/OUT";
-    fs::create_directories(g_out);
-    std::ofstream ini(root + "/WINDOWS/WIN.INI", std::ios::binary);
-    ini << "[windows]\r\ndevice=PDF Printer,PDFPRINT,PDF:\r\n[devices]\r\n"
-           "PDF Printer=PDFPRINT,PDF:\r\n[PDF Printer,PDF:]\r\nResolution=300\r\n"
-           "Paper=Letter\r\nOutputFolder=C:\\OUT\r\n";
-    return true;
-  }();
-  (void)made;
-}
+void MakeDrive() { g_out = BenchPdfPrinterDrive(); }
 
 LRESULT FrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w, m, wp, lp); }
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "../fuzz_page_frame.h"
 #include "test_types.h"
 #include "testing_seams.h"
 
@@ -77,24 +78,12 @@ void SetUpOnce() {
   static bool done = false;
   if (done) return;
   done = true;
-  GPLoadPageLibrary(GetModuleHandle("LORVA"));
-  INITDATAWS(HINSTANCE());
-  WNDCLASS wc{};
-  wc.lpfnWndProc = &PlainProc;
-  wc.hInstance = kClient;
-  wc.lpszClassName = "FuzzFrame";
-  RegisterClass(&wc);
-  g_frame = CreateWindow("FuzzFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480,
-                         HWND(), HMENU(), kClient, nullptr);
-  CLIENTCREATESTRUCT ccs{HMENU(), 100};
-  g_client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 600, 400, g_frame,
-                          HMENU(WORD(1)), kClient, &ccs);
-  g_ws = OPENDATAWSWINDOW(g_client, "Sales", 0, 0, 300, 200, g_frame);
+  const FuzzPageFrame f = MakeFuzzPageFrame(kClient, &PlainProc);
+  g_frame = f.frame;
+  g_client = f.client;
+  g_ws = f.worksheet;
   for (HWND& l : g_listeners)
     l = CreateWindow("FuzzFrame", "", WS_OVERLAPPED, 0, 0, 10, 10, HWND(), HMENU(), kClient, nullptr);
-  // Stopped as each run leaves it: the last stop deletes the clipboard page.
-  INITPAGE(kClient);
-  SHUTDOWNPAGE(kClient);
 }
 
 class Input {

@@ -1,0 +1,40 @@
+// The windows the page window fuzz targets open their pages in, made once
+// per process: the page library loaded, the worksheet library started, a
+// frame of the client instance with an MDI client and a data worksheet
+// window in it, and the page library started and stopped once so that each
+// run starts it as the last stop left it.
+#ifndef LORVA_FUZZ_PAGE_FRAME_H
+#define LORVA_FUZZ_PAGE_FRAME_H
+
+#include <gp_render.h>
+#include <tabrin.h>
+
+struct FuzzPageFrame {
+  HWND frame{};
+  HWND client{};
+  HWND worksheet{};
+};
+
+// The frame's class "FuzzFrame" has the window procedure given.
+inline FuzzPageFrame MakeFuzzPageFrame(HINSTANCE instance, WNDPROC proc) {
+  FuzzPageFrame f;
+  GPLoadPageLibrary(GetModuleHandle("LORVA"));
+  INITDATAWS(HINSTANCE());
+  WNDCLASS wc{};
+  wc.lpfnWndProc = proc;
+  wc.hInstance = instance;
+  wc.lpszClassName = "FuzzFrame";
+  RegisterClass(&wc);
+  f.frame = CreateWindow("FuzzFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480,
+                         HWND(), HMENU(), instance, nullptr);
+  CLIENTCREATESTRUCT ccs{HMENU(), 100};
+  f.client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 600, 400, f.frame,
+                          HMENU(WORD(1)), instance, &ccs);
+  f.worksheet = OPENDATAWSWINDOW(f.client, "Sales", 0, 0, 300, 200, f.frame);
+  // The last stop deletes the clipboard page.
+  INITPAGE(instance);
+  SHUTDOWNPAGE(instance);
+  return f;
+}
+
+#endif  // LORVA_FUZZ_PAGE_FRAME_H
