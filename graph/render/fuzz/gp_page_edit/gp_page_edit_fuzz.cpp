@@ -21,25 +21,13 @@
 #include <set>
 #include <vector>
 
-#include "../fuzz_page_frame.h"
+#include "../page_fuzz_frame.h"
 #include "test_types.h"
 #include "testing_seams.h"
 
 namespace {
 
-const uint8_t* g_input;
-size_t g_inputSize;
-
-void CheckAt(bool ok, int line) {
-  if (ok) return;
-  std::fprintf(stderr, "gp_page_edit: check at line %d failed\n", line);
-  if (FILE* f = std::fopen("gp_page_edit.failed", "wb")) {
-    std::fwrite(g_input, 1, g_inputSize, f);
-    std::fclose(f);
-  }
-  std::abort();
-}
-#define Check(ok) CheckAt((ok), __LINE__)
+#define Check(ok) FuzzCheck((ok), __LINE__)
 
 const HINSTANCE kClient = HINSTANCE(WORD(0x55));
 HWND g_frame, g_client, g_ws;
@@ -60,17 +48,6 @@ void SetUpOnce() {
   g_ws = f.worksheet;
 }
 
-class Input {
- public:
-  Input(const uint8_t* d, size_t n) : p_(d), end_(d + n) {}
-  bool more() const { return p_ < end_; }
-  BYTE byte() { return p_ < end_ ? *p_++ : 0; }
-  WORD word() { return WORD(byte() | (byte() << 8)); }
-
- private:
-  const uint8_t* p_;
-  const uint8_t* end_;
-};
 
 HGLOBAL PageOf(HWND w) {
   LPGPPAGEVIEW view = IsWindow(w) ? GPGetPageViewRecord(w) : nullptr;
@@ -159,7 +136,7 @@ void Open(int i) {
 }
 
 // A point of the client area, or up to 40 pixels beyond its edges.
-LPARAM Point(HWND w, Input& in) {
+LPARAM Point(HWND w, FuzzInput& in) {
   RECT rc{0, 0, 1, 1};
   if (IsWindow(w)) GetClientRect(w, &rc);
   const int x = int(in.byte()) * (rc.right + 80) / 255 - 40;
@@ -181,7 +158,7 @@ void PutOnClipboard(HWND w, UINT format, HANDLE data) {
   CloseClipboard();
 }
 
-void Step(Input& in) {
+void Step(FuzzInput& in) {
   const BYTE op = in.byte();
   HWND w = g_pages[in.byte() & 1];
   switch (op % 12) {
@@ -280,8 +257,7 @@ void Step(Input& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  g_input = data;
-  g_inputSize = size;
+  FuzzStart(data, size);
   SetUpOnce();
   lorva::testing::ResetMouseState();
   const int globals = LiveGlobalBlocks();
@@ -289,7 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!INITPAGE(kClient)) return 0;
   Open(0);
   Open(1);
-  Input in(data, size);
+  FuzzInput in(data, size);
   for (int steps = 0; in.more() && steps < 300; ++steps) {
     Step(in);
     for (HWND w : g_pages) CheckPage(PageOf(w));

@@ -21,25 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "../fuzz_page_frame.h"
+#include "../page_fuzz_frame.h"
 #include "test_types.h"
 #include "testing_seams.h"
 
 namespace {
 
-const uint8_t* g_input;
-size_t g_inputSize;
-
-void CheckAt(bool ok, int line) {
-  if (ok) return;
-  std::fprintf(stderr, "gp_page_window: check at line %d failed\n", line);
-  if (FILE* f = std::fopen("gp_page_window.failed", "wb")) {
-    std::fwrite(g_input, 1, g_inputSize, f);
-    std::fclose(f);
-  }
-  std::abort();
-}
-#define Check(ok) CheckAt((ok), __LINE__)
+#define Check(ok) FuzzCheck((ok), __LINE__)
 
 const HINSTANCE kClient = HINSTANCE(WORD(0x55));
 HWND g_frame, g_client, g_ws;
@@ -86,18 +74,6 @@ void SetUpOnce() {
     l = CreateWindow("FuzzFrame", "", WS_OVERLAPPED, 0, 0, 10, 10, HWND(), HMENU(), kClient, nullptr);
 }
 
-class Input {
- public:
-  Input(const uint8_t* d, size_t n) : p_(d), end_(d + n) {}
-  bool more() const { return p_ < end_; }
-  BYTE byte() { return p_ < end_ ? *p_++ : 0; }
-  WORD word() { return WORD(byte() | (byte() << 8)); }
-  DWORD dword() { return word() | (DWORD(word()) << 16); }
-
- private:
-  const uint8_t* p_;
-  const uint8_t* end_;
-};
 
 HWND PageWindow(BYTE b) { return g_pages[b & 1]; }
 
@@ -158,7 +134,7 @@ const UINT kPageMessages[] = {
 struct Buffer {
   static constexpr size_t kGuard = 16, kSize = 512;
   unsigned char bytes[kGuard + kSize + kGuard];
-  void Fill(Input& in) {
+  void Fill(FuzzInput& in) {
     std::memset(bytes, 0xCC, sizeof bytes);
     std::memset(bytes + kGuard, 0, kSize);
     for (size_t i = 0; i < 24; ++i) bytes[kGuard + i] = in.byte();
@@ -176,7 +152,7 @@ Buffer g_buffer;
 // Values from hosts: nothing, small numbers, handles of pages (some of them
 // gone), or the guarded buffer. The enumeration (0x1404) takes a callback:
 // no buffer stands in for one.
-LPARAM Value(Input& in, UINT message, BYTE target) {
+LPARAM Value(FuzzInput& in, UINT message, BYTE target) {
   switch (in.byte() % 4) {
     case 0: return 0;
     case 1: return LPARAM(in.word());
@@ -191,7 +167,7 @@ LPARAM Value(Input& in, UINT message, BYTE target) {
   }
 }
 
-void Step(Input& in) {
+void Step(FuzzInput& in) {
   BYTE op = in.byte();
   BYTE target = in.byte();
   g_callbackMode = in.byte();
@@ -312,8 +288,7 @@ void Step(Input& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  g_input = data;
-  g_inputSize = size;
+  FuzzStart(data, size);
   SetUpOnce();
   const int globals = LiveGlobalBlocks();
   const int locals = LiveLocalBlocks();
@@ -321,7 +296,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 10; ++i) g_freePages.push_back(GPCREATEPAGE(HWND(), nullptr));
   Open(0);
   Open(1);
-  Input in(data, size);
+  FuzzInput in(data, size);
   for (int steps = 0; in.more() && steps < 400; ++steps) {
     Step(in);
     CheckState();

@@ -3,8 +3,8 @@
 // frame of the client instance with an MDI client and a data worksheet
 // window in it, and the page library started and stopped once so that each
 // run starts it as the last stop left it.
-#ifndef LORVA_FUZZ_PAGE_FRAME_H
-#define LORVA_FUZZ_PAGE_FRAME_H
+#ifndef LORVA_PAGE_FUZZ_FRAME_H
+#define LORVA_PAGE_FUZZ_FRAME_H
 
 #include <gp_render.h>
 #include <tabrin.h>
@@ -37,4 +37,4 @@ inline FuzzPageFrame MakeFuzzPageFrame(HINSTANCE instance, WNDPROC proc) {
   return f;
 }
 
-#endif  // LORVA_FUZZ_PAGE_FRAME_H
+#endif  // LORVA_PAGE_FUZZ_FRAME_H
