@@ -9,6 +9,11 @@
 #include <gp_render.h>
 #include <tabrin.h>
 
+#include <cstdio>
+
+#include "test_types.h"
+#include "testing_seams.h"
+
 struct FuzzPageFrame {
   HWND frame{};
   HWND client{};
@@ -35,6 +40,21 @@ inline FuzzPageFrame MakeFuzzPageFrame(HINSTANCE instance, WNDPROC proc) {
   INITPAGE(instance);
   SHUTDOWNPAGE(instance);
   return f;
+}
+
+// The end of a run once its windows are closed: the clipboard emptied (what
+// copies put there is the clipboard's until then), the page library
+// stopped, and as many blocks live as when the run began.
+inline void EndFuzzPageRun(HINSTANCE instance, int globals, int locals) {
+  if (OpenClipboard(HWND())) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+  SHUTDOWNPAGE(instance);
+  FuzzCheck(lorva::testing::PageLibraryUses() == 0);
+  if (LiveGlobalBlocks() != globals) std::fprintf(stderr, "globals %d -> %d\n", globals, LiveGlobalBlocks());
+  FuzzCheck(LiveGlobalBlocks() == globals);
+  FuzzCheck(LiveLocalBlocks() == locals);
 }
 
 #endif  // LORVA_PAGE_FUZZ_FRAME_H

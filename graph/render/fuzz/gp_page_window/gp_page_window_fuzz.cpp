@@ -305,16 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (IsWindow(w) && ISHANDLEPAGEWINDOW(w)) DestroyWindow(w);
   for (HGLOBAL p : g_freePages) GPDeletePage(p);
   g_freePages.clear();
-  // What copies put on the clipboard is the clipboard's until emptied.
-  if (OpenClipboard(HWND())) {
-    EmptyClipboard();
-    CloseClipboard();
-  }
-  SHUTDOWNPAGE(kClient);
-  Check(lorva::testing::PageLibraryUses() == 0);
-  if (LiveGlobalBlocks() != globals) std::fprintf(stderr, "globals %d -> %d\n", globals, LiveGlobalBlocks());
-  Check(LiveGlobalBlocks() == globals);
-  Check(LiveLocalBlocks() == locals);
+  EndFuzzPageRun(kClient, globals, locals);
   return 0;
 }
 
