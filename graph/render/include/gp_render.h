@@ -230,7 +230,10 @@ WORD GPRenderPageBody(LPGPPAGE page, GPVALUE context);
 // A METAFILEPICT block of the whole page drawn with the given page flags,
 // or 0.
 HGLOBAL GPMakePageMetafilePictFlags(HWND hwnd, HGLOBAL hPage, DWORD dwFlags);
-// The whole page with its top-left corner at the origin, without handles,
+// The same, recording first the window of the page's extent (its top-left
+// corner at the origin, y up) for readers that set only a viewport.
+HGLOBAL GPRecordPagePicture(HWND hwnd, HGLOBAL hPage, DWORD dwFlags, BOOL withMapping);
+// The whole page from its top-left corner, for the clipboard, without handles,
 // frame or shadow.
 HGLOBAL GPMakePageMetafilePict(HWND hwnd, HGLOBAL hPage);
 // Deletes the block's metafile and frees the block; 0 does nothing.
