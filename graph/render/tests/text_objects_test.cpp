@@ -3,11 +3,9 @@
 // drawing and its errors, and the legend keys of line and bar plots.
 #include <gp_render.h>
 #include <qz_testing.h>
-#include <w16/testing/gdi_objects.h>
 #include <w16/testing/memory_faults.h>
 
-#include "../../model/tests/graph_fixture.h"
-#include "../src/testing_seams.h"
+#include "page_dc_fixture.h"
 
 #include <cstring>
 #include <string>
@@ -15,53 +13,8 @@
 
 namespace {
 
-constexpr int kPixels = 256;  // 2667 page units at 96 dots an inch
-
-class TextObjectTest : public GraphTest {
+class TextObjectTest : public PageDcTest {
  protected:
-  void SetUp() override {
-    GraphTest::SetUp();
-    HDC screen = GetDC(HWND());
-    dc_ = CreateCompatibleDC(screen);
-    bitmap_ = CreateCompatibleBitmap(screen, kPixels, kPixels);
-    ReleaseDC(HWND(), screen);
-    old_ = SelectObject(dc_, bitmap_);
-    Clear();
-    SetMapMode(dc_, MM_HIENGLISH);
-    SetViewportOrg(dc_, 0, kPixels);
-    context_ = GPCreateDrawContextForDC(dc_);
-    ASSERT_TRUE(context_);
-    objects_ = w16::testing::LiveGdiObjectCount();
-  }
-  void TearDown() override {
-    EXPECT_EQ(w16::testing::LiveGdiObjectCount(), objects_) << "no pen, brush or font left";
-    GPDestroyDrawContext(context_);
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-    EXPECT_TRUE(AllUnlocked(made_));
-    GraphTest::TearDown();
-  }
-  void Clear() {
-    RECT all{0, 0, kPixels, kPixels};
-    HDC dc = dc_;
-    int saved = SaveDC(dc);
-    SetMapMode(dc, MM_TEXT);
-    SetViewportOrg(dc, 0, 0);
-    FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
-    RestoreDC(dc, saved);
-  }
-  // Pixels that are not white, in device coordinates.
-  int Inked(int y0 = 0, int y1 = kPixels) const {
-    int n = 0;
-    int saved = SaveDC(dc_);
-    SetMapMode(dc_, MM_TEXT);
-    SetViewportOrg(dc_, 0, 0);
-    for (int y = y0; y < y1; ++y)
-      for (int x = 0; x < kPixels; ++x) n += GetPixel(dc_, x, y) != 0xFFFFFF;
-    RestoreDC(dc_, saved);
-    return n;
-  }
   HGLOBAL NewText(const char* text, WORD size = 200) {
     HGLOBAL t = GPCreateTypedObject(page_, GPOT_TEXT, HGLOBAL(), 0);
     EXPECT_TRUE(t);
@@ -83,12 +36,6 @@ class TextObjectTest : public GraphTest {
     return out;
   }
   std::vector<POINT16> Polygon(const GPTextRecord& t) { return PointsOf(GPHandle(t.header.hPolygon)); }
-
-  HDC dc_{};
-  HBITMAP bitmap_{};
-  HGDIOBJ old_{};
-  GPDrawContext FAR* context_{};
-  std::size_t objects_ = 0;
 };
 
 TEST_F(TextObjectTest, AlignmentWordsMapByteByByte) {
