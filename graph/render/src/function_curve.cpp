@@ -71,6 +71,8 @@ class CurvePen {
   CurvePen(GPDrawContext FAR* context, WORD line) : context_(context) {
     if (!line) return;
     HGLOBAL h = GPHandle(line);
+    // A Line changed since it last drew works out its style first.
+    GPSETOBJECTATTRIBUTEDIRECT(h, SOA_VALIDATE, 0);
     GPObjectLock rec(h);
     if (!rec || rec->type != GPOT_LINE || GlobalSize(h) < sizeof(GPLineRecord)) return;
     GPPenSpec previous;
