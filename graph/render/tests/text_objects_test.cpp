@@ -392,4 +392,26 @@ TEST_F(LegendKeyTest, ACharacterSymbolDrawsItsLabel) {
   EXPECT_EQ(Inked(0, y - 20), 0);
 }
 
+// Keys laid out and drawn with each allocation failing in turn leave no
+// drawing object of the Symbol or Solid, no lock and no block.
+TEST_F(LegendKeyTest, KeysWithoutMemoryLeaveNothing) {
+  for (WORD type : {WORD(1), WORD(2)}) {
+    SCOPED_TRACE(type);
+    SetType(type);
+    Set(plot_, 0x303, 0x11);
+    HGLOBAL t = KeyText("Short", 1, 0x200);
+    for (unsigned n = 1; n < 24; ++n) {
+      Set(t, 0x504, WORD(n * 150));
+      w16::testing::MemoryFaults faults;
+      faults.FailNth(n);
+      GPRenderTextObject(context_, t, nullptr, nullptr, 0, nullptr);
+    }
+    EXPECT_TRUE(AllUnlocked(made_));
+    GPPlotRecord p = PlotRec(plot_);
+    GPObjectLock symbol(p.symbol), solid(p.solid);
+    EXPECT_EQ(symbol.as<GPSymbolRecord>()->pen, HPEN());
+    EXPECT_EQ(solid.as<GPSolidRecord>()->fillBrush, HBRUSH());
+  }
+}
+
 }  // namespace
