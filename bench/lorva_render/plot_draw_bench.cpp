@@ -73,24 +73,27 @@ constexpr int kValueCount = int(sizeof kValues / sizeof kValues[0]);
 void ClipSegments(benchmark::State& state, bool drawn) {
   MappedDC m;
   GPAxisRecord x = BrokenAxis(0), y = BrokenAxis(1);
-  GPClipRecord cx{}, cy{};
-  cx.lockedAxis = &x;
-  cy.lockedAxis = &y;
-  GPEnableOutput(m.context(), drawn ? 1 : 0);
-  HPEN previous = GPSetSolidLinePen(m.context(), 0, RGB(0, 0, 0), nullptr);
+  // The clip records of every segment, mapped as the plot stages map them
+  // before they clip.
   auto set = [](GPClipRecord& c, const GPAxisRecord& axis, long double a, long double b) {
+    c.lockedAxis = const_cast<GPAxisRecord*>(&axis);
     c.firstValue = R(a);
     c.secondValue = R(b);
-    c.firstCoordinate = GPMapValueToAxis(&axis, &c.firstValue, &c.firstRange, 0);
-    c.secondCoordinate = GPMapValueToAxis(&axis, &c.secondValue, &c.secondRange, 0);
+    c.firstRange = GPMapValueToAxis(&axis, &c.firstValue, &c.firstCoordinate, 0);
+    c.secondRange = GPMapValueToAxis(&axis, &c.secondValue, &c.secondCoordinate, 0);
   };
+  GPClipRecord cx[kValueCount]{}, cy[kValueCount]{};
+  for (int i = 0; i < kValueCount; ++i) {
+    const int j = (i + 1) % kValueCount, k = (i + 5) % kValueCount, l = (i + 8) % kValueCount;
+    set(cx[i], x, kValues[i], kValues[j]);
+    set(cy[i], y, kValues[k], kValues[l]);
+  }
+  GPEnableOutput(m.context(), drawn ? 1 : 0);
+  HPEN previous = GPSetSolidLinePen(m.context(), 0, RGB(0, 0, 0), nullptr);
   int i = 0;
   for (auto _ : state) {
-    const int j = (i + 1) % kValueCount, k = (i + 5) % kValueCount, l = (i + 8) % kValueCount;
-    set(cx, x, kValues[i], kValues[j]);
-    set(cy, y, kValues[k], kValues[l]);
-    GPClipSegment(m.context(), &cx, &cy);
-    i = j;
+    GPClipSegment(m.context(), &cx[i], &cy[i]);
+    i = (i + 1) % kValueCount;
   }
   DeleteObject(GPSelectPen(m.context(), previous));
   GPEnableOutput(m.context(), 1);

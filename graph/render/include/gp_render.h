@@ -676,4 +676,24 @@ void GPDrawAxisBar(GPDrawContext FAR* context, short x, short y, WORD capWidth, 
 void GPDrawErrorBars(GPDrawContext FAR* context, GPPlotRecord FAR* plot, short x, short y,
                      DWORD index);
 
+// --- Box plots -------------------------------------------------------------------
+// The walk of a box plot's tuples: what every tuple's box is drawn with, and
+// the number of tuples visited.
+typedef struct GPBoxWalk {
+  GPDrawContext FAR* context;
+  LPGPPAGE page;  // for the render check between tuples; 0 for none
+  GPGraphRecord FAR* graph;
+  GPPlotRecord FAR* plot;
+  WORD member;
+} GPBoxWalk;
+// The data stage of plot type 4: the plot's axes locked (0x8D05 and nothing
+// drawn when they cannot be), every tuple's box in list order until one
+// answers nonzero (a stop of the render check, or 0x8D05 reported when a
+// part of the plot cannot be locked); the plot's current tuple is kept.
+short GPRenderBoxPlot(GPDrawContext FAR* context, HWND hwndCaller, LPGPPAGE page,
+                      GPGraphRecord FAR* graph, GPPlotRecord FAR* plot);
+// One tuple's box, outliers, whiskers, median and mean line; a tuple without
+// points or without box statistics draws nothing and answers 0.
+short GPRenderBoxTuple(GPBoxWalk FAR* walk, HGLOBAL hTuple);
+
 #endif  // GP_RENDER_H
