@@ -207,10 +207,13 @@ WORD GPCheckObject(LPGPOBJECT rec);
 WORD GPValidatePage(LPGPOBJECT rec);
 WORD GPValidateExternal(LPGPOBJECT rec);
 
-// Externals: the render callback called with the context's DCs, and the
-// stock kinds' picture renderer.
-WORD GPRenderExternal(GPVALUE context, LPGPOBJECT rec);
+// Externals: the render callback called with the context's DCs (the value
+// is the render request of 170; 0 without a callback), the stock kinds'
+// picture callback (the data a packed DIB) and the callback that draws
+// nothing.
+WORD GPRenderExternal(GPVALUE request, LPGPOBJECT rec);
 WORD CALLBACK GPDrawDibExternal(HDC hdc, HDC hdcInfo, HGLOBAL hExternal, GPVALUE data);
+WORD CALLBACK GPRenderEmptyExternal(HDC hdc, HDC hdcInfo, HGLOBAL hExternal, GPVALUE data);
 
 // A bag's extent becomes the union of its members' extents.
 WORD GPValidateBag(LPGPOBJECT rec);
@@ -311,6 +314,22 @@ long double GPEvaluateFunction(long double x, const GPFunctionRecord FAR* functi
 long double GPApplyTransformChain(long double x, WORD chain, long double parameter);
 long double GPInvalidReal(void);
 WORD GPValidateFunction(LPGPOBJECT rec);
+// A function's curve drawn with the plot's X and Y axes (locked here unless
+// the caller holds them), its labels placed at the ends and drawn; 0, or
+// 0x8D06 (reported) for axes that cannot be had, a range that cannot be
+// converted or a missing orientation.
+short GPRenderFunctionCurve(GPDrawContext FAR* context, GPPlotRecord FAR* plot,
+                            GPFunctionRecord FAR* function);
+// Both values clamped into the axis's validated range, lower segment's
+// minimum to upper segment's maximum.
+void GPClampToAxisRange(const GPAxisRecord FAR* axis, long double FAR* start,
+                        long double FAR* end);
+// The label Texts' anchors and alignments at the curve's start and end,
+// through the mapping routine (value or scale space).
+void GPPlaceFunctionLabels(GPFunctionRecord FAR* function,
+                           short (*map)(const GPAxisRecord FAR*, LPCQZREAL, short FAR*, short),
+                           const GPAxisRecord FAR* x, const GPAxisRecord FAR* y,
+                           long double start, long double end, BOOL alongX);
 
 
 // Tuples: every region's owned block and value list freed; validation.

@@ -66,16 +66,6 @@ void ResetRenderPlaceholders() {
 
 // --- Validation (object validation issue) -----------------------------------
 
-WORD GPRenderExternal(GPVALUE context, LPGPOBJECT rec) {
-  Record("GPRenderExternal", rec ? rec->hEgo : 0, context);
-  return 0;
-}
-
-WORD CALLBACK GPDrawDibExternal(HDC, HDC, HGLOBAL hExternal, GPVALUE data) {
-  Record("GPDrawDibExternal", static_cast<WORD>(hExternal), data);
-  return 0;
-}
-
 WORD GPValidateBag(LPGPOBJECT rec) {
   if (!rec) return 1;
   auto* bag = reinterpret_cast<LPGPBAG>(rec);
