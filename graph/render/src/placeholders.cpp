@@ -195,7 +195,49 @@ WORD GPGraphDimensionClass(const GPGraphRecord FAR* g) {
   }
 }
 
-WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND, LPVOID) {
-  Record("GPRenderGraph", GPWord(hGraph), 0, reinterpret_cast<GPVALUE>(context));
+// --- Y6 (box plots) ---------------------------------------------------------------
+
+short GPRenderBoxPlot(GPDrawContext FAR* context, HWND, LPGPPAGE, GPGraphRecord FAR*,
+                      GPPlotRecord FAR* plot) {
+  Record("GPRenderBoxPlot", plot ? plot->header.hEgo : 0, 0, reinterpret_cast<GPVALUE>(context));
   return 0;
 }
+
+// --- Y7 (line/scatter, bar and pie renderers) -------------------------------------
+
+short GPRenderLineScatterPlot(GPDrawContext FAR* context, HWND, LPGPPAGE, GPGraphRecord FAR*,
+                              GPPlotRecord FAR* plot) {
+  Record("GPRenderLineScatterPlot", plot ? plot->header.hEgo : 0, 0,
+         reinterpret_cast<GPVALUE>(context));
+  return 0;
+}
+
+short GPRenderBarPlot(GPDrawContext FAR* context, HWND, LPGPPAGE, GPGraphRecord FAR*,
+                      GPPlotRecord FAR* plot) {
+  Record("GPRenderBarPlot", plot ? plot->header.hEgo : 0, 0, reinterpret_cast<GPVALUE>(context));
+  return 0;
+}
+
+short GPRenderPieGraph(GPDrawContext FAR* context, GPGraphRecord FAR* graph, HWND, LPGPPAGE) {
+  Record("GPRenderPieGraph", graph ? graph->header.hEgo : 0, 0, reinterpret_cast<GPVALUE>(context));
+  return 0;
+}
+
+// --- Y8 (axis rendering, label layout, function curves) ---------------------------
+
+WORD GPRenderAxis(GPDrawContext FAR* context, HGLOBAL hAxis, HWND, LPVOID, GPPlotRecord FAR*) {
+  Record("GPRenderAxis", GPWord(hAxis), 0, reinterpret_cast<GPVALUE>(context));
+  return 0;
+}
+
+short GPRenderFunctionCurve(GPDrawContext FAR* context, GPPlotRecord FAR*,
+                            GPFunctionRecord FAR* function) {
+  Record("GPRenderFunctionCurve", function ? function->header.hEgo : 0, 0,
+         reinterpret_cast<GPVALUE>(context));
+  return 0;
+}
+
+// The label layout's per-side offset and the side layout's title distance
+// (both 0 until the axis validation keeps them).
+short GPLabelSideOffset(const GPTickSet FAR*, WORD) { return 0; }
+short GPAxisTitleDistance(const GPAxisRecord FAR*, WORD) { return 0; }
