@@ -12,7 +12,7 @@
 using lorva::render3d::DeviceEnd;
 using lorva::render3d::DeviceStart;
 using lorva::render3d::HasThreeAxes;
-using lorva::render3d::PutPenBack;
+using lorva::render3d::Line3D;
 
 const BYTE GP3DEdgeCodes[12][3] = {
     {2, 0, 0}, {2, 0, 1}, {2, 1, 0}, {2, 1, 1}, {0, 2, 0}, {1, 2, 0},
@@ -139,13 +139,6 @@ bool IsBack(const Frame& f, int edge) {
 
 // --- Pens and lines ----------------------------------------------------------
 
-void Line3D(GPDrawContext FAR* context, WORD hLine, GPPoint3D a, GPPoint3D b) {
-  GPPenSpec previous{};
-  HPEN old = GPSetLinePenFromLine(context, GPHandle(hLine), &previous);
-  GPMoveTo3D(context, a.a, a.b, a.c);
-  GPLineTo3D(context, b.a, b.b, b.c);
-  PutPenBack(context, old);
-}
 
 // Every tick position of the axis that maps inside it, as its coordinate;
 // a Probit axis iterates in probit units without a transform.

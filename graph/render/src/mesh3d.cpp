@@ -2,6 +2,7 @@
 // of the grid to the near one, each cut to the box of the plot's axes.
 #include <gp_render.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,7 @@ using lorva::render3d::DeviceEnd;
 using lorva::render3d::DeviceStart;
 using lorva::render3d::HasThreeAxes;
 using lorva::render3d::LockedAxis;
+using lorva::render3d::MeshOrder;
 
 namespace {
 
@@ -74,7 +76,7 @@ std::vector<WORD> Indices(DWORD size, bool sampled, bool reversed) {
   std::vector<WORD> out;
   DWORD step = sampled && size > 5 ? size / 5 : 1;
   for (DWORD i = 1; i < size; i += step) out.push_back(WORD(i));
-  if (reversed) out.assign(out.rbegin(), out.rend());
+  if (reversed) std::reverse(out.begin(), out.end());
   return out;
 }
 
@@ -88,10 +90,12 @@ bool AnyMissing(const DWCell cells[], int n) {
 
 }  // namespace
 
-void GP3DClipPolygon(GPDrawContext FAR* context, const GPPlotRecord FAR* plot, LPCDWCELL x,
-                     LPCDWCELL y, LPCDWCELL z, WORD count) {
-  if (!context || !plot || !x || !y || !z || count < 3 || count > kMaxCorners) return;
-  if (!HasThreeAxes(plot)) return;
+namespace lorva::render3d {
+
+WORD ClipToBox(const GPPlotRecord FAR* plot, LPCDWCELL x, LPCDWCELL y, LPCDWCELL z, WORD count,
+               GPPoint3D FAR* points) {
+  if (!plot || !x || !y || !z || !points || count < 3 || count > kMaxCorners) return 0;
+  if (!HasThreeAxes(plot)) return 0;
   Box box{};
   for (int d = 0; d < 3; ++d) {
     const GPAxisRecord FAR* axis = LockedAxis(plot, d);
@@ -113,8 +117,6 @@ void GP3DClipPolygon(GPDrawContext FAR* context, const GPPlotRecord FAR* plot, L
     }
     vertices[i].code = OutCode(range);
   }
-  // Each edge can add at most two points.
-  GPPoint3D points[2 * kMaxCorners];
   WORD n = 0;
   auto add = [&](const Vertex& v) {
     points[n++] = {Clamp16(v.v[0]), Clamp16(v.v[1]), Clamp16(v.v[2])};
@@ -132,7 +134,36 @@ void GP3DClipPolygon(GPDrawContext FAR* context, const GPPlotRecord FAR* plot, L
       add(cur);
     }
   }
-  if (n >= 3) GPPolygon3D(context, points, n);
+  return n >= 3 ? n : 0;
+}
+
+MeshOrder MeshTraversal(short q, short o, short renderMode, DWORD columns, DWORD rows,
+                        bool sampled) {
+  // The far corner of the grid first: X is far at its end in quadrants 2
+  // and 3 and Y in 3 and 4 (where the walls stand), and the plotter's pass
+  // runs the screen's backward.
+  bool reverseColumns = q == 1 || q == 4, reverseRows = q == 1 || q == 2;
+  if (renderMode == 1) {
+    reverseColumns = !reverseColumns;
+    reverseRows = !reverseRows;
+  }
+  MeshOrder order;
+  order.rowsOuter = o == 1 || o == 4 || o == 5 || o == 8;
+  std::vector<WORD> cols = Indices(columns, sampled, reverseColumns);
+  std::vector<WORD> rws = Indices(rows, sampled, reverseRows);
+  order.outer = order.rowsOuter ? rws : cols;
+  order.inner = order.rowsOuter ? cols : rws;
+  return order;
+}
+
+}  // namespace lorva::render3d
+
+void GP3DClipPolygon(GPDrawContext FAR* context, const GPPlotRecord FAR* plot, LPCDWCELL x,
+                     LPCDWCELL y, LPCDWCELL z, WORD count) {
+  if (!context) return;
+  GPPoint3D points[2 * kMaxCorners];
+  if (WORD n = lorva::render3d::ClipToBox(plot, x, y, z, count, points))
+    GPPolygon3D(context, points, n);
 }
 
 short GPRender3DMesh(GPDrawContext FAR* context, const GPRenderRequest FAR* request,
@@ -150,21 +181,10 @@ short GPRender3DMesh(GPDrawContext FAR* context, const GPRenderRequest FAR* requ
   const GPRegionSet& grid = tuple->sets[kMappedSet];
   DWORD columns = 0, rows = 0;
   if (GPRegionSetPointCount(&grid, &columns, &rows)) return short(GPERR_CORRUPT);
-
-  // The far corner of the grid first: which ends are far depends on the
-  // view, and the screen's picture is the plotter's turned about.
-  const short q = GPQuadrant(context->azimuth), o = GPOctant(context->azimuth);
-  bool reverseColumns = q == 1 || q == 2, reverseRows = q == 1 || q == 4;
-  if (context->renderMode == 1) {
-    reverseColumns = !reverseColumns;
-    reverseRows = !reverseRows;
-  }
-  const bool rowsOuter = o == 1 || o == 4 || o == 5 || o == 8;
-  const bool sampled = (flags & kSampled) != 0;
-  const std::vector<WORD> cols = Indices(columns, sampled, reverseColumns);
-  const std::vector<WORD> rws = Indices(rows, sampled, reverseRows);
-  const std::vector<WORD>& outer = rowsOuter ? rws : cols;
-  const std::vector<WORD>& inner = rowsOuter ? cols : rws;
+  const MeshOrder order =
+      lorva::render3d::MeshTraversal(GPQuadrant(context->azimuth), GPOctant(context->azimuth),
+                                     context->renderMode, columns, rows, (flags & kSampled) != 0);
+  const bool rowsOuter = order.rowsOuter;
 
   HGLOBAL hSolid = GPHandle(plot->solid);
   GPObjectLock solidLock(hSolid);
@@ -177,14 +197,14 @@ short GPRender3DMesh(GPDrawContext FAR* context, const GPRenderRequest FAR* requ
                                                ? solid->fillBrush
                                                : HBRUSH(GetStockObject(NULL_BRUSH)));
   short result = 0;
-  for (WORD a : outer) {
+  for (WORD a : order.outer) {
     if (page) {
       if (GPVALUE answer = GPRenderCheck(page, context)) {
         result = short(answer);
         break;
       }
     }
-    for (WORD b : inner) {
+    for (WORD b : order.inner) {
       const WORD i = rowsOuter ? b : a, j = rowsOuter ? a : b;
       const WORD at[4][2] = {{WORD(i - 1), WORD(j - 1)}, {i, WORD(j - 1)}, {i, j}, {WORD(i - 1), j}};
       DWCell cx[4], cy[4], cz[4];

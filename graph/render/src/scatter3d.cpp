@@ -9,7 +9,7 @@
 #include "testing_seams.h"
 
 using lorva::render3d::HasThreeAxes;
-using lorva::render3d::PutPenBack;
+using lorva::render3d::Line3D;
 
 namespace {
 
@@ -31,13 +31,6 @@ void DrawPrevious(GPDrawContext FAR* context, const GPPlotRecord FAR* plot, BOOL
   GPDrawSymbol3D(context, symbol, x, y, z);
 }
 
-void Line3D(GPDrawContext FAR* context, WORD hLine, GPPoint3D from, GPPoint3D to) {
-  GPPenSpec previous{};
-  HPEN old = GPSetLinePenFromLine(context, GPHandle(hLine), &previous);
-  GPMoveTo3D(context, from.a, from.b, from.c);
-  GPLineTo3D(context, to.a, to.b, to.c);
-  PutPenBack(context, old);
-}
 
 }  // namespace
 

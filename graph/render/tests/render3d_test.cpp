@@ -1,0 +1,360 @@
+// The 3D box's tables against the wall rule, label angles and alignments,
+// polygons cut to the box, the mesh's painting order, mapped coordinates and
+// the scatter walk with its drop lines, on a memory DC.
+#include <gp_render.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "../src/render3d.h"
+#include "memory_dc_fixture.h"
+#include "segment_axis.h"
+
+namespace {
+
+constexpr long double kPi = 3.141592653589793238462643383279502884L;
+
+// A cell holding an axis coordinate and its range code.
+DWCell Mapped(int32_t coordinate, int32_t code) {
+  DWCell c;
+  const int32_t words[2] = {coordinate, code};
+  for (int w = 0; w < 2; ++w)
+    for (int b = 0; b < 4; ++b) c.value[w * 4 + b] = BYTE(uint32_t(words[w]) >> (8 * b));
+  c.tag = 20;
+  return c;
+}
+
+// The range code a coordinate has on a -5000 .. 5000 axis.
+int32_t CodeOf(int32_t v) { return v < -5000 ? -3 : v > 5000 ? -2 : 1; }
+
+class Box3DTest : public MemoryDcTest {
+ protected:
+  void SetUp() override {
+    MemoryDcTest::SetUp();
+    for (auto& a : axes) a = SegmentAxis(1, -100, 100, -5000, 5000);
+    std::memset(static_cast<void*>(&plot), 0, sizeof plot);
+    plot.header.type = GPOT_PLOT;
+    for (int d = 0; d < 3; ++d) plot.clips[d].lockedAxis = &axes[d];
+  }
+  // The polygon of corners given as coordinates, codes from the coordinates
+  // unless given.
+  std::vector<GPPoint3D> Clip(const std::vector<GPPoint3D>& corners,
+                              const std::vector<std::vector<int32_t>>& codes = {},
+                              const std::vector<std::vector<int32_t>>& far = {}) {
+    std::vector<DWCell> x, y, z;
+    for (size_t i = 0; i < corners.size(); ++i) {
+      int32_t v[3] = {corners[i].a, corners[i].b, corners[i].c};
+      if (!far.empty()) std::copy(far[i].begin(), far[i].end(), v);
+      std::vector<DWCell>* cells[3] = {&x, &y, &z};
+      for (int d = 0; d < 3; ++d)
+        cells[d]->push_back(Mapped(v[d], codes.empty() ? CodeOf(v[d]) : codes[i][d]));
+    }
+    GPPoint3D out[16];
+    WORD n = lorva::render3d::ClipToBox(&plot, x.data(), y.data(), z.data(), WORD(corners.size()), out);
+    return std::vector<GPPoint3D>(out, out + n);
+  }
+
+  GPAxisRecord axes[3];
+  GPPlotRecord plot;
+};
+
+std::set<int> EdgesOf(const BYTE FAR* edges, int n) { return std::set<int>(edges, edges + n); }
+
+TEST(Frame3DTables, BackEdgesAreTheWallOutlinesAndSidesRunAlongTheirAxis) {
+  for (short e = 0; e <= 1; ++e) {
+    for (short q = 1; q <= 4; ++q) {
+      SCOPED_TRACE(testing::Message() << "e " << e << " q " << q);
+      const std::set<int> back = EdgesOf(GP3DBackEdges(e, q), 9);
+      const std::set<int> front = EdgesOf(GP3DFrontEdges(e, q), 3);
+      ASSERT_EQ(back.size(), 9u);
+      ASSERT_EQ(front.size(), 3u);
+      // The walls: XY at the Z start from above, else at its end; YZ at
+      // the X end in quadrants 2 and 3; XZ at the Y start in 1 and 2.
+      const int wallAt[3] = {q == 2 || q == 3 ? 1 : 0, q == 1 || q == 2 ? 0 : 1, e ? 0 : 1};
+      std::set<int> outlines;
+      for (int edge = 0; edge < 12; ++edge) {
+        const BYTE* c = GP3DEdgeCodes[edge];
+        EXPECT_EQ(c[edge / 4], 2) << "edge " << edge << " runs along its axis";
+        for (int fixed = 0; fixed < 3; ++fixed)
+          if (c[fixed] != 2 && c[fixed] == wallAt[fixed]) outlines.insert(edge);
+      }
+      EXPECT_EQ(outlines, back);
+      for (int edge : front) EXPECT_FALSE(back.count(edge)) << edge;
+      const BYTE FAR* sides = GP3DSideEdges(e, q);
+      for (int k = 0; k < 6; ++k) EXPECT_EQ(sides[k] / 4, k / 2) << "side " << k;
+      EXPECT_NE(sides[0], sides[1]);
+    }
+  }
+}
+
+TEST_F(Box3DTest, TheViewClassesFollowTheAngles) {
+  RECT16 target{10, 118, 118, 10};
+  struct Case {
+    long double azimuth, elevation;
+    short e, q;
+    std::set<int> back, front;
+  } cases[] = {
+      {kPi / 2 - 0.01L, 0.3L, 1, 1, {11, 8, 9, 0, 1, 4, 6, 2, 5}, {10, 7, 3}},
+      {kPi / 2 + 0.01L, 0.3L, 1, 2, {10, 11, 8, 0, 1, 5, 7, 2, 4}, {9, 6, 3}},
+      // From below in quadrant 1 the top edges 3 and 7 are behind.
+      {0.5L, -0.3L, 0, 1, {11, 8, 9, 0, 1, 4, 6, 3, 7}, {10, 5, 2}},
+  };
+  for (const Case& c : cases) {
+    GPSet3DView(context, c.azimuth, c.elevation, 0, &target);
+    GP3DView v = GP3DViewOf(context);
+    EXPECT_EQ(v.e, c.e);
+    EXPECT_EQ(v.q, c.q);
+    EXPECT_EQ(EdgesOf(GP3DBackEdges(v.e, v.q), 9), c.back);
+    EXPECT_EQ(EdgesOf(GP3DFrontEdges(v.e, v.q), 3), c.front);
+  }
+  context->on3D = 0;
+}
+
+TEST(Frame3DTables, LabelAlignment) {
+  struct Case {
+    short angle, code;
+    WORD alignment;
+  } cases[] = {
+      {900, 0, 258},   {900, 3, 258},   {1800, 2, 513},  {2700, 1, 256},  {0, 2, 769},
+      {3600, 3, 769},  {450, 2, 514},   {450, 3, 1026},  {450, 0, 2},     {450, 1, 2},
+      {1799, 2, 514},  {1801, 2, 512},  {3000, 3, 1024}, {3000, 1, 0},    {3599, 0, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(GPLabelAlignment(c.angle, c.code), c.alignment) << c.angle << " " << c.code;
+}
+
+TEST(Frame3DTables, EdgeAnglesAreTurnedToRead) {
+  struct Case {
+    POINT16 from, to;
+    short code, angle;
+  } cases[] = {
+      {{0, 0}, {10, 0}, 1, 0},        // reads for code 1 (0 .. 1800)
+      {{0, 0}, {10, 0}, 0, 1800},     // turned for code 0
+      {{0, 0}, {0, 10}, 2, 900},      // vertical upward
+      {{0, 0}, {0, -10}, 2, 2700},    // vertical downward
+      {{0, 0}, {0, -10}, 1, 900},     // turned
+      {{0, 0}, {-10, -10}, 3, 450},   // 2250 turned for code 3
+      {{0, 0}, {10, -10}, 3, 3150},   // kept
+      {{0, 0}, {10, -10}, 1, 1350},   // turned
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(GP3DReadableAngle(c.from, c.to, c.code), c.angle)
+        << c.to.x << "," << c.to.y << " code " << c.code;
+}
+
+TEST(Frame3DTables, QuadrilateralsOverlapWhenACornerIsInside) {
+  GPEndLabelQuad a{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}};
+  GPEndLabelQuad inside{{{5, 5}, {20, 5}, {20, 20}, {5, 20}}};
+  GPEndLabelQuad apart{{{11, 0}, {20, 0}, {20, 10}, {11, 10}}};
+  GPEndLabelQuad around{{{-5, -5}, {15, -5}, {15, 15}, {-5, 15}}};
+  GPEndLabelQuad turned{{{8, 8}, {15, 1}, {22, 8}, {15, 15}}};
+  EXPECT_TRUE(GP3DQuadsOverlap(&a, &inside));
+  EXPECT_FALSE(GP3DQuadsOverlap(&a, &apart));
+  EXPECT_TRUE(GP3DQuadsOverlap(&a, &around)) << "the other way round";
+  EXPECT_TRUE(GP3DQuadsOverlap(&a, &turned));
+}
+
+// --- Cutting to the box -----------------------------------------------------------
+
+bool Within(const GPPoint3D& p) {
+  return p.a >= -5000 && p.a <= 5000 && p.b >= -5000 && p.b <= 5000 && p.c >= -5000 &&
+         p.c <= 5000;
+}
+
+TEST_F(Box3DTest, CellsAreCutAtTheFaceTheyCross) {
+  // Inside: unchanged.
+  std::vector<GPPoint3D> in = Clip({{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}, {0, 1000, 0}});
+  ASSERT_EQ(in.size(), 4u);
+  EXPECT_EQ(in[2].a, 1000);
+  EXPECT_EQ(in[2].b, 1000);
+
+  // One corner above the top: a pentagon with two points on the top face.
+  std::vector<GPPoint3D> cut =
+      Clip({{0, 0, 4000}, {2000, 0, 4000}, {2000, 2000, 7000}, {0, 2000, 4000}});
+  ASSERT_EQ(cut.size(), 5u);
+  int onTop = 0;
+  for (const GPPoint3D& p : cut) {
+    EXPECT_TRUE(Within(p));
+    onTop += p.c == 5000;
+  }
+  EXPECT_EQ(onTop, 2);
+  // The crossing a third of the way from (2000, 0, 4000) to (2000, 2000, 7000).
+  EXPECT_TRUE(std::any_of(cut.begin(), cut.end(), [](const GPPoint3D& p) {
+    return p.a == 2000 && std::abs(p.b - 666) <= 1 && p.c == 5000;
+  }));
+
+  // Wholly outside: nothing.
+  EXPECT_TRUE(Clip({{0, 0, 6000}, {1000, 0, 6000}, {1000, 1000, 6000}, {0, 1000, 6000}}).empty());
+  // Below X at two corners: cut at the X start.
+  std::vector<GPPoint3D> left = Clip({{-7000, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}, {-7000, 1000, 0}});
+  ASSERT_EQ(left.size(), 4u);
+  EXPECT_EQ(std::count_if(left.begin(), left.end(), [](const GPPoint3D& p) { return p.a == -5000; }),
+            2);
+}
+
+TEST_F(Box3DTest, CodesThatDisagreeWithTheCoordinatesNeitherDivideByZeroNorLeaveTheBox) {
+  // A zero-span axis maps every value to its device start; codes still say
+  // "above", so the crossing has no span to divide.
+  std::vector<GPPoint3D> flat = Clip({{0, 0, 5000}, {1000, 0, 5000}, {1000, 1000, 5000}, {0, 1000, 5000}},
+                                     {{1, 1, 1}, {1, 1, 1}, {1, 1, -2}, {1, 1, 1}});
+  EXPECT_EQ(flat.size(), 3u) << "the cut corner's faces are rejected";
+  // A corner said to be above but lying inside: a crossing outside the
+  // segment is rejected.
+  std::vector<GPPoint3D> odd = Clip({{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 3000}, {0, 1000, 0}},
+                                    {{1, 1, 1}, {1, 1, 1}, {1, 1, -2}, {1, 1, 1}});
+  EXPECT_EQ(odd.size(), 3u);
+  // Far points whose products need more than 32 bits.
+  std::vector<GPPoint3D> far = Clip({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                                    {{1, 1, 1}, {1, 1, 1}, {1, 1, -2}, {1, 1, 1}},
+                                    {{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 2000000000}, {0, 1000, 0}});
+  ASSERT_EQ(far.size(), 5u);
+  for (const GPPoint3D& p : far) EXPECT_TRUE(Within(p)) << p.a << " " << p.b << " " << p.c;
+  // Fewer than three points left draw nothing.
+  EXPECT_TRUE(Clip({{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}, {0, 1000, 0}},
+                   {{1, 1, 1}, {1, 1, -2}, {1, 1, -2}, {1, 1, -2}})
+                  .empty());
+}
+
+TEST_F(Box3DTest, ACutCellIsPaintedInsideTheBoxOnly) {
+  RECT16 target{10, 118, 118, 10};
+  // From high above, so that the bent cell does not fold over itself.
+  GPSet3DView(context, 0.6L, 1.2L, 0, &target);
+  HBRUSH black = HBRUSH(GetStockObject(BLACK_BRUSH));
+  HBRUSH old = GPSelectBrush(context, black);
+  const DWCell x[4] = {Mapped(-5000, 1), Mapped(5000, 1), Mapped(5000, 1), Mapped(-5000, 1)};
+  const DWCell y[4] = {Mapped(-5000, 1), Mapped(-5000, 1), Mapped(5000, 1), Mapped(5000, 1)};
+  const DWCell z[4] = {Mapped(0, 1), Mapped(0, 1), Mapped(20000, -2), Mapped(0, 1)};
+  GP3DClipPolygon(context, &plot, x, y, z, 4);
+  // In the flat part of the cell, away from the cut corner.
+  POINT16 inside = GPProject3DFitted(context, -2500, -2500, 0);
+  // The box's outline on the page.
+  int left = kSize, right = -1, top = kSize, bottom = -1;
+  for (int k = 0; k < 8; ++k) {
+    POINT16 p = GPProject3DFitted(context, k & 1 ? 5000 : -5000, k & 2 ? 5000 : -5000,
+                                  k & 4 ? 5000 : -5000);
+    left = std::min<int>(left, p.x), right = std::max<int>(right, p.x);
+    top = std::min<int>(top, p.y), bottom = std::max<int>(bottom, p.y);
+  }
+  GPSelectBrush(context, old);
+  context->on3D = 0;
+  EXPECT_TRUE(Black(inside.x, inside.y));
+  EXPECT_EQ(BlackIn(0, 0, kSize - 1, kSize - 1),
+            BlackIn(std::max(left - 1, 0), std::max(top - 1, 0), std::min(right + 1, kSize - 1),
+                    std::min(bottom + 1, kSize - 1)))
+      << "nothing painted beyond the box";
+}
+
+// --- Mesh order ----------------------------------------------------------------------
+
+TEST(Mesh3DOrder, ASampledMeshDrawsFiveByFiveCells) {
+  for (short mode = 1; mode <= 2; ++mode) {
+    lorva::render3d::MeshOrder order = lorva::render3d::MeshTraversal(1, 1, mode, 100, 100, true);
+    std::vector<WORD> outer = order.outer, inner = order.inner;
+    std::sort(outer.begin(), outer.end());
+    std::sort(inner.begin(), inner.end());
+    const std::vector<WORD> expected{1, 21, 41, 61, 81};
+    EXPECT_EQ(outer, expected);
+    EXPECT_EQ(inner, expected);
+  }
+  // Five points or fewer are never sampled.
+  EXPECT_EQ(lorva::render3d::MeshTraversal(1, 1, 1, 5, 5, true).outer.size(), 4u);
+  // A reversed dimension visits the same indices backward.
+  auto forward = lorva::render3d::MeshTraversal(3, 5, 1, 100, 100, true);
+  auto backward = lorva::render3d::MeshTraversal(3, 5, 2, 100, 100, true);
+  std::vector<WORD> reversed(forward.outer.rbegin(), forward.outer.rend());
+  EXPECT_EQ(backward.outer, reversed);
+}
+
+TEST_F(Box3DTest, TheMeshIsPaintedFromItsFarCornerOnTheScreen) {
+  RECT16 target{10, 118, 118, 10};
+  for (short octant = 1; octant <= 8; ++octant) {
+    const long double azimuth = (octant - 0.5L) * kPi / 4;
+    GPSet3DView(context, azimuth, 0.4L, 100, &target);
+    // Nearer points are magnified: a vertical stick's projected length.
+    auto size = [&](short x, short y) {
+      return std::abs(GPProject3D(context, x, y, 3000).y - GPProject3D(context, x, y, -3000).y);
+    };
+    const short corners[4][2] = {{-5000, -5000}, {5000, -5000}, {5000, 5000}, {-5000, 5000}};
+    int farthest = 0, nearest = 0;
+    for (int k = 1; k < 4; ++k) {
+      if (size(corners[k][0], corners[k][1]) < size(corners[farthest][0], corners[farthest][1]))
+        farthest = k;
+      if (size(corners[k][0], corners[k][1]) > size(corners[nearest][0], corners[nearest][1]))
+        nearest = k;
+    }
+    for (short mode = 1; mode <= 2; ++mode) {
+      SCOPED_TRACE(testing::Message() << "octant " << octant << " mode " << mode);
+      auto order = lorva::render3d::MeshTraversal(GPQuadrant(azimuth), octant, mode, 11, 11, false);
+      // The corner of the grid a cell index names: index 1 the low end,
+      // 10 the high end (X ascending with columns, Y with rows).
+      auto corner = [&](WORD outer, WORD inner) {
+        WORD i = order.rowsOuter ? inner : outer, j = order.rowsOuter ? outer : inner;
+        short x = i == 1 ? -5000 : 5000, y = j == 1 ? -5000 : 5000;
+        for (int k = 0; k < 4; ++k)
+          if (corners[k][0] == x && corners[k][1] == y) return k;
+        return -1;
+      };
+      const int first = corner(order.outer.front(), order.inner.front());
+      const int last = corner(order.outer.back(), order.inner.back());
+      // The screen paints far to near; the plotter's pass runs backward.
+      EXPECT_EQ(first, mode == 1 ? farthest : nearest);
+      EXPECT_EQ(last, mode == 1 ? nearest : farthest);
+    }
+  }
+  context->on3D = 0;
+}
+
+// --- Mapped coordinates ------------------------------------------------------------
+
+TEST(MappedCells, DecodingKeepsValueCoordinateAndRangeCode) {
+  GPClipRecord clip{};
+  DWCell value;
+  QZREAL v = QZRealFromLongDouble(42.5L);
+  DWBUILDNUMERIC(&value, &v);
+  DWCell mapped = Mapped(-1234, 2);
+  EXPECT_EQ(GPDecodeMappedCell(&value, &mapped, &clip), 0);
+  EXPECT_EQ(QZRealToLongDouble(clip.secondValue), 42.5L);
+  EXPECT_EQ(clip.secondCoordinate, -1234);
+  EXPECT_EQ(clip.secondRange, 2);
+  // A value left unmapped (text, missing) reads as a missing coordinate.
+  DWCell text;
+  DWBUILDTEXT(&text, "n/a");
+  EXPECT_EQ(GPDecodeMappedCell(&text, &text, &clip), GPERR_CORRUPT);
+  EXPECT_EQ(clip.secondRange, 0);
+}
+
+TEST_F(MemoryDcTest, MappedFormatByGraphAndPlotType) {
+  HGLOBAL hGraph = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(GPGraphRecord));
+  ASSERT_TRUE(hGraph);
+  GPPlotRecord plot{};
+  plot.header.type = GPOT_PLOT;
+  plot.header.hOwner = GPWord(hGraph);
+  struct Case {
+    WORD graphType, plotType;
+    short format;
+  } cases[] = {
+      {0, 1, 1},  {9, 5, 1},  {2, 5, -1}, {7, 5, -1}, {8, 6, 4}, {2, 6, 4}, {2, 1, 1},
+      {8, 7, 1},  {3, 1, 6},  {3, 6, 6},  {1, 6, -1}, {4, 1, -1}, {5, 2, -1}, {6, 4, -1},
+  };
+  for (const Case& c : cases) {
+    auto* g = static_cast<GPGraphRecord*>(GlobalLock(hGraph));
+    g->header.type = GPOT_GRAPH;
+    g->graphType = c.graphType;
+    GlobalUnlock(hGraph);
+    plot.plotType = c.plotType;
+    EXPECT_EQ(GPMappedFormat(&plot), c.format) << c.graphType << " " << c.plotType;
+  }
+  // An owner that is not a graph counts as graph type 0.
+  auto* g = static_cast<GPGraphRecord*>(GlobalLock(hGraph));
+  g->header.type = GPOT_AXIS;
+  GlobalUnlock(hGraph);
+  plot.plotType = 5;
+  EXPECT_EQ(GPMappedFormat(&plot), 1);
+  GlobalFree(hGraph);
+}
+
+}  // namespace
