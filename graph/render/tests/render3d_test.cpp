@@ -357,4 +357,182 @@ TEST_F(MemoryDcTest, MappedFormatByGraphAndPlotType) {
   GlobalFree(hGraph);
 }
 
+// --- The scatter walk ----------------------------------------------------------------
+
+// A scatter of XYZ triplets in owned cells (NaN: a missing cell), a plot of
+// a 3D graph over -100 .. 100 on every axis, and a symbol.
+class Scatter3DTest : public Box3DTest {
+ protected:
+  void SetUp() override {
+    Box3DTest::SetUp();
+    hGraph = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(GPGraphRecord));
+    auto* g = static_cast<GPGraphRecord*>(GlobalLock(hGraph));
+    g->header.type = GPOT_GRAPH;
+    g->graphType = 2;
+    GlobalUnlock(hGraph);
+    plot.header.hOwner = GPWord(hGraph);
+    plot.plotType = 5;
+    std::memset(static_cast<void*>(&symbol), 0, sizeof symbol);
+    symbol.header.type = GPOT_SYMBOL;
+    symbol.effectiveShape = 3;  // a square
+    symbol.effectiveSize = 3;
+    symbol.pen = HPEN(GetStockObject(BLACK_PEN));
+    symbol.thinPen = symbol.pen;
+    symbol.brush = HBRUSH(GetStockObject(BLACK_BRUSH));
+    std::memset(static_cast<void*>(&page), 0, sizeof page);
+    RECT16 target{10, 118, 118, 10};
+    GPSet3DView(context, 0.6L, 0.5L, 0, &target);
+  }
+  void TearDown() override {
+    if (hTuple) {
+      auto* t = static_cast<GPTupleRecord*>(GlobalLock(hTuple));
+      for (GPRegionSet& set : t->sets) GPFreeRegionSet(&set);
+      GlobalUnlock(hTuple);
+      GlobalFree(hTuple);
+    }
+    for (HGLOBAL h : lines) GlobalFree(h);
+    GlobalFree(hGraph);
+    context->on3D = 0;
+    Box3DTest::TearDown();
+  }
+  void Points(const std::vector<std::vector<long double>>& points) {
+    hTuple = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(GPTupleRecord));
+    auto* t = static_cast<GPTupleRecord*>(GlobalLock(hTuple));
+    t->header.type = GPOT_TUPLE;
+    t->header.hEgo = GPWord(hTuple);
+    t->header.wFlags = GPTUPLE_DATACHANGED;
+    GPRegionSet& set = t->sets[0];
+    set.setType = 3;
+    set.pointCount = DWORD(points.size());
+    for (int d = 0; d < 3; ++d) {
+      GPNumberRegion& r = set.regions[d];
+      r.kind = 8;
+      r.firstColumn = r.lastColumn = 0;
+      r.columnCount = 1;
+      r.columnStep = 1;
+      r.lastRow = WORD(points.size() - 1);
+      r.rowCount = WORD(points.size());
+      r.rowStep = 1;
+      r.valueCount = DWORD(points.size());
+      ASSERT_EQ(GPAllocRegionData(&r), 0);
+      for (size_t k = 0; k < points.size(); ++k) {
+        DWCell cell;
+        QZREAL v = QZRealFromLongDouble(points[k][d]);
+        if (std::isnan(points[k][d])) DWBUILDMISSING(&cell);
+        else DWBUILDNUMERIC(&cell, &v);
+        ASSERT_EQ(GPRegionWrite(&r, &cell, DWORD(k), FALSE), 0);
+      }
+    }
+    ASSERT_EQ(GPPrepareMappedTuple(&plot, t, &page), 0);
+    EXPECT_FALSE(t->header.wFlags & GPTUPLE_DATACHANGED);
+    GlobalUnlock(hTuple);
+  }
+  WORD Line() {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(GPLineRecord));
+    auto* l = static_cast<GPLineRecord*>(GlobalLock(h));
+    l->header.type = GPOT_LINE;
+    l->lineStyle = l->effectiveStyle = 2;
+    GlobalUnlock(h);
+    lines.push_back(h);
+    return GPWord(h);
+  }
+  // Black pixels around where a point of data values lands.
+  int MarksAt(long double x, long double y, long double z) {
+    POINT16 p = GPProject3DFitted(context, short(x * 50), short(y * 50), short(z * 50));
+    return BlackIn(std::max(p.x - 3, 0), std::max(p.y - 3, 0), std::min(p.x + 3, kSize - 1),
+                   std::min(p.y + 3, kSize - 1));
+  }
+  short Walk() {
+    GPScatterWalk walk{&page};
+    return GPRenderScatter3DTuple(context, &walk, &plot, hTuple, TRUE, &symbol);
+  }
+
+  HGLOBAL hGraph{}, hTuple{};
+  std::vector<HGLOBAL> lines;
+  GPSymbolRecord symbol;
+  GPPageRecord page;
+};
+
+TEST_F(Scatter3DTest, MissingAndOutsidePointsGetNoSymbolAndAreReported) {
+  const long double nan = std::nanl("");
+  Points({{0, 0, 0}, {60, -60, nan}, {-60, 60, 300}, {-60, -60, -60}});
+  EXPECT_EQ(Walk(), 0);
+  EXPECT_EQ(page.dwStatus, 0x4u | 0x8u);
+  EXPECT_GT(MarksAt(0, 0, 0), 0);
+  EXPECT_EQ(MarksAt(60, -60, 0), 0) << "no symbol at the axis origin for a missing Z";
+  // The last point's symbol comes after the walk.
+  EXPECT_GT(MarksAt(-60, -60, -60), 0);
+  // The clip records end on the last point.
+  EXPECT_EQ(plot.clips[2].firstCoordinate, -3000);
+  EXPECT_EQ(plot.clips[2].firstRange, 1);
+}
+
+TEST_F(Scatter3DTest, ANonGridMeshIsReportedAndRefused) {
+  plot.plotType = 6;
+  hTuple = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(GPTupleRecord));
+  auto* t = static_cast<GPTupleRecord*>(GlobalLock(hTuple));
+  t->header.type = GPOT_TUPLE;
+  t->header.wFlags = GPTUPLE_DATACHANGED;
+  GPRegionSet& set = t->sets[0];
+  set.setType = 3;
+  // X runs 0 0 1 1 1: runs of unequal length are no grid.
+  const long double xs[5] = {0, 0, 1, 1, 1}, ys[5] = {0, 1, 0, 1, 2};
+  set.pointCount = 5;
+  for (int d = 0; d < 3; ++d) {
+    GPNumberRegion& r = set.regions[d];
+    r.kind = 8;
+    r.columnCount = 1;
+    r.columnStep = 1;
+    r.lastRow = 4;
+    r.rowCount = 5;
+    r.rowStep = 1;
+    r.valueCount = 5;
+    ASSERT_EQ(GPAllocRegionData(&r), 0);
+    for (DWORD k = 0; k < 5; ++k) {
+      DWCell cell;
+      QZREAL v = QZRealFromLongDouble(d == 0 ? xs[k] : d == 1 ? ys[k] : 1);
+      DWBUILDNUMERIC(&cell, &v);
+      GPRegionWrite(&r, &cell, k, FALSE);
+    }
+  }
+  EXPECT_EQ(GPPrepareMappedTuple(&plot, t, &page), short(GPERR_CORRUPT));
+  EXPECT_EQ(page.dwStatus, 0x80u | 0x10000u);
+  EXPECT_TRUE(t->header.wFlags & GPTUPLE_DATACHANGED) << "tried again next time";
+  EXPECT_EQ(t->sets[3].regions[0].dataHandle, 0) << "no block left";
+  GlobalUnlock(hTuple);
+}
+
+TEST_F(Scatter3DTest, DropLinesRunToTheBackWalls) {
+  for (WORD& l : plot.extraLines) l = Line();
+  struct Case {
+    long double azimuth, elevation;
+    DWORD flag;
+    GPPoint3D wall;  // where the line starts, for a point at (1000, 1000, 1000)
+  } cases[] = {
+      {2.0L, 0.5L, 0x2000, {5000, 1000, 1000}},    // quadrant 2: the X end
+      {0.5L, 0.5L, 0x2000, {-5000, 1000, 1000}},   // quadrant 1: the X start
+      {4.0L, 0.5L, 0x4000, {1000, 5000, 1000}},    // quadrant 3: the Y end
+      {2.0L, 0.5L, 0x4000, {1000, -5000, 1000}},
+      {0.5L, 0.5L, 0x8000, {1000, 1000, -5000}},   // from above: the floor
+      {0.5L, -0.5L, 0x8000, {1000, 1000, 5000}},   // from below: the top
+  };
+  RECT16 target{10, 118, 118, 10};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.azimuth << " " << c.elevation << " " << c.flag);
+    Clear();
+    GPSet3DView(context, c.azimuth, c.elevation, 0, &target);
+    plot.plotFlags = c.flag;
+    GPDrawDropLines3D(context, &plot, 1000, 1000, 1000);
+    POINT16 end = GPProject3DFitted(context, c.wall.a, c.wall.b, c.wall.c);
+    GPPoint3D other = c.wall;
+    short* v[3] = {&other.a, &other.b, &other.c};
+    for (short* k : v)
+      if (*k == 5000 || *k == -5000) *k = short(-*k);
+    POINT16 away = GPProject3DFitted(context, other.a, other.b, other.c);
+    EXPECT_GT(BlackIn(end.x - 1, end.y - 1, end.x + 1, end.y + 1), 0);
+    EXPECT_EQ(BlackIn(away.x - 1, away.y - 1, away.x + 1, away.y + 1), 0);
+    EXPECT_EQ(context->pen, HPEN()) << "the pen is back";
+  }
+}
+
 }  // namespace
