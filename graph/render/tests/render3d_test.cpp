@@ -535,4 +535,170 @@ TEST_F(Scatter3DTest, DropLinesRunToTheBackWalls) {
   }
 }
 
+// --- The stages -------------------------------------------------------------------------
+
+// A 3D graph record whose current plot (a block, with three axis blocks
+// over -100 .. 100) the renderer locks.
+class Stages3DTest : public MemoryDcTest {
+ protected:
+  void SetUp() override {
+    MemoryDcTest::SetUp();
+    for (HGLOBAL& h : hAxes) {
+      h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(GPAxisRecord));
+      auto* a = static_cast<GPAxisRecord*>(GlobalLock(h));
+      *a = SegmentAxis(1, -100, 100, -5000, 5000);
+      a->header.type = GPOT_AXIS;
+      a->header.hEgo = GPWord(h);
+      a->sides[0].sideFlags = a->sides[1].sideFlags = GPSF_SHOWN;
+      GlobalUnlock(h);
+    }
+    hPlot = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(GPPlotRecord));
+    auto* p = static_cast<GPPlotRecord*>(GlobalLock(hPlot));
+    p->header.type = GPOT_PLOT;
+    p->header.hEgo = GPWord(hPlot);
+    p->plotType = 5;
+    p->worksheet = 1;
+    p->plotShown = 1;
+    for (int d = 0; d < 3; ++d) p->axes[d] = GPWord(hAxes[d]);
+    GlobalUnlock(hPlot);
+    std::memset(static_cast<void*>(&graph), 0, sizeof graph);
+    graph.header.type = GPOT_GRAPH;
+    graph.graphType = 2;
+    graph.currentPlot = GPWord(hPlot);
+    graph.plane1.lbColor = graph.plane2.lbColor = graph.plane3.lbColor = 0xFF000000;
+    std::memset(static_cast<void*>(&page), 0, sizeof page);
+    request = {context, HWND(), &page, 0};
+    context->renderMode = 1;
+    View(0.5L, 0.5L);
+  }
+  void TearDown() override {
+    EXPECT_EQ(graph.renderPlot, nullptr);
+    EXPECT_EQ(GlobalFlags(hPlot) & GMEM_LOCKCOUNT, 0u);
+    for (HGLOBAL h : hAxes) EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 0u);
+    auto* p = static_cast<GPPlotRecord*>(GlobalLock(hPlot));
+    for (const GPClipRecord& c : p->clips) EXPECT_EQ(c.lockedAxis, nullptr);
+    GlobalUnlock(hPlot);
+    GlobalFree(hPlot);
+    for (HGLOBAL h : hAxes) GlobalFree(h);
+    context->on3D = 0;
+    MemoryDcTest::TearDown();
+  }
+  void View(long double azimuth, long double elevation) {
+    RECT16 target{10, 118, 118, 10};
+    GPSet3DView(context, azimuth, elevation, 0, &target);
+  }
+  short Render() {
+    lorva::testing::ClearRenderLog();
+    return GPRender3DGraph(context, &graph, &request, page.dwPageFlags);
+  }
+  std::vector<int> Stages() const {
+    std::vector<int> out;
+    for (const auto& call : lorva::testing::RenderLog())
+      if (call.name == "GP3DStages stage") out.push_back(int(call.value));
+    return out;
+  }
+  GPAxisWork Work(int d) const {
+    auto* a = static_cast<GPAxisRecord*>(GlobalLock(hAxes[d]));
+    GPAxisWork w = a->work;
+    GlobalUnlock(hAxes[d]);
+    return w;
+  }
+
+  HGLOBAL hAxes[3]{}, hPlot{};
+  GPGraphRecord graph;
+  GPPageRecord page;
+  GPRenderRequest request{};
+};
+
+TEST_F(Stages3DTest, StagesRunForwardOnTheScreenBackwardOnAPlotterAndSkipByPageFlags) {
+  std::vector<int> all;
+  for (int i = 0; i <= 16; ++i) all.push_back(i);
+  struct Case {
+    short mode;
+    DWORD flags;
+    std::vector<int> stages;
+  } cases[] = {
+      {1, 0, all},
+      {2, 0, std::vector<int>(all.rbegin(), all.rend())},
+      {0, 0, {}},
+      {1, 0x2000, {0, 1, 4, 6, 9, 11, 14, 15, 16}},
+      {1, 0x10000, {0, 4, 6, 8, 9, 11, 16}},
+      {2, 0x10000, {16, 11, 9, 8, 6, 4, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " flags " << c.flags);
+    context->renderMode = c.mode;
+    page.dwPageFlags = c.flags;
+    graph.state3D = GPGRAPH_REBUILD3D | GPGRAPH_LAYOUT3D;
+    EXPECT_EQ(Render(), 0);
+    EXPECT_EQ(Stages(), c.stages);
+    EXPECT_EQ(graph.state3D, 0) << "both bits cleared";
+  }
+}
+
+TEST_F(Stages3DTest, WithoutACurrentPlotWithThreeAxesNothingIsDrawn) {
+  graph.currentPlot = 0;
+  EXPECT_EQ(Render(), short(GPERR_BADVALUE));
+  EXPECT_TRUE(Stages().empty());
+  graph.currentPlot = GPWord(hPlot);
+  // The Z axis deleted.
+  auto* p = static_cast<GPPlotRecord*>(GlobalLock(hPlot));
+  p->axes[2] = 0;
+  GlobalUnlock(hPlot);
+  EXPECT_EQ(Render(), short(GPERR_BADVALUE));
+  EXPECT_TRUE(Stages().empty());
+}
+
+TEST_F(Stages3DTest, SidesFollowTheViewAfterARotation) {
+  graph.state3D = GPGRAPH_REBUILD3D;
+  View(0.5L, 0.5L);  // e 1, q 1
+  ASSERT_EQ(Render(), 0);
+  for (int d = 0; d < 3; ++d) {
+    EXPECT_EQ(Work(d).sideEdges[0], GP3DSideEdges(1, 1)[2 * d]);
+    EXPECT_EQ(Work(d).sideEdges[1], GP3DSideEdges(1, 1)[2 * d + 1]);
+  }
+  // The same view keeps an assignment even when bit 0x4 is clear ...
+  auto* a = static_cast<GPAxisRecord*>(GlobalLock(hAxes[0]));
+  a->work.sideEdges[0] = 0;
+  GlobalUnlock(hAxes[0]);
+  ASSERT_EQ(Render(), 0);
+  EXPECT_EQ(Work(0).sideEdges[0], 0);
+  // ... but a rotation into another quadrant, or below, moves the sides.
+  const struct {
+    long double azimuth, elevation;
+    short e, q;
+  } views[] = {{2.0L, 0.5L, 1, 2}, {2.0L, -0.5L, 0, 2}, {5.0L, -0.5L, 0, 4}};
+  for (const auto& v : views) {
+    View(v.azimuth, v.elevation);
+    ASSERT_EQ(Render(), 0);
+    for (int d = 0; d < 3; ++d) {
+      EXPECT_EQ(Work(d).sideEdges[0], GP3DSideEdges(v.e, v.q)[2 * d]) << v.azimuth;
+      EXPECT_EQ(Work(d).sideEdges[1], GP3DSideEdges(v.e, v.q)[2 * d + 1]) << v.azimuth;
+    }
+  }
+}
+
+TEST_F(Stages3DTest, WallsArePaintedUnlessClearAndMoveWithTheView) {
+  // Enabled but Clear: nothing.
+  graph.planeFlagsA = 1;
+  graph.planeFlagsB = 3;
+  ASSERT_EQ(Render(), 0);
+  EXPECT_EQ(BlackIn(0, 0, kSize - 1, kSize - 1), 0);
+  // The YZ wall alone, in black, from just below and just above pi / 2.
+  graph.planeFlagsA = 0;
+  graph.planeFlagsB = 1;
+  graph.plane2 = LOGBRUSH{BS_SOLID, 0, 0};
+  const struct {
+    long double azimuth;
+    short wallX;
+  } views[] = {{kPi / 2 - 0.05L, -5000}, {kPi / 2 + 0.05L, 5000}};
+  for (const auto& v : views) {
+    Clear();
+    View(v.azimuth, 0.3L);
+    ASSERT_EQ(Render(), 0);
+    POINT16 centre = GPProject3DFitted(context, v.wallX, 0, 0);
+    EXPECT_TRUE(Black(centre.x, centre.y)) << v.azimuth;
+  }
+}
+
 }  // namespace
