@@ -395,7 +395,7 @@ class Scatter3DTest : public Box3DTest {
     context->on3D = 0;
     Box3DTest::TearDown();
   }
-  void Points(const std::vector<std::vector<long double>>& points) {
+  void Points(const std::vector<std::vector<long double>>& points, bool prepare = true) {
     hTuple = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(GPTupleRecord));
     auto* t = static_cast<GPTupleRecord*>(GlobalLock(hTuple));
     t->header.type = GPOT_TUPLE;
@@ -423,8 +423,10 @@ class Scatter3DTest : public Box3DTest {
         ASSERT_EQ(GPRegionWrite(&r, &cell, DWORD(k), FALSE), 0);
       }
     }
-    ASSERT_EQ(GPPrepareMappedTuple(&plot, t, &page), 0);
-    EXPECT_FALSE(t->header.wFlags & GPTUPLE_DATACHANGED);
+    if (prepare) {
+      EXPECT_EQ(GPPrepareMappedTuple(&plot, t, &page), 0);
+      EXPECT_FALSE(t->header.wFlags & GPTUPLE_DATACHANGED);
+    }
     GlobalUnlock(hTuple);
   }
   WORD Line() {
@@ -699,6 +701,79 @@ TEST_F(Stages3DTest, WallsArePaintedUnlessClearAndMoveWithTheView) {
     POINT16 centre = GPProject3DFitted(context, v.wallX, 0, 0);
     EXPECT_TRUE(Black(centre.x, centre.y)) << v.azimuth;
   }
+}
+
+// --- Meshes ------------------------------------------------------------------------
+
+class Mesh3DTest : public Scatter3DTest {
+ protected:
+  // A grid of columns x rows triplets, X slowest, Z from the function (NaN:
+  // missing).
+  void Grid(int columns, int rows, long double (*z)(int, int)) {
+    plot.plotType = 6;
+    std::vector<std::vector<long double>> points;
+    for (int c = 0; c < columns; ++c)
+      for (int r = 0; r < rows; ++r)
+        points.push_back({-90 + 180.0L * c / (columns - 1), -90 + 180.0L * r / (rows - 1), z(c, r)});
+    Points(points, false);
+    plot.currentTuple = GPWord(hTuple);
+  }
+  short Draw() {
+    lorva::testing::ClearRenderLog();
+    GPRenderRequest request{context, HWND(), &page, 0};
+    return GPRender3DMesh(context, &request, &plot);
+  }
+  std::vector<std::pair<int, int>> Cells() const {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& c : lorva::testing::RenderLog())
+      if (c.name == "GPRender3DMesh cell") out.push_back({int(c.value), int(c.extra)});
+    return out;
+  }
+};
+
+TEST_F(Mesh3DTest, ASampledMeshDrawsEveryTwentiethCell) {
+  Grid(100, 100, [](int c, int r) { return (long double)((c + r) % 7); });
+  page.dwPageFlags = 0x10000;
+  EXPECT_EQ(Draw(), 0);
+  std::vector<std::pair<int, int>> cells = Cells();
+  ASSERT_EQ(cells.size(), 25u);
+  std::set<int> columns, rows;
+  for (auto [i, j] : cells) columns.insert(i), rows.insert(j);
+  EXPECT_EQ(columns, (std::set<int>{1, 21, 41, 61, 81}));
+  EXPECT_EQ(rows, (std::set<int>{1, 21, 41, 61, 81}));
+}
+
+TEST_F(Mesh3DTest, ACellWithAMissingCornerIsLeftOut) {
+  Grid(4, 3, [](int c, int r) { return c == 0 && r == 0 ? std::nanl("") : 10.0L; });
+  EXPECT_EQ(Draw(), 0);
+  std::vector<std::pair<int, int>> cells = Cells();
+  EXPECT_EQ(cells.size(), 5u);
+  EXPECT_EQ(std::count(cells.begin(), cells.end(), std::pair<int, int>{1, 1}), 0)
+      << "the cell with the missing corner";
+  EXPECT_EQ(std::count(cells.begin(), cells.end(), std::pair<int, int>{1, 2}), 1);
+}
+
+TEST_F(Mesh3DTest, AStopRequestEndsTheMesh) {
+  Grid(5, 5, [](int, int) { return 0.0L; });
+  page.dwPageFlags = 0x400;
+  EXPECT_EQ(Draw(), short(GPERR_STOPPED));
+  EXPECT_TRUE(Cells().empty());
+  EXPECT_FALSE(page.dwPageFlags & 0x400) << "the request is taken";
+}
+
+TEST_F(Mesh3DTest, TheMeshIsPaintedWithTheSolidAndInsideTheBox) {
+  // A tilted sheet rising out of the top along X.
+  Grid(6, 6, [](int c, int) { return -80 + 60.0L * c; });
+  HGLOBAL hSolid = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(GPSolidRecord));
+  auto* solid = static_cast<GPSolidRecord*>(GlobalLock(hSolid));
+  solid->header.type = GPOT_SOLID;
+  GlobalUnlock(hSolid);
+  plot.solid = GPWord(hSolid);
+  EXPECT_EQ(Draw(), 0);
+  EXPECT_EQ(context->pen, HPEN());
+  EXPECT_EQ(context->brush, HBRUSH());
+  GlobalFree(hSolid);
+  EXPECT_EQ(Cells().size(), 25u);
 }
 
 }  // namespace
