@@ -5,6 +5,7 @@
 
 #include <gp_render.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace lorva::render3d {
@@ -36,6 +37,16 @@ inline const GPAxisRecord FAR* LockedAxis(const GPPlotRecord FAR* plot, int d) {
 
 inline bool HasThreeAxes(const GPPlotRecord FAR* plot) {
   return LockedAxis(plot, 0) && LockedAxis(plot, 1) && LockedAxis(plot, 2);
+}
+
+// A type-20 cell: word 0 an axis coordinate, word 1 its range code.
+inline DWCell MappedCell(int32_t coordinate, int32_t code) {
+  DWCell c;
+  const int32_t words[2] = {coordinate, code};
+  for (int w = 0; w < 2; ++w)
+    for (int b = 0; b < 4; ++b) c.value[w * 4 + b] = BYTE(uint32_t(words[w]) >> (8 * b));
+  c.tag = 20;
+  return c;
 }
 
 // The axis's device start (its lower segment's) and end (its upper

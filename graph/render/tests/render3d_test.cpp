@@ -16,17 +16,10 @@
 
 namespace {
 
+using lorva::render3d::MappedCell;
+
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
 
-// A cell holding an axis coordinate and its range code.
-DWCell Mapped(int32_t coordinate, int32_t code) {
-  DWCell c;
-  const int32_t words[2] = {coordinate, code};
-  for (int w = 0; w < 2; ++w)
-    for (int b = 0; b < 4; ++b) c.value[w * 4 + b] = BYTE(uint32_t(words[w]) >> (8 * b));
-  c.tag = 20;
-  return c;
-}
 
 // The range code a coordinate has on a -5000 .. 5000 axis.
 int32_t CodeOf(int32_t v) { return v < -5000 ? -3 : v > 5000 ? -2 : 1; }
@@ -51,7 +44,7 @@ class Box3DTest : public MemoryDcTest {
       if (!far.empty()) std::copy(far[i].begin(), far[i].end(), v);
       std::vector<DWCell>* cells[3] = {&x, &y, &z};
       for (int d = 0; d < 3; ++d)
-        cells[d]->push_back(Mapped(v[d], codes.empty() ? CodeOf(v[d]) : codes[i][d]));
+        cells[d]->push_back(MappedCell(v[d], codes.empty() ? CodeOf(v[d]) : codes[i][d]));
     }
     GPPoint3D out[16];
     WORD n = lorva::render3d::ClipToBox(&plot, x.data(), y.data(), z.data(), WORD(corners.size()), out);
@@ -225,9 +218,9 @@ TEST_F(Box3DTest, ACutCellIsPaintedInsideTheBoxOnly) {
   GPSet3DView(context, 0.6L, 1.2L, 0, &target);
   HBRUSH black = HBRUSH(GetStockObject(BLACK_BRUSH));
   HBRUSH old = GPSelectBrush(context, black);
-  const DWCell x[4] = {Mapped(-5000, 1), Mapped(5000, 1), Mapped(5000, 1), Mapped(-5000, 1)};
-  const DWCell y[4] = {Mapped(-5000, 1), Mapped(-5000, 1), Mapped(5000, 1), Mapped(5000, 1)};
-  const DWCell z[4] = {Mapped(0, 1), Mapped(0, 1), Mapped(20000, -2), Mapped(0, 1)};
+  const DWCell x[4] = {MappedCell(-5000, 1), MappedCell(5000, 1), MappedCell(5000, 1), MappedCell(-5000, 1)};
+  const DWCell y[4] = {MappedCell(-5000, 1), MappedCell(-5000, 1), MappedCell(5000, 1), MappedCell(5000, 1)};
+  const DWCell z[4] = {MappedCell(0, 1), MappedCell(0, 1), MappedCell(20000, -2), MappedCell(0, 1)};
   GP3DClipPolygon(context, &plot, x, y, z, 4);
   // In the flat part of the cell, away from the cut corner.
   POINT16 inside = GPProject3DFitted(context, -2500, -2500, 0);
@@ -315,7 +308,7 @@ TEST(MappedCells, DecodingKeepsValueCoordinateAndRangeCode) {
   DWCell value;
   QZREAL v = QZRealFromLongDouble(42.5L);
   DWBUILDNUMERIC(&value, &v);
-  DWCell mapped = Mapped(-1234, 2);
+  DWCell mapped = MappedCell(-1234, 2);
   EXPECT_EQ(GPDecodeMappedCell(&value, &mapped, &clip), 0);
   EXPECT_EQ(QZRealToLongDouble(clip.secondValue), 42.5L);
   EXPECT_EQ(clip.secondCoordinate, -1234);

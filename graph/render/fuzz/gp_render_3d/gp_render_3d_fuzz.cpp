@@ -135,14 +135,6 @@ void FreeTuple(HGLOBAL h) {
   GlobalFree(h);
 }
 
-DWCell Mapped(int32_t coordinate, int32_t code) {
-  DWCell c;
-  const int32_t words[2] = {coordinate, code};
-  for (int w = 0; w < 2; ++w)
-    for (int b = 0; b < 4; ++b) c.value[w * 4 + b] = BYTE(uint32_t(words[w]) >> (8 * b));
-  c.tag = 20;
-  return c;
-}
 
 }  // namespace
 
@@ -251,7 +243,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                         lorva::render3d::DeviceEnd(box[d]));
             code = v < lo ? -3 : v > hi ? -2 : 1;
           }
-          cells[d].push_back(Mapped(v, code));
+          cells[d].push_back(lorva::render3d::MappedCell(v, code));
         }
       }
       GPPoint3D out[16];
