@@ -13,6 +13,7 @@
 #include "../src/render3d.h"
 #include "memory_dc_fixture.h"
 #include "segment_axis.h"
+#include "triplet_tuple.h"
 
 namespace {
 
@@ -377,50 +378,21 @@ class Scatter3DTest : public Box3DTest {
     GPSet3DView(context, 0.6L, 0.5L, 0, &target);
   }
   void TearDown() override {
-    if (hTuple) {
-      auto* t = static_cast<GPTupleRecord*>(GlobalLock(hTuple));
-      for (GPRegionSet& set : t->sets) GPFreeRegionSet(&set);
-      GlobalUnlock(hTuple);
-      GlobalFree(hTuple);
-    }
+    FreeTripletTuple(hTuple);
     for (HGLOBAL h : lines) GlobalFree(h);
     GlobalFree(hGraph);
     context->on3D = 0;
     Box3DTest::TearDown();
   }
   void Points(const std::vector<std::vector<long double>>& points, bool prepare = true) {
-    hTuple = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(GPTupleRecord));
-    auto* t = static_cast<GPTupleRecord*>(GlobalLock(hTuple));
-    t->header.type = GPOT_TUPLE;
-    t->header.hEgo = GPWord(hTuple);
-    t->header.wFlags = GPTUPLE_DATACHANGED;
-    GPRegionSet& set = t->sets[0];
-    set.setType = 3;
-    set.pointCount = DWORD(points.size());
-    for (int d = 0; d < 3; ++d) {
-      GPNumberRegion& r = set.regions[d];
-      r.kind = 8;
-      r.firstColumn = r.lastColumn = 0;
-      r.columnCount = 1;
-      r.columnStep = 1;
-      r.lastRow = WORD(points.size() - 1);
-      r.rowCount = WORD(points.size());
-      r.rowStep = 1;
-      r.valueCount = DWORD(points.size());
-      ASSERT_EQ(GPAllocRegionData(&r), 0);
-      for (size_t k = 0; k < points.size(); ++k) {
-        DWCell cell;
-        QZREAL v = QZRealFromLongDouble(points[k][d]);
-        if (std::isnan(points[k][d])) DWBUILDMISSING(&cell);
-        else DWBUILDNUMERIC(&cell, &v);
-        ASSERT_EQ(GPRegionWrite(&r, &cell, DWORD(k), FALSE), 0);
-      }
-    }
-    if (prepare) {
-      EXPECT_EQ(GPPrepareMappedTuple(&plot, t, &page), 0);
-      EXPECT_FALSE(t->header.wFlags & GPTUPLE_DATACHANGED);
-    }
-    GlobalUnlock(hTuple);
+    std::vector<std::array<DWCell, 3>> cells;
+    for (const auto& p : points) cells.push_back({NumberCell(p[0]), NumberCell(p[1]), NumberCell(p[2])});
+    hTuple = TripletTuple(cells);
+    ASSERT_TRUE(hTuple);
+    if (!prepare) return;
+    GPObjectLock t(hTuple);
+    EXPECT_EQ(GPPrepareMappedTuple(&plot, t.as<GPTupleRecord>(), &page), 0);
+    EXPECT_FALSE(t->wFlags & GPTUPLE_DATACHANGED);
   }
   WORD Line() {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(GPLineRecord));
@@ -464,32 +436,9 @@ TEST_F(Scatter3DTest, MissingAndOutsidePointsGetNoSymbolAndAreReported) {
 
 TEST_F(Scatter3DTest, ANonGridMeshIsReportedAndRefused) {
   plot.plotType = 6;
-  hTuple = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(GPTupleRecord));
-  auto* t = static_cast<GPTupleRecord*>(GlobalLock(hTuple));
-  t->header.type = GPOT_TUPLE;
-  t->header.wFlags = GPTUPLE_DATACHANGED;
-  GPRegionSet& set = t->sets[0];
-  set.setType = 3;
   // X runs 0 0 1 1 1: runs of unequal length are no grid.
-  const long double xs[5] = {0, 0, 1, 1, 1}, ys[5] = {0, 1, 0, 1, 2};
-  set.pointCount = 5;
-  for (int d = 0; d < 3; ++d) {
-    GPNumberRegion& r = set.regions[d];
-    r.kind = 8;
-    r.columnCount = 1;
-    r.columnStep = 1;
-    r.lastRow = 4;
-    r.rowCount = 5;
-    r.rowStep = 1;
-    r.valueCount = 5;
-    ASSERT_EQ(GPAllocRegionData(&r), 0);
-    for (DWORD k = 0; k < 5; ++k) {
-      DWCell cell;
-      QZREAL v = QZRealFromLongDouble(d == 0 ? xs[k] : d == 1 ? ys[k] : 1);
-      DWBUILDNUMERIC(&cell, &v);
-      GPRegionWrite(&r, &cell, k, FALSE);
-    }
-  }
+  Points({{0, 0, 1}, {0, 1, 1}, {1, 0, 1}, {1, 1, 1}, {1, 2, 1}}, false);
+  auto* t = static_cast<GPTupleRecord*>(GlobalLock(hTuple));
   EXPECT_EQ(GPPrepareMappedTuple(&plot, t, &page), short(GPERR_CORRUPT));
   EXPECT_EQ(page.dwStatus, 0x80u | 0x10000u);
   EXPECT_TRUE(t->header.wFlags & GPTUPLE_DATACHANGED) << "tried again next time";

@@ -21,6 +21,7 @@
 #include "test_types.h"
 #include "../../../model/src/testing_seams.h"
 #include "../../src/render3d.h"
+#include "../../tests/triplet_tuple.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ DWCell Cell(FuzzInput& in) {
   return c;
 }
 
-HGLOBAL Block(size_t size) { return GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size); }
+HGLOBAL Block(std::size_t size) { return GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size); }
 
 HGLOBAL Axis(FuzzInput& in) {
   HGLOBAL h = Block(sizeof(GPAxisRecord));
@@ -87,54 +88,23 @@ HGLOBAL Axis(FuzzInput& in) {
   return h;
 }
 
-// A tuple of triplets in owned cells; its mapped set is built when drawn.
+// Triplets of any cells, mostly on a regular grid so that meshes draw.
 HGLOBAL Tuple(FuzzInput& in, DWORD count) {
-  HGLOBAL h = Block(sizeof(GPTupleRecord));
-  FuzzCheck(h != HGLOBAL());
-  auto* t = static_cast<GPTupleRecord*>(GlobalLock(h));
-  t->header.type = GPOT_TUPLE;
-  t->header.hEgo = GPWord(h);
-  t->header.wFlags = GPTUPLE_DATACHANGED;
-  GPRegionSet& set = t->sets[0];
-  set.setType = 3;
-  set.pointCount = count;
-  for (GPNumberRegion& r : set.regions) {
-    r.kind = 8;
-    r.columnCount = 1;
-    r.columnStep = 1;
-    r.lastRow = WORD(count ? count - 1 : 0);
-    r.rowCount = WORD(count ? count : 1);
-    r.rowStep = 1;
-    r.valueCount = count ? count : 1;
-    if (GPAllocRegionData(&r)) continue;
-  }
   const bool grid = in.byte() & 1;
   const DWORD side = DWORD(std::sqrt(double(count ? count : 1)));
-  for (DWORD k = 0; k < count; ++k) {
-    for (int d = 0; d < 3; ++d) {
-      DWCell c;
-      if (grid && d < 2) {
-        // Mostly a regular grid, so that meshes get drawn.
-        QZREAL v = QZRealFromLongDouble(d == 0 ? k / side : k % side);
-        DWBUILDNUMERIC(&c, &v);
-      } else {
-        c = Cell(in);
-      }
-      GPRegionWrite(&set.regions[d], &c, k, FALSE);
-    }
-  }
-  GlobalUnlock(h);
+  std::vector<std::array<DWCell, 3>> points(count);
+  for (DWORD k = 0; k < count; ++k)
+    for (int d = 0; d < 3; ++d)
+      points[k][d] = grid && d < 2 ? NumberCell(d == 0 ? k / side : k % side) : Cell(in);
+  HGLOBAL h = TripletTuple(points);
+  FuzzCheck(h != HGLOBAL());
   return h;
 }
 
 void FreeTuple(HGLOBAL h) {
-  auto* t = static_cast<GPTupleRecord*>(GlobalLock(h));
-  for (GPRegionSet& s : t->sets) GPFreeRegionSet(&s);
-  GlobalUnlock(h);
   FuzzCheck((GlobalFlags(h) & GMEM_LOCKCOUNT) == 0);
-  GlobalFree(h);
+  FreeTripletTuple(h);
 }
-
 
 }  // namespace
 
