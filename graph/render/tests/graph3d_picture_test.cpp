@@ -1,0 +1,77 @@
+// 3D graphs as the page renderer draws them in a page's window: one scatter
+// with drop lines seen from six views, walls in three colours.
+#include <gp_render.h>
+
+#include <vector>
+
+#include "plot_fixture.h"
+
+namespace {
+
+class Graph3DPictureTest : public PlotFixture {
+ protected:
+  // A 3D scatter graph over the extent at the view (tenths of a degree),
+  // reading columns 0, 1 and 2, each axis 0 .. 100.
+  HGLOBAL Scatter3D(RECT16 extent, short azimuth, short elevation) {
+    EXPECT_EQ(GPSETPAGEATTRIBUTEDIRECT(Page(), SPA_NEWGRAPH, GPVALUE(MAKELONG(2, 5))), 0);
+    HGLOBAL graph = HGLOBAL();
+    {
+      GPObjectLock page(Page());
+      const std::vector<WORD> children = Children(page.as<GPPageRecord>());
+      if (!children.empty()) graph = GPHandle(children.back());
+    }
+    if (!graph) return graph;
+    Set(graph, SOA_EXTENT, reinterpret_cast<GPVALUE>(&extent));
+    GPSETPAGEATTRIBUTEDIRECT(Page(), SPA_WORKSHEET, 0);
+    Set(graph, 0x204, GPVALUE(azimuth));
+    Set(graph, 0x205, GPVALUE(LONG(elevation)));
+    Set(graph, 0x206, 0);
+    Set(graph, 0x210, RGB(192, 192, 192));
+    Set(graph, 0x212, RGB(0, 255, 255));
+    Set(graph, 0x214, RGB(255, 255, 0));
+    HGLOBAL plot = FirstPlot(graph);
+    for (int d = 0; d < 3; ++d) {
+      HGLOBAL axis = AxisOf(plot, d);
+      SetAxis(graph, axis, {.minimum = 0, .maximum = 100});
+      // Ticks every 25 and major grid lines only, whatever the automatic
+      // interval would be.
+      SetReal(axis, 0x409, 25);
+      GPObjectLock a(axis);
+      a.as<GPAxisRecord>()->flags &= ~DWORD(GPAF_AUTOINTERVAL | 0x20 | 0x80);
+      // Tick labels and titles wait for the axes' label layout.
+      for (GPAxisSide& side : a.as<GPAxisRecord>()->sides) side.sideFlags &= ~DWORD(0x40 | 0x80 | 0x10000);
+    }
+    Set(plot, 0x303, GPVALUE(DWORD(Get(plot, 0x303)) | 0x2000 | 0x4000 | 0x8000));
+    HGLOBAL tuple = BindTuple(plot, {.x = 0, .y = 1});
+    Set(plot, 0x308, 3);
+    Set(plot, 0x30A, 2);
+    Set(plot, 0x308, 1);
+    Validate(tuple);
+    return graph;
+  }
+  static std::vector<WORD> Children(LPGPPAGE page) {
+    std::vector<WORD> out;
+    for (LONG i = 0;; ++i) {
+      WORD child = GPChildAt(page->hChildren, i);
+      if (!child) break;
+      out.push_back(child);
+    }
+    return out;
+  }
+};
+
+TEST_F(Graph3DPictureTest, OneScatterFromSixViews) {
+  Cells({{10, 20, 30}, {80, 30, 60}, {50, 90, 20}, {30, 60, 90}, {70, 70, 50}});
+  const struct {
+    short azimuth, elevation;
+  } views[] = {{300, 300}, {1200, 300}, {2100, 300}, {3000, 300}, {300, -300}, {2100, -300}};
+  for (int i = 0; i < 6; ++i) {
+    const short left = short(-2000 + (i % 3) * 1350), top = short(1500 - (i / 3) * 1500);
+    ASSERT_TRUE(Scatter3D(RECT16{left, top, short(left + 1250), short(top - 1400)},
+                          views[i].azimuth, views[i].elevation));
+  }
+  EXPECT_EQ(ShowPage(), 0);
+  EXPECT_TRUE(Matches("graph3d_views.png"));
+}
+
+}  // namespace
