@@ -12,6 +12,7 @@
 
 #include "../src/render3d.h"
 #include "memory_dc_fixture.h"
+#include <w16/testing/memory_faults.h>
 #include "segment_axis.h"
 #include "triplet_tuple.h"
 
@@ -642,6 +643,44 @@ TEST_F(Stages3DTest, WallsArePaintedUnlessClearAndMoveWithTheView) {
     ASSERT_EQ(Render(), 0);
     POINT16 centre = GPProject3DFitted(context, v.wallX, 0, 0);
     EXPECT_TRUE(Black(centre.x, centre.y)) << v.azimuth;
+  }
+}
+
+TEST_F(Scatter3DTest, PreparingWithoutMemoryLeavesTheTupleToTryAgain) {
+  plot.plotType = 6;
+  for (unsigned n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    Points({{0, 0, 1}, {0, 1, 2}, {1, 0, 3}, {1, 1, 4}}, false);
+    bool done = false;
+    {
+      GPObjectLock t(hTuple);
+      auto* tuple = t.as<GPTupleRecord>();
+      short result;
+      unsigned failed;
+      {
+        w16::testing::MemoryFaults faults;
+        faults.FailNth(n);
+        result = GPPrepareMappedTuple(&plot, tuple, &page);
+        failed = faults.failed();
+      }
+      if (!failed) {
+        EXPECT_EQ(result, 0);
+        EXPECT_GT(n, 1u) << "the preparation allocates";
+        done = true;
+      } else {
+        EXPECT_EQ(result, short(GPERR_CORRUPT));
+        EXPECT_TRUE(tuple->header.wFlags & GPTUPLE_DATACHANGED);
+        for (const GPNumberRegion& r : tuple->sets[3].regions) EXPECT_EQ(r.dataHandle, 0);
+        // The next drawing tries again and succeeds.
+        plot.currentTuple = GPWord(hTuple);
+        GPRenderRequest request{context, HWND(), &page, 0};
+        EXPECT_EQ(GPRender3DMesh(context, &request, &plot), 0);
+        EXPECT_FALSE(tuple->header.wFlags & GPTUPLE_DATACHANGED);
+      }
+    }
+    FreeTripletTuple(hTuple);
+    hTuple = HGLOBAL();
+    if (done) break;
   }
 }
 
