@@ -74,4 +74,42 @@ TEST_F(Graph3DPictureTest, OneScatterFromSixViews) {
   EXPECT_TRUE(Matches("graph3d_views.png"));
 }
 
+TEST_F(Graph3DPictureTest, AxisTitlesArePlacedOnlyWhenTheLayoutChanged) {
+  Cells({{10, 20, 30}, {80, 30, 60}});
+  HGLOBAL graph = Scatter3D(RECT16{-1200, 1200, 1200, -1200}, 300, 300);
+  ASSERT_TRUE(graph);
+  HGLOBAL axis = AxisOf(FirstPlot(graph), 0);
+  HGLOBAL title;
+  {
+    GPObjectLock a(axis);
+    for (GPAxisSide& side : a.as<GPAxisRecord>()->sides) side.sideFlags |= 0x10000;
+    title = GPHandle(a.as<GPAxisRecord>()->sides[0].title);
+  }
+  ASSERT_TRUE(title);
+  auto state = [&] {
+    GPObjectLock g(graph);
+    return g.as<GPGraphRecord>()->state3D;
+  };
+  auto anchor = [&] {
+    POINT16 p{};
+    Get(title, 0x513, &p);
+    return p;
+  };
+  ASSERT_TRUE(state() & GPGRAPH_LAYOUT3D) << "a new view";
+  EXPECT_EQ(ShowPage(), 0);
+  EXPECT_EQ(state() & (GPGRAPH_LAYOUT3D | GPGRAPH_REBUILD3D), 0);
+  const POINT16 placed = anchor();
+  // Moved by hand, the title stays while nothing changes the layout ...
+  POINT16 moved{-1000, -1000};
+  Set(title, 0x513, reinterpret_cast<GPVALUE>(&moved));
+  EXPECT_EQ(ShowPage(), 0);
+  EXPECT_EQ(anchor().x, moved.x);
+  EXPECT_EQ(anchor().y, moved.y);
+  // ... and is placed on its edge again after a rotation.
+  Set(graph, 0x204, 1200);
+  EXPECT_EQ(ShowPage(), 0);
+  EXPECT_FALSE(anchor().x == moved.x && anchor().y == moved.y);
+  EXPECT_FALSE(anchor().x == placed.x && anchor().y == placed.y) << "another edge, another place";
+}
+
 }  // namespace
