@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "render3d.h"
+#include "text_layout.h"
 #include "testing_seams.h"
 
 using lorva::render3d::DeviceEnd;
@@ -330,29 +331,17 @@ short RenderFlat(GPDrawContext FAR* context, WORD hText, POINT16 FAR* at, LPCSTR
   return r;
 }
 
-// The four corners the text took where it was laid out.
-GPEndLabelQuad TextQuad(WORD hText) {
+// The four corners the text would take at the point.
+GPEndLabelQuad TextQuad(GPDrawContext FAR* context, WORD hText, POINT16 at, LPCSTR text,
+                        WORD alignment) {
   GPEndLabelQuad quad{};
-  GPObjectLock text(hText);
-  if (!text) return quad;
-  const RECT16 r = text->rcExtent;
-  quad.corners[0] = {r.left, r.top};
-  quad.corners[1] = {r.right, r.top};
-  quad.corners[2] = {r.right, r.bottom};
-  quad.corners[3] = {r.left, r.bottom};
-  if (text->hPolygon) {
-    HGLOBAL h = GPHandle(text->hPolygon);
-    if (auto* block = static_cast<const BYTE*>(GlobalLock(h))) {
-      WORD n = WORD(block[0] | block[1] << 8);
-      if (n == 4) {
-        for (int i = 0; i < 4; ++i) {
-          const BYTE* p = block + 2 + 4 * i;
-          quad.corners[i] = {short(p[0] | p[1] << 8), short(p[2] | p[3] << 8)};
-        }
-      }
-      GlobalUnlock(h);
-    }
-  }
+  GPObjectLock lock(hText);
+  if (!lock || lock->type != GPOT_TEXT) return quad;
+  RTFTextState ts;
+  lorva::TextLayout layout;
+  if (lorva::MeasureTextLayout(context->hdc, context->hdcInfo, lock.as<GPTextRecord>(), at, text,
+                               alignment, &ts, &layout) == 0)
+    for (int i = 0; i < 4; ++i) quad.corners[i] = layout.corners[i];
   return quad;
 }
 
@@ -426,11 +415,8 @@ short LabelsOn(Frame& f, const SideOnEdge& s) {
     for (int i = 0; i < count; ++i) {
       const bool end = i == 0 || i == count - 1;
       if (end) {
-        // Laid out without drawing to learn where it would go.
-        WORD was = GPEnableOutput(f.context, 0);
-        RenderFlat(f.context, set.labelText, &labels[i].at, labels[i].text, alignment);
-        GPEnableOutput(f.context, was);
-        GPEndLabelQuad quad = TextQuad(set.labelText);
+        const GPEndLabelQuad quad =
+            TextQuad(f.context, set.labelText, labels[i].at, labels[i].text, alignment);
         const bool hidden = OverlapsList(f.graph, quad);
         Remember(f.graph, quad);
         if (hidden) continue;

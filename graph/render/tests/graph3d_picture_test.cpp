@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "plot_fixture.h"
+#include "../src/testing_seams.h"
 
 namespace {
 
@@ -110,6 +111,37 @@ TEST_F(Graph3DPictureTest, AxisTitlesArePlacedOnlyWhenTheLayoutChanged) {
   EXPECT_EQ(ShowPage(), 0);
   EXPECT_FALSE(anchor().x == moved.x && anchor().y == moved.y);
   EXPECT_FALSE(anchor().x == placed.x && anchor().y == placed.y) << "another edge, another place";
+}
+
+TEST_F(Graph3DPictureTest, EndLabelsOverlappingEarlierOnesAreLeftOut) {
+  Cells({{10, 20, 30}, {80, 30, 60}});
+  HGLOBAL graph = Scatter3D(RECT16{-1200, 1200, 1200, -1200}, 300, 300);
+  ASSERT_TRUE(graph);
+  HGLOBAL plot = FirstPlot(graph);
+  WORD texts[3] = {};
+  for (int d = 0; d < 3; ++d) {
+    GPObjectLock a(AxisOf(plot, d));
+    auto* axis = a.as<GPAxisRecord>();
+    // Major labels on side 0 of X and Y only: from above in quadrant 1
+    // their edges meet at the corner where both axes end.
+    if (d < 2) axis->sides[0].sideFlags |= 0x40;
+    texts[d] = axis->majorTicks.labelText;
+  }
+  lorva::testing::ClearRenderLog();
+  EXPECT_EQ(ShowPage(), 0);
+  auto calls = [&](WORD text) {
+    int n = 0;
+    for (const auto& c : lorva::testing::RenderLog()) n += c.name == "GPRenderTextObject" && c.handle == text;
+    return n;
+  };
+  // Labels 0, 25, 50, 75 and 100 in every drawing of the page.
+  const int drawings = calls(texts[0]) / 5;
+  ASSERT_GE(drawings, 1);
+  EXPECT_EQ(calls(texts[0]), 5 * drawings) << "X: all five";
+  EXPECT_EQ(calls(texts[1]), 4 * drawings) << "Y: the last lies on X's last";
+  EXPECT_EQ(calls(texts[2]), 0);
+  GPObjectLock g(graph);
+  EXPECT_EQ(g.as<GPGraphRecord>()->endLabelCount, 4);
 }
 
 }  // namespace
