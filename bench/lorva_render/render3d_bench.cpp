@@ -135,40 +135,40 @@ HGLOBAL Mesh() {
   return TripletTuple(points);
 }
 
-void BM_Mesh100x100Render(benchmark::State& state) {
-  Scene s;
-  GPLockPlotAxes(s.plot());
-  s.plot()->plotType = 6;
+// The mesh of a scene, recorded into a metafile.
+struct MeshScene {
+  MeshScene() {
+    GPLockPlotAxes(scene.plot());
+    scene.plot()->plotType = 6;
+    scene.plot()->currentTuple = GPWord(mesh);
+  }
+  ~MeshScene() { FreeTripletTuple(mesh); }
+  HMETAFILE Draw() {
+    return Record([&](GPDrawContext* c) {
+      GPRenderRequest request{c, HWND(), scene.page(), 0};
+      GPRender3DMesh(c, &request, scene.plot());
+    });
+  }
+  Scene scene;
   HGLOBAL mesh = Mesh();
-  s.plot()->currentTuple = GPWord(mesh);
-  GPRenderRequest request{nullptr, HWND(), s.page(), 0};
+};
+
+void BM_Mesh100x100Render(benchmark::State& state) {
+  MeshScene m;
   HMETAFILE last{};
   for (auto _ : state) {
     if (last) DeleteMetaFile(last);
-    last = Record([&](GPDrawContext* c) {
-      request.context = c;
-      GPRender3DMesh(c, &request, s.plot());
-    });
+    last = m.Draw();
   }
   SizeAndFree(state, last);
-  FreeTripletTuple(mesh);
 }
 BENCHMARK(BM_Mesh100x100Render)->Unit(benchmark::kMillisecond);
 
 void BM_Mesh100x100Playback(benchmark::State& state) {
-  Scene s;
-  GPLockPlotAxes(s.plot());
-  s.plot()->plotType = 6;
-  HGLOBAL mesh = Mesh();
-  s.plot()->currentTuple = GPWord(mesh);
-  GPRenderRequest request{nullptr, HWND(), s.page(), 0};
-  HMETAFILE mf = Record([&](GPDrawContext* c) {
-    request.context = c;
-    GPRender3DMesh(c, &request, s.plot());
-  });
+  MeshScene m;
+  HMETAFILE mf = m.Draw();
   Play(state, mf);
   DeleteMetaFile(mf);
-  FreeTripletTuple(mesh);
 }
 BENCHMARK(BM_Mesh100x100Playback)->Unit(benchmark::kMillisecond);
 
