@@ -15,6 +15,7 @@
 #include <w16/testing/memory_faults.h>
 #include "segment_axis.h"
 #include "triplet_tuple.h"
+#include <qz_list.h>
 
 namespace {
 
@@ -755,6 +756,39 @@ TEST_F(Mesh3DTest, TheMeshIsPaintedWithTheSolidAndInsideTheBox) {
   EXPECT_EQ(context->brush, HBRUSH());
   GlobalFree(hSolid);
   EXPECT_EQ(Cells().size(), 25u);
+}
+
+TEST_F(Stages3DTest, AStopDuringThePlotsEndsTheStages) {
+  // The graph's plot is a mesh, whose render check asks the subscribers.
+  HGLOBAL owner = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(GPGraphRecord));
+  auto* g = static_cast<GPGraphRecord*>(GlobalLock(owner));
+  g->header.type = GPOT_GRAPH;
+  g->graphType = 2;
+  GlobalUnlock(owner);
+  std::vector<std::array<DWCell, 3>> points;
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) points.push_back({NumberCell(c * 10), NumberCell(r * 10), NumberCell(5)});
+  HGLOBAL tuple = TripletTuple(points);
+  {
+    auto* p = static_cast<GPPlotRecord*>(GlobalLock(hPlot));
+    p->plotType = 6;
+    p->header.hOwner = GPWord(owner);
+    p->currentTuple = GPWord(tuple);
+    GlobalUnlock(hPlot);
+  }
+  ASSERT_TRUE(AppendListElement(&graph.plots, GPWord(hPlot), 0));
+  EXPECT_EQ(Render(), 0);
+  EXPECT_EQ(Stages().size(), 17u);
+  // A stop request taken by the mesh's render check: nothing after the
+  // plots, the output switched off.
+  page.dwPageFlags = 0x400;
+  EXPECT_EQ(Render(), short(GPERR_STOPPED));
+  EXPECT_EQ(Stages(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_FALSE(GPIsOutputEnabled(context));
+  GPEnableOutput(context, 1);
+  ListFreeAll(&graph.plots);
+  FreeTripletTuple(tuple);
+  GlobalFree(owner);
 }
 
 }  // namespace
