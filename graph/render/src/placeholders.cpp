@@ -180,26 +180,6 @@ WORD GPGraphDimensionClass(const GPGraphRecord FAR* g) {
   }
 }
 
-// --- Y7 (line/scatter, bar and pie renderers) -------------------------------------
-
-short GPRenderLineScatterPlot(GPDrawContext FAR* context, HWND, LPGPPAGE, GPGraphRecord FAR*,
-                              GPPlotRecord FAR* plot) {
-  Record("GPRenderLineScatterPlot", plot ? plot->header.hEgo : 0, 0,
-         reinterpret_cast<GPVALUE>(context));
-  return 0;
-}
-
-short GPRenderBarPlot(GPDrawContext FAR* context, HWND, LPGPPAGE, GPGraphRecord FAR*,
-                      GPPlotRecord FAR* plot) {
-  Record("GPRenderBarPlot", plot ? plot->header.hEgo : 0, 0, reinterpret_cast<GPVALUE>(context));
-  return 0;
-}
-
-short GPRenderPieGraph(GPDrawContext FAR* context, GPGraphRecord FAR* graph, HWND, LPGPPAGE) {
-  Record("GPRenderPieGraph", graph ? graph->header.hEgo : 0, 0, reinterpret_cast<GPVALUE>(context));
-  return 0;
-}
-
 // --- Y8 (axis rendering, label layout, function curves) ---------------------------
 
 WORD GPRenderAxis(GPDrawContext FAR* context, HGLOBAL hAxis, HWND, LPVOID, GPPlotRecord FAR*) {

@@ -71,8 +71,8 @@ class GraphRenderTest : public MemoryDcTest {
       std::string name(c.name);
       if (name == "GPRenderGraph pass" || name == "GPRenderPlot stage")
         out.push_back(name.substr(8, 5) + std::to_string(c.value));
-      else if (name == "GPRenderAxis" || name == "GPRenderLineScatterPlot" ||
-               name == "GPRenderFunctionCurve" || name == "GPRenderTextObject")
+      else if (name == "GPRenderAxis" || name == "GPRenderFunctionCurve" ||
+               name == "GPRenderTextObject")
         out.push_back(name.substr(8));
     }
     return out;
@@ -89,12 +89,12 @@ TEST_F(GraphRenderTest, PassesAndStagesRunInTheOrderOfTheRenderMode) {
   EXPECT_EQ(Render(), 0);
   const std::vector<std::string> screen{
       "Graph0", "Graph1", "TextObject", "Graph2", "Plot 0", "Axis", "Axis", "Plot 1", "Plot 2",
-      "LineScatterPlot", "Plot 3"};
+      "Plot 3"};
   EXPECT_EQ(Calls(), screen);
   context->renderMode = 2;
   EXPECT_EQ(Render(), 0);
   const std::vector<std::string> plotter{
-      "Graph2", "Plot 3", "Plot 2", "LineScatterPlot", "Plot 1", "Plot 0", "Axis", "Axis",
+      "Graph2", "Plot 3", "Plot 2", "Plot 1", "Plot 0", "Axis", "Axis",
       "Graph1", "TextObject", "Graph0"};
   EXPECT_EQ(Calls(), plotter);
   context->renderMode = 3;
@@ -143,9 +143,9 @@ TEST_F(GraphRenderTest, CurvesAreDrawnBehindOrInFrontOfTheData) {
     DWORD plotFlags;
     std::vector<std::string> stages;
   } cases[] = {
-      {0, {"Plot 1", "FunctionCurve", "FunctionCurve", "Plot 2", "LineScatterPlot", "Plot 3"}},
-      {0x200, {"Plot 1", "FunctionCurve", "Plot 2", "LineScatterPlot", "Plot 3", "FunctionCurve"}},
-      {0x600, {"Plot 1", "Plot 2", "LineScatterPlot", "Plot 3", "FunctionCurve", "FunctionCurve"}},
+      {0, {"Plot 1", "FunctionCurve", "FunctionCurve", "Plot 2", "Plot 3"}},
+      {0x200, {"Plot 1", "FunctionCurve", "Plot 2", "Plot 3", "FunctionCurve"}},
+      {0x600, {"Plot 1", "Plot 2", "Plot 3", "FunctionCurve", "FunctionCurve"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plotFlags);
