@@ -170,7 +170,21 @@ WORD GPGraphDimensionClass(const GPGraphRecord FAR* g) {
   }
 }
 
-WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND, LPVOID) {
-  Record("GPRenderGraph", GPWord(hGraph), 0, reinterpret_cast<GPVALUE>(context));
+// --- Y8 (axis rendering, label layout, function curves) ---------------------------
+
+WORD GPRenderAxis(GPDrawContext FAR* context, HGLOBAL hAxis, HWND, LPVOID, GPPlotRecord FAR*) {
+  Record("GPRenderAxis", GPWord(hAxis), 0, reinterpret_cast<GPVALUE>(context));
   return 0;
 }
+
+short GPRenderFunctionCurve(GPDrawContext FAR* context, GPPlotRecord FAR*,
+                            GPFunctionRecord FAR* function) {
+  Record("GPRenderFunctionCurve", function ? function->header.hEgo : 0, 0,
+         reinterpret_cast<GPVALUE>(context));
+  return 0;
+}
+
+// The label layout's per-side offset and the side layout's title distance
+// (both 0 until the axis validation keeps them).
+short GPLabelSideOffset(const GPTickSet FAR*, WORD) { return 0; }
+short GPAxisTitleDistance(const GPAxisRecord FAR*, WORD) { return 0; }
