@@ -170,17 +170,10 @@ WORD GPGraphDimensionClass(const GPGraphRecord FAR* g) {
   }
 }
 
-// --- Y8 (axis rendering, label layout, function curves) ---------------------------
+// --- Y8 (axis rendering, label layout) -------------------------------------------
 
 WORD GPRenderAxis(GPDrawContext FAR* context, HGLOBAL hAxis, HWND, LPVOID, GPPlotRecord FAR*) {
   Record("GPRenderAxis", GPWord(hAxis), 0, reinterpret_cast<GPVALUE>(context));
-  return 0;
-}
-
-short GPRenderFunctionCurve(GPDrawContext FAR* context, GPPlotRecord FAR*,
-                            GPFunctionRecord FAR* function) {
-  Record("GPRenderFunctionCurve", function ? function->header.hEgo : 0, 0,
-         reinterpret_cast<GPVALUE>(context));
   return 0;
 }
 
