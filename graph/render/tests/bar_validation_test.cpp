@@ -177,7 +177,8 @@ TEST_F(BarValidation, StackedTuplesAddUpByPointNumber) {
   RegrAccumulator acc;
   GPObjectLock rec(second);
   std::memcpy(&acc, rec.as<GPTupleRecord>()->regressionBlock, sizeof acc);
-  EXPECT_EQ(L(acc.maxY), 5);
+  const QZREAL maxY = acc.maxY;
+  EXPECT_EQ(L(maxY), 5);
 }
 
 TEST_F(BarValidation, FailuresLeaveNoBarData) {

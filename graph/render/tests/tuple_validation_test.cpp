@@ -189,6 +189,25 @@ TEST_F(TupleValidation, StatisticRegionsGetTheirValues) {
   GPCloseWorksheetSession(HINSTANCE());
 }
 
+// An empty coordinate takes its pair's count but reads no cells beyond its
+// own range: the columns after it are not its values.
+TEST_F(TupleValidation, AnEmptyCoordinateReadsNoOtherColumns) {
+  Column(0, {1, 2, 3});
+  Column(2, {7});
+  Column(3, {8});
+  ASSERT_EQ(Validate([](GPTupleRecord& t) {
+              Pair(t);
+              t.regressionFlags = 0x4000;
+            }),
+            0);
+  const GPTupleRecord t = Tuple();
+  EXPECT_EQ(t.sets[0].pointCount, 3u);
+  RegrAccumulator acc;
+  std::memcpy(&acc, t.regressionBlock, sizeof acc);
+  const DWORD count = acc.count;
+  EXPECT_EQ(count, 0u);
+}
+
 TEST_F(TupleValidation, ATupleWithoutAPlotOrAxesIsReported) {
   GPObjectLock(plot_).as<GPPlotRecord>()->axes[1] = 0;
   EXPECT_EQ(Validate(), 0);
