@@ -249,7 +249,9 @@ void BM_ValidateFunction(benchmark::State& state) {
 }
 BENCHMARK(BM_ValidateFunction)->Unit(benchmark::kMicrosecond);
 
-void BM_ValidateSlopedLine(benchmark::State& state) {
+// A sloped line on a page, marked and handed to one routine per iteration
+// while it stays locked.
+void OnSlopedLine(benchmark::State& state, WORD (*routine)(LPGPOBJECT)) {
   HGLOBAL page = GPCREATEPAGE(HWND(), "Bench");
   HGLOBAL line = GPCreateTypedObject(page, GPOT_LINE, HGLOBAL(), 0);
   POINT16 a = {0, 0}, b = {1000, 700};
@@ -259,25 +261,17 @@ void BM_ValidateSlopedLine(benchmark::State& state) {
     GPObjectLock rec(line);
     for (auto _ : state) {
       rec->wFlags |= GPF_NEEDSVALIDATION;
-      benchmark::DoNotOptimize(GPValidateLine(rec.get()));
+      benchmark::DoNotOptimize(routine(rec.get()));
     }
   }
   GPDELETEOBJECTDIRECT(page);
 }
+
+void BM_ValidateSlopedLine(benchmark::State& state) { OnSlopedLine(state, GPValidateLine); }
 BENCHMARK(BM_ValidateSlopedLine)->Unit(benchmark::kMicrosecond);
 
-void BM_CheckObject(benchmark::State& state) {
-  HGLOBAL page = GPCREATEPAGE(HWND(), "Bench");
-  HGLOBAL line = GPCreateTypedObject(page, GPOT_LINE, HGLOBAL(), 0);
-  {
-    GPObjectLock rec(line);
-    for (auto _ : state) {
-      rec->wFlags |= GPF_NEEDSVALIDATION;
-      benchmark::DoNotOptimize(GPCheckObject(rec.get()));
-    }
-  }
-  GPDELETEOBJECTDIRECT(page);
-}
+// With debug output off, as it is unless the developer's switch is set.
+void BM_CheckObject(benchmark::State& state) { OnSlopedLine(state, GPCheckObject); }
 BENCHMARK(BM_CheckObject)->Unit(benchmark::kNanosecond);
 
 }  // namespace
