@@ -151,8 +151,32 @@ TEST_F(FunctionValidation, ASlopedLineIsHitInItsBand) {
   EXPECT_TRUE(GPPtInConvexPolygon(POINT16{500, 500}, GPHandle(polygon)));
   EXPECT_TRUE(GPPtInConvexPolygon(POINT16{550, 450}, GPHandle(polygon)));
   EXPECT_FALSE(GPPtInConvexPolygon(POINT16{641, 359}, GPHandle(polygon))) << "200 away";
+  // The start's corners are those the offset routine gives from the start,
+  // at every slope and at the edge of the page coordinates.
+  const POINT16 ends[][2] = {{{0, 0}, {1000, 1000}},    {{-300, 20}, {7, -1}},       {{5, 5}, {6, 3000}},
+                             {{100, -7}, {-3333, 1}},   {{-32768, -32768}, {32767, 32767}},
+                             {{32700, 0}, {32767, 90}}, {{1, 2}, {2, 1}}};
+  for (const auto& e : ends) {
+    Set(line, 0x60B, reinterpret_cast<GPVALUE>(&e[0]));
+    Set(line, 0x60C, reinterpret_cast<GPVALUE>(&e[1]));
+    GPObjectLock(line)->wFlags |= GPF_NEEDSVALIDATION;
+    Set(line, SOA_VALIDATE, 0);
+    POINT16 want[4];
+    GPArrowPoints(e[0], e[1], 150, 900, &want[0], &want[1]);
+    GPArrowPoints(e[1], e[0], 150, 900, &want[2], &want[3]);
+    auto* bytes = static_cast<const BYTE*>(GlobalLock(GPHandle(GPObjectLock(line)->hPolygon)));
+    ASSERT_TRUE(bytes);
+    POINT16 got[4];
+    std::memcpy(got, bytes + sizeof(WORD), sizeof got);
+    GlobalUnlock(GPHandle(GPObjectLock(line)->hPolygon));
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(got[i].x, want[i].x) << e[0].x << "," << e[0].y << " corner " << i;
+      EXPECT_EQ(got[i].y, want[i].y) << e[0].x << "," << e[0].y << " corner " << i;
+    }
+  }
   // Made level: the block goes, the extent widens.
   b = {1000, 0};
+  Set(line, 0x60B, reinterpret_cast<GPVALUE>(&a));
   Set(line, 0x60C, reinterpret_cast<GPVALUE>(&b));
   GPObjectLock(line)->wFlags |= GPF_NEEDSVALIDATION;
   Set(line, SOA_VALIDATE, 0);
