@@ -143,12 +143,6 @@ void GPSetNumberRegionTexts(HGLOBAL hText, WORD which, LPCSTR text) {
 
 // --- Graphs and plots (graph rendering and plot validation issues) ------------
 
-// Until validation lands the bounds and extents stay as stored.
-WORD GPValidateGraph(LPGPOBJECT rec) {
-  Record("GPValidateGraph", rec ? rec->hEgo : 0);
-  return GPCheckObject(rec);
-}
-
 WORD GPGraphSelectedLine(const GPGraphRecord FAR* g) {
   switch (g->frameSelector) {
     case 1: return g->frameLine1;
