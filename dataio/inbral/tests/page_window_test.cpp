@@ -55,14 +55,6 @@ class PageWindowPluginTest : public dataio::testing::PluginTest {
     return w;
   }
   static HGLOBAL PageOf(HWND w) { return HGLOBAL(WORD(SendMessage(w, GPM_PAGEHANDLE, 0, 0))); }
-  // A graph with its axes and plot and a text beside it.
-  static void Fill(HGLOBAL page) {
-    ASSERT_EQ(GPSETOBJECTATTRIBUTEDIRECT(page, SPA_NEWGRAPH, MAKELONG(1, 1)), 0);
-    HGLOBAL text = GPCREATEOBJECT(page, GPOT_TEXT);
-    ASSERT_TRUE(text);
-    ASSERT_EQ(GPSETOBJECTATTRIBUTEDIRECT(page, SPA_ADDCHILD, WORD(text)), 0);
-    GPSETOBJECTATTRIBUTEDIRECT(text, 0x502, reinterpret_cast<GPVALUE>("Run 1"));
-  }
   WORD ExportPage(HWND page, const char* file, WORD flags) {
     auto exportPage = Entry<DWEXPORTPAGEPROC>(outbral_, "_EXPORTPAGE");
     WORD r = exportPage(kHost, frame_, page, file, "KWB", kProfile, flags, 0);
@@ -112,7 +104,7 @@ class PageWindowPluginTest : public dataio::testing::PluginTest {
 TEST_F(PageWindowPluginTest, APageExportedFromOneWindowIsImportedIntoAnotherEqual) {
   HWND first = OpenPage(0);
   ASSERT_TRUE(PageOf(first));
-  Fill(PageOf(first));
+  ASSERT_TRUE(FillRoundTripPage(PageOf(first)));
   h.runUntilIdle();
 
   // Flags bit 0: no progress box; the write's success is 0 and the file is
@@ -141,6 +133,9 @@ TEST_F(PageWindowPluginTest, APageExportedFromOneWindowIsImportedIntoAnotherEqua
   Watch();
   EXPECT_EQ(ImportPage(third, "C:\\DATA\\RUN1.KWB", 4), 0);
   EXPECT_TRUE(seen_.empty());
+  // Compared once both are drawn: drawing a 3D graph lays out its axis
+  // titles (angle and extent), which reading the file does not.
+  h.advance(1000);
   EXPECT_EQ(PageTree(PageOf(third)), PageTree(PageOf(second)));
   CLOSEPAGEWINDOW(third);
   h.runUntilIdle();
@@ -161,7 +156,7 @@ TEST_F(PageWindowPluginTest, APageExportedFromOneWindowIsImportedIntoAnotherEqua
 
 TEST_F(PageWindowPluginTest, AReadIntoAPageWindowHoldsItsUpdatesUntilTheEnd) {
   HWND first = OpenPage(0);
-  Fill(PageOf(first));
+  ASSERT_TRUE(FillRoundTripPage(PageOf(first)));
   ASSERT_EQ(ExportPage(first, "C:\\DATA\\RUN1.KWB", 1), 0);
   HWND second = OpenPage(310);
   h.runUntilIdle();

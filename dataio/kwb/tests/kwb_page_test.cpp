@@ -74,20 +74,7 @@ class KwbPageTest : public KwbTest {
 
 TEST_F(KwbPageTest, APageComesBackEqualAttributeForAttribute) {
   HGLOBAL page = NewPage();
-  ASSERT_EQ(Set(page, SPA_NEWGRAPH, MAKELONG(1, 1)), 0);
-  ASSERT_EQ(Set(page, SPA_NEWGRAPH, MAKELONG(2, 5)), 0);
-  ASSERT_EQ(Set(page, SPA_NEWGRAPH, MAKELONG(3, 0)), 0);
-  HGLOBAL text = Add(page, GPOT_TEXT);
-  Set(text, 0x50B, reinterpret_cast<GPVALUE>("{\\rtf1\\ansi0{\\fonttbl\\f0\\fnil Arial;}{\\b Run} 1}"));
-  Set(text, 0x509, GPVALUE(DWORD(LONG(-900))));
-  Add(page, GPOT_LINE);
-  Add(page, GPOT_SOLID);
-  // A bag of a text and a line inside a bag.
-  HGLOBAL outer = Add(page, GPOT_BAG);
-  HGLOBAL inner = Member(page, outer, GPOT_BAG);
-  Set(Member(page, inner, GPOT_TEXT), 0x502, reinterpret_cast<GPVALUE>("Inside"));
-  Member(page, inner, GPOT_LINE);
-  Add(page, GPOT_EXTERNAL);
+  ASSERT_TRUE(FillRoundTripPage(page));
   const std::string before = PageTree(page);
   Bytes bytes = WritePage(page);
   ASSERT_FALSE(bytes.empty());
