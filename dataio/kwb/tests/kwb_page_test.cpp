@@ -351,6 +351,17 @@ TEST_F(KwbCraftedPageTest, APageCutByTheEndOfTheFileIsNoSuccess) {
   EXPECT_EQ(Read(file, KWBERR_EOF).size(), 1u) << "the text before the cut stays";
 }
 
+// A shown window of its own class, whose procedure runs from the progress
+// box's pump the messages posted to it before a call.
+HWND PumpWindow(const char* className, WNDPROC proc) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = className;
+  RegisterClass(&wc);
+  return CreateWindow(className, "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, HWND(), HMENU(), HINSTANCE(),
+                      nullptr);
+}
+
 // From the progress box's pump: the file being read is emptied under the
 // reader, as another machine may do to a file on a share.
 std::string g_cutFile;
@@ -375,12 +386,7 @@ TEST_F(KwbCraftedPageTest, DataThatCannotBeReadIsNoSuccess) {
   std::filesystem::create_directories(HostPath("DATA"));
   g_cutFile = HostPath("DATA/CUT.KWB");
   w16::testing::WriteHostFile(g_cutFile, std::string(file.begin(), file.end()));
-  WNDCLASS wc{};
-  wc.lpfnWndProc = &CutProc;
-  wc.lpszClassName = "CutUnderRead";
-  RegisterClass(&wc);
-  HWND owner = CreateWindow("CutUnderRead", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, HWND(), HMENU(),
-                            HINSTANCE(), nullptr);
+  HWND owner = PumpWindow("CutUnderRead", &CutProc);
   PostMessage(owner, WM_USER + 5, 0, 0);
   page_ = NewPage();
   KWBRequest r{};
@@ -630,12 +636,7 @@ TEST_F(KwbPageFileTest, ACancelWhileAPlotIsWrittenEndsTheSave) {
   ASSERT_EQ(KWBWRITEGPTOFILEEX(HINSTANCE(), HWND(), page_, "C:\\DATA\\P.KWB", nullptr, 0, 0, 0), 0);
   const std::string old = HostFile("DATA/P.KWB");
   Add(page_, GPOT_LINE);
-  WNDCLASS wc{};
-  wc.lpfnWndProc = &WatchProc;
-  wc.lpszClassName = "WatchPlot";
-  RegisterClass(&wc);
-  HWND owner = CreateWindow("WatchPlot", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, HWND(), HMENU(),
-                            HINSTANCE(), nullptr);
+  HWND owner = PumpWindow("WatchPlot", &WatchProc);
   g_textProc = nullptr;
   g_plotSeen = false;
   PostMessage(owner, WM_USER + 3, 0, 0);
@@ -663,12 +664,7 @@ LRESULT CALLBACK NestedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 TEST_F(KwbPageFileTest, APageReadStartedInsideARunningOneIsRefused) {
   w16::testing::Harness h;
   ASSERT_EQ(KWBWRITEGPTOFILEEX(HINSTANCE(), HWND(), page_, "C:\\DATA\\P.KWB", nullptr, 0, 0, 0), 0);
-  WNDCLASS wc{};
-  wc.lpfnWndProc = &NestedProc;
-  wc.lpszClassName = "NestedRead";
-  RegisterClass(&wc);
-  HWND owner = CreateWindow("NestedRead", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, HWND(), HMENU(),
-                            HINSTANCE(), nullptr);
+  HWND owner = PumpWindow("NestedRead", &NestedProc);
   g_nestedPage = NewPage();
   g_nested = 0;
   PostMessage(owner, WM_USER + 2, 0, 0);
