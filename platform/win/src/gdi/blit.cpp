@@ -334,6 +334,11 @@ std::vector<BitRun> mapBitRuns(const AxisMap& cols, int b0) {
   return runs;
 }
 
+// The eight bits that start sh bits into the byte at p (p[1] is read too).
+unsigned eightBitsAt(const uint8_t* p, int sh) {
+  return ((unsigned(p[0]) << 8 | p[1]) >> (8 - sh)) & 0xFFu;
+}
+
 uint64_t loadBigEndian64(const uint8_t* p) {
   uint64_t w;
   std::memcpy(&w, p, 8);
@@ -538,6 +543,8 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
   const bool bitsToBytes = src.bpp() == 1 && surface_.bpp() == 8 && haveAll && bytesOp(idx) &&
                            convert.twoValues(zeroValue, oneValue);
   const uint8_t zeroByte = uint8_t(zeroValue), flipByte = uint8_t(zeroValue ^ oneValue);
+  // A source bit (0 or 1) as its device byte, without a branch.
+  auto deviceByte = [zeroByte, flipByte](unsigned bit) { return uint8_t(zeroByte ^ (flipByte & -bit)); };
   // The destination row as device bytes, with room for a whole last group
   // of eight.
   std::vector<uint8_t> brow;
@@ -569,7 +576,7 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
     for (int b = 0; b < 256; ++b)
       for (int k = 0; k < 8 * widen; ++k)
         widenTable[size_t(b) * 8 * size_t(widen) + size_t(k)] =
-            uint8_t(zeroByte ^ (flipByte & -((b >> (7 - k / widen)) & 1)));
+            deviceByte((b >> (7 - k / widen)) & 1u);
   }
   // A shrink by 2, 4 or 8 across, each column of its own run of source bits
   // side by side (the overlay planes at zoom 1/2, 1/4 and 1/8): each eight
@@ -589,7 +596,7 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
         for (int j = 0; j < 8 / n; ++j) {
           const unsigned run = (b >> (8 - n * (j + 1))) & full;
           const bool on = useAnd ? run == full : run != 0;
-          runTable[b][size_t(j)] = on ? uint8_t(oneValue) : zeroByte;
+          runTable[b][size_t(j)] = deviceByte(on ? 1u : 0u);
         }
     }
   }
@@ -624,7 +631,7 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
           spread.resize(256);
           for (int b = 0; b < 256; ++b)
             for (int k = 0; k < 8; ++k)
-              spread[size_t(b)][size_t(k)] = uint8_t(zeroByte ^ (flipByte & -((b >> (7 - k)) & 1)));
+              spread[size_t(b)][size_t(k)] = deviceByte((b >> (7 - k)) & 1u);
         }
         const int b0 = cmin >> 3, nb = ((cmax + 7) >> 3) - b0, sh = cmin & 7;
         packed.assign(size_t(nb) + 2, 0);
@@ -632,7 +639,7 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
         const uint8_t* p = packed.data();
         uint8_t* out = brow.data();
         for (int g = 0; g < vw; g += 8, ++p, out += 8) {
-          const unsigned byte = ((unsigned(p[0]) << 8 | p[1]) >> (8 - sh)) & 0xFFu;
+          const unsigned byte = eightBitsAt(p, sh);
           std::memcpy(out, spread[byte].data(), 8);
         }
       } else if (bitsToBytes && rows.count[ri] == 1 && widen) {
@@ -641,7 +648,7 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
         uint8_t* const end = out + vw;
         int step = lead, c = widenFrom;
         for (; out < end && (c == widenFrom || widenTable.empty()); ++c, out += step, step = widen) {
-          const uint8_t v = uint8_t(zeroByte ^ (flipByte & -((r[c >> 3] >> (7 - (c & 7))) & 1)));
+          const uint8_t v = deviceByte((r[c >> 3] >> (7 - (c & 7))) & 1u);
           const uint64_t word = uint64_t(v) * 0x0101010101010101u;
           std::memcpy(out, &word, 8);
         }
@@ -654,7 +661,7 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
           std::memcpy(packed.data(), r + b0, size_t(nb));
           const size_t span = size_t(8 * widen);
           for (const uint8_t* p = packed.data(); out < end; ++p, out += span) {
-            const unsigned byte = ((unsigned(p[0]) << 8 | p[1]) >> (8 - sh)) & 0xFFu;
+            const unsigned byte = eightBitsAt(p, sh);
             std::memcpy(out, widenTable.data() + byte * span, span);
           }
         }
@@ -670,7 +677,7 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
         }
         const uint8_t* r = src.row(sr);
         for (int i = 0; i < vw; ++i)
-          brow[size_t(i)] = uint8_t(zeroByte ^ (flipByte & -((r[colByte[size_t(i)]] >> colShift[size_t(i)]) & 1)));
+          brow[size_t(i)] = deviceByte((r[colByte[size_t(i)]] >> colShift[size_t(i)]) & 1u);
       } else if (rows.count[ri] == 1 && straight) {
         // One source pixel per destination pixel: the run reads in as it is.
         src.readRow(cmin, sr, cmax - cmin, srow.data() + firstHave);
@@ -695,7 +702,7 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
           const uint8_t* p = packed.data();
           uint8_t* out = brow.data();
           for (int i = 0; i < vw; i += per, ++p, out += per) {
-            const unsigned byte = ((unsigned(p[0]) << 8 | p[1]) >> (8 - sh)) & 0xFFu;
+            const unsigned byte = eightBitsAt(p, sh);
             std::memcpy(out, runTable[byte].data(), 4);
           }
         } else {
@@ -744,7 +751,7 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
         combineColumns();
       }
       if (bitsToBytes && !bytesMade) {
-        for (int i = 0; i < vw; ++i) brow[size_t(i)] = uint8_t(zeroByte ^ (flipByte & -uint8_t(srow[size_t(i)] & 1u)));
+        for (int i = 0; i < vw; ++i) brow[size_t(i)] = deviceByte(srow[size_t(i)] & 1u);
       } else if (!bitsToBytes) {
         convert.convertRow(srow.data() + firstHave, lastHave - firstHave);
       }
