@@ -138,28 +138,19 @@ short GPRenderTextObject(GPDrawContext FAR* context, HGLOBAL hText, LPVOID, LPCS
   return 0;
 }
 
+// --- Y8b (text objects and legend keys) -----------------------------------------
 
-// --- Axes (axis drawing issue) -------------------------------------------------
-
-// Tick arithmetic, segments and extents are the drawing's; until then an
-// axis keeps what its record holds.
-WORD GPValidateAxis(LPGPOBJECT rec) {
-  Record("GPValidateAxis", rec ? rec->hEgo : 0, 0, 0);
-  return rec ? GPCheckObject(rec) : 1;
+// GPTextExtentMetrics(DC, Text handle, text or none, out metrics) -> i16:
+// the Text's rich text state measured over the given or its own text.
+short GPTextExtentMetrics(HDC hdc, HGLOBAL hText, LPCSTR text, RTFExtentMetrics FAR* out) {
+  GPObjectLock rec(hText);
+  if (!rec || rec->type != GPOT_TEXT || !out) return GPERR_BADTYPE;
+  auto* t = rec.as<GPTextRecord>();
+  RTFTextState ts;
+  GPLoadRichTextState(&ts, t);
+  return RTFGETEXTENTMETRICSEX(hdc, HDC(), text ? text : t->richText, &ts, 0, out);
 }
 
-// Range code 0 (missing value) and no coordinate until the scales exist.
-// Where a label template keeps its prefix (0) and suffix (1) is the
-// drawing's; until then they read empty and are not kept.
-void GPGetNumberRegionTexts(HGLOBAL hText, WORD which, LPSTR buffer) {
-  Record("GPGetNumberRegionTexts", GPWord(hText), which, 0);
-  if (buffer) buffer[0] = 0;
-}
-
-void GPSetNumberRegionTexts(HGLOBAL hText, WORD which, LPCSTR text) {
-  (void)text;
-  Record("GPSetNumberRegionTexts", GPWord(hText), which, 0);
-}
 
 // --- Tools and undo (selection and tools issue) --------------------------------
 
