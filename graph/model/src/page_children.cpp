@@ -257,8 +257,12 @@ void DeselectAll(LPGPPAGE page) {
 GPVALUE SelectOnly(LPGPPAGE page, WORD h) {
   DeselectAll(page);
   Notify(page, 0);
-  page->hSelected = h;
+  // Only a child is selected: a handle the page does not hold would stay
+  // named after it is deleted elsewhere.
+  page->hSelected = 0;
   if (!h) return 0;
+  if (!IsChild(page, h)) return GPERR_BADVALUE;
+  page->hSelected = h;
   Set(h, SOA_SELECTED, 1);
   Notify(page, h);
   if (TypeOf(h) == GPOT_GRAPH) {

@@ -197,6 +197,20 @@ TEST_F(PageChildren, SelectionChangesAreNotified) {
   Set(page, SPA_SELECTONLY, GPWord(graph));
   EXPECT_EQ(Notified(), (std::vector<WORD>{0, GPWord(graph)}));
   EXPECT_EQ(Get(page, SPA_SELECTEDCOUNT), 1);
+
+  // What the page does not hold (the page itself, a free object) is not
+  // selected: the old selection goes and nothing takes its place.
+  HGLOBAL stray = GPCreateTypedObject(HGLOBAL(), GPOT_LINE, HGLOBAL(), 0);
+  for (HGLOBAL h : {page, stray}) {
+    Set(page, SPA_SELECTONLY, GPWord(graph));
+    lorva::testing::ClearRenderLog();
+    EXPECT_EQ(Set(page, SPA_SELECTONLY, GPWord(h)), GPERR_BADVALUE);
+    EXPECT_EQ(Notified(), std::vector<WORD>{0});
+    EXPECT_EQ(Get(page, SPA_SELECTEDCOUNT), 0);
+    EXPECT_EQ(Get(page, SPA_SELECTION), 0);
+  }
+  GPDELETEOBJECTDIRECT(stray);
+  Set(page, SPA_SELECTONLY, GPWord(graph));
   Set(page, SPA_SELECTION, GPWord(a));
   EXPECT_EQ(Get(page, SPA_SELECTION), GPWord(a));
   Set(page, SPA_SELECTION, GPWord(Make(GPOT_LINE, page)));

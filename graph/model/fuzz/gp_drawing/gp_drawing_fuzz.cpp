@@ -27,7 +27,7 @@ bool PointerId(WORD id) {
   switch (id) {
     case 11: case 12: case 13: case 18: case 21: case 22: case 23: case 24: case 25: case 26:
     case 27: case 28: case 167: case 168: case 169: case 170: case 172: case 173: case 174:
-    case 176: case 178: case 180: case 181: case 191: case 0x60B: case 0x60C:
+    case 176: case 178: case 180: case 181: case 191: case 0x60B: case 0x60C: case 0x70B:
       return true;
     default:
       return false;
@@ -142,8 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WORD id = raw & 0x80 ? WORD(raw & 0x7F) + 0x80 : WORD(kFirstId[which] + (raw & 0x1F));
     if (id == SOA_JOINBAG || id == SOA_OWNER || id == SOA_PAGE) id = SOA_SETCURVE;
     GPVALUE value = in.byte() % 2 ? GPVALUE(in.dword()) : GPVALUE(int16_t(in.word()));
-    guarded.assign(16, 0);
-    for (auto& b : guarded) b = in.byte();
+    // Sixteen bytes and a closing zero, so a text id reads a string.
+    guarded.assign(17, 0);
+    for (size_t k = 0; k < 16; ++k) guarded[k] = in.byte();
     void* buffer = (op & 0x80) ? nullptr : guarded.data();
     switch (op % 6) {
       case 0:
