@@ -124,32 +124,6 @@ void GPSelectionExtent(LPGPPAGE page, LPRECT16 out) {
 }
 
 
-// --- Texts (text layout and drawing issue) ------------------------------------
-
-// The layout is the drawing's; until then a text keeps its extent.
-WORD GPValidateText(LPGPOBJECT rec) {
-  Record("GPValidateText", rec ? rec->hEgo : 0, 0, 0);
-  return rec ? GPCheckObject(rec) : 1;
-}
-
-short GPRenderTextObject(GPDrawContext FAR* context, HGLOBAL hText, LPVOID, LPCSTR, WORD,
-                         LPVOID) {
-  Record("GPRenderTextObject", GPWord(hText), 0, reinterpret_cast<GPVALUE>(context));
-  return 0;
-}
-
-// --- Y8b (text objects and legend keys) -----------------------------------------
-
-// GPTextExtentMetrics(DC, Text handle, text or none, out metrics) -> i16:
-// the Text's rich text state measured over the given or its own text.
-short GPTextExtentMetrics(HDC hdc, HGLOBAL hText, LPCSTR text, RTFExtentMetrics FAR* out) {
-  GPObjectLock rec(hText);
-  if (!rec || rec->type != GPOT_TEXT || !out) return GPERR_BADTYPE;
-  auto* t = rec.as<GPTextRecord>();
-  RTFTextState ts;
-  GPLoadRichTextState(&ts, t);
-  return RTFGETEXTENTMETRICSEX(hdc, HDC(), text ? text : t->richText, &ts, 0, out);
-}
 
 
 // --- Tools and undo (selection and tools issue) --------------------------------
