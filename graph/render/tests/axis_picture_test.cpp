@@ -3,6 +3,7 @@
 // mark style; a Common Log axis with powers of ten and a Probability axis.
 #include "plot_fixture.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -124,6 +125,57 @@ TEST_F(AxisPicture, AxesOnBothSidesBreaksLogAndProbability) {
       EXPECT_FALSE(rec->wFlags & GPF_NEEDSVALIDATION);
     }
   EXPECT_TRUE(Matches("axes.png"));
+}
+
+// Labels are drawn as prefix + value + suffix, the prefix and suffix as
+// typed, even where they hold rich text's own characters.
+TEST_F(AxisPicture, LabelsShowTheirPrefixAndSuffix) {
+  HGLOBAL g = Graph2D({-1500, 800, 1500, 0});
+  HGLOBAL plot = FirstPlot(g);
+  HGLOBAL x = AxisOf(plot, 0), y = AxisOf(plot, 1);
+  SetAxis(g, x, {.minimum = 0, .maximum = 4});
+  SetAxis(g, y, {.minimum = 0, .maximum = 1});
+  Ticks(x, 50, 25, 4, 2, 1);
+  Sides(x, kShown | kLabels, 0, 0);
+  Sides(y, 0, 0, 0);
+  // Black pixels of the label band below the axis, and its left and right
+  // ends.
+  auto band = [&](int& left, int& right) {
+    ShowDrawing([&](GPDrawContext FAR* c) {
+      GPObjectLock rec(plot);
+      EXPECT_EQ(GPRenderAxis(c, x, HWND(), nullptr, rec.as<GPPlotRecord>()), 0);
+    });
+    const POINT top = ClientPoint(0, -10), bottom = ClientPoint(0, -400);
+    // One picture of the window; client points offset into it.
+    HWND w = Canvas();
+    const std::vector<uint8_t> image = harness.windowImage(w);
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    RECT frame;
+    GetWindowRect(w, &frame);
+    int n = 0;
+    left = kCanvasWidth;
+    right = -1;
+    for (int py = top.y; py <= bottom.y; ++py)
+      for (int px = 0; px < kCanvasWidth; ++px)
+        if (w16::testing::Harness::pixel(image, px + origin.x - frame.left,
+                                         py + origin.y - frame.top) == RGB(0, 0, 0)) {
+          ++n;
+          left = std::min(left, px);
+          right = std::max(right, px);
+        }
+    return n;
+  };
+  int l0, r0, l1, r1;
+  const int plain = band(l0, r0);
+  EXPECT_GT(plain, 0) << "three labels: 0, 2, 4";
+  Set(x, 0x40A, 2);
+  Set(x, 0x429, reinterpret_cast<GPVALUE>("{$"));
+  Set(x, 0x42A, reinterpret_cast<GPVALUE>("\\m}"));
+  const int decorated = band(l1, r1);
+  EXPECT_GT(decorated, plain + 30);
+  EXPECT_LT(l1, l0) << "centred labels grow to both sides";
+  EXPECT_GT(r1, r0);
 }
 
 }  // namespace
