@@ -8,10 +8,15 @@
 #include <qz_real.h>
 #include <qz_testing.h>
 #include <w16/testing.h>
+#include <w16/testing/gdi_objects.h>
+#include <w16/testing/memory_faults.h>
+
+#include "test_types.h"
 
 #include "../../model/src/testing_seams.h"
 #include "../src/testing_seams.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -446,6 +451,70 @@ TEST_F(AxisValidation, ProbitAxesStayProbitAndNestedValidationsReturnAtOnce) {
   GPObjectLock rec(fixed);
   EXPECT_EQ(rec.as<GPAxisRecord>()->scaleType, 5);
   EXPECT_EQ(rec.as<GPAxisRecord>()->work.segments[0].dataMaximum, before);
+}
+
+// Every allocation of a validation and a drawing failing in turn: the
+// drawing answers 0 or 0x8D05, and nothing stays locked, alive or
+// allocated once a drawing without failures follows.
+TEST_F(AxisValidation, MemoryFailuresLeaveNothingBehind) {
+  HGLOBAL x = NewAxis(0, 1, 0, 10), y = NewAxis(1, 1, 0, 100);
+  for (HGLOBAL a : {x, y}) {
+    GPSETAXISATTRIBUTEDIRECT(a, 0x410, 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x400 | 0x10000);
+    GPSETAXISATTRIBUTEDIRECT(a, 0x411, 0x4 | 0x8 | 0x10 | 0x40 | 0x100);
+    GPSETAXISATTRIBUTEDIRECT(a, 0x403, 0x300 | 0x10 | 0x20);
+    GPSETAXISATTRIBUTEDIRECT(a, 0x400, reinterpret_cast<GPVALUE>("Title"));
+    GPSETAXISATTRIBUTEDIRECT(a, 0x40A, 2);
+    GPSETAXISATTRIBUTEDIRECT(a, 0x429, reinterpret_cast<GPVALUE>("$"));
+  }
+  HGLOBAL plot = GPCREATEPLOT(page_);
+  GPSETGRAPHATTRIBUTEDIRECT(graph_, 0x202, GPWord(plot));
+  for (WORD d = 0; d < 2; ++d) {
+    GPSETPLOTATTRIBUTEDIRECT(plot, 0x308, d + 1);
+    GPSETPLOTATTRIBUTEDIRECT(plot, 0x309, GPWord(d ? y : x));
+  }
+  HDC screen = GetDC(HWND());
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 64, 64);
+  ReleaseDC(HWND(), screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  GPDrawContext* context = GPCreateDrawContextForDC(dc);
+  ASSERT_TRUE(context);
+  auto draw = [&] {
+    WORD results[2];
+    GPObjectLock rec(plot);
+    for (int d = 0; d < 2; ++d) {
+      Mark(d ? y : x);
+      results[d] = GPRenderAxis(context, d ? y : x, HWND(), nullptr, rec.as<GPPlotRecord>());
+    }
+    return std::max(results[0], results[1]);
+  };
+  EXPECT_EQ(draw(), 0);
+  const std::size_t objects = w16::testing::LiveGdiObjectCount();
+  const int globals = LiveGlobalBlocks(), locals = LiveLocalBlocks();
+  unsigned n = 1;
+  for (; n < 2000; ++n) {
+    unsigned seen;
+    WORD result;
+    {
+      w16::testing::MemoryFaults faults;
+      faults.FailNth(n);
+      result = draw();
+      seen = faults.seen();
+    }
+    EXPECT_TRUE(result == 0 || result == GPERR_NOMEMORY) << n;
+    for (HGLOBAL h : {x, y, plot, graph_, page_}) EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 0u) << n;
+    EXPECT_EQ(context->saved, nullptr) << n;
+    EXPECT_EQ(draw(), 0) << n;
+    EXPECT_EQ(w16::testing::LiveGdiObjectCount(), objects) << n;
+    EXPECT_EQ(LiveGlobalBlocks(), globals) << n;
+    EXPECT_EQ(LiveLocalBlocks(), locals) << n;
+    if (seen < n) break;
+  }
+  EXPECT_GT(n, 3u) << "the drawing allocates";
+  GPDestroyDrawContext(context);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
 }
 
 }  // namespace
