@@ -13,8 +13,7 @@
 
 #include "test_types.h"
 
-#include "../../model/src/testing_seams.h"
-#include "../src/testing_seams.h"
+#include "memory_dc_fixture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,26 +22,22 @@
 
 namespace {
 
-QZREAL R(long double v) { return QZRealFromLongDouble(v); }
 long double L(const QZREAL& r) { return QZRealToLongDouble(r); }
 
-class AxisValidation : public w16::testing::KernelTest {
+// Drawing goes to the memory DC fixture's context.
+class AxisValidation : public MemoryDcTest {
  protected:
   void SetUp() override {
-    KernelTest::SetUp();
-    qz::testing::ResetModuleState();
-    lorva::testing::ResetLibraryState();
-    lorva::testing::ResetRenderPlaceholders();
+    MemoryDcTest::SetUp();
     page_ = GPCREATEPAGE(HWND(), "Axes");
     graph_ = GPCREATEGRAPH(page_);
     GPSETPAGEATTRIBUTEDIRECT(page_, SPA_ADDCHILD, GPWord(graph_));
   }
   void TearDown() override {
     EXPECT_EQ(GPDELETEOBJECTDIRECT(page_), 0);
-    lorva::testing::ResetLibraryState();
     WriteProfileString("Intl", "sDecimal", nullptr);
     qz::testing::ResetNumberSettings();
-    KernelTest::TearDown();
+    MemoryDcTest::TearDown();
   }
   // An axis of the graph over the data rectangle, with a fixed range.
   HGLOBAL NewAxis(WORD orientation, WORD type, long double lo, long double hi) {
@@ -472,13 +467,6 @@ TEST_F(AxisValidation, MemoryFailuresLeaveNothingBehind) {
     GPSETPLOTATTRIBUTEDIRECT(plot, 0x308, d + 1);
     GPSETPLOTATTRIBUTEDIRECT(plot, 0x309, GPWord(d ? y : x));
   }
-  HDC screen = GetDC(HWND());
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, 64, 64);
-  ReleaseDC(HWND(), screen);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  GPDrawContext* context = GPCreateDrawContextForDC(dc);
-  ASSERT_TRUE(context);
   auto draw = [&] {
     WORD results[2];
     GPObjectLock rec(plot);
@@ -511,10 +499,6 @@ TEST_F(AxisValidation, MemoryFailuresLeaveNothingBehind) {
     if (seen < n) break;
   }
   EXPECT_GT(n, 3u) << "the drawing allocates";
-  GPDestroyDrawContext(context);
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
 }
 
 }  // namespace
