@@ -448,6 +448,41 @@ TEST_F(AxisValidation, ProbitAxesStayProbitAndNestedValidationsReturnAtOnce) {
   EXPECT_EQ(rec.as<GPAxisRecord>()->work.segments[0].dataMaximum, before);
 }
 
+// The graph walking its plots for an axis's automatic range asks that axis
+// for its range, which validates: the inner validation returns at once.
+HGLOBAL g_nestedAxis;
+int g_nestedAnswers[2];
+BOOL NestedGraphSet(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result,
+                    WORD FAR* request) {
+  if (wAttr == 0x20C && g_nestedAxis) {
+    QZREAL range;
+    GPGETAXISATTRIBUTEDIRECT(g_nestedAxis, 0x406, &range);
+    GPObjectLock axis(g_nestedAxis);
+    g_nestedAnswers[0] = GPValidateAxis(axis.get());
+    g_nestedAnswers[1] = (axis->wFlags & GPF_NEEDSVALIDATION) != 0;
+  }
+  return kGPGraphType.ownSet(rec, wAttr, value, result, request);
+}
+
+TEST_F(AxisValidation, AValidationAskedForDuringItselfReturnsAtOnce) {
+  HGLOBAL axis = NewAxis(0, 1, 0, 10);
+  GPSETAXISATTRIBUTEDIRECT(axis, 0x403, 0x1 | GPAF_AUTOINTERVAL);  // automatic range
+  GPTypeEntry nested = kGPGraphType;
+  nested.ownSet = &NestedGraphSet;
+  const GPTypeEntry* previous = lorva::testing::SetTypeEntry(GPOT_GRAPH, &nested);
+  g_nestedAxis = axis;
+  g_nestedAnswers[0] = g_nestedAnswers[1] = -1;
+  Mark(axis);
+  EXPECT_EQ(Validate(axis), 0);
+  g_nestedAxis = HGLOBAL();
+  lorva::testing::SetTypeEntry(GPOT_GRAPH, previous);
+  EXPECT_EQ(g_nestedAnswers[0], 1) << "answered at once";
+  EXPECT_EQ(g_nestedAnswers[1], 1) << "the outer validation is still running";
+  GPObjectLock rec(axis);
+  EXPECT_FALSE(rec->wFlags & GPF_NEEDSVALIDATION);
+  EXPECT_EQ(L(rec.as<GPAxisRecord>()->maximum), 100) << "no plot: the default range";
+}
+
 // Every allocation of a validation and a drawing failing in turn: the
 // drawing answers 0 or 0x8D05, and nothing stays locked, alive or
 // allocated once a drawing without failures follows.
