@@ -208,6 +208,50 @@ TEST_F(AxisValidation, AutomaticDecimalsInBothDecimalCharacters) {
     GPValidateAxis(rec.get());
     EXPECT_EQ(a->majorTicks.work.autoDecimals, c.decimals);
   }
+  // The decimals follow the range: labels that needed none need some once
+  // the ticks come closer, and none again after.
+  HGLOBAL axis = NewAxis(0, 1, 0, 10);
+  GPSETAXISATTRIBUTEDIRECT(axis, 0x40A, 2);
+  GPSETAXISATTRIBUTEDIRECT(axis, 0x424, 4);
+  GPSETAXISATTRIBUTEDIRECT(axis, 0x403, 0x2 | GPAF_AUTOINTERVAL);
+  for (long double step : {1.0L, 0.25L, 2.0L}) {
+    QZREAL r = R(step);
+    GPSETAXISATTRIBUTEDIRECT(axis, 0x409, reinterpret_cast<GPVALUE>(&r));
+    Validate(axis);
+    GPObjectLock rec(axis);
+    EXPECT_EQ(rec.as<GPAxisRecord>()->majorTicks.work.autoDecimals, step == 0.25L ? 2 : 0)
+        << double(step);
+  }
+  // Labels divided for showing count the decimals they show.
+  GPSETAXISATTRIBUTEDIRECT(axis, 0x40A, 2);
+  QZREAL thousand = R(1000), step = R(1);
+  GPSETAXISATTRIBUTEDIRECT(axis, 0x42D, reinterpret_cast<GPVALUE>(&thousand));
+  GPSETAXISATTRIBUTEDIRECT(axis, 0x409, reinterpret_cast<GPVALUE>(&step));
+  Validate(axis);
+  GPObjectLock rec(axis);
+  EXPECT_EQ(rec.as<GPAxisRecord>()->majorTicks.work.autoDecimals, 3) << "0.001, 0.002 ...";
+}
+
+// Labels clear the ticks that point away from the graph: the major set's
+// outward flag for major labels, the minor set's for minor labels.
+TEST_F(AxisValidation, LabelOffsetsClearTheirOwnOutwardTicks) {
+  struct Case {
+    short major;
+    DWORD flags;
+    short offset;  // side 1, no label text
+  };
+  const Case cases[] = {{1, 0x400, 100}, {1, 0x800, 0}, {1, 0x100, 0},
+                        {0, 0x800, 40},  {0, 0x400, 0}, {0, 0x100, 0}};
+  for (const Case& c : cases) {
+    GPAxisRecord a;
+    std::memset(static_cast<void*>(&a), 0, sizeof a);
+    a.majorTicks.tickLength = 100;
+    a.minorTicks.tickLength = 40;
+    a.sides[1].sideFlags = c.flags;
+    GPLabelLayout(&a, c.major, 1, GPLabelAngle(0, 1), nullptr);
+    const GPTickSet& set = c.major ? a.majorTicks : a.minorTicks;
+    EXPECT_EQ(set.work.labelOffset[1], c.offset) << c.major << " " << std::hex << c.flags;
+  }
 }
 
 TEST_F(AxisValidation, AlignmentCodesByDrawingAngleAndKind) {
