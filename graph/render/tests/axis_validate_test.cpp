@@ -218,9 +218,14 @@ TEST_F(AxisValidation, AutomaticDecimalsInBothDecimalCharacters) {
     QZREAL r = R(step);
     GPSETAXISATTRIBUTEDIRECT(axis, 0x409, reinterpret_cast<GPVALUE>(&r));
     Validate(axis);
-    GPObjectLock rec(axis);
-    EXPECT_EQ(rec.as<GPAxisRecord>()->majorTicks.work.autoDecimals, step == 0.25L ? 2 : 0)
-        << double(step);
+    {
+      GPObjectLock rec(axis);
+      EXPECT_EQ(rec.as<GPAxisRecord>()->majorTicks.work.autoDecimals, step == 0.25L ? 2 : 0)
+          << double(step);
+    }
+    // The count is what the decimals read as, so a page written and read
+    // again shows the same labels.
+    EXPECT_EQ(GPGETAXISATTRIBUTEDIRECT(axis, 0x42B, nullptr), step == 0.25L ? 2u : 0u);
   }
   // Labels divided for showing count the decimals they show.
   GPSETAXISATTRIBUTEDIRECT(axis, 0x40A, 2);
