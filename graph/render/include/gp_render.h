@@ -230,7 +230,10 @@ WORD GPRenderPageBody(LPGPPAGE page, GPVALUE context);
 // A METAFILEPICT block of the whole page drawn with the given page flags,
 // or 0.
 HGLOBAL GPMakePageMetafilePictFlags(HWND hwnd, HGLOBAL hPage, DWORD dwFlags);
-// The whole page with its top-left corner at the origin, without handles,
+// The same, recording first the window of the page's extent (its top-left
+// corner at the origin, y up) for readers that set only a viewport.
+HGLOBAL GPRecordPagePicture(HWND hwnd, HGLOBAL hPage, DWORD dwFlags, BOOL withMapping);
+// The whole page from its top-left corner, for the clipboard, without handles,
 // frame or shadow.
 HGLOBAL GPMakePageMetafilePict(HWND hwnd, HGLOBAL hPage);
 // Deletes the block's metafile and frees the block; 0 does nothing.
@@ -700,5 +703,28 @@ void GPDrawAxisBar(GPDrawContext FAR* context, short x, short y, WORD capWidth, 
 // bit 0x40) those of set 2. The context's current position is kept.
 void GPDrawErrorBars(GPDrawContext FAR* context, GPPlotRecord FAR* plot, short x, short y,
                      DWORD index);
+
+// --- Box plots -------------------------------------------------------------------
+// The walk of a box plot's tuples: what every tuple's box is drawn with, and
+// the number of tuples visited.
+typedef struct GPBoxWalk {
+  GPDrawContext FAR* context;
+  LPGPPAGE page;  // for the render check between tuples; 0 for none
+  GPGraphRecord FAR* graph;
+  GPPlotRecord FAR* plot;
+  WORD member;
+} GPBoxWalk;
+// The data stage of plot type 4: the plot's axes locked (0x8D05 and nothing
+// drawn when they cannot be), every tuple's box in list order until one
+// answers nonzero (a stop of the render check, or 0x8D05 reported when a
+// part of the plot cannot be locked); the plot's current tuple is kept.
+short GPRenderBoxPlot(GPDrawContext FAR* context, HWND hwndCaller, LPGPPAGE page,
+                      GPGraphRecord FAR* graph, GPPlotRecord FAR* plot);
+// One tuple's box, outliers, whiskers, median and mean line; a tuple without
+// points or without box statistics draws nothing and answers 0.
+short GPRenderBoxTuple(GPBoxWalk FAR* walk, HGLOBAL hTuple);
+
+// The plot data stages and the pie.
+#include <gp_plot_data.h>
 
 #endif  // GP_RENDER_H

@@ -41,7 +41,16 @@ LRESULT GPPaintPageWindow(HWND hwnd, LPGPPAGEVIEW view, BOOL mdi) {
   HGLOBAL page = view ? view->hPage : HGLOBAL();
   DWORD remembered = 0;
   if (iconic && page) remembered = GPSetPageFlagsQuietly(page, 0x801, true);
-  GPFlushPageUpdates();
+  {
+    // The pending updates tell the subscribers, who may close this window:
+    // its record is then gone and nothing is painted.
+    lorva::render::ViewHold hold(view);
+    GPFlushPageUpdates();
+    if (view && hold.gone()) {
+      if (iconic && page) GPSetPageFlagsQuietly(page, remembered, false);
+      return 0;
+    }
+  }
   HDC dc = BeginPaint(hwnd, &ps);
   if (!iconic) GPPaintPageView(view, hwnd, dc, 0);
   EndPaint(hwnd, &ps);

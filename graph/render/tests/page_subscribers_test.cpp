@@ -316,3 +316,25 @@ TEST_F(Subscribers, WindowClosedWhileItsPageIsLockedLeavesThePageToTheTimer) {
   EXPECT_EQ(lorva::testing::PagesAwaitingDeletion(), 0u);
   EXPECT_EQ(GPGETOBJECTTYPE(hPage), GPOT_DELETED);
 }
+
+TEST_F(Subscribers, AWindowClosedByTheUpdateItsPaintRunsPaintsNothing) {
+  HWND a = NewListener();
+  ASSERT_EQ(Subscribe(a, 0x11), 0);
+  static HWND s_page;
+  s_page = page;
+  g_answer = [](const Call& c) -> WORD {
+    if (c.code == GPN_BEGINRENDER && IsWindow(s_page))
+      SendMessage(GetParent(s_page), WM_MDIDESTROY, WPARAM(WORD(s_page)), 0);
+    return 0;
+  };
+  // The paint runs the pending update first, whose notice closes the window.
+  GPSchedulePageUpdate(PageOf(page));
+  InvalidateRect(page, nullptr, TRUE);
+  g_calls.clear();
+  SendMessage(page, WM_PAINT, 0, 0);
+  EXPECT_FALSE(IsWindow(page));
+  EXPECT_EQ(GPGetPageViewRecord(page), nullptr);
+  bool began = false;
+  for (const Call& c : g_calls) began |= c.code == GPN_BEGINRENDER;
+  EXPECT_TRUE(began) << "the update ran inside the paint";
+}

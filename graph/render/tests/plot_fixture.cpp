@@ -12,6 +12,8 @@ namespace {
 
 PlotFixture* g_current = nullptr;
 constexpr char kCanvasClass[] = "PlotFixtureCanvas";
+// The client that starts the page library, as a program would.
+const HINSTANCE kClient = HINSTANCE(WORD(0x57));
 
 // The handle of the last child of the page that is a graph.
 HGLOBAL LastGraph(HGLOBAL page) {
@@ -50,6 +52,8 @@ void PlotFixture::SetUp() {
   ASSERT_TRUE(GPLoadPageLibrary(lorva));
   started_ = INITDATAWS(HINSTANCE());
   ASSERT_TRUE(started_);
+  // The library's session: its scratch worksheet sorts box statistics.
+  ASSERT_TRUE(INITPAGE(kClient));
   hdw_ = DWOPENWORKSHEET(nullptr, 0, DWOPENFLAGS(DWF_EXCLUSIVE | DWF_MUSTBENEW, 0));
   ASSERT_TRUE(hdw_);
   page_ = GPCREATEPAGE(HWND(), "Plots");
@@ -72,7 +76,7 @@ void PlotFixture::TearDown() {
   }
   if (hdw_) DWCLOSEWORKSHEET(hdw_, 0);
   if (started_) SHUTDOWNDATAWS(HINSTANCE());
-  while (lorva::testing::PageLibraryUses()) SHUTDOWNPAGE(HINSTANCE());
+  while (lorva::testing::PageLibraryUses()) SHUTDOWNPAGE(kClient);
   lorva::testing::ResetPageLibrary();
   lorva::testing::ResetLibraryState();
   g_current = nullptr;
@@ -217,6 +221,7 @@ void PlotFixture::Paint(HWND hwnd) {
 
 WORD PlotFixture::ShowPage() {
   step_ = nullptr;
+  image_.clear();
   HWND w = Canvas();
   pageResult_ = 0xFFFF;
   InvalidateRect(w, nullptr, TRUE);
@@ -227,6 +232,7 @@ WORD PlotFixture::ShowPage() {
 
 void PlotFixture::ShowDrawing(const std::function<void(GPDrawContext FAR*)>& step) {
   step_ = step ? step : [](GPDrawContext FAR*) {};
+  image_.clear();
   HWND w = Canvas();
   InvalidateRect(w, nullptr, TRUE);
   UpdateWindow(w);
@@ -242,12 +248,9 @@ bool PlotFixture::Matches(const char* name) {
 }
 
 COLORREF PlotFixture::PixelAt(int x, int y) {
-  HWND w = Canvas();
-  POINT p{x, y};
-  ClientToScreen(w, &p);
-  RECT r;
-  GetWindowRect(w, &r);
-  return w16::testing::Harness::pixel(harness.windowImage(w), p.x - r.left, p.y - r.top);
+  // The canvas is a popup without a frame: its window image is its client.
+  if (image_.empty()) image_ = harness.windowImage(Canvas());
+  return w16::testing::Harness::pixel(image_, x, y);
 }
 
 POINT PlotFixture::ClientPoint(short x, short y) {

@@ -129,7 +129,8 @@ class PlotFixture : public w16::testing::KernelTest {
   // Whether the canvas looks like graph/render/tests/data/<name> (a failure
   // is added with where they differ).
   bool Matches(const char* name);
-  // The colour of a client pixel of the canvas, and where a page point lands.
+  // The colour of a client pixel of the canvas (from a picture taken after
+  // the last Show), and where a page point lands.
   COLORREF PixelAt(int x, int y);
   POINT ClientPoint(short x, short y);
 
@@ -147,6 +148,7 @@ class PlotFixture : public w16::testing::KernelTest {
   std::vector<HGLOBAL> boundPlots_;
   std::function<void(GPDrawContext FAR*)> step_;  // empty: the page
   WORD pageResult_ = 0;
+  std::vector<uint8_t> image_;  // the canvas as last shown, taken on first use
   std::size_t objectsBefore_ = 0;
   bool objectsCounted_ = false;
 };
