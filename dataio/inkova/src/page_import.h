@@ -36,6 +36,7 @@ struct RWGImport {
   HGLOBAL page = HGLOBAL();
   RWGPageSize size;
   HGLOBAL graph = HGLOBAL();  // the graph being built
+  HGLOBAL plot = HGLOBAL();   // the plot being built, which its axes join
   HWND worksheet = HWND();    // where the plots' columns are looked up
   RWGAxisNode* axes = nullptr;
 };

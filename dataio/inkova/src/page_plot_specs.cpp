@@ -4,8 +4,10 @@
 #include "page_plot_specs.h"
 
 #include <qz_real.h>
+#include <tabrin.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace inkova {
 namespace {
@@ -27,6 +29,33 @@ void SetColour(const RWGImport& im, HGLOBAL plot, const BYTE* spec, WORD sourceI
     im.set(plot, sourceId, 4);
     im.set(plot, columnId, Column(im, spec + 2));
   }
+}
+
+// The line of a function or mean line block: style and colour words, the
+// text (at most 9 characters, up to the next field) and the width word.
+void SetLine(const RWGImport& im, HGLOBAL plot, const BYTE* style, const BYTE* colour,
+             const BYTE* textField, const BYTE* width) {
+  im.set(plot, 0x602, RWGLineStyle(RWGWord(style)));
+  im.set(plot, 0x606, RWGColour(RWGWord(colour)));
+  char text[10] = {};
+  for (size_t i = 0; i < 9 && textField[i]; ++i) text[i] = char(textField[i]);
+  im.set(plot, 0x328, RWGPointer(text));
+  im.set(plot, 0xA01, 0x2001);
+  im.set(plot, 0x601, RWGSigned(RWGLength(RWGShort(width))));
+}
+
+// Puts the symbol character into row 0 of the column after the worksheet's
+// last and returns that column. The write is not checked: a full worksheet
+// leaves the symbols naming a column past its last, which reads blank.
+WORD WriteSymbolColumn(const RWGImport& im, BYTE code) {
+  if (!im.worksheet) return 0;
+  const HDW hdw = HDW(SendMessage(im.worksheet, DWM_DATAWS, DWM_MATRIXHANDLE, 0));
+  const WORD column = WORD(DWLASTCOLUMN(hdw) + 1);
+  const char text[2] = {char(code), 0};
+  DWCell cell;
+  DWBUILDTEXT(&cell, text);
+  DWPUTN(hdw, &cell, column, 0, 1);
+  return column;
 }
 
 }  // namespace
@@ -105,15 +134,76 @@ WORD SetRWGFunctionLine(const RWGImport& im, HGLOBAL plot, const BYTE* b, bool n
   if (kind != 104 && negate) value = -value;
   const QZREAL real = QZRealFromLongDouble(value);
   im.set(plot, 0xA06, RWGPointer(&real));
-  im.set(plot, 0x602, RWGLineStyle(RWGWord(b + 11)));
-  im.set(plot, 0x606, RWGColour(RWGWord(b + 13)));
-  // The text runs from 15 to the width at 24.
-  char text[10] = {};
-  for (size_t i = 0; i < 9 && b[15 + i]; ++i) text[i] = char(b[15 + i]);
-  im.set(plot, 0x328, RWGPointer(text));
-  im.set(plot, 0xA01, 0x2001);
-  im.set(plot, 0x601, RWGSigned(RWGLength(RWGShort(b + 24))));
+  SetLine(im, plot, b + 11, b + 13, b + 15, b + 24);
   return 1;
+}
+
+WORD SetRWGMeanLine(const RWGImport& im, HGLOBAL plot, const BYTE* b) {
+  if (!b[0]) return 0;
+  im.set(plot, 0x327, 101);
+  SetLine(im, plot, b + 1, b + 3, b + 5, b + 14);
+  return 1;
+}
+
+void SetRWGSymbol(const RWGImport& im, HGLOBAL plot, const BYTE* spec) {
+  const WORD kind = RWGWord(spec + 3);
+  const BYTE code = spec[5];
+  WORD shape = 2;
+  bool listed = true;
+  if (kind != 3) {
+    static constexpr WORD kShapes[] = {1, 2, 5, 3, 4, 6};
+    if (code < std::size(kShapes)) {
+      shape = kShapes[code];
+    } else {
+      // The model draws a character symbol from a worksheet column.
+      listed = false;
+      const WORD column = WriteSymbolColumn(im, code);
+      im.set(plot, 0x706, column);
+      im.set(plot, 0x704, 4);
+    }
+  }
+  im.set(plot, 0x702, shape & 0x7FFF);
+  if (kind == 1 && listed) im.set(plot, 0x704, 2);
+  else if (kind == 2) im.set(plot, 0x704, 3);
+  else if (kind == 3) {
+    im.set(plot, 0x704, 4);
+    im.set(plot, 0x706, Column(im, spec + 5));
+  }
+  im.set(plot, 0x707, spec[1] || shape == 1 ? 0x202 : 0x201);
+  im.set(plot, 0x707, spec[1] && spec[2] ? 0x401 : 0x402);
+  im.set(plot, 0x701, RWGSigned(RWGLength(RWGShort(spec + 20))));
+}
+
+void SetRWGErrorBars(const RWGImport& im, HGLOBAL plot, const BYTE* b, WORD d, WORD flags) {
+  if (!b[18]) return;
+  im.set(plot, 0x308, d);
+  const WORD kind = RWGWord(b);
+  DWORD bits = 0;
+  if (kind == 0 || kind == 1) {
+    if (kind == 1) bits |= 4;
+    if (b[2]) bits |= 8;
+    if (b[3]) bits |= 0x10;
+  } else if (kind == 2) {
+    bits |= 0x40;
+    im.set(plot, 0x30C, Column(im, b + 2));
+  }
+  if (b[37]) bits |= 0x20;
+  if (!b[17]) {
+    static constexpr WORD kCodes[] = {101, 101, 101, 101, 101, 101, 102, 103, 95, 99};
+    const WORD code = b[19] < std::size(kCodes) ? kCodes[b[19]] : 102;
+    const WORD other = d == 1 ? 2 : 1;
+    // Every tuple the plot has; the first index it refuses ends the loop.
+    for (DWORD i = 0; i <= 0xFFFF && im.set(plot, 0x304, i) == 0; ++i) {
+      if (other & flags) {
+        im.set(plot, 0x308, other);
+        im.set(plot, 0x915, 10);
+      }
+      im.set(plot, 0x308, d);
+      im.set(plot, 0x917, code);
+    }
+  }
+  im.set(plot, 0x324, RWGSigned(RWGLength(RWGShort(b + 35))));
+  im.set(plot, 0x30E, bits);
 }
 
 }  // namespace inkova

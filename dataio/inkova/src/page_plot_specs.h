@@ -22,6 +22,17 @@ void SetRWGFillSpec(const RWGImport& im, HGLOBAL plot, const BYTE* spec);
 void SetRWGBarWidth(const RWGImport& im, HGLOBAL plot, const BYTE* spec);
 // A function line block (26 bytes); 1 when it was set, 0 when not enabled.
 WORD SetRWGFunctionLine(const RWGImport& im, HGLOBAL plot, const BYTE* block, bool negate);
+// A mean line block (16 bytes); 1 when it was set, 0 when not enabled.
+WORD SetRWGMeanLine(const RWGImport& im, HGLOBAL plot, const BYTE* block);
+// A symbol specification (26 bytes). A symbol code the model has no shape
+// for is written as a one-character text into row 0 of a new worksheet
+// column, from which the symbols are then taken.
+void SetRWGSymbol(const RWGImport& im, HGLOBAL plot, const BYTE* spec);
+// An error specification (40 bytes) for dimension 1 (x) or 2 (y); flags
+// bit 0 and bit 1 say which dimensions the plot's data shares (see
+// RWGPlotFlags). The bars are set on every tuple the plot has.
+void SetRWGErrorBars(const RWGImport& im, HGLOBAL plot, const BYTE* spec, WORD dimension,
+                     WORD flags);
 
 }  // namespace inkova
 

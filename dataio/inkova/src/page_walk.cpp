@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "inkova_internal.h"
+#include "page_plot.h"
 
 namespace inkova {
 namespace {
@@ -144,6 +145,7 @@ WORD ImportRWGGraph(RWGImport& im, RWGStore& store, int version, BYTE* g) {
     return kRWGGraphNotAdded;
   }
   im.graph = graph;
+  im.plot = HGLOBAL();
   im.set(graph, 0x201, modelType);
   // The graph's name is the text the record starts with; it ends before
   // the list link at the latest.
@@ -154,10 +156,10 @@ WORD ImportRWGGraph(RWGImport& im, RWGStore& store, int version, BYTE* g) {
   im.set(graph, SOA_COLOR, kRWGNoColour);
   SetGraphArea(im, graph, type, g);
 
-  // Plots are not rebuilt yet: their records are passed over, so a graph
-  // keeps its frame and its drawing objects.
   DrawingRecord d;
   const WORD r = WalkRWGLinks(store, RWGWord(g + 26), [&](const RWGLink& link) -> WORD {
+    if (link.objectClass == kRWGClassPlot || link.objectClass == kRWGClassOldPie)
+      return ImportRWGPlotSlot(im, store, version, link.slot, g);
     if (link.objectClass != kRWGClassDrawing) return 0;
     if (WORD e = ReadDrawing(store, version, link.slot, d)) return e;
     return ImportRWGDrawing(im, d.data(), g);
@@ -184,18 +186,42 @@ WORD WalkRWGPage(RWGImport& im, RWGStore& store, int version, WORD firstLink) {
   });
 }
 
-WORD ImportRWGPage(HWND owner, HWND pageWindow, HWND worksheet, LPCSTR path) {
+WORD ImportRWGPage(HWND owner, HWND pageWindow, HWND worksheet, LPCSTR path,
+                   LPCSTR tableFolder) {
   if (!pageWindow || !worksheet)
     return ReportRWGError(owner ? owner : pageWindow ? pageWindow : worksheet, kBadArguments,
                           nullptr);
   RWFileHandle* h = nullptr;
   BYTE header[RW_HEADER_SIZE];
   if (!path || RWOpen(&h, path, header, 0)) return ReportRWGError(owner, kCannotOpen, nullptr);
+  return ImportRWGPageFrom(owner, h, header, {pageWindow, HGLOBAL()}, worksheet, tableFolder);
+}
+
+WORD ImportRWGPageFrom(HWND owner, RWFileHandle* h, const BYTE* header,
+                       const RWGPageTarget& target, HWND worksheet, LPCSTR tableFolder) {
   RWGStore store;
   std::array<BYTE, kRWPageSize> page{};
   if (WORD r = OpenRWGStore(store, h)) return ReportRWGError(owner, r, h);
   if (WORD r = ReadRWGSlot(store, kRWGClassPage, 0, page.data(), page.size()))
     return ReportRWGError(owner, r, h);
+  // A Macintosh page's colours are mapped through the tables beside the
+  // plug-in, held for this call only.
+  struct Tables {
+    bool loaded = false;
+    ~Tables() {
+      if (loaded) RWFreeColourTables();
+    }
+  } tables;
+  if (store.mac) {
+    char folder[260] = "";
+    if (tableFolder) {
+      lstrcpyn(folder, tableFolder, sizeof folder);
+    } else if (GetModuleFileName(g_inkovaInstance, folder, sizeof folder) > 0) {
+      if (char* slash = std::strrchr(folder, '\\')) *slash = 0;
+    }
+    RWLoadColourTables(folder);
+    tables.loaded = true;
+  }
   const int version = RWGVersionIndex(header);
   TranslateOldPage(version, page);
   if (store.mac) {
@@ -205,27 +231,35 @@ WORD ImportRWGPage(HWND owner, HWND pageWindow, HWND worksheet, LPCSTR path) {
 
   RWGImport im;
   im.worksheet = worksheet;
+  im.page = target.page;
+  const HWND window = target.window;
+  // The page's own attributes, through its window when it has one.
+  const auto setPage = [&](WORD id, GPVALUE value) {
+    if (window) SendMessage(window, kSetPageAttribute, id, LPARAM(value));
+    else GPSETOBJECTATTRIBUTEDIRECT(im.page, id, value);
+  };
   const WORD width = RWGWord(page.data() + 10), height = RWGWord(page.data() + 12);
   if (width && height && !store.mac) {
     im.size = {LONG(width), LONG(height)};
-    SendMessage(pageWindow, kSetPageAttribute, 0x101, LPARAM(RWGSigned(RWGLength(width))));
-    SendMessage(pageWindow, kSetPageAttribute, 0x102, LPARAM(RWGSigned(RWGLength(height))));
-    SendMessage(pageWindow, kSetPageAttribute, SOA_COLOR,
-                LPARAM(RWGColour(RWGWord(page.data() + 4))));
+    setPage(0x101, RWGSigned(RWGLength(width)));
+    setPage(0x102, RWGSigned(RWGLength(height)));
+    setPage(SOA_COLOR, RWGColour(RWGWord(page.data() + 4)));
   }
-  im.page = HGLOBAL(SendMessage(pageWindow, GPM_PAGEHANDLE, 0, 0));
+  if (window) im.page = HGLOBAL(SendMessage(window, GPM_PAGEHANDLE, 0, 0));
   if (!im.page) {
     RWClose(h);
     return kRWGNoPage;
   }
-  // The page redraws once, when the walk is over; a failure inside the walk
-  // leaves what was built and is not shown.
-  SendMessage(pageWindow, GPM_HOLDUPDATE, 1, 1);
-  WalkRWGPage(im, store, version, RWGWord(page.data()));
-  SendMessage(pageWindow, GPM_HOLDUPDATE, 0, 1);
+  // The page redraws once, when the walk is over. A failure inside the walk
+  // leaves what was built and is returned, so a damaged page is not taken
+  // for a whole one; the reader's failures have texts and are shown.
+  if (window) SendMessage(window, GPM_HOLDUPDATE, 1, 1);
+  const WORD r = WalkRWGPage(im, store, version, RWGWord(page.data()));
+  if (window) SendMessage(window, GPM_HOLDUPDATE, 0, 1);
   FreeRWGAxes(im);
+  if (r >= RWG_CANT_OPEN && r <= RWG_MAC_ONLY) return ReportRWGError(owner, r, h);
   RWClose(h);
-  return 0;
+  return r;
 }
 
 }  // namespace inkova

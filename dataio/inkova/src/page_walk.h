@@ -22,9 +22,24 @@ WORD ImportRWGGraph(RWGImport& im, RWGStore& store, int version, BYTE* graph);
 WORD WalkRWGPage(RWGImport& im, RWGStore& store, int version, WORD firstLink);
 
 // Rebuilds the page stored in the file in the page window's page, its
-// plots' columns looked up in the worksheet window. 0 when the walk ran,
-// else the code of the failure before it, reported to the owner.
-WORD ImportRWGPage(HWND owner, HWND pageWindow, HWND worksheet, LPCSTR path);
+// plots' columns looked up in the worksheet window. 0, or the code of the
+// first failure: before the walk and the reader's reported to the owner,
+// the page import's (which have no texts) returned only.
+// A Macintosh file's colours go through the colour tables of tableFolder,
+// by default the plug-in's own folder.
+WORD ImportRWGPage(HWND owner, HWND pageWindow, HWND worksheet, LPCSTR path,
+                   LPCSTR tableFolder = nullptr);
+
+// Where the page is built: a page window (its page asked for, its size
+// and updates set through its messages), or a page without a window.
+struct RWGPageTarget {
+  HWND window;
+  HGLOBAL page;
+};
+// The same over a file already opened (header its file header), which is
+// closed on every path.
+WORD ImportRWGPageFrom(HWND owner, RWFileHandle* h, const BYTE* header,
+                       const RWGPageTarget& target, HWND worksheet, LPCSTR tableFolder);
 
 }  // namespace inkova
 

@@ -2,6 +2,10 @@
 // on a real page, the graph's corner carried into its objects, a pie's
 // square and a failure that ends the walk with what was built kept.
 #include <gtest/gtest.h>
+#include <w16/testing/memory_faults.h>
+#include <qz_testing.h>
+#include <page_store_builder.h>
+#include <rwtranslate.h>
 #include <rw_builder.h>
 
 #include <array>
@@ -75,29 +79,19 @@ struct Store {
     drawings.push_back(d);
     return drawings.size() - 1;
   }
+  // The slots as the store builder takes them: without their first word.
   Bytes Build() const {
-    rwfixture::Section pg;
-    pg.itemSize = kRWGLargestSlot;
-    for (WORD n = 0; n < 14; ++n) {
-      rwfixture::Record r;
-      r.number = n;
-      if (n == kRWGClassGraph) r.items = graphs;
-      if (n == kRWGClassDrawing) r.items = drawings;
-      if (n == kRWGClassPage) r.items = {page};
-      if (n == kRWGClassLinks)
-        for (const auto& [id, e] : links) {
-          while (r.items.size() <= size_t(id >> 5)) r.items.push_back(Slot());
-          Bytes& block = r.items[id >> 5];
-          const size_t at = 2 + (id & 31) * 16;
-          Put(block, at, e[0]);
-          Put(block, at + 6, e[1]);
-          Put(block, at + 8, e[2]);
-        }
-      pg.list.push_back(r);
-    }
-    rwfixture::File f;
-    f.pg = pg;
-    return f.Build();
+    const auto objects = [](const std::vector<Bytes>& slots) {
+      std::vector<Bytes> out;
+      for (const Bytes& b : slots) out.emplace_back(b.begin() + 2, b.end());
+      return out;
+    };
+    rwfixture::PageStore store;
+    store.slots[kRWGClassGraph] = objects(graphs);
+    store.slots[kRWGClassDrawing] = objects(drawings);
+    store.page.assign(page.begin() + 2, page.begin() + 2 + kRWPageSize);
+    store.links = links;
+    return store.Build().Build();
   }
 };
 
@@ -237,6 +231,39 @@ TEST_F(RWGWalkTest, AFailureEndsTheWalkAndKeepsWhatWasBuilt) {
   }
 }
 
+HGLOBAL g_refusedGraph = HGLOBAL();
+GPVALUE RefuseChildren(HGLOBAL object, WORD id, GPVALUE value) {
+  if (id == SPA_ADDCHILD) {
+    g_refusedGraph = HGLOBAL(WORD(value));
+    return 0x8D04;
+  }
+  return Record(object, id, value);
+}
+
+TEST_F(RWGWalkTest, AGraphThatCannotBeMadeOrAddedIsNotLeft) {
+  Store s;
+  s.Graph(0, 8192, 8192, 100, 100, 0, "G");
+  s.links[1] = {0, kRWGClassGraph, 0};
+  bytes_ = s.Build();
+  ASSERT_EQ(RWOpenMemory(&file_, bytes_.data(), bytes_.size(), nullptr, 0), 0);
+  ASSERT_EQ(OpenRWGStore(store_, file_), 0);
+  WORD r;
+  {
+    w16::testing::MemoryFaults faults;
+    faults.FailFrom(1, w16::testing::FaultHeap::Global);
+    r = WalkRWGPage(im_, store_, 10, 1);
+  }
+  EXPECT_EQ(r, kRWGGraphNotCreated);
+  EXPECT_EQ(Children(), 0);
+
+  store_.walked.assign(store_.walked.size(), 0);  // a second import of the same store
+  im_.set = RefuseChildren;
+  EXPECT_EQ(WalkRWGPage(im_, store_, 10, 1), kRWGGraphNotAdded);
+  ASSERT_TRUE(g_refusedGraph);
+  EXPECT_EQ(GPGETOBJECTTYPE(g_refusedGraph), 0xFFFF) << "deleted again";
+  EXPECT_TRUE(Log().empty());
+}
+
 // A page window that answers with its page and keeps the messages it got.
 struct PageMessage {
   UINT msg;
@@ -313,6 +340,44 @@ TEST_F(RWGPageImportTest, AnUnsizedPageKeepsItsSizeAndAPageWindowWithoutAPageIsR
   EXPECT_EQ(ImportRWGPage(frame_, window_, ws_, file.c_str()), kRWGNoPage);
   EXPECT_EQ(heard_, (std::vector<PageMessage>{{GPM_PAGEHANDLE, 0, 0}}));
   EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(RWGPageImportTest, AFailureInsideTheWalkIsReturnedWithWhatWasBuiltKept) {
+  struct Case {
+    const char* what;
+    WORD graphType;
+    WORD nextLink;  // after the graph
+    WORD expected;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"an unknown graph type: a code without a text, not shown", 7, 0, kRWGUnknownGraphType,
+       false},
+      {"a cyclic list: the reader's code, shown", 0, 1, RWG_NOT_RWG, true},
+      {"a link id out of range: the reader's code, shown", 0, 65501, RWG_BAD_VALUE, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Store s;
+    ::Put(s.page, 2 + 0, 1);
+    s.Text(8192, 4096, "kept");
+    s.Graph(c.graphType, 8192, 8192, 100, 100, 0, "G");
+    s.links[1] = {2, kRWGClassDrawing, 0};
+    s.links[2] = {c.nextLink, kRWGClassGraph, 0};
+    const size_t before = qz::testing::BoxCalls().size();
+    heard_.clear();
+    EXPECT_EQ(ImportRWGPage(frame_, window_, ws_, File(s).c_str()), c.expected);
+    const auto& boxes = qz::testing::BoxCalls();
+    ASSERT_EQ(boxes.size() - before, c.shown ? 1u : 0u);
+    if (c.shown) {
+      EXPECT_EQ(boxes.back().text, std::string("Error reading RWG file: ") + RWErrorText(c.expected));
+    }
+    EXPECT_EQ(heard_.back(), (PageMessage{GPM_HOLDUPDATE, 0, 1})) << "updates released";
+    HGLOBAL first = HGLOBAL(GPGETOBJECTATTRIBUTEDIRECT(page_, SPA_CHILDBYINDEX, nullptr));
+    EXPECT_TRUE(first) << "the text built before the failure stays";
+    GPDELETEOBJECTDIRECT(page_);
+    page_ = GPCREATEPAGE(HWND(), "Page");
+  }
 }
 
 TEST(RWGVersion, TagOfTheFileHeader) {
