@@ -602,9 +602,7 @@ std::vector<uint8_t> PlotPicture(Harness& harness) {
 
 }  // namespace
 
-// These two wait for the axes to map values onto the page: until then a
-// plot draws none of its points and both pictures are the bare page.
-TEST_F(DataPlotTest, DISABLED_ThePlotFollowsTheWorksheet) {
+TEST_F(DataPlotTest, ThePlotFollowsTheWorksheet) {
   std::vector<uint8_t> before, held, after, restored;
   ASSERT_EQ(Run("", [&] {
               ResetSettings();
@@ -626,7 +624,7 @@ TEST_F(DataPlotTest, DISABLED_ThePlotFollowsTheWorksheet) {
   for (const ShownBox& b : boxes) ADD_FAILURE() << b.caption << ": " << b.text;
 }
 
-TEST_F(DataPlotTest, DISABLED_PlotPictures) {
+TEST_F(DataPlotTest, PlotPictures) {
   struct Case {
     const char* file;
     std::function<void()> set;
@@ -653,6 +651,7 @@ TEST_F(DataPlotTest, DISABLED_PlotPictures) {
                 FillWorksheet();
                 ShowDataPlot(TRUE);
                 ASSERT_TRUE(hWndPlot);
+                RefreshDataPlot();
                 matched = Harness::matchesPng(PlotPicture(harness),
                                               std::string(PEXAL_ANALYSIS_TEST_DATA) + "/" + c.file, &why);
               }),

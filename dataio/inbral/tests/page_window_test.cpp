@@ -179,7 +179,7 @@ TEST_F(PageWindowPluginTest, AReadIntoAPageWindowHoldsItsUpdatesUntilTheEnd) {
 
 TEST_F(PageWindowPluginTest, ASecondPageExportWhileOneRunsIsRefusedWithItsBox) {
   HWND first = OpenPage(0);
-  Fill(PageOf(first));
+  ASSERT_TRUE(FillRoundTripPage(PageOf(first)));
   h.runUntilIdle();
   auto exportPage = Entry<DWEXPORTPAGEPROC>(outbral_, "_EXPORTPAGE");
   WORD second = 0;
