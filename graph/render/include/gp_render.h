@@ -680,11 +680,9 @@ void GPDrawErrorBars(GPDrawContext FAR* context, GPPlotRecord FAR* plot, short x
                      DWORD index);
 
 // --- 3D graphs: frame, mesh and scatter ------------------------------------------
-// The plot kinds' and axes' renderers the passes call.
+// The axes' renderer the passes call.
 WORD GPRenderAxis(GPDrawContext FAR* context, HGLOBAL hAxis, HWND hwndCaller, LPVOID lpPage,
                   GPPlotRecord FAR* plot);
-short GPRenderFunctionCurve(GPDrawContext FAR* context, GPPlotRecord FAR* plot,
-                            GPFunctionRecord FAR* function);
 // A label record's offset on a side and a side's title distance, from the
 // axis's label and side layout.
 short GPLabelSideOffset(const GPTickSet FAR* set, WORD side);
