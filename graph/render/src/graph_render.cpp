@@ -27,6 +27,7 @@ short DrawCurve(GPDrawContext FAR* context, GPPlotRecord FAR* plot, WORD hFuncti
   if (!hFunction) return 0;
   GPObjectLock fn(hFunction);
   if (!fn || fn->type != GPOT_FUNCTION) return 0;
+  lorva::testing::LogRenderCall("GPRenderPlot curve", hFunction);
   return GPRenderFunctionCurve(context, plot, fn.as<GPFunctionRecord>());
 }
 

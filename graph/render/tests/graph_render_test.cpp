@@ -71,8 +71,9 @@ class GraphRenderTest : public MemoryDcTest {
       std::string name(c.name);
       if (name == "GPRenderGraph pass" || name == "GPRenderPlot stage")
         out.push_back(name.substr(8, 5) + std::to_string(c.value));
-      else if (name == "GPRenderAxis" || name == "GPRenderFunctionCurve" ||
-               name == "GPRenderTextObject")
+      else if (name == "GPRenderPlot curve")
+        out.push_back("FunctionCurve");
+      else if (name == "GPRenderAxis" || name == "GPRenderTextObject")
         out.push_back(name.substr(8));
     }
     return out;
@@ -162,7 +163,7 @@ TEST_F(GraphRenderTest, CurvesAreDrawnBehindOrInFrontOfTheData) {
     p.rangeShown[0] = 0;
   });
   EXPECT_EQ(Render(), 0);
-  EXPECT_EQ(Count("GPRenderFunctionCurve"), 0);
+  EXPECT_EQ(Count("GPRenderPlot curve"), 0);
 }
 
 TEST_F(GraphRenderTest, GraphsAndPlotsThatDrawNothing) {
@@ -199,11 +200,18 @@ TEST_F(GraphRenderTest, GraphsAndPlotsThatDrawNothing) {
     EditGraph([&](GPGraphRecord& g) { g = graphWas; });
     EditPlot([&](GPPlotRecord& p) { p = plotWas; });
   }
-  // A graph outside the region being repainted is spared.
+  // A graph outside the region being repainted is spared. Its whole extent
+  // (title and axes included) counts; here the validated one is narrowed to
+  // the graph's own rectangle so that the DC has a corner outside it.
+  EditGraph([](GPGraphRecord& g) {
+    g.overallExtent = g.header.rcExtent;
+    g.header.wFlags &= WORD(~GPF_NEEDSVALIDATION);
+  });
   Clear();
   HRGN corner = CreateRectRgn(0, 0, 8, 8);
   SelectClipRgn(dc, corner);
   EXPECT_EQ(Render(), GPERR_CORRUPT);
+
   SelectClipRgn(dc, HRGN());
   DeleteObject(corner);
   EXPECT_EQ(Pixel(64, 64), RGB(255, 255, 255));
