@@ -4,6 +4,7 @@
 #include <gp_render.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -552,6 +553,23 @@ class Stages3DTest : public MemoryDcTest {
     return w;
   }
 
+  // The plot made a mesh of the points, owned by a 3D graph record of its
+  // own and listed in the graph; the caller frees owner and tuple.
+  void MeshOnGraph(const std::vector<std::array<DWCell, 3>>& points, HGLOBAL& owner, HGLOBAL& tuple) {
+    owner = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(GPGraphRecord));
+    auto* g = static_cast<GPGraphRecord*>(GlobalLock(owner));
+    g->header.type = GPOT_GRAPH;
+    g->graphType = 2;
+    GlobalUnlock(owner);
+    tuple = TripletTuple(points);
+    auto* p = static_cast<GPPlotRecord*>(GlobalLock(hPlot));
+    p->plotType = 6;
+    p->header.hOwner = GPWord(owner);
+    p->currentTuple = GPWord(tuple);
+    GlobalUnlock(hPlot);
+    ASSERT_TRUE(AppendListElement(&graph.plots, GPWord(hPlot), 0));
+  }
+
   HGLOBAL hAxes[3]{}, hPlot{};
   GPGraphRecord graph;
   GPPageRecord page;
@@ -762,23 +780,11 @@ TEST_F(Mesh3DTest, TheMeshIsPaintedWithTheSolidAndInsideTheBox) {
 
 TEST_F(Stages3DTest, AStopDuringThePlotsEndsTheStages) {
   // The graph's plot is a mesh, whose render check asks the subscribers.
-  HGLOBAL owner = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(GPGraphRecord));
-  auto* g = static_cast<GPGraphRecord*>(GlobalLock(owner));
-  g->header.type = GPOT_GRAPH;
-  g->graphType = 2;
-  GlobalUnlock(owner);
   std::vector<std::array<DWCell, 3>> points;
   for (int c = 0; c < 3; ++c)
     for (int r = 0; r < 3; ++r) points.push_back({NumberCell(c * 10), NumberCell(r * 10), NumberCell(5)});
-  HGLOBAL tuple = TripletTuple(points);
-  {
-    auto* p = static_cast<GPPlotRecord*>(GlobalLock(hPlot));
-    p->plotType = 6;
-    p->header.hOwner = GPWord(owner);
-    p->currentTuple = GPWord(tuple);
-    GlobalUnlock(hPlot);
-  }
-  ASSERT_TRUE(AppendListElement(&graph.plots, GPWord(hPlot), 0));
+  HGLOBAL owner{}, tuple{};
+  MeshOnGraph(points, owner, tuple);
   EXPECT_EQ(Render(), 0);
   EXPECT_EQ(Stages().size(), 17u);
   // A stop request taken by the mesh's render check: nothing after the
@@ -800,11 +806,6 @@ TEST_F(Stages3DTest, AWholeBoxWithoutMemoryGivesEverythingBack) {
   w16::testing::WriteIni("QUOREL.INI",
                          w16::testing::CrLf({"[Development]", "AUXprintf=1", "AUXprintf.AUX=1"}));
   qz::testing::ResetModuleState();
-  HGLOBAL owner = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(GPGraphRecord));
-  auto* g = static_cast<GPGraphRecord*>(GlobalLock(owner));
-  g->header.type = GPOT_GRAPH;
-  g->graphType = 2;
-  GlobalUnlock(owner);
   HGLOBAL frame = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(GPLineRecord));
   auto* l = static_cast<GPLineRecord*>(GlobalLock(frame));
   l->header.type = GPOT_LINE;
@@ -817,15 +818,8 @@ TEST_F(Stages3DTest, AWholeBoxWithoutMemoryGivesEverythingBack) {
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 4; ++r)
       points.push_back({NumberCell(c * 60 - 90), NumberCell(r * 60 - 90), NumberCell(c * 50 - 40)});
-  HGLOBAL tuple = TripletTuple(points);
-  {
-    auto* p = static_cast<GPPlotRecord*>(GlobalLock(hPlot));
-    p->plotType = 6;
-    p->header.hOwner = GPWord(owner);
-    p->currentTuple = GPWord(tuple);
-    GlobalUnlock(hPlot);
-  }
-  ASSERT_TRUE(AppendListElement(&graph.plots, GPWord(hPlot), 0));
+  HGLOBAL owner{}, tuple{};
+  MeshOnGraph(points, owner, tuple);
   for (unsigned n = 1;; ++n) {
     SCOPED_TRACE(n);
     {
