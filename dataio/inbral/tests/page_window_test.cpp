@@ -12,7 +12,9 @@
 #include <plugin_fixture.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "page_tree.h"
@@ -38,6 +40,7 @@ class PageWindowPluginTest : public dataio::testing::PluginTest {
     ASSERT_TRUE(INITPAGE(kHost));
   }
   void TearDown() override {
+    duringCall_ = nullptr;
     if (watcher_) DestroyWindow(watcher_);
     for (HWND w : pages_)
       if (IsWindow(w)) CLOSEPAGEWINDOW(w);
@@ -85,6 +88,7 @@ class PageWindowPluginTest : public dataio::testing::PluginTest {
       during_ = SendMessage(page, GPM_HOLDUPDATE, 1, 1);
       SendMessage(page, GPM_HOLDUPDATE, 0, 1);
     }
+    if (duringCall_) std::exchange(duringCall_, nullptr)();
     return 0;
   }
   // Posted before a call: what shows while the call runs.
@@ -104,6 +108,7 @@ class PageWindowPluginTest : public dataio::testing::PluginTest {
 
   static inline std::vector<std::string> seen_;
   static inline LRESULT during_ = -1;
+  static inline std::function<void()> duringCall_;  // run once from the box's pump
   HWND watcher_{};
   HINSTANCE inbral_{}, outbral_{};
   std::vector<HWND> pages_;
@@ -175,6 +180,27 @@ TEST_F(PageWindowPluginTest, AReadIntoAPageWindowHoldsItsUpdatesUntilTheEnd) {
   // ours finds nothing pending on the page.
   EXPECT_EQ(SendMessage(second, GPM_HOLDUPDATE, 1, 1), 0);
   SendMessage(second, GPM_HOLDUPDATE, 0, 1);
+}
+
+TEST_F(PageWindowPluginTest, ASecondPageExportWhileOneRunsIsRefusedWithItsBox) {
+  HWND first = OpenPage(0);
+  Fill(PageOf(first));
+  h.runUntilIdle();
+  auto exportPage = Entry<DWEXPORTPAGEPROC>(outbral_, "_EXPORTPAGE");
+  WORD second = 0;
+  duringCall_ = [&] {
+    AnswerBox("Export Data");
+    second = exportPage(kHost, frame_, first, "C:\\DATA\\RUN3.KWB", "KWB", kProfile, 1, 0);
+  };
+  Watch();
+  EXPECT_EQ(ExportPage(first, "C:\\DATA\\RUN2.KWB", 0), 0) << "the running save goes on";
+  EXPECT_EQ(seen_, std::vector<std::string>{"Writing C:\\DATA\\RUN2.KWB"});
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Export Spreadsheet DLL is busy. Please Wait and try again"});
+  EXPECT_FALSE(fs::exists(cDrive() + "/DATA/RUN3.KWB"));
+  // The flag is the running save's only: once it ends, a save runs again.
+  EXPECT_EQ(ExportPage(first, "C:\\DATA\\RUN3.KWB", 1), 0);
+  EXPECT_TRUE(fs::exists(cDrive() + "/DATA/RUN3.KWB"));
 }
 
 }  // namespace
