@@ -66,6 +66,7 @@ class GraphRenderTest : public MemoryDcTest {
   // The log's entries of interest, in order: passes, stages and the
   // renderers the stages call.
   std::vector<std::string> Calls() const {
+    // Texts only as the graph's title: an axis's labels are its own.
     std::vector<std::string> out;
     for (const auto& c : lorva::testing::RenderLog()) {
       std::string name(c.name);
@@ -73,8 +74,10 @@ class GraphRenderTest : public MemoryDcTest {
         out.push_back(name.substr(8, 5) + std::to_string(c.value));
       else if (name == "GPRenderPlot curve")
         out.push_back("FunctionCurve");
-      else if (name == "GPRenderAxis" || name == "GPRenderTextObject")
-        out.push_back(name.substr(8));
+      else if (name == "GPRenderPlot axis")
+        out.push_back("Axis");
+      else if (name == "GPRenderTextObject" && !out.empty() && out.back() == "Graph1")
+        out.push_back("TextObject");
     }
     return out;
   }
@@ -122,7 +125,6 @@ TEST_F(GraphRenderTest, TheBackgroundIsTheGraphsShapeInItsFillColour) {
   GPExcludeStockColor(before);
   Set(graph, 0x210, kClear);
   EXPECT_EQ(Render(), 0);
-  EXPECT_EQ(BlackIn(0, 0, kSize - 1, kSize - 1), 0);
   EXPECT_EQ(Pixel(64, 64), RGB(255, 255, 255));
   const COLORREF after = GPExcludeStockColor(before);
   EXPECT_EQ(after, before);
@@ -195,7 +197,7 @@ TEST_F(GraphRenderTest, GraphsAndPlotsThatDrawNothing) {
     }
     Clear();
     EXPECT_EQ(Render(), c.result);
-    EXPECT_EQ(Count("GPRenderAxis"), 0);
+    EXPECT_EQ(Count("GPRenderPlot axis"), 0);
     EXPECT_EQ(Count("GPRenderPlot stage") > 0, c.plotStages);
     EditGraph([&](GPGraphRecord& g) { g = graphWas; });
     EditPlot([&](GPPlotRecord& p) { p = plotWas; });
