@@ -724,14 +724,7 @@ void GPDrawErrorBars(GPDrawContext FAR* context, GPPlotRecord FAR* plot, short x
                      DWORD index);
 
 // --- 3D graphs: frame, mesh and scatter ------------------------------------------
-// The plot kinds' and axes' renderers the passes call.
-WORD GPRenderAxis(GPDrawContext FAR* context, HGLOBAL hAxis, HWND hwndCaller, LPVOID lpPage,
-                  GPPlotRecord FAR* plot);
-short GPRenderFunctionCurve(GPDrawContext FAR* context, GPPlotRecord FAR* plot,
-                            GPFunctionRecord FAR* function);
-// A label record's offset on a side and a side's title distance, from the
-// axis's label and side layout.
-short GPLabelSideOffset(const GPTickSet FAR* set, WORD side);
+// A side's title distance, from the axis's side layout.
 short GPAxisTitleDistance(const GPAxisRecord FAR* axis, WORD side);
 
 // The view classes of the context's angles: elevation flag (1 when the

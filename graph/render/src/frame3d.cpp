@@ -392,7 +392,7 @@ short LabelsOn(Frame& f, const SideOnEdge& s) {
     GPSETOBJECTATTRIBUTEDIRECT(GPHandle(set.labelText), 0x509, GPVALUE(WORD(angle)));
     GPSETOBJECTATTRIBUTEDIRECT(GPHandle(set.labelText), 0x512, GPVALUE(alignment));
     const long long amount =
-        std::llabs(static_cast<long long>(GPLabelSideOffset(&set, WORD(s.side)))) + short(set.labelDistance);
+        std::llabs(static_cast<long long>(set.work.labelOffset[s.side & 1])) + short(set.labelDistance);
     // Collected first, so that the first and the last label are known.
     struct Label {
       POINT16 at;

@@ -27,6 +27,7 @@ short DrawCurve(GPDrawContext FAR* context, GPPlotRecord FAR* plot, WORD hFuncti
   if (!hFunction) return 0;
   GPObjectLock fn(hFunction);
   if (!fn || fn->type != GPOT_FUNCTION) return 0;
+  lorva::testing::LogRenderCall("GPRenderPlot curve", hFunction);
   return GPRenderFunctionCurve(context, plot, fn.as<GPFunctionRecord>());
 }
 
@@ -74,10 +75,12 @@ short PlotStage(int stage, GPDrawContext FAR* context, GPPlotRecord FAR* plot,
   auto page = static_cast<LPGPPAGE>(request.lpPage);
   switch (stage) {
     case 0:
-      for (int d = 0; d < 2; ++d)
+      for (int d = 0; d < 2; ++d) {
+        lorva::testing::LogRenderCall("GPRenderPlot axis", plot->axes[d]);
         if (short r = short(GPRenderAxis(context, GPHandle(plot->axes[d]), request.hwndCaller,
-                                   request.lpPage, plot)))
+                                         request.lpPage, plot)))
           return r;
+      }
       return 0;
     case 1:
     case 3: {

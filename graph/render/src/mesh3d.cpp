@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "render3d.h"
@@ -187,9 +188,13 @@ short GPRender3DMesh(GPDrawContext FAR* context, const GPRenderRequest FAR* requ
   const bool rowsOuter = order.rowsOuter;
 
   HGLOBAL hSolid = GPHandle(plot->solid);
-  GPObjectLock solidLock(hSolid);
-  const GPSolidRecord FAR* solid =
-      solidLock && solidLock->type == GPOT_SOLID ? solidLock.as<GPSolidRecord>() : nullptr;
+  // A mesh without a Solid is drawn with null pen and brush; its absent
+  // handle is not locked (which would be reported as a fault).
+  std::optional<GPObjectLock> solidLock;
+  if (hSolid) solidLock.emplace(hSolid, __FILE__, __LINE__);
+  const GPSolidRecord FAR* solid = solidLock && *solidLock && (*solidLock)->type == GPOT_SOLID
+                                       ? solidLock->as<GPSolidRecord>()
+                                       : nullptr;
   if (solid) GPSETOBJECTATTRIBUTEDIRECT(hSolid, SOA_MAKEDRAWOBJECTS, 0);
   HPEN oldPen = GPSelectPen(context, solid && solid->framePen ? solid->framePen
                                                              : HPEN(GetStockObject(NULL_PEN)));

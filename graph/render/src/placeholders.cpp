@@ -146,7 +146,5 @@ WORD GPGraphDimensionClass(const GPGraphRecord FAR* g) {
 
 // --- Y8 (label layout) -------------------------------------------
 
-// The label layout's per-side offset and the side layout's title distance
-// (both 0 until the axis validation keeps them).
-short GPLabelSideOffset(const GPTickSet FAR*, WORD) { return 0; }
+// The side layout's title distance (0 until the axis validation keeps it).
 short GPAxisTitleDistance(const GPAxisRecord FAR*, WORD) { return 0; }

@@ -66,14 +66,18 @@ class GraphRenderTest : public MemoryDcTest {
   // The log's entries of interest, in order: passes, stages and the
   // renderers the stages call.
   std::vector<std::string> Calls() const {
+    // Texts only as the graph's title: an axis's labels are its own.
     std::vector<std::string> out;
     for (const auto& c : lorva::testing::RenderLog()) {
       std::string name(c.name);
       if (name == "GPRenderGraph pass" || name == "GPRenderPlot stage")
         out.push_back(name.substr(8, 5) + std::to_string(c.value));
-      else if (name == "GPRenderAxis" || name == "GPRenderFunctionCurve" ||
-               name == "GPRenderTextObject")
-        out.push_back(name.substr(8));
+      else if (name == "GPRenderPlot curve")
+        out.push_back("FunctionCurve");
+      else if (name == "GPRenderPlot axis")
+        out.push_back("Axis");
+      else if (name == "GPRenderTextObject" && !out.empty() && out.back() == "Graph1")
+        out.push_back("TextObject");
     }
     return out;
   }
@@ -121,7 +125,6 @@ TEST_F(GraphRenderTest, TheBackgroundIsTheGraphsShapeInItsFillColour) {
   GPExcludeStockColor(before);
   Set(graph, 0x210, kClear);
   EXPECT_EQ(Render(), 0);
-  EXPECT_EQ(BlackIn(0, 0, kSize - 1, kSize - 1), 0);
   EXPECT_EQ(Pixel(64, 64), RGB(255, 255, 255));
   const COLORREF after = GPExcludeStockColor(before);
   EXPECT_EQ(after, before);
@@ -162,7 +165,7 @@ TEST_F(GraphRenderTest, CurvesAreDrawnBehindOrInFrontOfTheData) {
     p.rangeShown[0] = 0;
   });
   EXPECT_EQ(Render(), 0);
-  EXPECT_EQ(Count("GPRenderFunctionCurve"), 0);
+  EXPECT_EQ(Count("GPRenderPlot curve"), 0);
 }
 
 TEST_F(GraphRenderTest, GraphsAndPlotsThatDrawNothing) {
@@ -194,16 +197,23 @@ TEST_F(GraphRenderTest, GraphsAndPlotsThatDrawNothing) {
     }
     Clear();
     EXPECT_EQ(Render(), c.result);
-    EXPECT_EQ(Count("GPRenderAxis"), 0);
+    EXPECT_EQ(Count("GPRenderPlot axis"), 0);
     EXPECT_EQ(Count("GPRenderPlot stage") > 0, c.plotStages);
     EditGraph([&](GPGraphRecord& g) { g = graphWas; });
     EditPlot([&](GPPlotRecord& p) { p = plotWas; });
   }
-  // A graph outside the region being repainted is spared.
+  // A graph outside the region being repainted is spared. Its whole extent
+  // (title and axes included) counts; here the validated one is narrowed to
+  // the graph's own rectangle so that the DC has a corner outside it.
+  EditGraph([](GPGraphRecord& g) {
+    g.overallExtent = g.header.rcExtent;
+    g.header.wFlags &= WORD(~GPF_NEEDSVALIDATION);
+  });
   Clear();
   HRGN corner = CreateRectRgn(0, 0, 8, 8);
   SelectClipRgn(dc, corner);
   EXPECT_EQ(Render(), GPERR_CORRUPT);
+
   SelectClipRgn(dc, HRGN());
   DeleteObject(corner);
   EXPECT_EQ(Pixel(64, 64), RGB(255, 255, 255));

@@ -4,6 +4,7 @@
 #include <gp_render.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,8 @@
 
 #include "../src/render3d.h"
 #include "memory_dc_fixture.h"
+#include <w16/testing/debug_capture.h>
+#include <w16/testing/ini.h>
 #include <w16/testing/memory_faults.h>
 #include "segment_axis.h"
 #include "triplet_tuple.h"
@@ -526,7 +529,7 @@ class Stages3DTest : public MemoryDcTest {
     GlobalUnlock(hPlot);
     GlobalFree(hPlot);
     for (HGLOBAL h : hAxes) GlobalFree(h);
-    context->on3D = 0;
+    if (context) context->on3D = 0;
     MemoryDcTest::TearDown();
   }
   void View(long double azimuth, long double elevation) {
@@ -548,6 +551,23 @@ class Stages3DTest : public MemoryDcTest {
     GPAxisWork w = a->work;
     GlobalUnlock(hAxes[d]);
     return w;
+  }
+
+  // The plot made a mesh of the points, owned by a 3D graph record of its
+  // own and listed in the graph; the caller frees owner and tuple.
+  void MeshOnGraph(const std::vector<std::array<DWCell, 3>>& points, HGLOBAL& owner, HGLOBAL& tuple) {
+    owner = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(GPGraphRecord));
+    auto* g = static_cast<GPGraphRecord*>(GlobalLock(owner));
+    g->header.type = GPOT_GRAPH;
+    g->graphType = 2;
+    GlobalUnlock(owner);
+    tuple = TripletTuple(points);
+    auto* p = static_cast<GPPlotRecord*>(GlobalLock(hPlot));
+    p->plotType = 6;
+    p->header.hOwner = GPWord(owner);
+    p->currentTuple = GPWord(tuple);
+    GlobalUnlock(hPlot);
+    ASSERT_TRUE(AppendListElement(&graph.plots, GPWord(hPlot), 0));
   }
 
   HGLOBAL hAxes[3]{}, hPlot{};
@@ -760,23 +780,11 @@ TEST_F(Mesh3DTest, TheMeshIsPaintedWithTheSolidAndInsideTheBox) {
 
 TEST_F(Stages3DTest, AStopDuringThePlotsEndsTheStages) {
   // The graph's plot is a mesh, whose render check asks the subscribers.
-  HGLOBAL owner = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(GPGraphRecord));
-  auto* g = static_cast<GPGraphRecord*>(GlobalLock(owner));
-  g->header.type = GPOT_GRAPH;
-  g->graphType = 2;
-  GlobalUnlock(owner);
   std::vector<std::array<DWCell, 3>> points;
   for (int c = 0; c < 3; ++c)
     for (int r = 0; r < 3; ++r) points.push_back({NumberCell(c * 10), NumberCell(r * 10), NumberCell(5)});
-  HGLOBAL tuple = TripletTuple(points);
-  {
-    auto* p = static_cast<GPPlotRecord*>(GlobalLock(hPlot));
-    p->plotType = 6;
-    p->header.hOwner = GPWord(owner);
-    p->currentTuple = GPWord(tuple);
-    GlobalUnlock(hPlot);
-  }
-  ASSERT_TRUE(AppendListElement(&graph.plots, GPWord(hPlot), 0));
+  HGLOBAL owner{}, tuple{};
+  MeshOnGraph(points, owner, tuple);
   EXPECT_EQ(Render(), 0);
   EXPECT_EQ(Stages().size(), 17u);
   // A stop request taken by the mesh's render check: nothing after the
@@ -788,6 +796,67 @@ TEST_F(Stages3DTest, AStopDuringThePlotsEndsTheStages) {
   GPEnableOutput(context, 1);
   ListFreeAll(&graph.plots);
   FreeTripletTuple(tuple);
+  GlobalFree(owner);
+}
+
+TEST_F(Stages3DTest, AWholeBoxWithoutMemoryGivesEverythingBack) {
+  // Walls, a frame line and a mesh inside: every allocation of the drawing
+  // fails in turn; each time locks, pens, brushes and GDI objects are all
+  // given back, and the context is left with nothing chosen.
+  w16::testing::WriteIni("QUOREL.INI",
+                         w16::testing::CrLf({"[Development]", "AUXprintf=1", "AUXprintf.AUX=1"}));
+  qz::testing::ResetModuleState();
+  HGLOBAL frame = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(GPLineRecord));
+  auto* l = static_cast<GPLineRecord*>(GlobalLock(frame));
+  l->header.type = GPOT_LINE;
+  l->lineStyle = l->effectiveStyle = 2;
+  GlobalUnlock(frame);
+  graph.frameLine1 = GPWord(frame);
+  graph.planeFlagsB = 1;
+  graph.plane2 = LOGBRUSH{BS_SOLID, RGB(0, 0, 128), 0};
+  std::vector<std::array<DWCell, 3>> points;
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      points.push_back({NumberCell(c * 60 - 90), NumberCell(r * 60 - 90), NumberCell(c * 50 - 40)});
+  HGLOBAL owner{}, tuple{};
+  MeshOnGraph(points, owner, tuple);
+  for (unsigned n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    {
+      auto* t = static_cast<GPTupleRecord*>(GlobalLock(tuple));
+      t->header.wFlags |= GPTUPLE_DATACHANGED;  // prepared again each round
+      GlobalUnlock(tuple);
+    }
+    short result;
+    unsigned failed;
+    {
+      w16::testing::MemoryFaults faults;
+      faults.FailNth(n);
+      result = Render();
+      failed = faults.failed();
+    }
+    EXPECT_EQ(graph.renderPlot, nullptr);
+    EXPECT_EQ(GlobalFlags(hPlot) & GMEM_LOCKCOUNT, 0u);
+    EXPECT_EQ(GlobalFlags(tuple) & GMEM_LOCKCOUNT, 0u);
+    for (HGLOBAL h : hAxes) EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 0u);
+    EXPECT_EQ(context->pen, HPEN());
+    EXPECT_EQ(context->brush, HBRUSH());
+    EXPECT_EQ(w16::testing::LiveGdiObjectCount(), objectsBefore);
+    if (!failed) {
+      EXPECT_EQ(result, 0);
+      EXPECT_GT(n, 1u) << "the drawing allocates";
+      break;
+    }
+    EXPECT_TRUE(GPIsOutputEnabled(context));
+  }
+  // Nothing is left chosen for the context to complain of.
+  w16::testing::DebugCapture debug;
+  EXPECT_EQ(GPDestroyDrawContext(context), 1);
+  context = nullptr;
+  for (const std::string& line : debug.lines()) EXPECT_EQ(line.find("not cleared"), std::string::npos) << line;
+  ListFreeAll(&graph.plots);
+  FreeTripletTuple(tuple);
+  GlobalFree(frame);
   GlobalFree(owner);
 }
 

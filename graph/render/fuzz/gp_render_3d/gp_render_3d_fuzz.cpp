@@ -3,7 +3,7 @@
 // breaks), side and grid flags, a scatter tuple and a mesh tuple of up to
 // 40 x 40 cells of any kind, plot flags and page flags, and a render mode;
 // draws the box's stages, the scatter and the mesh into a 256 x 256 memory
-// DC, then cuts polygons of arbitrary coordinates and range codes to the
+// DC or a memory metafile, then cuts polygons of arbitrary coordinates and range codes to the
 // box. Nothing may trap or hang; locks, GDI objects and blocks must all be
 // given back, the context's guards must hold, and a polygon whose codes
 // agree with its coordinates must stay within the box.
@@ -117,10 +117,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GetStockObject(stock);
   const std::size_t objects = w16::testing::LiveGdiObjectCount();
 
+  // Odd-length inputs draw into a memory metafile, the others into a memory
+  // DC; the choice comes from the length so that every byte keeps its meaning.
+  const bool toMetafile = size & 1;
   HDC screen = GetDC(HWND());
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, kSize, kSize);
-  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  HDC dc = toMetafile ? CreateMetaFile(nullptr) : CreateCompatibleDC(screen);
+  FuzzCheck(dc != HDC());
+  HBITMAP bitmap = toMetafile ? HBITMAP() : CreateCompatibleBitmap(screen, kSize, kSize);
+  HGDIOBJ oldBitmap = toMetafile ? HGDIOBJ() : SelectObject(dc, bitmap);
   GPDrawContext FAR* c = GPCreateDrawContextForDC(dc);
   FuzzCheck(c != nullptr);
   const int globals = LiveGlobalBlocks(0x4000);
@@ -250,9 +254,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzCheck(c->pen == HPEN() && c->brush == HBRUSH());
   FuzzCheck(LiveGlobalBlocks(0x4000) == globals);
   GPDestroyDrawContext(c);
-  SelectObject(dc, oldBitmap);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
+  if (toMetafile) {
+    HMETAFILE picture = CloseMetaFile(dc);
+    FuzzCheck(picture != HMETAFILE());
+    DeleteMetaFile(picture);
+  } else {
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
   ReleaseDC(HWND(), screen);
   FuzzCheck(w16::testing::LiveGdiObjectCount() == objects);
   return 0;
