@@ -319,8 +319,11 @@ WORD GPRegionSetMapToAxes(GPRegionSet FAR* set, const GPAxisRecord FAR* xAxis,
       QZREAL value;
       if (!DWISNUMERIC(&cell) || !DWGETNUMERIC(&cell, &value)) continue;
       short coordinate = 0;
+      // A value the scale cannot take (at or below zero on a log axis, say)
+      // is one missing point, not a broken set: it keeps code 0, which the
+      // walks skip, and the other points are still drawn.
       code = GPMapValueToAxis(axes[k], &value, &coordinate, code);
-      if (code == 0) return GPERR_CORRUPT;
+      if (code == 0) coordinate = 0;
       DWCell mapped;
       const int32_t words[2] = {coordinate, code};
       for (int w = 0; w < 2; ++w)

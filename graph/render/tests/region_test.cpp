@@ -504,10 +504,11 @@ TEST_F(RegionTest, MappingOntoAxesWritesCoordinateCells) {
   EXPECT_EQ(GPCellWord(&c, 0, &word), 0x8D06);
   EXPECT_EQ(word, 0u);
 
-  // Below a Common Log axis's domain: the mapping stops.
-  GPRegionWrite(&set.regions[0], &cells[0], 0, FALSE);
-  const GPAxisRecord log = Axis(2, 1, 100, 0, 1000);
-  EXPECT_EQ(GPRegionSetMapToAxes(&set, &log, nullptr, nullptr), 0x8D06);
+  // A region whose block cannot be had still fails the set.
+  GPRegionSet& lost = NewSet(6);
+  lost.regions[0] = Range(0, 1, 0, 2);
+  lost.regions[0].dataMode = 2;
+  EXPECT_NE(GPRegionSetMapToAxes(&lost, &linear, nullptr, nullptr), 0);
 
   // A region that borrows the worksheet is refused before a cell changes.
   PutNumber(3, 0, 5);
@@ -515,6 +516,38 @@ TEST_F(RegionTest, MappingOntoAxesWritesCoordinateCells) {
   sheet.regions[0] = Range(3, 1, 0, 1, 1, Worksheet());
   EXPECT_EQ(GPRegionSetMapToAxes(&sheet, &linear, nullptr, nullptr), 0x8D06);
   EXPECT_EQ(NumberOr(CellAt(Worksheet(), 3, 0), 0), 5);
+}
+
+// Values a log axis cannot take become missing coordinates (code 0) and the
+// rest of the set is still mapped, also right after such a value.
+TEST_F(RegionTest, ValuesOutsideTheScaleBecomeMissingCoordinates) {
+  GPRegionSet& set = NewSet(3);
+  const long double values[3][4] = {{10, -1, 100, 0}, {1, 10, -5, 100}, {100, 100, 100, 1}};
+  for (int k = 0; k < 3; ++k) {
+    set.regions[k] = Range(WORD(k), 1, 0, 4);
+    ASSERT_EQ(GPAllocRegionData(&set.regions[k]), 0);
+    for (DWORD i = 0; i < 4; ++i) {
+      const DWCell c = Num(values[k][i]);
+      GPRegionWrite(&set.regions[k], &c, i, FALSE);
+    }
+  }
+  const GPAxisRecord log = Axis(2, 1, 100, 0, 1000);
+  ASSERT_EQ(GPRegionSetMapToAxes(&set, &log, &log, &log), 0);
+  const DWORD want[3][4][2] = {{{500, 1}, {0, 0}, {1000, 1}, {0, 0}},
+                               {{0, 1}, {500, 1}, {0, 0}, {1000, 1}},
+                               {{1000, 1}, {1000, 1}, {1000, 1}, {0, 1}}};
+  for (int k = 0; k < 3; ++k) {
+    for (DWORD i = 0; i < 4; ++i) {
+      DWCell c;
+      ASSERT_EQ(GPRegionRead(&set.regions[k], &c, i, FALSE), 0);
+      EXPECT_EQ(c.tag, 20) << k << " " << i;
+      DWORD coordinate = 7, code = 7;
+      ASSERT_EQ(GPCellWord(&c, 0, &coordinate), 0);
+      ASSERT_EQ(GPCellWord(&c, 1, &code), 0);
+      EXPECT_EQ(coordinate, want[k][i][0]) << k << " " << i;
+      EXPECT_EQ(code, want[k][i][1]) << k << " " << i;
+    }
+  }
 }
 
 TEST_F(RegionTest, FormatsNameTheirRegionsAndPointCounts) {

@@ -439,6 +439,20 @@ TEST_F(Scatter3DTest, MissingAndOutsidePointsGetNoSymbolAndAreReported) {
   EXPECT_EQ(plot.clips[2].firstRange, 1);
 }
 
+// One value a log Z axis cannot take is one missing point: the set is still
+// prepared and every other point gets its symbol.
+TEST_F(Scatter3DTest, AValueBelowALogAxisLeavesOnlyItsPointOut) {
+  axes[2] = SegmentAxis(2, 1, 100, -5000, 5000);  // 10 lands at 0, 100 at 5000
+  Points({{0, 0, 10}, {60, -60, -5}, {-60, 60, 10}, {-60, -60, 100}});
+  EXPECT_EQ(Walk(), 0);
+  EXPECT_EQ(page.dwStatus, 0x4u | 0x8u);
+  EXPECT_GT(MarksAt(0, 0, 0), 0);
+  EXPECT_GT(MarksAt(-60, 60, 0), 0);
+  EXPECT_GT(MarksAt(-60, -60, 100), 0);
+  EXPECT_EQ(MarksAt(60, -60, 0), 0) << "no symbol at the axis origin for the value";
+  EXPECT_EQ(MarksAt(60, -60, -100), 0);
+}
+
 TEST_F(Scatter3DTest, ANonGridMeshIsReportedAndRefused) {
   plot.plotType = 6;
   // X runs 0 0 1 1 1: runs of unequal length are no grid.
