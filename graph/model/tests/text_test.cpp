@@ -362,7 +362,10 @@ TEST_F(TextTest, GenericIdsTheTextTakesOver) {
   ClearMarks();
   POINT16 tack = {20, 40};
   SetP(0x513, &tack);
-  RECT16 to = {110, 70, 0, 0};
+  // The laid-out extent is where the text stands, whatever was set before.
+  Set(SOA_VALIDATE, 0);
+  const RECT16 laid = Extent(text_);
+  RECT16 to = {short(laid.left + 100), short(laid.top + 20), 0, 0};
   SetP(SOA_EXTENT, &to);
   POINT16 out = {};
   Get(0x513, &out);

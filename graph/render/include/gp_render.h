@@ -276,9 +276,30 @@ WORD GPGetTextAnchorOffset(const GPTextRecord FAR* text, POINT16 FAR* out);
 short GPGetTextOrientation(const GPTextRecord FAR* text);
 short GPGetTextRelativeOrientation(const GPTextRecord FAR* text);
 WORD GPValidateText(LPGPOBJECT rec);
-// Draws the text into the context; the rich text library's result.
+// Draws the text into the context; the rich text library's result. The
+// reference is a POINT16 anchor (0: the text's own), the text replaces the
+// text's own, a nonzero alignment (a text alignment word) its own; the last
+// argument carries the call's flags: GPRT_KEEPFRAME stores the frame of a
+// text laid out elsewhere.
+#define GPRT_KEEPFRAME 0x0001
 short GPRenderTextObject(GPDrawContext FAR* context, HGLOBAL hText, LPVOID reference,
                          LPCSTR text, WORD alignment, LPVOID output);
+// The rich text library's alignment word for a text alignment word (low
+// byte horizontal 0..5, high byte vertical 0..4).
+WORD GPTextAlignmentCode(WORD alignment);
+// The extents of the text as it would be drawn (0 and nothing written for
+// a hidden text), and the plain extent metrics of its or the given text.
+short GPMeasureTextObject(GPDrawContext FAR* context, HGLOBAL hText, const POINT16 FAR* anchor,
+                          LPCSTR text, WORD alignment, RTFExtentMetrics FAR* metrics);
+short GPTextExtentMetrics(HDC dc, HGLOBAL hText, LPCSTR text, RTFExtentMetrics FAR* metrics);
+// The layout stored in the text (on the screen mapped as its page without a
+// DC; a text that cannot be measured keeps its previous layout), and its
+// hit shape from the four frame corners.
+short GPLayoutText(GPTextRecord FAR* text, HDC dc);
+void GPSetTextFramePolygon(GPTextRecord FAR* text, const POINT16 FAR* corners);
+// The legend key of a text at the key origin: a line with symbols for line
+// and scatter plots, a filled box for the others.
+void GPDrawLegendKey(GPDrawContext FAR* context, GPTextRecord FAR* text, POINT16 origin);
 
 
 // Functions: the value at x of a locked function (the invalid real, all 80
@@ -635,5 +656,25 @@ void GPDrawAxisBar(GPDrawContext FAR* context, short x, short y, WORD capWidth, 
 // bit 0x40) those of set 2. The context's current position is kept.
 void GPDrawErrorBars(GPDrawContext FAR* context, GPPlotRecord FAR* plot, short x, short y,
                      DWORD index);
+
+// --- Box plots -------------------------------------------------------------------
+// The walk of a box plot's tuples: what every tuple's box is drawn with, and
+// the number of tuples visited.
+typedef struct GPBoxWalk {
+  GPDrawContext FAR* context;
+  LPGPPAGE page;  // for the render check between tuples; 0 for none
+  GPGraphRecord FAR* graph;
+  GPPlotRecord FAR* plot;
+  WORD member;
+} GPBoxWalk;
+// The data stage of plot type 4: the plot's axes locked (0x8D05 and nothing
+// drawn when they cannot be), every tuple's box in list order until one
+// answers nonzero (a stop of the render check, or 0x8D05 reported when a
+// part of the plot cannot be locked); the plot's current tuple is kept.
+short GPRenderBoxPlot(GPDrawContext FAR* context, HWND hwndCaller, LPGPPAGE page,
+                      GPGraphRecord FAR* graph, GPPlotRecord FAR* plot);
+// One tuple's box, outliers, whiskers, median and mean line; a tuple without
+// points or without box statistics draws nothing and answers 0.
+short GPRenderBoxTuple(GPBoxWalk FAR* walk, HGLOBAL hTuple);
 
 #endif  // GP_RENDER_H

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "region_real.h"
+
 WORD GPErrorDirection(DWORD word, long double value) {
   WORD bits = WORD((word >> 3) & 3);
   // Relative to zero: a point below zero turns its one direction round.
@@ -54,10 +56,7 @@ void GPDrawAxisBar(GPDrawContext FAR* context, short x, short y, WORD capWidth, 
   }
 }
 
-namespace {
-
-// A number of value index of a region, or false for a cell that holds none.
-bool ReadReal(const GPNumberRegion FAR* region, DWORD index, long double& out) {
+bool GPReadRegionReal(const GPNumberRegion FAR* region, DWORD index, long double& out) {
   DWCell cell;
   if (GPRegionRead(region, &cell, index, FALSE) != 0) return false;
   QZREAL real;
@@ -65,6 +64,8 @@ bool ReadReal(const GPNumberRegion FAR* region, DWORD index, long double& out) {
   out = QZRealToLongDouble(real);
   return !std::isnan(out);
 }
+
+namespace {
 
 // Only a statistic region or one bound to a worksheet column carries errors;
 // an unbound region would read as zeros and draw nothing useful anyway.
@@ -107,7 +108,7 @@ void GPDrawErrorBars(GPDrawContext FAR* context, GPPlotRecord FAR* plot, short x
   long double error[2] = {0, 0};
   bool has[2];
   for (int d = 0; d < 2; ++d) {
-    has[d] = HasErrors(errors.regions[d]) && ReadReal(&errors.regions[d], index, error[d]);
+    has[d] = HasErrors(errors.regions[d]) && GPReadRegionReal(&errors.regions[d], index, error[d]);
     error[d] = std::fabs(error[d]);
   }
   DWORD word[2] = {plot->dimensionFlags[0], plot->dimensionFlags[1]};

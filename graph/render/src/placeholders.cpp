@@ -124,21 +124,6 @@ void GPSelectionExtent(LPGPPAGE page, LPRECT16 out) {
 }
 
 
-// --- Texts (text layout and drawing issue) ------------------------------------
-
-// The layout is the drawing's; until then a text keeps its extent.
-WORD GPValidateText(LPGPOBJECT rec) {
-  Record("GPValidateText", rec ? rec->hEgo : 0, 0, 0);
-  return rec ? GPCheckObject(rec) : 1;
-}
-
-short GPRenderTextObject(GPDrawContext FAR* context, HGLOBAL hText, LPVOID, LPCSTR, WORD,
-                         LPVOID) {
-  Record("GPRenderTextObject", GPWord(hText), 0, reinterpret_cast<GPVALUE>(context));
-  return 0;
-}
-
-
 // --- Axes (axis drawing issue) -------------------------------------------------
 
 // Tick arithmetic, segments and extents are the drawing's; until then an

@@ -33,6 +33,23 @@ inline void SetCurve(WORD fn, WORD order, const QZREAL* coefficients, const QZRE
   SetReal(fn, 0xA0A, end);
 }
 
+// A locked record released on every path.
+class Locked {
+ public:
+  explicit Locked(WORD h) : h_(GPHandle(h)), rec_(h ? GPLockObject(h_, __FILE__, __LINE__) : nullptr) {}
+  ~Locked() {
+    if (rec_) GPUnlockObject(h_, __FILE__, __LINE__);
+  }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+  LPGPOBJECT get() const { return rec_; }
+  HGLOBAL handle() const { return h_; }
+
+ private:
+  HGLOBAL h_;
+  LPGPOBJECT rec_;
+};
+
 enum class FitResult { Failed, Singular, Solved };
 
 // Solves acc into functions[0] (the fit, R² as its input parameter) and

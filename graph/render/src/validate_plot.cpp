@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "testing_seams.h"
+#include "validate_bars.h"
 #include "validate_fit.h"
 
 namespace {
@@ -21,6 +22,7 @@ constexpr DWORD kFitXIsCoordinate0 = 0x4000;
 constexpr DWORD kReferenceOnFirst = 0x8;
 constexpr DWORD kAnyReference = 0x1F00;
 const long double kInf = HUGE_VALL;
+constexpr WORD kSolveFailed = 0xFFFF;
 
 using gpvalidate::Ld;
 using gpvalidate::MissingReal;
@@ -54,8 +56,7 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-struct Context {
-  long double dataMin[3], dataMax[3], extMin[3], extMax[3];
+struct Context : gpvalidate::PlotRanges {
   RegrAccumulator acc;
 };
 
@@ -79,25 +80,23 @@ void ApplyRowRange(const GPPlotRecord FAR* p, const std::vector<WORD>& tuples) {
   }
 }
 
+// Each tuple validated, then its ranges and accumulator read from its
+// record: selecting a coordinate through the attribute would mark the tuple
+// again and lose what the stacking pass put in it.
 void Gather(const std::vector<WORD>& tuples, int last, Context& c) {
   for (WORD t : tuples) {
-    const GPVALUE selected = Get(t, 0x903);
+    Set(t, SOA_VALIDATE, 0);
+    gpvalidate::Locked lock(t);
+    if (!lock.get() || lock.get()->type != GPOT_TUPLE) continue;
+    const auto* tuple = reinterpret_cast<const GPTupleRecord FAR*>(lock.get());
     for (int d = 0; d <= last; ++d) {
-      Set(t, 0x903, GPVALUE(d + 1));
-      QZREAL v[4];
-      for (WORD i = 0; i < 4; ++i) {
-        v[i] = MissingReal();
-        Get(t, WORD(0x90C + i), &v[i]);
-      }
+      const QZREAL* v = tuple->sets[0].regions[d].statistics;
       Fold(c.dataMin[d], c.dataMax[d], v[0], v[1]);
       Fold(c.extMin[d], c.extMax[d], v[2], v[3]);
     }
-    Set(t, 0x903, selected);
     // A tuple whose order is not the plot's stays out of the fit.
-    BYTE block[454] = {};
-    Get(t, 0x9A3, block);
     RegrAccumulator source;
-    std::memcpy(&source, block, sizeof source);
+    std::memcpy(&source, tuple->regressionBlock, sizeof source);
     RegrMerge(&c.acc, &source);
   }
 }
@@ -130,13 +129,8 @@ bool Regression(GPPlotRecord FAR* p, RegrAccumulator& acc, const QZREAL& start, 
   return gpvalidate::WriteFit(acc, p->curves, p->fitFlags, shown, start, end) != gpvalidate::FitResult::Failed;
 }
 
-void Recompute(LPGPOBJECT rec) {
-  auto* p = reinterpret_cast<LPGPPLOT>(rec);
-  WaitCursor cursor;
-  const std::vector<WORD> tuples = Tuples(p);
-  ApplyRowRange(p, tuples);
-
-  Context c;
+// The accumulator and ranges start empty, then take in every tuple.
+void Collect(const GPPlotRecord FAR* p, const std::vector<WORD>& tuples, Context& c) {
   const short order = p->regressionOrder;
   RegrInit(&c.acc, WORD(order >= 0 && order <= REGR_MAX_ORDER ? order : 0));
   WORD options = 0;
@@ -153,6 +147,45 @@ void Recompute(LPGPOBJECT rec) {
       break;
     }
   Gather(tuples, last, c);
+}
+
+bool HasBars(const GPPlotRecord FAR* p) { return p->plotType >= 2 && p->plotType <= 4; }
+
+// The tuple with the most points the renderers walk (the first of equals),
+// every tuple validated again on the way.
+WORD ReferenceTuple(const std::vector<WORD>& tuples, DWORD& count) {
+  WORD best = 0;
+  count = 0;
+  for (WORD t : tuples) {
+    Set(t, SOA_VALIDATE, 0);
+    const DWORD n = DWORD(Get(t, 0x910));
+    if (!best || n > count) best = t, count = n;
+  }
+  return best;
+}
+
+// 0, or the error that ended the recomputation: a library code, or -1
+// (0xFFFF) for a failed solve.
+WORD Recompute(LPGPOBJECT rec) {
+  auto* p = reinterpret_cast<LPGPPLOT>(rec);
+  WaitCursor cursor;
+  gpvalidate::ReleaseBarRegions(p);
+  const std::vector<WORD> tuples = Tuples(p);
+  ApplyRowRange(p, tuples);
+
+  Context c;
+  Collect(p, tuples, c);
+
+  WORD reference = 0;
+  DWORD count = 0;
+  if (HasBars(p)) {
+    reference = ReferenceTuple(tuples, count);
+    if (WORD e = gpvalidate::AllocateBarRegions(p, count)) return e;
+    if (p->plotType == 3) {
+      if (WORD e = gpvalidate::StackTuples(p, tuples)) return e;
+      Collect(p, tuples, c);
+    }
+  }
 
   const int dependent = p->bandFlags & kReferenceOnFirst ? 0 : 1;
   for (int i = 0; i < 5; ++i) {
@@ -162,6 +195,8 @@ void Recompute(LPGPOBJECT rec) {
     Get(p->bands[i], 0xA11, &hi);
     Fold(c.extMin[dependent], c.extMax[dependent], lo, hi);
   }
+  if (HasBars(p))
+    if (WORD e = gpvalidate::ComputeBarGeometry(rec, reference, count, c)) return e;
 
   for (int d = 0; d < 3; ++d) {
     p->boundsA[d] = Real(c.dataMin[d]);
@@ -174,7 +209,7 @@ void Recompute(LPGPOBJECT rec) {
 
   // A failed solve keeps the data-changed mark so that the next validation
   // tries again.
-  if (!Regression(p, c.acc, start, end)) return;
+  if (!Regression(p, c.acc, start, end)) return kSolveFailed;
 
   if (p->bandFlags & kAnyReference) {
     for (int i = 0; i < 5; ++i) {
@@ -193,6 +228,7 @@ void Recompute(LPGPOBJECT rec) {
     p->referenceLinesPresent = 0;
   }
   rec->wFlags &= WORD(~GPPLOT_DATASTALE);
+  return 0;
 }
 
 }  // namespace
@@ -203,7 +239,13 @@ WORD GPValidatePlot(LPGPOBJECT rec) {
   GPCheckObject(rec);
   auto* p = reinterpret_cast<LPGPPLOT>(rec);
   p->resultFlags = 0;
-  if (rec->wFlags & GPPLOT_DATASTALE) Recompute(rec);
+  if (rec->wFlags & GPPLOT_DATASTALE) {
+    // The bar data could not be made: the renderers find none, and the
+    // user learns why once.
+    const WORD e = Recompute(rec);
+    if (e && e != kSolveFailed)
+      GPReportError(reinterpret_cast<LONG_PTR>(rec), SOA_VALIDATE, e, GPOP_VALIDATE | GPOT_PLOT);
+  }
   for (WORD fn : p->curves) Set(fn, SOA_VALIDATE, 0);
   for (int i = 0; i < 3; ++i)
     if (p->plotFlags & (0x2000u << i)) Set(p->extraLines[i], SOA_VALIDATE, 0);

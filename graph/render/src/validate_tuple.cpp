@@ -22,6 +22,7 @@ constexpr WORD kZeroStepRows = 32767;
 const long double kInf = HUGE_VALL;
 
 using gpvalidate::Ld;
+using gpvalidate::Locked;
 using gpvalidate::MissingReal;
 using gpvalidate::Real;
 
@@ -55,6 +56,17 @@ void Ranges(GPNumberRegion& r) {
   r.statistics[1] = r.statistics[3] = Real(hi);
 }
 
+// A column's size, 0 when the worksheet or the column cannot be had. The
+// answer carries its two errors in band, so those values are taken as a
+// size only when the column can be read: a column of more than 36,000
+// rows keeps them.
+WORD ColumnSize(HDW ws, WORD column) {
+  const WORD size = DWGETCOLUMNSIZE(ws, column);
+  if (size != DWERR_BADHANDLE && size != DWERR_BADCOLUMN) return size;
+  DWCell probe;
+  return DWGETN(ws, &probe, column, 0, 1) == 0 ? size : 0;
+}
+
 // The columns a worksheet region reads: from the first with the column
 // step (from the last with a negative one), within the range, up to the
 // first empty column; a step of 0 reads the first column only.
@@ -69,8 +81,8 @@ void WorksheetGeometry(GPNumberRegion& r) {
   long span = 0;
   bool openRows = r.lastRow == 0xFFFF || (r.regionFlags & 0x1);
   while (column >= first && column <= last) {
-    WORD size = DWGETCOLUMNSIZE(ws, WORD(column));
-    if (size == 0 || size >= 0x8D00) {
+    const WORD size = ColumnSize(ws, WORD(column));
+    if (size == 0) {
       if (r.regionFlags & 0x2) {
         r.lastColumn = short(previous >= 0 ? previous : first);
         r.regionFlags &= ~DWORD(0x2);
@@ -168,8 +180,32 @@ struct Axes {
   explicit operator bool() const { return first && second; }
 };
 
-// The tuple's points into an accumulator, through the axes when given.
-void Accumulate(GPTupleRecord FAR* t, const Axes& axes, RegrAccumulator& acc) {
+bool Sum(const GPRegionSet FAR* stacks, WORD column, DWORD row, long double& out) {
+  DWCell cell;
+  return row <= 0xFFFF && GPRegionSetReadZAt(stacks, column, WORD(row), &cell) == 0 && Number(cell, out);
+}
+
+// A stacked point's value becomes the running sum of its point number on
+// its side: positive values stack upward, negative ones downward. A point
+// beyond the plot's stacks keeps its own value.
+void Stack(GPRegionSet FAR* stacks, DWORD r, long double& s) {
+  long double sums[2];
+  if (!Sum(stacks, 0, r, sums[0]) || !Sum(stacks, 1, r, sums[1])) return;
+  long double& side = s >= 0 ? sums[0] : sums[1];
+  side += s;
+  s = side;
+  for (WORD c = 0; c < 2; ++c) {
+    DWCell cell;
+    const QZREAL v = Real(sums[c]);
+    DWBUILDNUMERIC(&cell, &v);
+    GPRegionSetWriteZAt(stacks, c, WORD(r), &cell);
+  }
+}
+
+// The tuple's points into an accumulator, through the axes when given,
+// stacked onto the plot's sums when given.
+void Accumulate(GPTupleRecord FAR* t, const Axes& axes, RegrAccumulator& acc,
+                GPRegionSet FAR* stacks = nullptr) {
   std::memset(&acc, 0, sizeof acc);
   RegrInit(&acc, WORD(t->regressionOrder));
   const DWORD settings = t->regressionFlags;
@@ -189,6 +225,7 @@ void Accumulate(GPTupleRecord FAR* t, const Axes& axes, RegrAccumulator& acc) {
     if (GPRegionRead(&set.regions[0], &a, r, FALSE) != 0 ||
         GPRegionRead(&set.regions[1], &b, r, FALSE) != 0 || !Number(a, u) || !Number(b, v))
       continue;
+    if (stacks) Stack(stacks, r, settings & kFitXIsCoordinate0 ? v : u);
     if (axes) {
       QZREAL in = Real(u), out;
       if (!GPScaleForward(axes.first, &in, &out)) continue;
@@ -259,23 +296,6 @@ void Regression(GPTupleRecord FAR* t, RegrAccumulator& acc, const Axes& axes, HG
   y.statistics[3] = Back(axis, hi);
 }
 
-// A locked record released on every path.
-class Locked {
- public:
-  explicit Locked(WORD h) : h_(GPHandle(h)), rec_(h ? GPLockObject(h_, __FILE__, __LINE__) : nullptr) {}
-  ~Locked() {
-    if (rec_) GPUnlockObject(h_, __FILE__, __LINE__);
-  }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-  LPGPOBJECT get() const { return rec_; }
-  HGLOBAL handle() const { return h_; }
-
- private:
-  HGLOBAL h_;
-  LPGPOBJECT rec_;
-};
-
 WORD Report(LPGPOBJECT rec, WORD code) {
   GPReportError(reinterpret_cast<LONG_PTR>(rec), SOA_VALIDATE, code, GPOP_VALIDATE | GPOT_TUPLE);
   return 0;
@@ -283,10 +303,12 @@ WORD Report(LPGPOBJECT rec, WORD code) {
 
 }  // namespace
 
-WORD GPValidateTuple(LPGPOBJECT rec) {
-  if (!rec || !(rec->wFlags & GPF_NEEDSVALIDATION)) return 1;
-  GPCheckObject(rec);
-  auto* t = reinterpret_cast<LPGPTUPLE>(rec);
+namespace {
+
+// The owner plot and its X and Y axes, locked for one validation; a failed
+// lock is reported on the tuple.
+template <typename Body>
+WORD WithPlotAndAxes(LPGPOBJECT rec, Body body) {
   Locked plotLock(rec->hOwner);
   auto* plot = reinterpret_cast<LPGPPLOT>(plotLock.get());
   if (!plot || plot->header.type != GPOT_PLOT) return Report(rec, GPERR_NOMEMORY);
@@ -300,46 +322,74 @@ WORD GPValidateTuple(LPGPOBJECT rec) {
   const Axes axes = axisless ? Axes{}
                              : Axes{reinterpret_cast<const GPAxisRecord FAR*>(first.get()),
                                     reinterpret_cast<const GPAxisRecord FAR*>(second.get())};
+  return body(plot, axes, axisless, plotLock.handle());
+}
 
-  for (GPRegionSet& set : t->sets) RecomputeSet(set);
+}  // namespace
 
-  int statistic = -1;
-  for (int k = 0; k < 2 && statistic < 0; ++k)
-    if (t->sets[0].regions[k].kind == 7) statistic = k;
-  bool dimensionAxisSpace = false;
-  for (DWORD f : plot->dimensionFlags) dimensionAxisSpace = dimensionAxisSpace || (f & kDimensionAxisSpace);
-
-  if (t->tupleType == 2) {
-    const DWORD settings = t->regressionFlags;
-    RegrAccumulator a, b;
-    const bool withoutAxes = axisless || statistic >= 0 || !(settings & kAxisSpace);
-    const bool withAxes = !axisless && (dimensionAxisSpace || (settings & kAxisSpace));
-    if (withoutAxes) {
-      Accumulate(t, Axes{}, a);
-      StoreRanges(t, a, Axes{});
-    }
-    if (withAxes) {
-      Accumulate(t, axes, b);
-      if (!withoutAxes) StoreRanges(t, b, axes);
-    }
-    const bool fitInAxisSpace = (settings & kAxisSpace) && withAxes;
-    RegrAccumulator& fit = fitInAxisSpace ? b : a;
-    Regression(t, fit, fitInAxisSpace ? axes : Axes{}, plotLock.handle());
+WORD GPStackTuple(LPGPOBJECT rec, GPRegionSet FAR* stacks) {
+  if (!rec || !stacks) return GPERR_CORRUPT;
+  auto* t = reinterpret_cast<LPGPTUPLE>(rec);
+  // Only pairs have a value to stack.
+  if (t->tupleType != 2) return 0;
+  return WithPlotAndAxes(rec, [&](LPGPPLOT, const Axes& all, bool axisless, HGLOBAL hPlot) -> WORD {
+    const bool withAxes = !axisless && (t->regressionFlags & kAxisSpace);
+    const Axes axes = withAxes ? all : Axes{};
+    RegrAccumulator acc;
+    Accumulate(t, axes, acc, stacks);
+    StoreRanges(t, acc, axes);
+    Regression(t, acc, axes, hPlot);
     std::memset(t->regressionBlock, 0, sizeof t->regressionBlock);
-    std::memcpy(t->regressionBlock, &fit, sizeof fit);
-    if (statistic >= 0) {
-      const bool inAxisSpace = plot->dimensionFlags[statistic] & kDimensionAxisSpace;
-      WORD e = GPComputeStatisticRegion(&t->sets[0].regions[statistic], &t->sets[1].regions[statistic],
-                                        inAxisSpace ? AxisOf(axes, WORD(statistic)) : nullptr,
-                                        inAxisSpace ? &b : &a, WORD(statistic), settings);
-      if (e) Report(rec, e);
-    }
-  }
+    std::memcpy(t->regressionBlock, &acc, sizeof acc);
+    return 0;
+  });
+}
 
-  for (WORD fn : t->functions) {
-    if (!fn) continue;
-    GPSETOBJECTATTRIBUTEDIRECT(GPHandle(fn), SOA_VALIDATE, 0);
-    GPSETOBJECTATTRIBUTEDIRECT(GPHandle(fn), SOA_SETCURVE, t->curveIndex);
-  }
-  return 0;
+WORD GPValidateTuple(LPGPOBJECT rec) {
+  if (!rec || !(rec->wFlags & GPF_NEEDSVALIDATION)) return 1;
+  GPCheckObject(rec);
+  auto* t = reinterpret_cast<LPGPTUPLE>(rec);
+  return WithPlotAndAxes(rec, [&](LPGPPLOT plot, const Axes& axes, bool axisless, HGLOBAL hPlot) -> WORD {
+    for (GPRegionSet& set : t->sets) RecomputeSet(set);
+
+    int statistic = -1;
+    for (int k = 0; k < 2 && statistic < 0; ++k)
+      if (t->sets[0].regions[k].kind == 7) statistic = k;
+    bool dimensionAxisSpace = false;
+    for (DWORD f : plot->dimensionFlags) dimensionAxisSpace = dimensionAxisSpace || (f & kDimensionAxisSpace);
+
+    if (t->tupleType == 2) {
+      const DWORD settings = t->regressionFlags;
+      RegrAccumulator a, b;
+      const bool withoutAxes = axisless || statistic >= 0 || !(settings & kAxisSpace);
+      const bool withAxes = !axisless && (dimensionAxisSpace || (settings & kAxisSpace));
+      if (withoutAxes) {
+        Accumulate(t, Axes{}, a);
+        StoreRanges(t, a, Axes{});
+      }
+      if (withAxes) {
+        Accumulate(t, axes, b);
+        if (!withoutAxes) StoreRanges(t, b, axes);
+      }
+      const bool fitInAxisSpace = (settings & kAxisSpace) && withAxes;
+      RegrAccumulator& fit = fitInAxisSpace ? b : a;
+      Regression(t, fit, fitInAxisSpace ? axes : Axes{}, hPlot);
+      std::memset(t->regressionBlock, 0, sizeof t->regressionBlock);
+      std::memcpy(t->regressionBlock, &fit, sizeof fit);
+      if (statistic >= 0) {
+        const bool inAxisSpace = plot->dimensionFlags[statistic] & kDimensionAxisSpace;
+        WORD e = GPComputeStatisticRegion(&t->sets[0].regions[statistic], &t->sets[1].regions[statistic],
+                                          inAxisSpace ? AxisOf(axes, WORD(statistic)) : nullptr,
+                                          inAxisSpace ? &b : &a, WORD(statistic), settings);
+        if (e) Report(rec, e);
+      }
+    }
+
+    for (WORD fn : t->functions) {
+      if (!fn) continue;
+      GPSETOBJECTATTRIBUTEDIRECT(GPHandle(fn), SOA_VALIDATE, 0);
+      GPSETOBJECTATTRIBUTEDIRECT(GPHandle(fn), SOA_SETCURVE, t->curveIndex);
+    }
+    return 0;
+  });
 }
