@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -25,6 +26,24 @@ inline const std::string& BenchDrive() {
                                true);
   (void)removed;
   return root;
+}
+
+// The drive, once per process, with a WIN.INI that makes the PDF printer
+// the default at 300 dpi on Letter, writing into the drive's OUT folder;
+// that folder's host path.
+inline const std::string& BenchPdfPrinterDrive() {
+  static const std::string out = [] {
+    setenv("PEXAL_DISPLAY", "headless", 0);
+    const std::string& root = BenchDrive();
+    std::string folder = root + "/OUT";
+    std::filesystem::create_directories(folder);
+    std::ofstream ini(root + "/WINDOWS/WIN.INI", std::ios::binary);
+    ini << "[windows]\r\ndevice=PDF Printer,PDFPRINT,PDF:\r\n[devices]\r\n"
+           "PDF Printer=PDFPRINT,PDF:\r\n[PDF Printer,PDF:]\r\nResolution=300\r\n"
+           "Paper=Letter\r\nOutputFolder=C:\\OUT\r\n";
+    return folder;
+  }();
+  return out;
 }
 
 #endif  // BENCH_DRIVE_H

@@ -25,22 +25,8 @@ constexpr LONG kSide = 4096;
 
 std::string g_out;
 
-// A C: drive of its own whose WIN.INI makes the PDF printer the default,
-// writing into a folder of the drive.
-void MakeDrive() {
-  static bool made = [] {
-    setenv("PEXAL_DISPLAY", "headless", 0);
-    const std::string& root = BenchDrive();
-    g_out = root + "/OUT";
-    fs::create_directories(g_out);
-    std::ofstream ini(root + "/WINDOWS/WIN.INI", std::ios::binary);
-    ini << "[windows]\r\ndevice=PDF Printer,PDFPRINT,PDF:\r\n[devices]\r\n"
-           "PDF Printer=PDFPRINT,PDF:\r\n[PDF Printer,PDF:]\r\nResolution=300\r\n"
-           "Paper=Letter\r\nOutputFolder=C:\\OUT\r\n";
-    return true;
-  }();
-  (void)made;
-}
+// A C: drive whose WIN.INI makes the PDF printer at 300 dpi the default.
+void MakeDrive() { g_out = BenchPdfPrinterDrive(); }
 
 HGLOBAL Block(const std::vector<BYTE>& bytes) {
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, DWORD(bytes.size()));

@@ -358,6 +358,31 @@ TEST_F(LineTest, DrawingAndHandlesGoToTheRenderHalf) {
     if (call.name != "GPInvalidateObjectExtent" && call.name != "GPCheckObject") names.push_back(call.name);
   EXPECT_EQ(names, (std::vector<std::string_view>{"GPRenderLine", "GPDrawPointHandle",
                                                  "GPDrawPointHandle"}));
+
+  // With a context the line is drawn, with its arrow.
+  HDC screen = GetDC(HWND());
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 64, 64);
+  ReleaseDC(HWND(), screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, 64, 64};
+  FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+  Points({5, 30}, {55, 30});
+  Set(0x60F, 1 | GPLF_DRAWN);
+  Set(0x608, 2);
+  Set(0x611, 20);
+  Set(SOA_SETCURVE, 0);
+  request.context = GPCreateDrawContextForDC(dc);
+  SetP(SOA_RENDER, &request);
+  GPDestroyDrawContext(request.context);
+  EXPECT_EQ(GetPixel(dc, 30, 30), RGB(0, 0, 0)) << "the line";
+  EXPECT_EQ(GetPixel(dc, 30, 20), RGB(255, 255, 255));
+  int wing = 0;
+  for (int y = 20; y < 30; ++y) wing += GetPixel(dc, 47, y) == RGB(0, 0, 0);
+  EXPECT_GT(wing, 0) << "the arrowhead's wing near the end";
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
 }
 
 TEST_F(LineTest, TemplateCopyAndWrongTypes) {

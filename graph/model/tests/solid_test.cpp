@@ -247,6 +247,31 @@ TEST_F(SolidTest, RenderValidatesMakesDrawsAndFrees) {
   EXPECT_FALSE(Rec().pen);
   EXPECT_FALSE(Header(solid_).wFlags & GPF_NEEDSVALIDATION);
   EXPECT_EQ(Set(SOA_RENDER, 0), 0) << "no request, nothing drawn";
+
+  // With a context the shape is filled with its brush and framed with its pen.
+  HDC screen = GetDC(HWND());
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 64, 64);
+  ReleaseDC(HWND(), screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, 64, 64};
+  FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+  const RECT16 extent{10, 10, 50, 50};
+  Set(SOA_EXTENT, reinterpret_cast<GPVALUE>(&extent));
+  Set(0x807, 2);
+  Set(0x801, 1);
+  Set(0x803, kRed);
+  Set(0x809, 2);
+  Set(0x805, 0);
+  request.context = GPCreateDrawContextForDC(dc);
+  EXPECT_EQ(Set(SOA_RENDER, reinterpret_cast<GPVALUE>(&request)), 0);
+  GPDestroyDrawContext(request.context);
+  EXPECT_EQ(GetPixel(dc, 30, 30), RGB(255, 0, 0)) << "filled";
+  EXPECT_EQ(GetPixel(dc, 10, 30), RGB(0, 0, 0)) << "framed";
+  EXPECT_EQ(GetPixel(dc, 5, 30), RGB(255, 255, 255)) << "nothing outside";
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
 }
 
 TEST_F(SolidTest, ColumnChangesKeepOrClearTheMarks) {

@@ -230,7 +230,10 @@ WORD GPRenderPageBody(LPGPPAGE page, GPVALUE context);
 // A METAFILEPICT block of the whole page drawn with the given page flags,
 // or 0.
 HGLOBAL GPMakePageMetafilePictFlags(HWND hwnd, HGLOBAL hPage, DWORD dwFlags);
-// The whole page with its top-left corner at the origin, without handles,
+// The same, recording first the window of the page's extent (its top-left
+// corner at the origin, y up) for readers that set only a viewport.
+HGLOBAL GPRecordPagePicture(HWND hwnd, HGLOBAL hPage, DWORD dwFlags, BOOL withMapping);
+// The whole page from its top-left corner, for the clipboard, without handles,
 // frame or shadow.
 HGLOBAL GPMakePageMetafilePict(HWND hwnd, HGLOBAL hPage);
 // Deletes the block's metafile and frees the block; 0 does nothing.
@@ -676,5 +679,8 @@ short GPRenderBoxPlot(GPDrawContext FAR* context, HWND hwndCaller, LPGPPAGE page
 // One tuple's box, outliers, whiskers, median and mean line; a tuple without
 // points or without box statistics draws nothing and answers 0.
 short GPRenderBoxTuple(GPBoxWalk FAR* walk, HGLOBAL hTuple);
+
+// The plot data stages and the pie.
+#include <gp_plot_data.h>
 
 #endif  // GP_RENDER_H

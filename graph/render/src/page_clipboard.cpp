@@ -4,6 +4,7 @@
 // page's objects back, or turns a DIB or bitmap into a picture object.
 #include <gp_model.h>
 #include <gp_render.h>
+#include <qz_list.h>
 
 #include <vector>
 
@@ -17,14 +18,24 @@ HGLOBAL PageOfWindow(HWND hwnd) {
   return view ? view->hPage : HGLOBAL();
 }
 
+bool IsChild(HGLOBAL hPage, WORD child) {
+  GPObjectLock rec(hPage);
+  return rec && GPIndexOfChild(rec.as<GPPageRecord>()->hChildren, child) >= 0;
+}
+
 // Copies of the children under the target page, in order; the copies made
-// before a failure stay.
+// before a failure stay. A copy the page could not take is deleted, not
+// left made and unreachable.
 WORD CopyChildren(const std::vector<WORD>& children, HGLOBAL target) {
   for (WORD child : children) {
     HGLOBAL made =
         GPCreateTypedObject(target, GPGETOBJECTTYPE(GPHandle(child)), GPHandle(child), 0);
     if (!made) return GPERR_NOMEMORY;
-    GPSETPAGEATTRIBUTEDIRECT(target, SPA_ADDCHILD, GPVALUE(GPWord(made)));
+    if (GPSETPAGEATTRIBUTEDIRECT(target, SPA_ADDCHILD, GPVALUE(GPWord(made))) &&
+        !IsChild(target, GPWord(made))) {
+      GPDELETEOBJECTDIRECT(made);
+      return GPERR_NOMEMORY;
+    }
   }
   return 0;
 }
@@ -42,29 +53,33 @@ HGLOBAL PrivateBlock(HGLOBAL hPage) {
 
 }  // namespace
 
+// One walk of the list: asking for each child by its index would walk it
+// again for every child.
 std::vector<WORD> GPPageChildHandles(HGLOBAL hPage, bool selectedOnly) {
-  std::vector<WORD> out;
+  std::vector<WORD> all, out;
   auto page = static_cast<LPGPPAGE>(GlobalLock(hPage));
   if (!page) return out;
-  for (LONG i = 0;; ++i) {
-    WORD child = GPChildAt(page->hChildren, i);
-    if (!child) break;
+  ListEnum(
+      page->hChildren,
+      [](LPLISTNODE node, LONG_PTR user) -> WORD {
+        reinterpret_cast<std::vector<WORD>*>(user)->push_back(node->key);
+        return 0;
+      },
+      reinterpret_cast<LONG_PTR>(&all));
+  GlobalUnlock(hPage);
+  for (WORD child : all)
     if (!selectedOnly || GPGETOBJECTATTRIBUTEDIRECT(GPHandle(child), SOA_SELECTED, nullptr))
       out.push_back(child);
-  }
-  GlobalUnlock(hPage);
   return out;
 }
 
+// The picture's window starts at the page's top-left corner. The page is
+// not moved there for the drawing: moving a page takes its graphs and bags
+// along but leaves its lines, solids, texts and pictures behind, which the
+// picture would then show out of place.
 HGLOBAL GPMakePageMetafilePict(HWND hwnd, HGLOBAL hPage) {
   if (!hPage) return HGLOBAL();
-  RECT16 e{};
-  GPGETOBJECTATTRIBUTEDIRECT(hPage, SOA_EXTENT, &e);
-  POINT16 there{short(-e.left), short(-e.top)}, back{e.left, e.top};
-  GPSETOBJECTATTRIBUTEDIRECT(hPage, SOA_OFFSET, reinterpret_cast<GPVALUE>(&there));
-  HGLOBAL pict = GPMakePageMetafilePictFlags(hwnd, hPage, 0x841);
-  GPSETOBJECTATTRIBUTEDIRECT(hPage, SOA_OFFSET, reinterpret_cast<GPVALUE>(&back));
-  return pict;
+  return GPRecordPagePicture(hwnd, hPage, 0x841, TRUE);
 }
 
 WORD GPCopySelectionToClipboardPage(HWND hwnd) {
@@ -140,9 +155,15 @@ WORD GPPasteIntoPage(HWND hwnd) {
   if (!OpenClipboard(hwnd)) return GPERR_BUSY;
   // The picture object checks a DIB and takes its own copy of the data.
   DWORD made = GPCreatePictureExternal(page, GetClipboardData(format), 0, kind);
-  if (LOWORD(made)) GPSETPAGEATTRIBUTEDIRECT(page, SPA_ADDCHILD, GPVALUE(LOWORD(made)));
+  WORD result = 0;
+  if (const WORD picture = LOWORD(made)) {
+    if (GPSETPAGEATTRIBUTEDIRECT(page, SPA_ADDCHILD, GPVALUE(picture)) && !IsChild(page, picture)) {
+      GPDELETEOBJECTDIRECT(GPHandle(picture));
+      result = GPERR_NOMEMORY;
+    }
+  }
   CloseClipboard();
-  return 0;
+  return result;
 }
 
 HANDLE GPMakeClipboardData(HWND hwnd, UINT format, HGLOBAL hPage) {

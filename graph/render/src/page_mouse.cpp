@@ -349,6 +349,9 @@ void GPPageMouseMessage(HWND hwnd, LPGPPAGEVIEW view, UINT message, WPARAM wPara
         ReleaseCapture();
         Dispatch(hwnd, view, kDragEnd, p, g_mouse.handle, g_mouse.dragKeys);
       }
+      // A drag that another press cut short left the mouse captured: the
+      // end of any press lets it go.
+      if (GetCapture() == hwnd) ReleaseCapture();
       g_mouse.handle = GPHandleUnderPoint(hwnd, view, p);
       break;
     case WM_LBUTTONDBLCLK:

@@ -19,6 +19,10 @@ int Hundredths(LONG thousandthsOfInch) {
 }  // namespace
 
 HGLOBAL GPMakePageMetafilePictFlags(HWND hwnd, HGLOBAL hPage, DWORD dwFlags) {
+  return GPRecordPagePicture(hwnd, hPage, dwFlags, FALSE);
+}
+
+HGLOBAL GPRecordPagePicture(HWND hwnd, HGLOBAL hPage, DWORD dwFlags, BOOL withMapping) {
   lorva::testing::LogRenderCall("GPMakePageMetafilePictFlags", GPWord(hPage), GPVALUE(dwFlags),
                                 GPVALUE(static_cast<WORD>(hwnd)));
   if (GPGETOBJECTTYPE(hPage) != GPOT_PAGE) return HGLOBAL();
@@ -41,6 +45,13 @@ HGLOBAL GPMakePageMetafilePictFlags(HWND hwnd, HGLOBAL hPage, DWORD dwFlags) {
   }
   RECT16 e{};
   GPGETOBJECTATTRIBUTEDIRECT(hPage, SOA_EXTENT, &e);
+  if (withMapping) {
+    // A reader plays an MM_ANISOTROPIC picture after setting only its
+    // viewport: the picture says which window that viewport shows, the
+    // page from its top-left corner with y going up.
+    SetWindowOrgEx(meta, e.left, e.top, nullptr);
+    SetWindowExtEx(meta, int(LONG(e.right) - e.left), int(LONG(e.bottom) - e.top), nullptr);
+  }
   DWORD remembered = GPSetPageFlagsQuietly(hPage, dwFlags, true);
   GPSetCallerWindow(c, hwnd);
   GPRenderRequest request{c, hwnd, nullptr, 0};
@@ -51,8 +62,14 @@ HGLOBAL GPMakePageMetafilePictFlags(HWND hwnd, HGLOBAL hPage, DWORD dwFlags) {
   pict->xExt = Hundredths(LONG(e.right) - e.left);
   pict->yExt = Hundredths(LONG(e.top) - e.bottom);
   pict->hMF = CloseMetaFile(meta);
+  const bool made = pict->hMF != HMETAFILE();
   ReleaseDC(HWND(), screen);
   GlobalUnlock(block);
+  // A picture without its metafile is no picture.
+  if (!made) {
+    GlobalFree(block);
+    return HGLOBAL();
+  }
   return block;
 }
 

@@ -3,6 +3,7 @@
 // before that becomes the copy, so that undoing again redoes. One slot for
 // the library, belonging to the page it was saved for.
 #include <gp_render.h>
+#include <qz_list.h>
 #include <qz_string.h>
 
 #include <cstdio>
@@ -25,10 +26,32 @@ void Empty() {
   g_undo = {};
 }
 
-// A hidden copy of the page with no deferred update of its own.
+// What a copy of the page must hold again: its children and its label.
+struct Contents {
+  DWORD children = 0;
+  bool label = false;
+  bool operator==(const Contents&) const = default;
+};
+
+Contents ContentsOf(HGLOBAL page) {
+  GPObjectLock rec(page);
+  if (!rec || rec->type != GPOT_PAGE) return {};
+  LPGPPAGE p = rec.as<GPPageRecord>();
+  return {ListLength(p->hChildren), p->hLabel != 0};
+}
+
+// A hidden copy of the page with no deferred update of its own. Copying
+// short of memory stops at the first child it cannot copy, or goes without
+// the label: such a copy would bring back less than was saved, so there is
+// none.
 HGLOBAL Copy(HGLOBAL page, LPCSTR name) {
   HGLOBAL copy = GPNewPage(HWND(), name, page);
-  if (copy) GPCancelPageUpdate(copy);
+  if (!copy) return copy;
+  GPCancelPageUpdate(copy);
+  if (ContentsOf(copy) != ContentsOf(page)) {
+    GPDeletePage(copy);
+    return HGLOBAL();
+  }
   return copy;
 }
 
@@ -42,10 +65,12 @@ BOOL Refill(HGLOBAL page, HGLOBAL from) {
   WORD windows[4];
   std::memcpy(windows, p->hWindows, sizeof windows);
   const WORD count = p->wWindowCount;
+  const Contents wanted = ContentsOf(from);
   BOOL ok = GPInitPage(p, page, from);
   std::memcpy(p->hWindows, windows, sizeof windows);
   p->wWindowCount = count;
-  return ok;
+  // Filled only partly (short of memory) is not filled.
+  return ok && wanted == Contents{ListLength(p->hChildren), p->hLabel != 0};
 }
 
 }  // namespace

@@ -45,12 +45,18 @@ void GPGroupSelection(LPGPPAGE page) {
     GPObjectLock rec(bag);
     if (rec) members = Keys(rec.as<GPBagRecord>()->hMembers);
   }
-  // Taken out of the page's list, kept alive: the bag holds them now.
-  for (WORD member : members) SetPage(page, SPA_REMOVECHILD, member);
   GPSETOBJECTATTRIBUTEDIRECT(bag, SOA_OWNER, page->header.hEgo);
   GPSETOBJECTATTRIBUTEDIRECT(bag, SOA_SELECTED, 1);
   GPSETOBJECTATTRIBUTEDIRECT(bag, SOA_VALIDATE, 0);
-  SetPage(page, SPA_ADDCHILD, GPWord(bag));
+  // The bag goes on the page before its members leave it: a bag the page
+  // cannot take would otherwise carry them off the page with it.
+  if (SetPage(page, SPA_ADDCHILD, GPWord(bag)) && GPIndexOfChild(page->hChildren, GPWord(bag)) < 0) {
+    GPSETOBJECTATTRIBUTEDIRECT(bag, SBA_EMPTY, 0);
+    GPDELETEOBJECTDIRECT(bag);
+    return;
+  }
+  // Taken out of the page's list, kept alive: the bag holds them now.
+  for (WORD member : members) SetPage(page, SPA_REMOVECHILD, member);
   SetPage(page, SPA_SELECTION, GPWord(bag));
 }
 

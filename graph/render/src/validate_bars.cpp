@@ -85,6 +85,11 @@ WORD SortPositions(const std::vector<DWCell>& positions, std::vector<DWORD>& ord
   const WORD count = WORD(positions.size());
   order.clear();
   if (count == 0) return 0;
+  // One point is in order as it stands: no worksheet is needed for it.
+  if (count == 1) {
+    order.push_back(0);
+    return 0;
+  }
   const HDW scratch = GPScratchWorksheet();
   if (!scratch) return GPERR_NOMEMORY;
   std::vector<DWCell> numbers(count);

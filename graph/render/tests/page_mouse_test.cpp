@@ -3,6 +3,8 @@
 // handle alone changes nothing, a double click reaches the subscribers, a
 // one-pixel move is no drag and every drag leaves no capture behind.
 #include <algorithm>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -273,4 +275,130 @@ TEST_F(PageMouse, APlainChildWindowDrawsNothing) {
     EXPECT_EQ(GetCapture(), HWND());
   }
   DestroyWindow(plain);
+}
+
+// The cursor follows the tool, and with the selection tool the handle of
+// the primary selected object under the mouse: its handle cursor while the
+// button is up, its size cursor while it is down.
+TEST_F(PageMouse, TheCursorShowsTheToolOrTheHandleUnderTheMouse) {
+  Click(2000, -2000);
+  ASSERT_TRUE(Selected(1));
+  LPGPPAGEVIEW view = View(window);
+  // The drawing tools share the cross: each tool gets a cursor of its own
+  // here, so that the wrong tool's would show.
+  const LPCSTR own[5] = {IDC_ARROW, IDC_CROSS, IDC_UPARROW, IDC_WAIT, IDC_IBEAM};
+  for (WPARAM i = 1; i <= 5; ++i)
+    SendMessage(window, 0x1500, i, LPARAM(WORD(LoadCursor(HINSTANCE(), own[i - 1]))));
+  std::set<HCURSOR> tools(view->toolCursors, view->toolCursors + 5);
+  ASSERT_EQ(tools.size(), 5u);
+  const RECT16 e = ExtentOf(solids[1]);
+  // A client point of the window over each handle code, found by asking
+  // around the code's point.
+  auto over = [&](short code) {
+    POINT16 at{};
+    if (code > 0) GPHandlePoint(&e, code, &at);
+    POINT c = Screen(code > 0 ? at.x : 2000, code > 0 ? at.y : -2000);
+    ScreenToClient(window, &c);
+    for (int r = 0; r < 12; ++r)
+      for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx) {
+          POINT p{c.x + dx, c.y + dy};
+          if (GPHandleUnderPoint(window, view, p) == code) {
+            ClientToScreen(window, &p);
+            return p;
+          }
+        }
+    ADD_FAILURE() << "no point over handle " << code;
+    return c;
+  };
+  POINT empty = Screen(-4000, -4000);
+  for (short code = 0; code <= 8; ++code) {
+    SCOPED_TRACE(code);
+    POINT p = over(code);
+    harness.mouseMove(p.x, p.y);
+    EXPECT_EQ(GetCursor(), view->handleCursors[code]);
+    if (code > 0) {
+      harness.mouseDown(p.x, p.y);
+      EXPECT_EQ(GetCursor(), view->sizeCursors[code]) << "the size cursor while pressed";
+      harness.mouseUp(p.x, p.y);
+      harness.advance(1000);
+    }
+  }
+  harness.mouseMove(empty.x, empty.y);
+  EXPECT_EQ(GetCursor(), view->toolCursors[0]);
+
+  // The other tools show their own cursor everywhere, also over a handle.
+  for (WPARAM tool = 2; tool <= 5; ++tool) {
+    SCOPED_TRACE(tool);
+    ASSERT_EQ(SendMessage(window, 0x1410, tool, 0), 0);
+    GPSETPAGEATTRIBUTEDIRECT(page, SPA_SELECTADD, solids[1]);
+    for (POINT p : {empty, over(3)}) {
+      harness.mouseMove(p.x, p.y);
+      EXPECT_EQ(GetCursor(), view->toolCursors[tool - 1]);
+    }
+  }
+}
+
+// A press arriving while a drag holds the mouse (sent by a program: the
+// mouse itself goes to the capturing window) ends that drag's tracking; the
+// capture must still go with the next release or cancel.
+TEST_F(PageMouse, APressDuringADragStillLetsTheMouseGo) {
+  Click(2000, -2000);
+  POINT from = Screen(2000, -2000);
+  harness.mouseDown(from.x, from.y);
+  harness.mouseMove(from.x + 10, from.y);
+  ASSERT_EQ(GetCapture(), window);
+  POINT c = from;
+  ScreenToClient(window, &c);
+  for (UINT end : {UINT(WM_LBUTTONUP), UINT(WM_CANCELMODE)}) {
+    SCOPED_TRACE(end);
+    SetCapture(window);
+    SendMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
+    SendMessage(window, end, 0, MAKELPARAM(c.x, c.y));
+    EXPECT_EQ(GetCapture(), HWND());
+  }
+}
+
+// A page window after a line, a rectangle, an ellipse and a text were drawn
+// with the tools, the rectangle and the line then selected: hollow handles
+// on the line, filled ones on the primary rectangle.
+TEST_F(PageMouse, DrawnObjectsAndTheirHandlesLookAsReviewed) {
+  GPSETPAGEATTRIBUTEDIRECT(page, SPA_REMOVEALL, 0);
+  solids.clear();
+  struct Stroke {
+    WPARAM tool;
+    short x0, y0, x1, y1;
+  };
+  const Stroke strokes[] = {{2, -3500, 4000, -500, 2500},
+                            {3, 500, 4000, 3500, 2000},
+                            {4, -3500, 1000, -500, -1500}};
+  std::vector<WORD> made;
+  for (const Stroke& s : strokes) {
+    ASSERT_EQ(SendMessage(window, 0x1410, s.tool, 0), 0);
+    POINT from = Screen(s.x0, s.y0), to = Screen(s.x1, s.y1);
+    harness.mouseDown(from.x, from.y);
+    harness.mouseMove(from.x + 4, from.y + 4);
+    harness.mouseMove(to.x, to.y);
+    harness.mouseUp(to.x, to.y);
+    harness.advance(1000);
+    made.push_back(Children(page).back());
+  }
+  ASSERT_EQ(SendMessage(window, 0x1410, 5, 0), 0);
+  POINT text = Screen(1000, -500);
+  harness.click(text.x, text.y);
+  harness.advance(1000);
+  ASSERT_EQ(Children(page).size(), 4u);
+  // Back to the selection tool: the line, then Ctrl adds the rectangle,
+  // the primary one.
+  ASSERT_EQ(SendMessage(window, 0x1410, 1, 0), 0);
+  GPSETPAGEATTRIBUTEDIRECT(page, SPA_SELECTADD, made[0]);
+  GPSETPAGEATTRIBUTEDIRECT(page, SPA_SELECTADD, made[1]);
+  ASSERT_EQ(WORD(GPGETPAGEATTRIBUTEDIRECT(page, SPA_SELECTION, nullptr)), made[1]);
+  InvalidateRect(window, nullptr, TRUE);
+  harness.advance(1000);
+  harness.runUntilIdle();
+  std::string why;
+  EXPECT_TRUE(w16::testing::Harness::matchesPng(
+      harness.windowImage(window), std::string(LORVA_RENDER_TEST_DATA_DIR) + "/page_tools.png", &why))
+      << why;
 }

@@ -131,6 +131,55 @@ TEST_F(SelectionOrder, MessagesRunTheOperationsBetweenTheHandles) {
   EXPECT_EQ(extent(b).right, 400) << "moved, not resized";
 }
 
+// The six alignments through the window, to each other (the selection's
+// bounding rectangle: x 100..700, y 900..200) and to the page (x -4250..4250,
+// y 5500..-5500): each object moves, keeps its size, and only along one
+// axis. Solid a is x 100..300, y 500..200; solid b x 400..700, y 900..600.
+TEST_F(SelectionOrder, SixAlignmentsToEachOtherAndToThePage) {
+  HGLOBAL a = GPCreateTypedObject(page, GPOT_SOLID, HGLOBAL(), 0);
+  HGLOBAL b = GPCreateTypedObject(page, GPOT_SOLID, HGLOBAL(), 0);
+  for (HGLOBAL h : {a, b}) GPSETPAGEATTRIBUTEDIRECT(page, SPA_ADDCHILD, GPVALUE(GPWord(h)));
+  const RECT16 ea{100, 500, 300, 200}, eb{400, 900, 700, 600};
+  struct Case {
+    UINT message;
+    WPARAM value;
+    short ax, ay, bx, by;  // left and top after
+  };
+  const Case cases[] = {
+      {0x1421, 1, 100, 500, 100, 900},      {0x1421, 2, 300, 500, 250, 900},
+      {0x1421, 3, 500, 500, 400, 900},      {0x1421, 16, 100, 900, 400, 900},
+      {0x1421, 32, 100, 700, 400, 700},     {0x1421, 48, 100, 500, 400, 500},
+      {0x1422, 1, -4250, 500, -4250, 900},  {0x1422, 2, -100, 500, -150, 900},
+      {0x1422, 3, 4050, 500, 3950, 900},    {0x1422, 16, 100, 5500, 400, 5500},
+      {0x1422, 32, 100, 150, 400, 150},     {0x1422, 48, 100, -5200, 400, -5200},
+      {0x1422, 4, 100, 500, 400, 900},      {0x1421, 0, 100, 500, 400, 900},
+  };
+  auto extent = [](HGLOBAL h) {
+    RECT16 r{};
+    GPGETOBJECTATTRIBUTEDIRECT(h, SOA_EXTENT, &r);
+    return r;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.message << " " << std::dec << c.value);
+    GPSETOBJECTATTRIBUTEDIRECT(a, SOA_EXTENT, reinterpret_cast<GPVALUE>(&ea));
+    GPSETOBJECTATTRIBUTEDIRECT(b, SOA_EXTENT, reinterpret_cast<GPVALUE>(&eb));
+    GPSETPAGEATTRIBUTEDIRECT(page, SPA_DESELECT, 0);
+    GPSETPAGEATTRIBUTEDIRECT(page, SPA_SELECTADD, GPWord(a));
+    GPSETPAGEATTRIBUTEDIRECT(page, SPA_SELECTADD, GPWord(b));
+    EXPECT_EQ(SendMessage(window, c.message, c.value, 0), 0);
+    const RECT16 na = extent(a), nb = extent(b);
+    EXPECT_EQ(na.left, c.ax);
+    EXPECT_EQ(na.top, c.ay);
+    EXPECT_EQ(nb.left, c.bx);
+    EXPECT_EQ(nb.top, c.by);
+    EXPECT_EQ(na.right - na.left, 200);
+    EXPECT_EQ(na.top - na.bottom, 300);
+    EXPECT_EQ(nb.right - nb.left, 300);
+    EXPECT_EQ(nb.top - nb.bottom, 300);
+  }
+  EXPECT_EQ(GetCapture(), HWND());
+}
+
 // Switching tools empties the selection and gives the default solid the
 // shape the rectangle and ellipse tools draw; the current tool again does
 // nothing.

@@ -21,24 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "../page_fuzz_frame.h"
 #include "test_types.h"
 #include "testing_seams.h"
 
 namespace {
 
-const uint8_t* g_input;
-size_t g_inputSize;
-
-void CheckAt(bool ok, int line) {
-  if (ok) return;
-  std::fprintf(stderr, "gp_page_window: check at line %d failed\n", line);
-  if (FILE* f = std::fopen("gp_page_window.failed", "wb")) {
-    std::fwrite(g_input, 1, g_inputSize, f);
-    std::fclose(f);
-  }
-  std::abort();
-}
-#define Check(ok) CheckAt((ok), __LINE__)
+#define Check(ok) FuzzCheck((ok), __LINE__)
 
 const HINSTANCE kClient = HINSTANCE(WORD(0x55));
 HWND g_frame, g_client, g_ws;
@@ -77,38 +66,14 @@ void SetUpOnce() {
   static bool done = false;
   if (done) return;
   done = true;
-  GPLoadPageLibrary(GetModuleHandle("LORVA"));
-  INITDATAWS(HINSTANCE());
-  WNDCLASS wc{};
-  wc.lpfnWndProc = &PlainProc;
-  wc.hInstance = kClient;
-  wc.lpszClassName = "FuzzFrame";
-  RegisterClass(&wc);
-  g_frame = CreateWindow("FuzzFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480,
-                         HWND(), HMENU(), kClient, nullptr);
-  CLIENTCREATESTRUCT ccs{HMENU(), 100};
-  g_client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 600, 400, g_frame,
-                          HMENU(WORD(1)), kClient, &ccs);
-  g_ws = OPENDATAWSWINDOW(g_client, "Sales", 0, 0, 300, 200, g_frame);
+  const FuzzPageFrame f = MakeFuzzPageFrame(kClient, &PlainProc);
+  g_frame = f.frame;
+  g_client = f.client;
+  g_ws = f.worksheet;
   for (HWND& l : g_listeners)
     l = CreateWindow("FuzzFrame", "", WS_OVERLAPPED, 0, 0, 10, 10, HWND(), HMENU(), kClient, nullptr);
-  // Stopped as each run leaves it: the last stop deletes the clipboard page.
-  INITPAGE(kClient);
-  SHUTDOWNPAGE(kClient);
 }
 
-class Input {
- public:
-  Input(const uint8_t* d, size_t n) : p_(d), end_(d + n) {}
-  bool more() const { return p_ < end_; }
-  BYTE byte() { return p_ < end_ ? *p_++ : 0; }
-  WORD word() { return WORD(byte() | (byte() << 8)); }
-  DWORD dword() { return word() | (DWORD(word()) << 16); }
-
- private:
-  const uint8_t* p_;
-  const uint8_t* end_;
-};
 
 HWND PageWindow(BYTE b) { return g_pages[b & 1]; }
 
@@ -169,7 +134,7 @@ const UINT kPageMessages[] = {
 struct Buffer {
   static constexpr size_t kGuard = 16, kSize = 512;
   unsigned char bytes[kGuard + kSize + kGuard];
-  void Fill(Input& in) {
+  void Fill(FuzzInput& in) {
     std::memset(bytes, 0xCC, sizeof bytes);
     std::memset(bytes + kGuard, 0, kSize);
     for (size_t i = 0; i < 24; ++i) bytes[kGuard + i] = in.byte();
@@ -187,7 +152,7 @@ Buffer g_buffer;
 // Values from hosts: nothing, small numbers, handles of pages (some of them
 // gone), or the guarded buffer. The enumeration (0x1404) takes a callback:
 // no buffer stands in for one.
-LPARAM Value(Input& in, UINT message, BYTE target) {
+LPARAM Value(FuzzInput& in, UINT message, BYTE target) {
   switch (in.byte() % 4) {
     case 0: return 0;
     case 1: return LPARAM(in.word());
@@ -202,7 +167,7 @@ LPARAM Value(Input& in, UINT message, BYTE target) {
   }
 }
 
-void Step(Input& in) {
+void Step(FuzzInput& in) {
   BYTE op = in.byte();
   BYTE target = in.byte();
   g_callbackMode = in.byte();
@@ -323,8 +288,7 @@ void Step(Input& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  g_input = data;
-  g_inputSize = size;
+  FuzzStart(data, size);
   SetUpOnce();
   const int globals = LiveGlobalBlocks();
   const int locals = LiveLocalBlocks();
@@ -332,7 +296,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 10; ++i) g_freePages.push_back(GPCREATEPAGE(HWND(), nullptr));
   Open(0);
   Open(1);
-  Input in(data, size);
+  FuzzInput in(data, size);
   for (int steps = 0; in.more() && steps < 400; ++steps) {
     Step(in);
     CheckState();
@@ -341,16 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (IsWindow(w) && ISHANDLEPAGEWINDOW(w)) DestroyWindow(w);
   for (HGLOBAL p : g_freePages) GPDeletePage(p);
   g_freePages.clear();
-  // What copies put on the clipboard is the clipboard's until emptied.
-  if (OpenClipboard(HWND())) {
-    EmptyClipboard();
-    CloseClipboard();
-  }
-  SHUTDOWNPAGE(kClient);
-  Check(lorva::testing::PageLibraryUses() == 0);
-  if (LiveGlobalBlocks() != globals) std::fprintf(stderr, "globals %d -> %d\n", globals, LiveGlobalBlocks());
-  Check(LiveGlobalBlocks() == globals);
-  Check(LiveLocalBlocks() == locals);
+  EndFuzzPageRun(kClient, globals, locals);
   return 0;
 }
 
