@@ -40,6 +40,11 @@ typedef struct GPAxisWork {
   short minorSecond;
   DWORD minorsGiven;
   BYTE reserved;
+  // In a 3D graph: the box edge each side is drawn on, and the view (the
+  // elevation flag and quadrant) it was assigned for; quadrant 0 never.
+  short sideEdges[2];
+  short edgeViewE;
+  short edgeViewQ;
 } GPAxisWork;
 
 typedef struct GPTickSetWork {

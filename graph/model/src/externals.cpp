@@ -29,8 +29,6 @@ WORD DeleteParts(LPGPOBJECT rec) {
   return 0;
 }
 
-WORD CALLBACK DrawNothing(HDC, HDC, HGLOBAL, GPVALUE) { return 0; }
-
 // The kind is checked first, so that a refused kind loses no picture.
 GPVALUE SetStockKind(LPGPOBJECT rec, GPVALUE value) {
   DWORD v = static_cast<DWORD>(value);
@@ -46,7 +44,7 @@ GPVALUE SetStockKind(LPGPOBJECT rec, GPVALUE value) {
       break;
     case 2:
       ext->stockKind = 2;
-      ext->renderProc = DrawNothing;
+      ext->renderProc = GPRenderEmptyExternal;
       ext->destroyProc = SHUTDOWNSTOCKEXTERNAL;
       break;
     default:

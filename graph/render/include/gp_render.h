@@ -207,10 +207,13 @@ WORD GPCheckObject(LPGPOBJECT rec);
 WORD GPValidatePage(LPGPOBJECT rec);
 WORD GPValidateExternal(LPGPOBJECT rec);
 
-// Externals: the render callback called with the context's DCs, and the
-// stock kinds' picture renderer.
-WORD GPRenderExternal(GPVALUE context, LPGPOBJECT rec);
+// Externals: the render callback called with the context's DCs (the value
+// is the render request of 170; 0 without a callback), the stock kinds'
+// picture callback (the data a packed DIB) and the callback that draws
+// nothing.
+WORD GPRenderExternal(GPVALUE request, LPGPOBJECT rec);
 WORD CALLBACK GPDrawDibExternal(HDC hdc, HDC hdcInfo, HGLOBAL hExternal, GPVALUE data);
+WORD CALLBACK GPRenderEmptyExternal(HDC hdc, HDC hdcInfo, HGLOBAL hExternal, GPVALUE data);
 
 // A bag's extent becomes the union of its members' extents.
 WORD GPValidateBag(LPGPOBJECT rec);
@@ -311,6 +314,22 @@ long double GPEvaluateFunction(long double x, const GPFunctionRecord FAR* functi
 long double GPApplyTransformChain(long double x, WORD chain, long double parameter);
 long double GPInvalidReal(void);
 WORD GPValidateFunction(LPGPOBJECT rec);
+// A function's curve drawn with the plot's X and Y axes (locked here unless
+// the caller holds them), its labels placed at the ends and drawn; 0, or
+// 0x8D06 (reported) for axes that cannot be had, a range that cannot be
+// converted or a missing orientation.
+short GPRenderFunctionCurve(GPDrawContext FAR* context, GPPlotRecord FAR* plot,
+                            GPFunctionRecord FAR* function);
+// Both values clamped into the axis's validated range, lower segment's
+// minimum to upper segment's maximum.
+void GPClampToAxisRange(const GPAxisRecord FAR* axis, long double FAR* start,
+                        long double FAR* end);
+// The label Texts' anchors and alignments at the curve's start and end,
+// through the mapping routine (value or scale space).
+void GPPlaceFunctionLabels(GPFunctionRecord FAR* function,
+                           short (*map)(const GPAxisRecord FAR*, LPCQZREAL, short FAR*, short),
+                           const GPAxisRecord FAR* x, const GPAxisRecord FAR* y,
+                           long double start, long double end, BOOL alongX);
 
 
 // Tuples: every region's owned block and value list freed; validation.
@@ -659,6 +678,89 @@ void GPDrawAxisBar(GPDrawContext FAR* context, short x, short y, WORD capWidth, 
 // bit 0x40) those of set 2. The context's current position is kept.
 void GPDrawErrorBars(GPDrawContext FAR* context, GPPlotRecord FAR* plot, short x, short y,
                      DWORD index);
+
+// --- 3D graphs: frame, mesh and scatter ------------------------------------------
+// The plot kinds' and axes' renderers the passes call.
+WORD GPRenderAxis(GPDrawContext FAR* context, HGLOBAL hAxis, HWND hwndCaller, LPVOID lpPage,
+                  GPPlotRecord FAR* plot);
+short GPRenderFunctionCurve(GPDrawContext FAR* context, GPPlotRecord FAR* plot,
+                            GPFunctionRecord FAR* function);
+// A label record's offset on a side and a side's title distance, from the
+// axis's label and side layout.
+short GPLabelSideOffset(const GPTickSet FAR* set, WORD side);
+short GPAxisTitleDistance(const GPAxisRecord FAR* axis, WORD side);
+
+// The view classes of the context's angles: elevation flag (1 when the
+// elevation is at least 0), quadrant and octant of the azimuth.
+typedef struct GP3DView {
+  short e, q, o;
+} GP3DView;
+GP3DView GP3DViewOf(const GPDrawContext FAR* context);
+// Box edge n (0..11): per axis X, Y, Z 0 at the device start, 1 at the end,
+// 2 along the axis. The nine back and three front edges of a view, the
+// edges of the six axis sides (X 0, X 1, Y 0, Y 1, Z 0, Z 1), an edge's
+// label direction code (0..3) and its label offset direction (0 the first
+// perpendicular coordinate, 1 the second).
+extern const BYTE GP3DEdgeCodes[12][3];
+const BYTE FAR* GP3DBackEdges(short e, short q);
+const BYTE FAR* GP3DFrontEdges(short e, short q);
+const BYTE FAR* GP3DSideEdges(short e, short q);
+BYTE GP3DLabelDirection(short e, short octant, short edge);
+BYTE GP3DOffsetDirection(short e, short q, short edge);
+// The title alignment code for a drawing angle (tenths of a degree) and a
+// label direction code; the angle of a projected edge turned to read well
+// by that code.
+WORD GPLabelAlignment(short angle, short code);
+short GP3DReadableAngle(POINT16 from, POINT16 to, short code);
+// TRUE when a corner of either quadrilateral lies inside the other.
+BOOL GP3DQuadsOverlap(const GPEndLabelQuad FAR* a, const GPEndLabelQuad FAR* b);
+
+// What a 3D graph's stages hand each plot: the context, the locked graph,
+// the render flags and the plot.
+typedef struct GP3DState {
+  GPDrawContext FAR* context;
+  GPGraphRecord FAR* graph;
+  DWORD flags;
+  HGLOBAL hPlot;
+} GP3DState;
+// The 3D graph renderer: the current plot's axes locked, sides assigned to
+// edges, the stages run, everything released; 0x8D04 without a current
+// plot with three axes.
+short GPRender3DGraph(GPDrawContext FAR* context, GPGraphRecord FAR* graph,
+                      const GPRenderRequest FAR* request, DWORD flags);
+short GP3DStages(GPDrawContext FAR* context, DWORD flags, GPGraphRecord FAR* graph,
+                 const GPRenderRequest FAR* request);
+// Plots of 2D graphs and of 3D graphs.
+short GPRenderPlot(GPDrawContext FAR* context, HGLOBAL hPlot, HWND hwndCaller, LPVOID lpPage,
+                   GPGraphRecord FAR* graph);
+short GPRender3DPlot(GP3DState FAR* state, HWND hwndCaller, LPVOID lpPage);
+short GPRender3DMesh(GPDrawContext FAR* context, const GPRenderRequest FAR* request,
+                     GPPlotRecord FAR* plot);
+short GPRender3DScatter(GPDrawContext FAR* context, const GPRenderRequest FAR* request,
+                        GPPlotRecord FAR* plot);
+// One polygon of type-20 cells (coordinate, range code) clipped to the box
+// of the plot's locked axes and drawn projected; fewer than three points
+// left draw nothing.
+void GP3DClipPolygon(GPDrawContext FAR* context, const GPPlotRecord FAR* plot, LPCDWCELL x,
+                     LPCDWCELL y, LPCDWCELL z, WORD count);
+
+// Mapped coordinates: the format set 3 takes (-1 the Tuple's own), set 3
+// rebuilt when the Tuple's flag 0x100 is set (errors reported into the
+// page's render status), one coordinate decoded into a clip record's
+// second endpoint (range code 0 and 0x8D06 for a cell not of type 20).
+short GPMappedFormat(const GPPlotRecord FAR* plot);
+short GPPrepareMappedTuple(GPPlotRecord FAR* plot, GPTupleRecord FAR* tuple, LPGPPAGE page);
+WORD GPDecodeMappedCell(LPCDWCELL value, LPCDWCELL mapped, GPClipRecord FAR* clip);
+// A scatter Tuple's points: the walk reports missing (0x4) and outside
+// (0x8) points into the page's render status.
+typedef struct GPScatterWalk {
+  LPGPPAGE page;
+} GPScatterWalk;
+short GPRenderScatter3DTuple(GPDrawContext FAR* context, GPScatterWalk FAR* walk,
+                             GPPlotRecord FAR* plot, HGLOBAL hTuple, BOOL symbols,
+                             const GPSymbolRecord FAR* symbol);
+void GPDrawDropLines3D(GPDrawContext FAR* context, const GPPlotRecord FAR* plot, short x, short y,
+                       short z);
 
 // --- Box plots -------------------------------------------------------------------
 // The walk of a box plot's tuples: what every tuple's box is drawn with, and

@@ -91,6 +91,8 @@ void BoxKey(GPDrawContext FAR* context, const lorva::LegendPlotLock& plot,
             const GPTextRecord FAR* t, POINT16 origin, short angle) {
   HGLOBAL hSolid = StyleObject(plot, 0x3B2, GPOT_SOLID, plot.get()->solid);
   if (!hSolid) return;
+  // A Solid changed since its last drawing works out its colours first.
+  GPSETOBJECTATTRIBUTEDIRECT(hSolid, SOA_VALIDATE, 0);
   const POINT16 a = Along(origin, 0, t->keySize, angle);
   const POINT16 b = Along(origin, t->keyLength, -t->keySize, angle);
   const RECT16 box = {std::min(a.x, b.x), std::max(a.y, b.y), std::max(a.x, b.x),

@@ -92,7 +92,18 @@ void HitBand(LPGPOBJECT rec, POINT16 a, POINT16 b, int dx, int dy) {
   if (dx != 0 && dy != 0) {
     POINT16 corners[4];
     GPArrowPoints(a, b, kBand, 900, &corners[0], &corners[1]);
-    GPArrowPoints(b, a, kBand, 900, &corners[2], &corners[3]);
+    // The start's corners lie opposite: the same offsets the other way, as
+    // the offset routine gives them from the start, without its trigonometry
+    // a second time. Near the edge of the page coordinates, where a corner
+    // may have been held back, the routine is asked again.
+    auto inside = [](long v) { return v > -32768L && v < 32767L; };
+    bool mirrored = true;
+    for (int i = 0; i < 2; ++i) {
+      const long x = long(a.x) - (long(corners[i].x) - b.x), y = long(a.y) - (long(corners[i].y) - b.y);
+      mirrored = mirrored && inside(corners[i].x) && inside(corners[i].y) && inside(x) && inside(y);
+      corners[2 + i] = {short(x), short(y)};
+    }
+    if (!mirrored) GPArrowPoints(b, a, kBand, 900, &corners[2], &corners[3]);
     const DWORD bytes = sizeof(WORD) + sizeof corners;
     HGLOBAL block = GPHandle(rec->hPolygon);
     if (!block || GlobalSize(block) < bytes) {

@@ -66,16 +66,6 @@ void ResetRenderPlaceholders() {
 
 // --- Validation (object validation issue) -----------------------------------
 
-WORD GPRenderExternal(GPVALUE context, LPGPOBJECT rec) {
-  Record("GPRenderExternal", rec ? rec->hEgo : 0, context);
-  return 0;
-}
-
-WORD CALLBACK GPDrawDibExternal(HDC, HDC, HGLOBAL hExternal, GPVALUE data) {
-  Record("GPDrawDibExternal", static_cast<WORD>(hExternal), data);
-  return 0;
-}
-
 WORD GPValidateBag(LPGPOBJECT rec) {
   if (!rec) return 1;
   auto* bag = reinterpret_cast<LPGPBAG>(rec);
@@ -153,12 +143,6 @@ void GPSetNumberRegionTexts(HGLOBAL hText, WORD which, LPCSTR text) {
 
 // --- Graphs and plots (graph rendering and plot validation issues) ------------
 
-// Until validation lands the bounds and extents stay as stored.
-WORD GPValidateGraph(LPGPOBJECT rec) {
-  Record("GPValidateGraph", rec ? rec->hEgo : 0);
-  return GPCheckObject(rec);
-}
-
 WORD GPGraphSelectedLine(const GPGraphRecord FAR* g) {
   switch (g->frameSelector) {
     case 1: return g->frameLine1;
@@ -180,7 +164,14 @@ WORD GPGraphDimensionClass(const GPGraphRecord FAR* g) {
   }
 }
 
-WORD GPRenderGraph(GPDrawContext FAR* context, HGLOBAL hGraph, HWND, LPVOID) {
-  Record("GPRenderGraph", GPWord(hGraph), 0, reinterpret_cast<GPVALUE>(context));
+// --- Y8 (axis rendering, label layout) -------------------------------------------
+
+WORD GPRenderAxis(GPDrawContext FAR* context, HGLOBAL hAxis, HWND, LPVOID, GPPlotRecord FAR*) {
+  Record("GPRenderAxis", GPWord(hAxis), 0, reinterpret_cast<GPVALUE>(context));
   return 0;
 }
+
+// The label layout's per-side offset and the side layout's title distance
+// (both 0 until the axis validation keeps them).
+short GPLabelSideOffset(const GPTickSet FAR*, WORD) { return 0; }
+short GPAxisTitleDistance(const GPAxisRecord FAR*, WORD) { return 0; }

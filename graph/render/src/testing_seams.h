@@ -39,6 +39,10 @@ void ResetMouseState();
 // The hidden page the undo slot holds, 0 when empty.
 HGLOBAL UndoPage();
 
+// The picture callback treats every information DC as one that cannot
+// take DIBs (until set back).
+void SetDibToDeviceRefused(bool refused);
+
 // The page library back to unloaded: classes unregistered, the clipboard
 // page and the pages waiting for deletion deleted, the timer stopped.
 void ResetPageLibrary();

@@ -55,9 +55,12 @@ void PlaceKey(const GPTextRecord FAR* t, const LegendPlotLock& plot, short angle
     key = shift + width + gap;
   }
   // The key's symbols stand on the middle of the key line, raised by half
-  // the ascent; the frame covers what sticks out beyond the text's line.
+  // the ascent; the frame covers what sticks out beyond the text's line:
+  // half a symbol, or the whole symbol size of a box key, which reaches
+  // that far on each side of the line.
   const int raise = m.ascent / 2;
-  const int half = k / 2;
+  const WORD type = plot.get()->plotType;
+  const int half = type == 1 || type == 5 ? k / 2 : k;
   const int top = std::max({int(m.ascent), int(m.firstAscent), raise + half});
   const int bottom = std::max({int(m.descent), int(m.firstDescent), half - raise});
   const POINT16 origin = out->start;

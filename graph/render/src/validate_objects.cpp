@@ -1,11 +1,19 @@
-// Validation of functions: the range of values the curve takes over its x
-// range, the labels placed beside it, then its line.
+// Validation of functions (the range of values the curve takes over its x
+// range, the labels placed beside it, then its line), pages, externals and
+// graphs.
 #include <gp_render.h>
 #include <qz_number.h>
 #include <qz_window.h>
 
+#include <gp_graph.h>
+#include <qz_list.h>
+
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
+
+#include "testing_seams.h"
 
 namespace {
 
@@ -82,6 +90,94 @@ WORD GPValidateExternal(LPGPOBJECT rec) {
   if (!rec || !(rec->wFlags & GPF_NEEDSVALIDATION)) return 1;
   auto* ext = reinterpret_cast<LPGPEXTERNAL>(rec);
   if (ext->validateProc) ext->validateProc(GPHandle(rec->hEgo));
+  GPCheckObject(rec);
+  return 0;
+}
+
+namespace {
+
+// Graphs whose validation is under way: a title or an axis that reads the
+// graph while uniting its extent finds it busy instead of validating it
+// again.
+std::vector<WORD>& GraphsInValidation() {
+  static std::vector<WORD> graphs;
+  return graphs;
+}
+
+class GraphInValidation {
+ public:
+  explicit GraphInValidation(WORD graph) : graph_(graph) { GraphsInValidation().push_back(graph); }
+  ~GraphInValidation() {
+    auto& graphs = GraphsInValidation();
+    graphs.erase(std::find(graphs.begin(), graphs.end(), graph_));
+  }
+  GraphInValidation(const GraphInValidation&) = delete;
+  GraphInValidation& operator=(const GraphInValidation&) = delete;
+  static bool Busy(WORD graph) {
+    const auto& graphs = GraphsInValidation();
+    return std::find(graphs.begin(), graphs.end(), graph) != graphs.end();
+  }
+
+ private:
+  WORD graph_;
+};
+
+WORD CALLBACK AddAxisExtent(LPLISTNODE node, LONG_PTR collector) {
+  GPSETOBJECTATTRIBUTEDIRECT(GPHandle(node->key), SOA_ADDTOEXTENT, GPVALUE(collector));
+  return 0;
+}
+
+}  // namespace
+
+// The frame lines of 3D graphs, the planes a graph type does not draw, the
+// title's place and the extent of the graph with its title and axes.
+WORD GPValidateGraph(LPGPOBJECT rec) {
+  lorva::testing::LogRenderCall("GPValidateGraph", rec ? rec->hEgo : 0);
+  if (!rec || !(rec->wFlags & GPF_NEEDSVALIDATION) || GraphInValidation::Busy(rec->hEgo)) return 1;
+  GraphInValidation busy(rec->hEgo);
+  auto* g = reinterpret_cast<LPGPGRAPH>(rec);
+  switch (g->graphType) {
+    case 2:
+    case 7:
+    case 8:
+      if (g->frameLine1) GPSETOBJECTATTRIBUTEDIRECT(GPHandle(g->frameLine1), SOA_VALIDATE, 0);
+      for (WORD line : g->frameLines)
+        if (line) GPSETOBJECTATTRIBUTEDIRECT(GPHandle(line), SOA_VALIDATE, 0);
+      break;
+    case 3:
+      g->planeFlagsA &= WORD(~0x1);
+      g->planeFlagsB &= WORD(~0x3);
+      break;
+    case 1:
+    case 4:
+    case 5:
+    case 6:
+      g->planeFlagsB &= WORD(~0x3);
+      break;
+    default:
+      break;
+  }
+
+  // The title stands at the top centre; the overall extent is what the
+  // graph, its title and its axes cover together.
+  if (g->title) {
+    POINT16 top = {};
+    GPHandlePoint(&rec->rcExtent, 1, &top);
+    GPSETOBJECTATTRIBUTEDIRECT(GPHandle(g->title), 0x514, reinterpret_cast<GPVALUE>(&top));
+  }
+  HGLOBAL collector = GPCreateTypedObject(GPHandle(rec->hPage), GPOT_EXTERNAL, HGLOBAL(), 0);
+  if (collector) {
+    const GPVALUE target = GPVALUE(GPWord(collector));
+    RECT16 extent = rec->rcExtent;
+    GPSETOBJECTATTRIBUTEDIRECT(collector, SOA_EMPTYEXTENT, 0);
+    GPSETOBJECTATTRIBUTEDIRECT(collector, SOA_GROWRECT, reinterpret_cast<GPVALUE>(&extent));
+    if (g->title) GPSETOBJECTATTRIBUTEDIRECT(GPHandle(g->title), SOA_ADDTOEXTENT, target);
+    if (g->axes) ListEnum(g->axes, AddAxisExtent, LONG_PTR(target));
+    RECT16 all = g->overallExtent;
+    GPGETOBJECTATTRIBUTEDIRECT(collector, SOA_EXTENT, &all);
+    g->overallExtent = all;
+    GPDELETEOBJECTDIRECT(collector);
+  }
   GPCheckObject(rec);
   return 0;
 }

@@ -42,9 +42,46 @@ bool Number(const DWCell& cell, long double& out) {
   return true;
 }
 
+// How many of a region's first n values can be had. Cells come only from
+// the worksheet or the owned block, which holds no more values than its
+// cells; index and constant regions compute theirs; other kinds have none.
+DWORD Readable(const GPNumberRegion& r, DWORD n) {
+  switch (r.kind) {
+    case 8:
+      // Row numbers (no first column) need no cells; worksheet cells end
+      // with the region's own range, though its set gives it a larger count.
+      if (r.firstColumn == -1) return n;
+      if (r.dataMode == 1) return std::min<DWORD>(n, DWORD(r.columnCount) * r.rowCount);
+      [[fallthrough]];
+    case 10:
+      if (r.dataMode == 1) return n;
+      if (r.dataMode == 2 && r.dataHandle)
+        return std::min<DWORD>(n, DWORD(GlobalSize(GPHandle(r.dataHandle)) / sizeof(DWCell)));
+      return 0;
+    case 2: case 3: case 4: case 5: case 7:
+      return n;
+    default:
+      return 0;
+  }
+}
+
+// The smallest and largest value of a region: index regions (row and
+// column numbers, block indices) in closed form, since their counts from a
+// file can reach 65535 × 65535; cell regions value by value.
 void Ranges(GPNumberRegion& r) {
   long double lo = kInf, hi = -kInf;
-  for (DWORD i = 0; i < r.valueCount; ++i) {
+  const DWORD n = r.valueCount;
+  const long double rows = r.rowCount ? r.rowCount : 1;
+  const long double rowValues = std::min<long double>(n, rows), columnValues = n ? (n - 1) / DWORD(rows) + 1 : 0;
+  switch (n ? r.kind : 0) {
+    case 2: lo = r.firstRow, hi = lo + rowValues - 1; break;
+    case 3: lo = r.firstColumn, hi = lo + columnValues - 1; break;
+    case 4: lo = 1, hi = rowValues; break;
+    case 5: lo = 1, hi = columnValues; break;
+    default: break;
+  }
+  const DWORD readable = r.kind == 8 || r.kind == 10 ? Readable(r, n) : 0;
+  for (DWORD i = 0; i < readable; ++i) {
     DWCell cell;
     long double v;
     if (GPRegionRead(&r, &cell, i, FALSE) == 0 && Number(cell, v)) {
@@ -219,7 +256,10 @@ void Accumulate(GPTupleRecord FAR* t, const Axes& axes, RegrAccumulator& acc,
     if (kinds[k] == 7) set.regions[k].kind = 8;
   }
   // Every stored point, also where a statistic region shows one value.
-  for (DWORD r = 0; r < set.pointCount; ++r) {
+  // A coordinate that cannot be read ends the walk: its points are not
+  // numbers.
+  const DWORD points = std::min(Readable(set.regions[0], set.pointCount), Readable(set.regions[1], set.pointCount));
+  for (DWORD r = 0; r < points; ++r) {
     DWCell a, b;
     long double u, v;
     if (GPRegionRead(&set.regions[0], &a, r, FALSE) != 0 ||

@@ -93,20 +93,32 @@ TEST_F(BarValidation, WidthsFollowTheModeInPositionOrder) {
 }
 
 // The plot's row range makes point r a row other than r: the order is of
-// the points' own positions, not of the column's rows.
+// the points' own positions, not of the column's rows (sorting the column
+// would pair other rows' gaps with these points).
 TEST_F(BarValidation, TheOrderIsOfThePointsOwnPositions) {
-  Column(0, {100, 4, -50, 1, 99, 2});
-  Column(1, {0, 5, 0, 6, 0, 7});
-  Bars(2, 1);
-  Set(plot_, 0x314, 1);
-  Set(plot_, 0x315, 1);
-  Set(plot_, 0x316, 5);
-  Set(plot_, 0x317, 2);
-  ValidatePlot();
-  EXPECT_EQ(Get(tuple_, 0x910), 3);
-  const GPPlotRecord p = Plot();
-  EXPECT_EQ(Widths(p.regions, 3), (std::vector<long double>{1, 2, 1, 2}));
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(Value(p.regions, 1, 0, WORD(i)), (i + 1) % 3);
+  struct Case {
+    std::vector<long double> column;
+    WORD first, last, step;
+    std::vector<long double> widths;  // the gap, then points 0, 1, 2
+    std::vector<long double> order;
+  } cases[] = {
+      {{100, 4, -50, 1, 99, 2}, 1, 5, 2, {1, 2, 1, 2}, {1, 2, 0}},
+      {{1, 2, 3, 10, 5, 4}, 3, 5, 1, {1, 5, 5, 1}, {2, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    Column(0, c.column);
+    Column(1, std::vector<long double>(c.column.size(), 1));
+    Bars(2, 1);
+    Set(plot_, 0x314, 1);
+    Set(plot_, 0x315, c.first);
+    Set(plot_, 0x316, c.last);
+    Set(plot_, 0x317, c.step);
+    ValidatePlot();
+    EXPECT_EQ(Get(tuple_, 0x910), 3);
+    const GPPlotRecord p = Plot();
+    EXPECT_EQ(Widths(p.regions, 3), c.widths) << "rows from " << c.first;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Value(p.regions, 1, 0, WORD(i)), c.order[i]) << "rows from " << c.first;
+  }
 }
 
 TEST_F(BarValidation, PositionsThatTakeNoPart) {
@@ -177,7 +189,8 @@ TEST_F(BarValidation, StackedTuplesAddUpByPointNumber) {
   RegrAccumulator acc;
   GPObjectLock rec(second);
   std::memcpy(&acc, rec.as<GPTupleRecord>()->regressionBlock, sizeof acc);
-  EXPECT_EQ(L(acc.maxY), 5);
+  const QZREAL maxY = acc.maxY;
+  EXPECT_EQ(L(maxY), 5);
 }
 
 TEST_F(BarValidation, FailuresLeaveNoBarData) {

@@ -6,6 +6,9 @@
 
 #include "../../model/tests/graph_fixture.h"
 
+#include <w16/testing/memory_faults.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -148,8 +151,32 @@ TEST_F(FunctionValidation, ASlopedLineIsHitInItsBand) {
   EXPECT_TRUE(GPPtInConvexPolygon(POINT16{500, 500}, GPHandle(polygon)));
   EXPECT_TRUE(GPPtInConvexPolygon(POINT16{550, 450}, GPHandle(polygon)));
   EXPECT_FALSE(GPPtInConvexPolygon(POINT16{641, 359}, GPHandle(polygon))) << "200 away";
+  // The start's corners are those the offset routine gives from the start,
+  // at every slope and at the edge of the page coordinates.
+  const POINT16 ends[][2] = {{{0, 0}, {1000, 1000}},    {{-300, 20}, {7, -1}},       {{5, 5}, {6, 3000}},
+                             {{100, -7}, {-3333, 1}},   {{-32768, -32768}, {32767, 32767}},
+                             {{32700, 0}, {32767, 90}}, {{1, 2}, {2, 1}}};
+  for (const auto& e : ends) {
+    Set(line, 0x60B, reinterpret_cast<GPVALUE>(&e[0]));
+    Set(line, 0x60C, reinterpret_cast<GPVALUE>(&e[1]));
+    GPObjectLock(line)->wFlags |= GPF_NEEDSVALIDATION;
+    Set(line, SOA_VALIDATE, 0);
+    POINT16 want[4];
+    GPArrowPoints(e[0], e[1], 150, 900, &want[0], &want[1]);
+    GPArrowPoints(e[1], e[0], 150, 900, &want[2], &want[3]);
+    auto* bytes = static_cast<const BYTE*>(GlobalLock(GPHandle(GPObjectLock(line)->hPolygon)));
+    ASSERT_TRUE(bytes);
+    POINT16 got[4];
+    std::memcpy(got, bytes + sizeof(WORD), sizeof got);
+    GlobalUnlock(GPHandle(GPObjectLock(line)->hPolygon));
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(got[i].x, want[i].x) << e[0].x << "," << e[0].y << " corner " << i;
+      EXPECT_EQ(got[i].y, want[i].y) << e[0].x << "," << e[0].y << " corner " << i;
+    }
+  }
   // Made level: the block goes, the extent widens.
   b = {1000, 0};
+  Set(line, 0x60B, reinterpret_cast<GPVALUE>(&a));
   Set(line, 0x60C, reinterpret_cast<GPVALUE>(&b));
   GPObjectLock(line)->wFlags |= GPF_NEEDSVALIDATION;
   Set(line, SOA_VALIDATE, 0);
@@ -160,3 +187,82 @@ TEST_F(FunctionValidation, ASlopedLineIsHitInItsBand) {
 }
 
 }  // namespace
+
+namespace {
+
+RECT16 Union(const RECT16& a, const RECT16& b) {
+  return {std::min(a.left, b.left), std::max(a.top, b.top), std::max(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+// The graph: its title at the top centre, the overall extent of the graph
+// with its title and axes, the planes each type does not draw, and the
+// frame lines of 3D graphs.
+TEST_F(FunctionValidation, GraphsTakeInTheirTitleAndAxes) {
+  HGLOBAL graph = NewGraph();
+  HGLOBAL axes[2] = {NewAxis(), NewAxis()};
+  for (HGLOBAL a : axes) ASSERT_EQ(Set(graph, 0x20E, GPWord(a)), 0);
+  const RECT16 axisExtents[2] = {{-300, 900, -10, 100}, {100, -50, 1900, -400}};
+  // An axis adds its full extent, labels and titles included.
+  for (int i = 0; i < 2; ++i) GPObjectLock(axes[i]).as<GPAxisRecord>()->fullExtent = axisExtents[i];
+  const WORD title = GraphRec(graph).title;
+  ASSERT_TRUE(title);
+  const WORD frame = GraphRec(graph).frameLine1;
+
+  struct Case {
+    WORD type;
+    WORD planesA, planesB;
+    bool framesValidated;
+  } cases[] = {
+      {1, 0x1, 0x3C, false}, {2, 0x1, 0x3F, true}, {3, 0x0, 0x3C, false}, {4, 0x1, 0x3C, false},
+      {5, 0x1, 0x3C, false}, {6, 0x1, 0x3C, false}, {7, 0x1, 0x3F, true},  {8, 0x1, 0x3F, true},
+  };
+  for (const Case& c : cases) {
+    if (frame) GPObjectLock(GPHandle(frame))->wFlags |= GPF_NEEDSVALIDATION;
+    GPObjectLock rec(graph);
+    auto* g = rec.as<GPGraphRecord>();
+    g->graphType = c.type;
+    g->planeFlagsA = 0x1;
+    g->planeFlagsB = 0x3F;
+    rec->rcExtent = {0, 1000, 2000, 0};
+    rec->wFlags |= GPF_NEEDSVALIDATION;
+    ASSERT_EQ(GPValidateGraph(rec.get()), 0) << "type " << c.type;
+    EXPECT_EQ(g->planeFlagsA, c.planesA) << "type " << c.type;
+    EXPECT_EQ(g->planeFlagsB, c.planesB) << "type " << c.type;
+    if (frame) {
+      EXPECT_EQ((GPObjectLock(GPHandle(frame))->wFlags & GPF_NEEDSVALIDATION) == 0, c.framesValidated)
+          << "type " << c.type;
+    }
+    // The title's own extent, whatever its layout makes of it.
+    RECT16 titleExtent = {};
+    Get(GPHandle(title), SOA_EXTENT, &titleExtent);
+    const RECT16 want = Union(Union(Union(rec->rcExtent, titleExtent), axisExtents[0]), axisExtents[1]);
+    EXPECT_EQ(std::memcmp(&g->overallExtent, &want, sizeof want), 0)
+        << g->overallExtent.left << " " << g->overallExtent.top << " " << g->overallExtent.right << " "
+        << g->overallExtent.bottom;
+    GPTextRecord text;
+    std::memcpy(static_cast<void*>(&text), GPObjectLock(GPHandle(title)).get(), sizeof text);
+    EXPECT_EQ(text.basePoint.x, 1000);
+    EXPECT_EQ(text.basePoint.y, 1000);
+    EXPECT_EQ(GPValidateGraph(rec.get()), 1) << "clean";
+  }
+  EXPECT_EQ(GlobalFlags(graph) & GMEM_LOCKCOUNT, 0u);
+
+  // Without memory for the collecting External the overall extent stays.
+  const int blocks = LiveGlobalBlocks();
+  GPObjectLock rec(graph);
+  auto* g = rec.as<GPGraphRecord>();
+  const RECT16 kept = {1, 2, 3, 4};
+  g->overallExtent = kept;
+  rec->wFlags |= GPF_NEEDSVALIDATION;
+  {
+    w16::testing::MemoryFaults faults;
+    faults.FailFrom(1, w16::testing::FaultHeap::All);
+    EXPECT_EQ(GPValidateGraph(rec.get()), 0);
+  }
+  EXPECT_EQ(std::memcmp(&g->overallExtent, &kept, sizeof kept), 0);
+  EXPECT_EQ(rec->wFlags & GPF_NEEDSVALIDATION, 0);
+  EXPECT_EQ(LiveGlobalBlocks(), blocks);
+}

@@ -3,11 +3,9 @@
 // drawing and its errors, and the legend keys of line and bar plots.
 #include <gp_render.h>
 #include <qz_testing.h>
-#include <w16/testing/gdi_objects.h>
 #include <w16/testing/memory_faults.h>
 
-#include "../../model/tests/graph_fixture.h"
-#include "../src/testing_seams.h"
+#include "page_dc_fixture.h"
 
 #include <cstring>
 #include <string>
@@ -15,53 +13,8 @@
 
 namespace {
 
-constexpr int kPixels = 256;  // 2667 page units at 96 dots an inch
-
-class TextObjectTest : public GraphTest {
+class TextObjectTest : public PageDcTest {
  protected:
-  void SetUp() override {
-    GraphTest::SetUp();
-    HDC screen = GetDC(HWND());
-    dc_ = CreateCompatibleDC(screen);
-    bitmap_ = CreateCompatibleBitmap(screen, kPixels, kPixels);
-    ReleaseDC(HWND(), screen);
-    old_ = SelectObject(dc_, bitmap_);
-    Clear();
-    SetMapMode(dc_, MM_HIENGLISH);
-    SetViewportOrg(dc_, 0, kPixels);
-    context_ = GPCreateDrawContextForDC(dc_);
-    ASSERT_TRUE(context_);
-    objects_ = w16::testing::LiveGdiObjectCount();
-  }
-  void TearDown() override {
-    EXPECT_EQ(w16::testing::LiveGdiObjectCount(), objects_) << "no pen, brush or font left";
-    GPDestroyDrawContext(context_);
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-    EXPECT_TRUE(AllUnlocked(made_));
-    GraphTest::TearDown();
-  }
-  void Clear() {
-    RECT all{0, 0, kPixels, kPixels};
-    HDC dc = dc_;
-    int saved = SaveDC(dc);
-    SetMapMode(dc, MM_TEXT);
-    SetViewportOrg(dc, 0, 0);
-    FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
-    RestoreDC(dc, saved);
-  }
-  // Pixels that are not white, in device coordinates.
-  int Inked(int y0 = 0, int y1 = kPixels) const {
-    int n = 0;
-    int saved = SaveDC(dc_);
-    SetMapMode(dc_, MM_TEXT);
-    SetViewportOrg(dc_, 0, 0);
-    for (int y = y0; y < y1; ++y)
-      for (int x = 0; x < kPixels; ++x) n += GetPixel(dc_, x, y) != 0xFFFFFF;
-    RestoreDC(dc_, saved);
-    return n;
-  }
   HGLOBAL NewText(const char* text, WORD size = 200) {
     HGLOBAL t = GPCreateTypedObject(page_, GPOT_TEXT, HGLOBAL(), 0);
     EXPECT_TRUE(t);
@@ -83,12 +36,6 @@ class TextObjectTest : public GraphTest {
     return out;
   }
   std::vector<POINT16> Polygon(const GPTextRecord& t) { return PointsOf(GPHandle(t.header.hPolygon)); }
-
-  HDC dc_{};
-  HBITMAP bitmap_{};
-  HGDIOBJ old_{};
-  GPDrawContext FAR* context_{};
-  std::size_t objects_ = 0;
 };
 
 TEST_F(TextObjectTest, AlignmentWordsMapByteByByte) {
@@ -285,6 +232,185 @@ TEST_F(TextObjectTest, LayoutWithoutMemoryKeepsAUsableLayout) {
       EXPECT_EQ(r->header.wShape, 4);
       EXPECT_EQ(PointsOf(GPHandle(r->header.hPolygon)).size(), 4u);
     }
+  }
+}
+
+
+// --- Legend keys ---------------------------------------------------------------
+
+class LegendKeyTest : public TextObjectTest {
+ protected:
+  void SetUp() override {
+    TextObjectTest::SetUp();
+    plot_ = NewPlot();
+    ASSERT_TRUE(plot_);
+    objects_ = w16::testing::LiveGdiObjectCount();
+  }
+  void TearDown() override {
+    GPDELETEOBJECTDIRECT(plot_);
+    TextObjectTest::TearDown();
+  }
+  void SetType(WORD type) { GPObjectLock(plot_).as<GPPlotRecord>()->plotType = type; }
+  HGLOBAL KeyText(const char* text, WORD align, WORD flags) {
+    HGLOBAL t = NewText(text);
+    Set(t, 0x512, align);
+    if (flags) Set(t, 0x505, flags | 1);
+    Set(t, 0x520, GPWord(plot_));
+    Set(t, 0x521, 1);
+    Place(t, {1300, 1300});
+    return t;
+  }
+  short SymbolSize() { return short(Get(PlotRec(plot_).symbol, 0x701)); }
+  HGLOBAL plot_{};
+};
+
+// The key's room by the alignment's low byte, before the text and after it
+// (0x100): where the text moves, where the key stands and how far the frame
+// reaches, from the unmoved baseline origin, in units of the step S, the
+// gap G and the text's width W.
+TEST_F(LegendKeyTest, KeyGeometryForEachAlignment) {
+  struct Row {
+    WORD low, flags;
+    // text shift, key position, frame start and end, each as halves of
+    // {S, G, W}: {2, 0, 1} is S + W / 2.
+    int shift[3], key[3], from[3], to[3];
+  };
+  const Row rows[] = {
+      {0, 0, {2, 0, 0}, {0, 0, 0}, {0, 0, 0}, {2, 0, 2}},
+      {1, 0, {1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {1, 0, 2}},
+      {2, 0, {0, 0, 0}, {-2, 0, 0}, {-2, 0, 0}, {0, 0, 2}},
+      {5, 0, {0, 0, 0}, {-2, 0, 0}, {-2, 0, 0}, {0, 0, 2}},
+      {6, 0, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 2}},
+      {0, 0x100, {0, 0, 0}, {0, 2, 2}, {0, 0, 0}, {2, 0, 2}},
+      {1, 0x100, {-1, 0, 0}, {-1, 2, 2}, {-1, 0, 0}, {1, 0, 2}},
+      {2, 0x100, {-2, 0, 0}, {-2, 2, 2}, {-2, 0, 0}, {0, 0, 2}},
+      {4, 0x100, {0, 0, 0}, {0, 2, 2}, {0, 0, 0}, {2, 0, 2}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "low " << row.low << " flags " << row.flags);
+    HGLOBAL plain = NewText("Key");
+    Set(plain, 0x512, row.low);
+    Place(plain, {1300, 1300});
+    const GPTextRecord base = Rec(plain);
+    const GPTextRecord r = Rec(KeyText("Key", row.low, row.flags));
+    const int a = base.metrics.ascent, d = base.metrics.descent, w = base.metrics.width;
+    const int L = (a + d) * 9 / 4, S = L * 5 / 4, G = S - L;
+    EXPECT_EQ(r.keyLength, L);
+    EXPECT_EQ(r.keySize, SymbolSize());
+    auto at = [&](const int (&v)[3]) { return base.startPoint.x + v[0] * S / 2 + v[1] * G / 2 + v[2] * w / 2; };
+    EXPECT_NEAR(r.startPoint.x, at(row.shift), 1);
+    EXPECT_EQ(r.startPoint.y, base.startPoint.y);
+    EXPECT_NEAR(r.keyPoint.x, at(row.key), 1);
+    EXPECT_EQ(r.keyPoint.y, base.startPoint.y + a / 2) << "raised by half the ascent";
+    EXPECT_NEAR(r.header.rcExtent.left, at(row.from), 1);
+    EXPECT_NEAR(r.header.rcExtent.right, at(row.to), 1);
+    EXPECT_GE(r.header.rcExtent.top, base.header.rcExtent.top);
+  }
+}
+
+TEST_F(LegendKeyTest, TurnedKeysTurnWithTheirText) {
+  HGLOBAL t = KeyText("Up", 0, 0);
+  Set(t, 0x504, 900);
+  const GPTextRecord r = Rec(t);
+  EXPECT_EQ(r.keyPoint.y, 1300) << "the key starts at the anchor";
+  EXPECT_EQ(r.startPoint.x, 1300);
+  EXPECT_EQ(r.startPoint.y, 1300 + r.keyLength * 5 / 4) << "the text moves up its baseline";
+  EXPECT_EQ(r.header.wShape, 1);
+}
+
+// A line plot's key: the line where the plot draws one, a symbol in its
+// middle or at both ends; the Symbol's drawing objects exist only for it.
+TEST_F(LegendKeyTest, LineAndSymbolKeys) {
+  SetType(1);
+  Set(plot_, 0x303, 0x11);  // the plot draws its line
+  const struct {
+    const char* what;
+    WORD flags;
+    bool middleInk, endInk;
+  } cases[] = {
+      {"one symbol in the middle", 0, true, true},
+      {"symbols at both ends", 0x200, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear();
+    HGLOBAL t = KeyText("Line", 0, c.flags);
+    const GPTextRecord r = Rec(t);
+    ASSERT_GT(r.keyLength, 0);
+    EXPECT_EQ(GPRenderTextObject(context_, t, nullptr, nullptr, 0, nullptr), 0);
+    // Ink on the key line, in device pixels, before the text's start.
+    const int keyY = kPixels - r.keyPoint.y * 96 / 1000;
+    EXPECT_GT(Inked(keyY - 1, keyY + 2), 0);
+    GPObjectLock symbol(PlotRec(plot_).symbol);
+    EXPECT_EQ(symbol.as<GPSymbolRecord>()->pen, HPEN()) << "released after the key";
+  }
+}
+
+// A bar plot's key is a filled box before the text, or after it with
+// 0x100; its Solid's brush is made for the drawing, so the box is filled.
+TEST_F(LegendKeyTest, BoxKeysAreFilledBeforeOrAfterTheText) {
+  SetType(2);
+  WORD solid = PlotRec(plot_).solid;
+  Set(solid, 0x801, 1);
+  Set(solid, 0x808, 2);  // a fixed fill colour
+  Set(solid, 0x803, 0x0000FF);
+  for (WORD flags : {WORD(0), WORD(0x100)}) {
+    SCOPED_TRACE(flags);
+    Clear();
+    HGLOBAL t = KeyText("Bar", 0, flags);
+    const GPTextRecord r = Rec(t);
+    EXPECT_EQ(GPRenderTextObject(context_, t, nullptr, nullptr, 0, nullptr), 0);
+    // The box's middle, in device pixels.
+    const int x = (r.keyPoint.x + r.keyLength / 2) * 96 / 1000;
+    const int y = kPixels - r.keyPoint.y * 96 / 1000;
+    int saved = SaveDC(dc_);
+    SetMapMode(dc_, MM_TEXT);
+    SetViewportOrg(dc_, 0, 0);
+    EXPECT_EQ(GetPixel(dc_, x, y), 0x0000FFu) << "filled with the Solid's colour";
+    RestoreDC(dc_, saved);
+    if (flags) EXPECT_GT(r.keyPoint.x, r.startPoint.x + r.metrics.width);
+    else EXPECT_LT(r.keyPoint.x + r.keyLength, r.startPoint.x);
+    GPObjectLock rec(solid);
+    EXPECT_EQ(rec.as<GPSolidRecord>()->fillBrush, HBRUSH()) << "released after the key";
+  }
+}
+
+// A symbol whose shape is its character draws its label Text centred on
+// the point.
+TEST_F(LegendKeyTest, ACharacterSymbolDrawsItsLabel) {
+  WORD symbol = PlotRec(plot_).symbol;
+  GPObjectLock rec(symbol);
+  GPSymbolRecord* s = rec.as<GPSymbolRecord>();
+  ASSERT_TRUE(s->label);
+  SetText(GPHandle(s->label), 0x500, "W");
+  Set(GPHandle(s->label), 0x503, 200);
+  Set(GPHandle(s->label), 0x505, 0x8001);
+  s->effectiveShape = GPSYMBOL_TEXTSHAPE;
+  EXPECT_EQ(GPDrawSymbol(context_, s, 1300, 1300), 0);
+  const int y = kPixels - 1300 * 96 / 1000;
+  EXPECT_GT(Inked(y - 8, y + 8), 10) << "the character stands on the point";
+  EXPECT_EQ(Inked(0, y - 20), 0);
+}
+
+// Keys laid out and drawn with each allocation failing in turn leave no
+// drawing object of the Symbol or Solid, no lock and no block.
+TEST_F(LegendKeyTest, KeysWithoutMemoryLeaveNothing) {
+  for (WORD type : {WORD(1), WORD(2)}) {
+    SCOPED_TRACE(type);
+    SetType(type);
+    Set(plot_, 0x303, 0x11);
+    HGLOBAL t = KeyText("Short", 1, 0x200);
+    for (unsigned n = 1; n < 24; ++n) {
+      Set(t, 0x504, WORD(n * 150));
+      w16::testing::MemoryFaults faults;
+      faults.FailNth(n);
+      GPRenderTextObject(context_, t, nullptr, nullptr, 0, nullptr);
+    }
+    EXPECT_TRUE(AllUnlocked(made_));
+    GPPlotRecord p = PlotRec(plot_);
+    GPObjectLock symbol(p.symbol), solid(p.solid);
+    EXPECT_EQ(symbol.as<GPSymbolRecord>()->pen, HPEN());
+    EXPECT_EQ(solid.as<GPSolidRecord>()->fillBrush, HBRUSH());
   }
 }
 

@@ -3,6 +3,9 @@
 // tuple's own fit in its Functions, statistic regions and failures.
 #include "validation_fixture.h"
 
+#include <gpstat.h>
+#include <w16/testing/memory_faults.h>
+
 #include <string>
 
 namespace {
@@ -184,6 +187,25 @@ TEST_F(TupleValidation, StatisticRegionsGetTheirValues) {
   EXPECT_EQ(p[0] | p[1] << 8, 10) << "8 values and the outliers 1 and 10";
   GlobalUnlock(box);
   GPCloseWorksheetSession(HINSTANCE());
+}
+
+// An empty coordinate takes its pair's count but reads no cells beyond its
+// own range: the columns after it are not its values.
+TEST_F(TupleValidation, AnEmptyCoordinateReadsNoOtherColumns) {
+  Column(0, {1, 2, 3});
+  Column(2, {7});
+  Column(3, {8});
+  ASSERT_EQ(Validate([](GPTupleRecord& t) {
+              Pair(t);
+              t.regressionFlags = 0x4000;
+            }),
+            0);
+  const GPTupleRecord t = Tuple();
+  EXPECT_EQ(t.sets[0].pointCount, 3u);
+  RegrAccumulator acc;
+  std::memcpy(&acc, t.regressionBlock, sizeof acc);
+  const DWORD count = acc.count;
+  EXPECT_EQ(count, 0u);
 }
 
 TEST_F(TupleValidation, ATupleWithoutAPlotOrAxesIsReported) {
@@ -384,4 +406,130 @@ TEST_F(PlotValidation, OnePointHasNoFitAndNoConfidenceWidth) {
   GPObjectLock rec(plot_);
   EXPECT_EQ(rec.as<GPPlotRecord>()->rangeShown[0], 0);
   EXPECT_EQ(GPValidatePlot(rec.get()), 1) << "a clean plot is left alone";
+}
+
+namespace {
+
+std::vector<QZREAL> CurveCoefficients(WORD fn) {
+  std::vector<QZREAL> c(22);
+  GPGETOBJECTATTRIBUTEDIRECT(GPHandle(fn), 0xA08, c.data());
+  return c;
+}
+
+long double FunctionParameter(WORD fn, WORD id) {
+  QZREAL r;
+  GPGETOBJECTATTRIBUTEDIRECT(GPHandle(fn), id, &r);
+  return QZRealToLongDouble(r);
+}
+
+}  // namespace
+
+// The fit alone is shown with settings 0x10, though the bands still get
+// their curves; 99 % bands take z = 2.576 instead of 1.96.
+TEST_F(PlotValidation, ShownCurvesAndNinetyNinePercentBands) {
+  Column(0, {1, 2, 3, 4, 5, 6});
+  Column(1, {2.5, 3.9, 6.2, 8.1, 9.8, 12.4});
+  Set(plot_, 0x319, 1);
+  Validate(Pair);
+  EditPlot([](GPPlotRecord& p) { p.plotFlags |= 0x10; });
+  long double factor[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    Set(plot_, 0x31A, 0x4000 | 0x10 | (i ? 0x100 : 0));
+    MarkPlot(plot_);
+    PlotReal(plot_, 0x3A1);
+    const GPPlotRecord p = Plot();
+    EXPECT_EQ(p.rangeShown[0], 1);
+    EXPECT_EQ(p.rangeShown[1], 0);
+    EXPECT_EQ(p.rangeShown[2], 0);
+    for (int f = 1; f <= 4; ++f) EXPECT_FALSE(QZIsRealMissing(CurveCoefficients(p.curves[f])[0])) << "band " << f;
+    factor[i] = FunctionParameter(p.curves[1], 0xA06);
+    ExpectNear(FunctionParameter(p.curves[2], 0xA06), -factor[i], 1e-18L, "lower band");
+  }
+  ASSERT_GT(factor[0], 0);
+  // Six points, two parameters: t quantiles with 4 degrees of freedom.
+  ExpectNear(factor[1] / factor[0], StatTQuantile(2.576L, 4) / StatTQuantile(1.96L, 4), 1e-15L,
+             "99 % over 95 %");
+}
+
+// A reference line widens the dependent coordinate's extended range by
+// the values it took at its last validation; the data range stays.
+TEST_F(PlotValidation, ReferenceLinesWidenTheExtendedRange) {
+  Column(0, {1, 2, 3});
+  Column(1, {4, 5, 6});
+  Set(plot_, 0x31A, 0x4000);
+  Validate(Pair);
+  WORD fn = 0;
+  EditPlot([&](GPPlotRecord& p) {
+    p.bandFlags = 0x100;
+    p.bandCodes[0] = 7;
+    fn = p.bands[0];
+  });
+  QZREAL k = QZRealFromLongDouble(100);
+  Set(GPHandle(fn), 0xA06, reinterpret_cast<GPVALUE>(&k));
+  MarkPlot(plot_);
+  PlotReal(plot_, 0x3A1);
+  MarkPlot(plot_);
+  PlotReal(plot_, 0x3A1);
+  const GPPlotRecord p = Plot();
+  EXPECT_EQ(L(p.boundsA[4]), 6) << "data maximum";
+  EXPECT_EQ(L(p.boundsB[4]), 100) << "extended maximum reaches the line";
+  EXPECT_EQ(L(p.boundsB[1]), 4);
+  EXPECT_EQ(L(p.boundsB[3]), 3) << "the other coordinate is left alone";
+}
+
+// The notices are the plot's: set by a tuple with too few points for its
+// order, cleared at the next validation that finds none.
+TEST_F(PlotValidation, NoticesComeThroughThePlot) {
+  Column(0, {1, 2, 3, 4});
+  Column(1, {1, 4, 9, 16});
+  Set(plot_, 0x31A, 0x4000 | 0x10);
+  Validate([](GPTupleRecord& t) {
+    Pair(t);
+    t.regressionOrder = 5;
+  });
+  Set(plot_, 0x3AE, 0);  // what the tuple's own validation said
+  MarkPlot(plot_);
+  PlotReal(plot_, 0x3A1);
+  EXPECT_EQ(Get(plot_, 0x3AE) & 0x40, 0x40);
+  GPObjectLock(tuple_).as<GPTupleRecord>()->regressionOrder = 2;
+  MarkPlot(plot_);
+  PlotReal(plot_, 0x3A1);
+  EXPECT_EQ(Get(plot_, 0x3AE) & 0x40, 0);
+}
+
+// Each allocation failing in turn: locks are all given back and nothing
+// is left once a clean validation follows.
+TEST_F(PlotValidation, MemoryFaultsLeaveNothingBehind) {
+  Column(0, {1, 2, 3, 4, 5});
+  Column(1, {2, 4, 5, 4, 5});
+  Set(plot_, 0x319, 2);
+  Set(plot_, 0x31A, 0x4000 | 0x10 | 0x20 | 0x40);
+  Validate(Pair);
+  EditPlot([](GPPlotRecord& p) {
+    p.plotFlags |= 0x10;
+    p.bandFlags = 0x300;
+    p.bandCodes[0] = 102;
+    p.bandCodes[1] = 95;
+  });
+  MarkPlot(plot_);
+  PlotReal(plot_, 0x3A1);
+  const int blocks = LiveGlobalBlocks();
+  bool completed = false;
+  for (unsigned n = 1; n < 400 && !completed; ++n) {
+    MarkPlot(plot_);
+    unsigned seen = 0;
+    {
+      w16::testing::MemoryFaults faults;
+      faults.FailNth(n, w16::testing::FaultHeap::All);
+      PlotReal(plot_, 0x3A1);
+      seen = faults.seen();
+    }
+    for (HGLOBAL h : {plot_, tuple_, axes_[0], axes_[1]})
+      EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 0u) << "allocation " << n;
+    MarkPlot(plot_);
+    PlotReal(plot_, 0x3A1);
+    EXPECT_EQ(LiveGlobalBlocks(), blocks) << "allocation " << n;
+    completed = seen < n;
+  }
+  EXPECT_TRUE(completed);
 }

@@ -1,0 +1,147 @@
+// 3D graphs as the page renderer draws them in a page's window: one scatter
+// with drop lines seen from six views, walls in three colours.
+#include <gp_render.h>
+
+#include <vector>
+
+#include "plot_fixture.h"
+#include "../src/testing_seams.h"
+
+namespace {
+
+class Graph3DPictureTest : public PlotFixture {
+ protected:
+  // A 3D scatter graph over the extent at the view (tenths of a degree),
+  // reading columns 0, 1 and 2, each axis 0 .. 100.
+  HGLOBAL Scatter3D(RECT16 extent, short azimuth, short elevation) {
+    EXPECT_EQ(GPSETPAGEATTRIBUTEDIRECT(Page(), SPA_NEWGRAPH, GPVALUE(MAKELONG(2, 5))), 0);
+    HGLOBAL graph = HGLOBAL();
+    {
+      GPObjectLock page(Page());
+      const std::vector<WORD> children = Children(page.as<GPPageRecord>());
+      if (!children.empty()) graph = GPHandle(children.back());
+    }
+    if (!graph) return graph;
+    Set(graph, SOA_EXTENT, reinterpret_cast<GPVALUE>(&extent));
+    GPSETPAGEATTRIBUTEDIRECT(Page(), SPA_WORKSHEET, 0);
+    Set(graph, 0x204, GPVALUE(azimuth));
+    Set(graph, 0x205, GPVALUE(LONG(elevation)));
+    Set(graph, 0x206, 0);
+    Set(graph, 0x210, RGB(192, 192, 192));
+    Set(graph, 0x212, RGB(0, 255, 255));
+    Set(graph, 0x214, RGB(255, 255, 0));
+    HGLOBAL plot = FirstPlot(graph);
+    for (int d = 0; d < 3; ++d) {
+      HGLOBAL axis = AxisOf(plot, d);
+      SetAxis(graph, axis, {.minimum = 0, .maximum = 100});
+      // Ticks every 25 and major grid lines only, whatever the automatic
+      // interval would be.
+      SetReal(axis, 0x409, 25);
+      GPObjectLock a(axis);
+      a.as<GPAxisRecord>()->flags &= ~DWORD(GPAF_AUTOINTERVAL | 0x20 | 0x80);
+      // Tick labels and titles wait for the axes' label layout.
+      for (GPAxisSide& side : a.as<GPAxisRecord>()->sides) side.sideFlags &= ~DWORD(0x40 | 0x80 | 0x10000);
+    }
+    Set(plot, 0x303, GPVALUE(DWORD(Get(plot, 0x303)) | 0x2000 | 0x4000 | 0x8000));
+    HGLOBAL tuple = BindTuple(plot, {.x = 0, .y = 1});
+    Set(plot, 0x308, 3);
+    Set(plot, 0x30A, 2);
+    Set(plot, 0x308, 1);
+    Validate(tuple);
+    return graph;
+  }
+  static std::vector<WORD> Children(LPGPPAGE page) {
+    std::vector<WORD> out;
+    for (LONG i = 0;; ++i) {
+      WORD child = GPChildAt(page->hChildren, i);
+      if (!child) break;
+      out.push_back(child);
+    }
+    return out;
+  }
+};
+
+TEST_F(Graph3DPictureTest, OneScatterFromSixViews) {
+  Cells({{10, 20, 30}, {80, 30, 60}, {50, 90, 20}, {30, 60, 90}, {70, 70, 50}});
+  const struct {
+    short azimuth, elevation;
+  } views[] = {{300, 300}, {1200, 300}, {2100, 300}, {3000, 300}, {300, -300}, {2100, -300}};
+  for (int i = 0; i < 6; ++i) {
+    const short left = short(-2000 + (i % 3) * 1350), top = short(1500 - (i / 3) * 1500);
+    ASSERT_TRUE(Scatter3D(RECT16{left, top, short(left + 1250), short(top - 1400)},
+                          views[i].azimuth, views[i].elevation));
+  }
+  EXPECT_EQ(ShowPage(), 0);
+  EXPECT_TRUE(Matches("graph3d_views.png"));
+}
+
+TEST_F(Graph3DPictureTest, AxisTitlesArePlacedOnlyWhenTheLayoutChanged) {
+  Cells({{10, 20, 30}, {80, 30, 60}});
+  HGLOBAL graph = Scatter3D(RECT16{-1200, 1200, 1200, -1200}, 300, 300);
+  ASSERT_TRUE(graph);
+  HGLOBAL axis = AxisOf(FirstPlot(graph), 0);
+  HGLOBAL title;
+  {
+    GPObjectLock a(axis);
+    for (GPAxisSide& side : a.as<GPAxisRecord>()->sides) side.sideFlags |= 0x10000;
+    title = GPHandle(a.as<GPAxisRecord>()->sides[0].title);
+  }
+  ASSERT_TRUE(title);
+  auto state = [&] {
+    GPObjectLock g(graph);
+    return g.as<GPGraphRecord>()->state3D;
+  };
+  auto anchor = [&] {
+    POINT16 p{};
+    Get(title, 0x513, &p);
+    return p;
+  };
+  ASSERT_TRUE(state() & GPGRAPH_LAYOUT3D) << "a new view";
+  EXPECT_EQ(ShowPage(), 0);
+  EXPECT_EQ(state() & (GPGRAPH_LAYOUT3D | GPGRAPH_REBUILD3D), 0);
+  const POINT16 placed = anchor();
+  // Moved by hand, the title stays while nothing changes the layout ...
+  POINT16 moved{-1000, -1000};
+  Set(title, 0x513, reinterpret_cast<GPVALUE>(&moved));
+  EXPECT_EQ(ShowPage(), 0);
+  EXPECT_EQ(anchor().x, moved.x);
+  EXPECT_EQ(anchor().y, moved.y);
+  // ... and is placed on its edge again after a rotation.
+  Set(graph, 0x204, 1200);
+  EXPECT_EQ(ShowPage(), 0);
+  EXPECT_FALSE(anchor().x == moved.x && anchor().y == moved.y);
+  EXPECT_FALSE(anchor().x == placed.x && anchor().y == placed.y) << "another edge, another place";
+}
+
+TEST_F(Graph3DPictureTest, EndLabelsOverlappingEarlierOnesAreLeftOut) {
+  Cells({{10, 20, 30}, {80, 30, 60}});
+  HGLOBAL graph = Scatter3D(RECT16{-1200, 1200, 1200, -1200}, 300, 300);
+  ASSERT_TRUE(graph);
+  HGLOBAL plot = FirstPlot(graph);
+  WORD texts[3] = {};
+  for (int d = 0; d < 3; ++d) {
+    GPObjectLock a(AxisOf(plot, d));
+    auto* axis = a.as<GPAxisRecord>();
+    // Major labels on side 0 of X and Y only: from above in quadrant 1
+    // their edges meet at the corner where both axes end.
+    if (d < 2) axis->sides[0].sideFlags |= 0x40;
+    texts[d] = axis->majorTicks.labelText;
+  }
+  lorva::testing::ClearRenderLog();
+  EXPECT_EQ(ShowPage(), 0);
+  auto calls = [&](WORD text) {
+    int n = 0;
+    for (const auto& c : lorva::testing::RenderLog()) n += c.name == "GPRenderTextObject" && c.handle == text;
+    return n;
+  };
+  // Labels 0, 25, 50, 75 and 100 in every drawing of the page.
+  const int drawings = calls(texts[0]) / 5;
+  ASSERT_GE(drawings, 1);
+  EXPECT_EQ(calls(texts[0]), 5 * drawings) << "X: all five";
+  EXPECT_EQ(calls(texts[1]), 4 * drawings) << "Y: the last lies on X's last";
+  EXPECT_EQ(calls(texts[2]), 0);
+  GPObjectLock g(graph);
+  EXPECT_EQ(g.as<GPGraphRecord>()->endLabelCount, 4);
+}
+
+}  // namespace
