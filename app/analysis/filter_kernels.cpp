@@ -1,16 +1,18 @@
-// The binary filters' passes on packed rows. Each row is taken into 64-bit
-// words with the leftmost pixel in the high bit, between two zero guard
-// words, so that a pixel's left and right neighbours are one-bit shifts
-// with the next word's edge; the rule is then evaluated for 64 pixels (256
-// with AVX2) at once and merged under the column mask. The default build has
-// no -march: the AVX2 form is compiled for that target alone and chosen
-// when the processor has it.
+// The binary filters' passes on packed rows. Each row is copied into 64-bit
+// words in its stored bit order, between two zero guard words, and its left
+// and right neighbours are shifted once beside it; the rule is then
+// evaluated for 64 pixels (256 with AVX2) at once and merged under the
+// column mask, and the words go back as they are. The default build has no
+// -march: the AVX2 form is compiled for that target alone and chosen when
+// the processor has it.
 #include "filter_kernels.h"
 
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 namespace overlay {
 
@@ -18,6 +20,11 @@ namespace word {
 using Vec = uint64_t;
 constexpr size_t kLanes = 1;
 inline Vec Load(const uint64_t* p) { return *p; }
+inline Vec LoadBytes(const BYTE* p) {
+  Vec v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
 inline void Store(uint64_t* p, Vec v) { *p = v; }
 inline Vec Splat(uint64_t v) { return v; }
 #include "filter_kernel_body.inc"
@@ -29,6 +36,11 @@ namespace wide {
 typedef uint64_t Vec __attribute__((vector_size(32)));
 constexpr size_t kLanes = 4;
 inline Vec Load(const uint64_t* p) {
+  Vec v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline Vec LoadBytes(const BYTE* p) {
   Vec v;
   std::memcpy(&v, p, sizeof v);
   return v;
@@ -50,28 +62,6 @@ void ShiftWords(const uint64_t* row, uint64_t* left, uint64_t* right, size_t wor
   ShiftRow(row, left, right, words);
 }
 
-// Stored bytes to words with the leftmost pixel high and back, four words
-// at a step; returns how many words it did.
-size_t SwapWords(const BYTE* in, uint64_t* out, size_t words) {
-  const __m256i order = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,
-                                         7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
-  size_t j = 0;
-  for (; j + 4 <= words; j += 4) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 8 * j));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_shuffle_epi8(v, order));
-  }
-  return j;
-}
-size_t UnswapWords(const uint64_t* in, BYTE* out, size_t words) {
-  const __m256i order = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,
-                                         7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
-  size_t j = 0;
-  for (; j + 4 <= words; j += 4) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + j));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * j), _mm256_shuffle_epi8(v, order));
-  }
-  return j;
-}
 }  // namespace wide
 #pragma GCC pop_options
 
@@ -107,21 +97,18 @@ void ShiftRow(uint64_t* row, size_t stride, LONG width) {
     word::ShiftRow(row, row + stride, row + 2 * stride, words);
 }
 
+// The last byte's pixels within the width, or all eight.
+BYTE LastByteMask(LONG width) { return width % 8 ? BYTE(0xFF << (8 - width % 8)) : BYTE(0xFF); }
+
 // A stored row into words [1, words] and its neighbours beside it; the
-// guards are zero.
+// guards, the bits past the width and the bytes after the row are zero.
 void LoadRow(const BYTE* row, LONG width, uint64_t* buffer, size_t stride) {
   const size_t words = RowWords(width), bytes = size_t((width + 7) / 8);
-  buffer[0] = buffer[words + 1] = 0;
-  const size_t whole = bytes / 8;
-  for (size_t j = Wide() ? wide::SwapWords(row, buffer + 1, whole) : 0; j < whole; ++j) {
-    uint64_t v;
-    std::memcpy(&v, row + 8 * j, 8);
-    buffer[1 + j] = __builtin_bswap64(v);
-  }
-  if (whole < words) {
-    uint64_t v = 0;
-    std::memcpy(&v, row + 8 * whole, bytes - 8 * whole);
-    buffer[1 + whole] = __builtin_bswap64(v);
+  buffer[0] = buffer[words] = buffer[words + 1] = 0;
+  BYTE* out = reinterpret_cast<BYTE*>(buffer + 1);
+  if (bytes) {
+    std::memcpy(out, row, bytes);
+    out[bytes - 1] &= LastByteMask(width);
   }
   ShiftRow(buffer, stride, width);
 }
@@ -129,39 +116,18 @@ void LoadRow(const BYTE* row, LONG width, uint64_t* buffer, size_t stride) {
 // Words [1, words] back into a stored row: its width's pixels, the bits past
 // the width in the last byte 0, nothing after that byte.
 void StoreRow(const uint64_t* buffer, LONG width, BYTE* row) {
-  const size_t words = RowWords(width), bytes = size_t((width + 7) / 8);
-  size_t whole = bytes / 8;
-  // A whole last word may still end inside its last byte's bits.
-  const bool maskLast = whole && bytes == 8 * whole && width % 64;
-  if (maskLast) --whole;
-  for (size_t j = Wide() ? wide::UnswapWords(buffer + 1, row, whole) : 0; j < whole; ++j) {
-    const uint64_t v = __builtin_bswap64(buffer[1 + j]);
-    std::memcpy(row + 8 * j, &v, 8);
-  }
-  if (maskLast) {
-    const uint64_t v = __builtin_bswap64(buffer[1 + whole] & (~0ULL << (64 - width % 64)));
-    std::memcpy(row + 8 * whole, &v, 8);
-    ++whole;
-  }
-  if (whole < words) {
-    const LONG left = width - LONG(64 * whole);
-    const uint64_t v = __builtin_bswap64(buffer[1 + whole] & (~0ULL << (64 - left)));
-    std::memcpy(row + 8 * whole, &v, bytes - 8 * whole);
-  }
+  const size_t bytes = size_t((width + 7) / 8);
+  if (!bytes) return;
+  std::memcpy(row, buffer + 1, bytes);
+  row[bytes - 1] &= LastByteMask(width);
 }
 
 // Pixels 2 to width - 3, the ones a filter decides.
 void BuildColumnMask(LONG width, uint64_t* mask) {
   const size_t words = RowWords(width);
-  mask[0] = mask[words + 1] = 0;
-  for (size_t j = 0; j < words; ++j) {
-    uint64_t m = 0;
-    for (LONG k = 0; k < 64; ++k) {
-      const LONG x = LONG(64 * j) + k;
-      if (x >= 2 && x <= width - 3) m |= 1ULL << (63 - k);
-    }
-    mask[1 + j] = m;
-  }
+  std::fill(mask, mask + words + 2, 0);
+  BYTE* bits = reinterpret_cast<BYTE*>(mask + 1);
+  for (LONG x = 2; x <= width - 3; ++x) bits[x / 8] |= BYTE(0x80 >> (x % 8));
 }
 
 BYTE* RowOf(const PackedPlane& p, LONG y) { return p.bits + size_t(y) * p.stride; }
@@ -218,12 +184,12 @@ void FilterSubfieldWords(const FilterRule& rule, uint64_t* work, LONG width, LON
                          LONG row, LONG index, int subPass) {
   const size_t words = RowWords(width), stride = words + 2, step = kRowParts * stride;
   uint64_t* plane = work;
-  uint64_t* out = plane + size_t(height) * step;
-  const uint64_t* mask = out + stride;
+  const uint64_t* mask = plane + size_t(height) * step + stride;
   uint64_t* centre = plane + size_t(index) * step;
   const uint64_t pattern = 0x8888888888888888ULL >> SubfieldResidue(subPass, row);
-  Evaluator()(rule, centre - step, centre, centre + step, stride, mask, pattern, out, words);
-  std::memcpy(centre + 1, out + 1, words * sizeof(uint64_t));
+  // Written over the row itself: each word is decided from that word of
+  // the row and its neighbours, which are held apart.
+  Evaluator()(rule, centre - step, centre, centre + step, stride, mask, pattern, centre, words);
   // The next sub-pass sees this row's new neighbours.
   ShiftRow(centre, stride, width);
 }

@@ -65,6 +65,10 @@ WORD ListGetKey(HLOCAL node, LPWORD key);
 WORD ListSetKey(HLOCAL node, WORD key);
 WORD ListGetNext(HLOCAL node, HLOCAL FAR* next);
 
+// Goes up whenever any list gains, loses or rekeys a node, so that a walk
+// over a copy of a list can tell cheaply that no list has changed since.
+DWORD ListChangeCount(void);
+
 // The module's own callbacks, which a library may export.
 // (node, link, pointer to a WORD key): unlinks the node with that key and
 // puts its handle into the key.

@@ -17,6 +17,7 @@ struct ListState {
   WORD key;
   WORD position;
   bool searching;
+  DWORD changes;  // bumped whenever a node is linked, unlinked or rekeyed
 };
 ListState gState;
 
@@ -118,6 +119,7 @@ WORD ListFreeAll(HLOCAL FAR* head) {
     h = next;
   }
   *head = HLOCAL();
+  ++gState.changes;
   return 1;
 }
 
@@ -151,7 +153,9 @@ WORD ListEnumLinks(HLOCAL FAR* head, LISTLINKSPROC callback, LONG_PTR user) {
       NodeLock node(h);
       if (!node) return 0;
       HLOCAL next = node->next;
-      if (WORD answer = callback(node.get(), link, user)) return answer;
+      WORD answer = callback(node.get(), link, user);
+      if (*link != h) ++gState.changes;
+      if (answer) return answer;
       if (*link == next && *link != h) continue;    // unlinked
       for (HLOCAL put = *link; put && put != h;) {  // inserted in front
         NodeLock inserted(put);
@@ -183,6 +187,7 @@ WORD ListPush(HLOCAL FAR* link, WORD key, WORD dataSize) {
     node->key = key;
   }
   *link = h;
+  ++gState.changes;
   return 1;
 }
 
@@ -286,8 +291,11 @@ WORD ListSetKey(HLOCAL node, WORD key) {
   NodeLock n(node);
   if (!n) return 0;
   n->key = key;
+  ++gState.changes;
   return 1;
 }
+
+DWORD ListChangeCount() { return gState.changes; }
 
 WORD ListGetNext(HLOCAL node, HLOCAL FAR* next) {
   NodeLock n(node);

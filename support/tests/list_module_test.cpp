@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -323,6 +324,45 @@ TEST_F(ListModule, ExhaustedLocalHeapLeavesTheListUnchanged) {
   faults.Clear();
   EXPECT_EQ(Keys(), (KeyList{1, 2, 3}));
   EXPECT_EQ(ListLength(head_), 3u);
+}
+
+// A walker over a copy of a list trusts the copy while the count stands
+// still: every way of changing a list must move it, and no read may.
+WORD CALLBACK KeepEveryNode(LPLISTNODE, HLOCAL FAR*, LONG_PTR) { return 0; }
+
+TEST_F(ListModule, TheChangeCountMovesOnEveryChangeAndOnNoRead) {
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    bool changes;
+  };
+  const std::vector<Step> steps = {
+      {"push", [this] { ListPush(&head_, 9, 0); }, true},
+      {"append", [this] { AppendListElement(&head_, 8, 0); }, true},
+      {"insert", [this] { InsertListElement(&head_, 7, 0, 2); }, true},
+      {"delete", [this] { DeleteElement(&head_, 2); }, true},
+      {"rekey", [this] { ListSetKey(head_, 6); }, true},
+      {"unlink in a walk",
+       [this] {
+         std::vector<HLOCAL> unlinked;
+         ListEnumLinks(&head_, UnlinkOdd, reinterpret_cast<LONG_PTR>(&unlinked));
+         for (HLOCAL h : unlinked) LocalFree(h);
+       },
+       true},
+      {"free all", [this] { ListFreeAll(&head_); }, true},
+      {"remake", [this] { Make({1, 2, 3}); }, true},
+      {"length", [this] { ListLength(head_); }, false},
+      {"find", [this] { HLOCAL h; FindListElement(head_, &h, 3, 0); }, false},
+      {"data", [this] { ListSetData(head_, 1, 5); }, false},
+      {"walk that keeps", [this] { ListEnumLinks(&head_, KeepEveryNode, 0); }, false},
+      {"delete of a missing key", [this] { DeleteElement(&head_, 99); }, false},
+  };
+  Make({1, 2, 3, 4});
+  for (const Step& step : steps) {
+    const DWORD before = ListChangeCount();
+    step.run();
+    EXPECT_EQ(ListChangeCount() != before, step.changes) << step.what;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <lorva.h>
 #include <settings.h>
 #include <state.h>
+#include <qz_real.h>
 #include <worksheet_glue.h>
 
 #include <w16/testing/common_dialogs.h>
@@ -574,4 +575,88 @@ TEST_F(DataPlotTest, SetupDialogPicture) {
             }),
             0);
   EXPECT_TRUE(matched) << why;
+}
+
+namespace {
+
+// A small worksheet: column 2 holds 0..20 and column 3 a parabola, columns 4
+// and 5 two more positive series (so that a logarithmic axis can take them).
+void FillWorksheet() {
+  for (WORD r = 0; r <= 20; ++r) {
+    const long double x = r;
+    PutWorksheetNumber(r, 1, QZRealFromLongDouble(x));
+    PutWorksheetNumber(r, 2, QZRealFromLongDouble((x - 10) * (x - 10) + 1));
+    PutWorksheetNumber(r, 3, QZRealFromLongDouble(4 * x + 2));
+    PutWorksheetNumber(r, 4, QZRealFromLongDouble(120 - 5 * x));
+  }
+}
+
+// The plot's picture once its held update has run (the update timer is
+// five ticks; a second is ample on the virtual clock).
+std::vector<uint8_t> PlotPicture(Harness& harness) {
+  harness.advance(1000);
+  InvalidateRect(hWndPlot, nullptr, TRUE);
+  Pump();
+  return harness.windowImage(hWndPlot);
+}
+
+}  // namespace
+
+TEST_F(DataPlotTest, ThePlotFollowsTheWorksheet) {
+  std::vector<uint8_t> before, held, after, restored;
+  ASSERT_EQ(Run("", [&] {
+              ResetSettings();
+              FillWorksheet();
+              ShowDataPlot(TRUE);
+              ASSERT_TRUE(hWndPlot);
+              before = PlotPicture(harness);
+              // One plotted value changed: the picture changes once the
+              // update has run, and comes back when the value does.
+              PutWorksheetNumber(10, 2, QZRealFromLongDouble(90));
+              after = PlotPicture(harness);
+              PutWorksheetNumber(10, 2, QZRealFromLongDouble(1));
+              restored = PlotPicture(harness);
+            }),
+            0);
+  ASSERT_FALSE(before.empty());
+  EXPECT_NE(after, before) << "a typed value changes the plot";
+  EXPECT_EQ(restored, before) << "the old value gives the old picture";
+  for (const ShownBox& b : boxes) ADD_FAILURE() << b.caption << ": " << b.text;
+}
+
+TEST_F(DataPlotTest, PlotPictures) {
+  struct Case {
+    const char* file;
+    std::function<void()> set;
+  };
+  const std::vector<Case> cases = {
+      {"dataplot_default.png", [] {}},
+      {"dataplot_styles.png",
+       [] {
+         SetWordSetting(SettingPlot1PlotUsed, 1);
+         SetWordSetting(SettingPlot2PlotUsed, 1);
+         SetWordSetting(SettingPlotSymbols, 0);
+         SetWordSetting(SettingPlotRegression, 1);
+         SetWordSetting(SettingPlotYLogarithmic, 1);
+         SetTextSetting(SettingGraphLabel, "Growth");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    bool matched = false;
+    std::string why;
+    ASSERT_EQ(Run("", [&] {
+                ResetSettings();
+                c.set();
+                FillWorksheet();
+                ShowDataPlot(TRUE);
+                ASSERT_TRUE(hWndPlot);
+                RefreshDataPlot();
+                matched = Harness::matchesPng(PlotPicture(harness),
+                                              std::string(PEXAL_ANALYSIS_TEST_DATA) + "/" + c.file, &why);
+              }),
+              0);
+    EXPECT_TRUE(matched) << why;
+  }
+  for (const ShownBox& b : boxes) ADD_FAILURE() << b.caption << ": " << b.text;
 }

@@ -105,42 +105,59 @@ TEST(FilterKernelTest, EveryFilterMatchesItsDefinitionOnRandomPlanes) {
   for (const Case& c : cases) Check(c, seed++);
 }
 
-// Each filter's rule against its table on all 512 codes: code i's ring
-// around pixel 2 + 4i of the middle row of a five-row plane, so that the
-// codes cross every bit position and word edge.
-TEST(FilterKernelTest, TheRulesMatchTheirTablesOnAllCodes) {
+// A rule against its table on all 512 codes: code i's ring around pixel
+// 2 + 4i of the middle row of a five-row plane, so that the codes cross every
+// bit position and word edge.
+void ExpectRuleMatchesItsTable(Filter f, const std::string& what) {
   constexpr LONG W = 4 * 512 + 4, H = 5;
+  f.preserve = false;
+  f.subfield = false;  // one sweep decides every centre
+  BYTE table[512];
+  Table(f, f.a, table);
+  Plane p(W, H);
+  for (int code = 0; code < 512; ++code) {
+    const LONG x = 2 + 4 * code;
+    auto set = [&](LONG px, LONG y, int bit) {
+      if ((code >> bit) & 1) p.row(y)[px / 8] = BYTE(p.row(y)[px / 8] | (0x80 >> (px % 8)));
+    };
+    set(x - 1, 1, 0), set(x, 1, 1), set(x + 1, 1, 2), set(x + 1, 2, 3);
+    set(x + 1, 3, 4), set(x, 3, 5), set(x - 1, 3, 6), set(x - 1, 2, 7), set(x, 2, 8);
+  }
+  for (KernelForm form : {KernelForm::Best, KernelForm::Word}) {
+    FormScope scope(form);
+    Plane out = p;
+    ASSERT_TRUE(Kernels(f, 1, p, out));
+    for (int code = 0; code < 512; ++code) {
+      const LONG x = 2 + 4 * code;
+      const int got = (out.row(2)[x / 8] >> (7 - x % 8)) & 1;
+      ASSERT_EQ(got, table[code] & 1)
+          << what << " code " << code << (form == KernelForm::Word ? " word form" : "");
+    }
+  }
+}
+
+TEST(FilterKernelTest, TheRulesMatchTheirTablesOnAllCodes) {
   for (int filter = 0; filter < 10; ++filter)
     for (int speed = 1; speed <= 5; ++speed)
       for (int limit : {5, 6, 7}) {
         Filter f = FilterOf(filter, speed);
         if (f.preserve) f.a = limit;
         else if (limit != 5) continue;
-        f.preserve = false;
-        BYTE table[512];
-        Table(f, f.a, table);
-        Plane p(W, H);
-        for (int code = 0; code < 512; ++code) {
-          const LONG x = 2 + 4 * code;
-          auto set = [&](LONG px, LONG y, int bit) {
-            if ((code >> bit) & 1) p.row(y)[px / 8] = BYTE(p.row(y)[px / 8] | (0x80 >> (px % 8)));
-          };
-          set(x - 1, 1, 0), set(x, 1, 1), set(x + 1, 1, 2), set(x + 1, 2, 3);
-          set(x + 1, 3, 4), set(x, 3, 5), set(x - 1, 3, 6), set(x - 1, 2, 7), set(x, 2, 8);
-        }
-        for (KernelForm form : {KernelForm::Best, KernelForm::Word}) {
-          FormScope scope(form);
-          Plane out = p;
-          f.subfield = false;  // one sweep decides every centre
-          ASSERT_TRUE(Kernels(f, 1, p, out));
-          for (int code = 0; code < 512; ++code) {
-            const LONG x = 2 + 4 * code;
-            const int got = (out.row(2)[x / 8] >> (7 - x % 8)) & 1;
-            ASSERT_EQ(got, table[code] & 1) << "filter " << filter << " speed " << speed << " limit "
-                                            << f.a << " code " << code
-                                            << (form == KernelForm::Word ? " word form" : "");
-          }
-        }
+        ExpectRuleMatchesItsTable(f, "filter " + std::to_string(filter) + " speed " +
+                                         std::to_string(speed) + " limit " + std::to_string(f.a));
+      }
+}
+
+// The kernel has a form for each neighbour and transition limit, not only
+// the pairs the dialog's filters use: every pair, eroding (with and without
+// residues kept) and dilating, against the tables.
+TEST(FilterKernelTest, EveryPairOfLimitsMatchesItsTable) {
+  for (int a = 0; a <= 9; ++a)
+    for (int b = 0; b <= 9; ++b)
+      for (int kind = 0; kind < 3; ++kind) {
+        const Filter f{kind == 2, false, false, kind == 1, false, a, b};
+        ExpectRuleMatchesItsTable(f, "a " + std::to_string(a) + " b " + std::to_string(b) +
+                                         " kind " + std::to_string(kind));
       }
 }
 

@@ -12,7 +12,9 @@
 #include <plugin_fixture.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "page_tree.h"
@@ -38,6 +40,7 @@ class PageWindowPluginTest : public dataio::testing::PluginTest {
     ASSERT_TRUE(INITPAGE(kHost));
   }
   void TearDown() override {
+    duringCall_ = nullptr;
     if (watcher_) DestroyWindow(watcher_);
     for (HWND w : pages_)
       if (IsWindow(w)) CLOSEPAGEWINDOW(w);
@@ -55,14 +58,6 @@ class PageWindowPluginTest : public dataio::testing::PluginTest {
     return w;
   }
   static HGLOBAL PageOf(HWND w) { return HGLOBAL(WORD(SendMessage(w, GPM_PAGEHANDLE, 0, 0))); }
-  // A graph with its axes and plot and a text beside it.
-  static void Fill(HGLOBAL page) {
-    ASSERT_EQ(GPSETOBJECTATTRIBUTEDIRECT(page, SPA_NEWGRAPH, MAKELONG(1, 1)), 0);
-    HGLOBAL text = GPCREATEOBJECT(page, GPOT_TEXT);
-    ASSERT_TRUE(text);
-    ASSERT_EQ(GPSETOBJECTATTRIBUTEDIRECT(page, SPA_ADDCHILD, WORD(text)), 0);
-    GPSETOBJECTATTRIBUTEDIRECT(text, 0x502, reinterpret_cast<GPVALUE>("Run 1"));
-  }
   WORD ExportPage(HWND page, const char* file, WORD flags) {
     auto exportPage = Entry<DWEXPORTPAGEPROC>(outbral_, "_EXPORTPAGE");
     WORD r = exportPage(kHost, frame_, page, file, "KWB", kProfile, flags, 0);
@@ -85,6 +80,7 @@ class PageWindowPluginTest : public dataio::testing::PluginTest {
       during_ = SendMessage(page, GPM_HOLDUPDATE, 1, 1);
       SendMessage(page, GPM_HOLDUPDATE, 0, 1);
     }
+    if (duringCall_) std::exchange(duringCall_, nullptr)();
     return 0;
   }
   // Posted before a call: what shows while the call runs.
@@ -104,6 +100,7 @@ class PageWindowPluginTest : public dataio::testing::PluginTest {
 
   static inline std::vector<std::string> seen_;
   static inline LRESULT during_ = -1;
+  static inline std::function<void()> duringCall_;  // run once from the box's pump
   HWND watcher_{};
   HINSTANCE inbral_{}, outbral_{};
   std::vector<HWND> pages_;
@@ -112,7 +109,7 @@ class PageWindowPluginTest : public dataio::testing::PluginTest {
 TEST_F(PageWindowPluginTest, APageExportedFromOneWindowIsImportedIntoAnotherEqual) {
   HWND first = OpenPage(0);
   ASSERT_TRUE(PageOf(first));
-  Fill(PageOf(first));
+  ASSERT_TRUE(FillRoundTripPage(PageOf(first)));
   h.runUntilIdle();
 
   // Flags bit 0: no progress box; the write's success is 0 and the file is
@@ -141,6 +138,9 @@ TEST_F(PageWindowPluginTest, APageExportedFromOneWindowIsImportedIntoAnotherEqua
   Watch();
   EXPECT_EQ(ImportPage(third, "C:\\DATA\\RUN1.KWB", 4), 0);
   EXPECT_TRUE(seen_.empty());
+  // Compared once both are drawn: drawing a 3D graph lays out its axis
+  // titles (angle and extent), which reading the file does not.
+  h.advance(1000);
   EXPECT_EQ(PageTree(PageOf(third)), PageTree(PageOf(second)));
   CLOSEPAGEWINDOW(third);
   h.runUntilIdle();
@@ -161,7 +161,7 @@ TEST_F(PageWindowPluginTest, APageExportedFromOneWindowIsImportedIntoAnotherEqua
 
 TEST_F(PageWindowPluginTest, AReadIntoAPageWindowHoldsItsUpdatesUntilTheEnd) {
   HWND first = OpenPage(0);
-  Fill(PageOf(first));
+  ASSERT_TRUE(FillRoundTripPage(PageOf(first)));
   ASSERT_EQ(ExportPage(first, "C:\\DATA\\RUN1.KWB", 1), 0);
   HWND second = OpenPage(310);
   h.runUntilIdle();
@@ -175,6 +175,27 @@ TEST_F(PageWindowPluginTest, AReadIntoAPageWindowHoldsItsUpdatesUntilTheEnd) {
   // ours finds nothing pending on the page.
   EXPECT_EQ(SendMessage(second, GPM_HOLDUPDATE, 1, 1), 0);
   SendMessage(second, GPM_HOLDUPDATE, 0, 1);
+}
+
+TEST_F(PageWindowPluginTest, ASecondPageExportWhileOneRunsIsRefusedWithItsBox) {
+  HWND first = OpenPage(0);
+  ASSERT_TRUE(FillRoundTripPage(PageOf(first)));
+  h.runUntilIdle();
+  auto exportPage = Entry<DWEXPORTPAGEPROC>(outbral_, "_EXPORTPAGE");
+  WORD second = 0;
+  duringCall_ = [&] {
+    AnswerBox("Export Data");
+    second = exportPage(kHost, frame_, first, "C:\\DATA\\RUN3.KWB", "KWB", kProfile, 1, 0);
+  };
+  Watch();
+  EXPECT_EQ(ExportPage(first, "C:\\DATA\\RUN2.KWB", 0), 0) << "the running save goes on";
+  EXPECT_EQ(seen_, std::vector<std::string>{"Writing C:\\DATA\\RUN2.KWB"});
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Export Spreadsheet DLL is busy. Please Wait and try again"});
+  EXPECT_FALSE(fs::exists(cDrive() + "/DATA/RUN3.KWB"));
+  // The flag is the running save's only: once it ends, a save runs again.
+  EXPECT_EQ(ExportPage(first, "C:\\DATA\\RUN3.KWB", 1), 0);
+  EXPECT_TRUE(fs::exists(cDrive() + "/DATA/RUN3.KWB"));
 }
 
 }  // namespace

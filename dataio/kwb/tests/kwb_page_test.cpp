@@ -74,20 +74,7 @@ class KwbPageTest : public KwbTest {
 
 TEST_F(KwbPageTest, APageComesBackEqualAttributeForAttribute) {
   HGLOBAL page = NewPage();
-  ASSERT_EQ(Set(page, SPA_NEWGRAPH, MAKELONG(1, 1)), 0);
-  ASSERT_EQ(Set(page, SPA_NEWGRAPH, MAKELONG(2, 5)), 0);
-  ASSERT_EQ(Set(page, SPA_NEWGRAPH, MAKELONG(3, 0)), 0);
-  HGLOBAL text = Add(page, GPOT_TEXT);
-  Set(text, 0x50B, reinterpret_cast<GPVALUE>("{\\rtf1\\ansi0{\\fonttbl\\f0\\fnil Arial;}{\\b Run} 1}"));
-  Set(text, 0x509, GPVALUE(DWORD(LONG(-900))));
-  Add(page, GPOT_LINE);
-  Add(page, GPOT_SOLID);
-  // A bag of a text and a line inside a bag.
-  HGLOBAL outer = Add(page, GPOT_BAG);
-  HGLOBAL inner = Member(page, outer, GPOT_BAG);
-  Set(Member(page, inner, GPOT_TEXT), 0x502, reinterpret_cast<GPVALUE>("Inside"));
-  Member(page, inner, GPOT_LINE);
-  Add(page, GPOT_EXTERNAL);
+  ASSERT_TRUE(FillRoundTripPage(page));
   const std::string before = PageTree(page);
   Bytes bytes = WritePage(page);
   ASSERT_FALSE(bytes.empty());
@@ -351,6 +338,56 @@ TEST_F(KwbCraftedPageTest, APageCutByTheEndOfTheFileIsNoSuccess) {
   EXPECT_EQ(Read(file, KWBERR_EOF).size(), 1u) << "the text before the cut stays";
 }
 
+// A shown window of its own class, whose procedure runs from the progress
+// box's pump the messages posted to it before a call.
+HWND PumpWindow(const char* className, WNDPROC proc) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = className;
+  RegisterClass(&wc);
+  return CreateWindow(className, "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, HWND(), HMENU(), HINSTANCE(),
+                      nullptr);
+}
+
+// From the progress box's pump: the file being read is emptied under the
+// reader, as another machine may do to a file on a share.
+std::string g_cutFile;
+LRESULT CALLBACK CutProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_USER + 5) {
+    std::filesystem::resize_file(g_cutFile, 0);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(KwbCraftedPageTest, DataThatCannotBeReadIsNoSuccess) {
+  w16::testing::Harness h;
+  // Long texts make the page longer than the reader's buffer, so that the
+  // later texts' data must come from the file after the cut; their tags
+  // were taken against the length the file had when it was opened.
+  Bytes children;
+  for (uint16_t i = 1; i <= 24; ++i)
+    children = Cat({children, Child(0x7100, i, GPOT_TEXT, SPA_CHILDREN, Data(0x502, 0, Bytes(4000, 'a')))});
+  const Bytes file = PageFile(children);
+  ASSERT_GT(file.size(), 0x10000u);
+  std::filesystem::create_directories(HostPath("DATA"));
+  g_cutFile = HostPath("DATA/CUT.KWB");
+  w16::testing::WriteHostFile(g_cutFile, std::string(file.begin(), file.end()));
+  HWND owner = PumpWindow("CutUnderRead", &CutProc);
+  PostMessage(owner, WM_USER + 5, 0, 0);
+  page_ = NewPage();
+  KWBRequest r{};
+  r.flags = KWBF_READPAGE | KWBF_PROGRESS;
+  r.pageHandle = page_;
+  EXPECT_EQ(KWBREADFROMFILE(HINSTANCE(), owner, HWND(), HWND(), "C:\\DATA\\CUT.KWB", nullptr, 0, &r),
+            KWBERR_READ);
+  const size_t read = Children(page_).size();
+  EXPECT_GT(read, 0u) << "the texts read before the cut stay";
+  EXPECT_LT(read, 24u);
+  DestroyWindow(owner);
+  h.runUntilIdle();
+}
+
 TEST_F(KwbCraftedPageTest, ANameAfterABarSelectsThePageObject) {
   Bytes file = PageFile(Child(0x7100, 1, GPOT_TEXT, SPA_CHILDREN, {}));
   for (const char* name : {"", "QZGraph", "Other"}) {
@@ -586,12 +623,7 @@ TEST_F(KwbPageFileTest, ACancelWhileAPlotIsWrittenEndsTheSave) {
   ASSERT_EQ(KWBWRITEGPTOFILEEX(HINSTANCE(), HWND(), page_, "C:\\DATA\\P.KWB", nullptr, 0, 0, 0), 0);
   const std::string old = HostFile("DATA/P.KWB");
   Add(page_, GPOT_LINE);
-  WNDCLASS wc{};
-  wc.lpfnWndProc = &WatchProc;
-  wc.lpszClassName = "WatchPlot";
-  RegisterClass(&wc);
-  HWND owner = CreateWindow("WatchPlot", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, HWND(), HMENU(),
-                            HINSTANCE(), nullptr);
+  HWND owner = PumpWindow("WatchPlot", &WatchProc);
   g_textProc = nullptr;
   g_plotSeen = false;
   PostMessage(owner, WM_USER + 3, 0, 0);
@@ -619,12 +651,7 @@ LRESULT CALLBACK NestedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 TEST_F(KwbPageFileTest, APageReadStartedInsideARunningOneIsRefused) {
   w16::testing::Harness h;
   ASSERT_EQ(KWBWRITEGPTOFILEEX(HINSTANCE(), HWND(), page_, "C:\\DATA\\P.KWB", nullptr, 0, 0, 0), 0);
-  WNDCLASS wc{};
-  wc.lpfnWndProc = &NestedProc;
-  wc.lpszClassName = "NestedRead";
-  RegisterClass(&wc);
-  HWND owner = CreateWindow("NestedRead", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, HWND(), HMENU(),
-                            HINSTANCE(), nullptr);
+  HWND owner = PumpWindow("NestedRead", &NestedProc);
   g_nestedPage = NewPage();
   g_nested = 0;
   PostMessage(owner, WM_USER + 2, 0, 0);

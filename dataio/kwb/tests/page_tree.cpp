@@ -167,6 +167,36 @@ std::string PageShape(HGLOBAL page) { return Run(page, true).out; }
 
 size_t PageTreeObjects(HGLOBAL page) { return Run(page).position.size(); }
 
+bool FillRoundTripPage(HGLOBAL page) {
+  auto set = [](HGLOBAL h, WORD id, GPVALUE v) { return GPSETOBJECTATTRIBUTEDIRECT(h, id, v); };
+  bool ok = true;
+  auto add = [&](WORD type) {
+    HGLOBAL h = GPCREATEOBJECT(page, type);
+    ok = ok && h && set(page, SPA_ADDCHILD, WORD(h)) == 0;
+    return h;
+  };
+  auto member = [&](HGLOBAL bag, WORD type) {
+    HGLOBAL h = GPCREATEOBJECT(page, type);
+    ok = ok && h && set(bag, SBA_APPEND, WORD(h)) == 0;
+    set(h, SOA_OWNER, WORD(bag));
+    return h;
+  };
+  ok = ok && set(page, SPA_NEWGRAPH, MAKELONG(1, 1)) == 0;
+  ok = ok && set(page, SPA_NEWGRAPH, MAKELONG(2, 5)) == 0;
+  ok = ok && set(page, SPA_NEWGRAPH, MAKELONG(3, 0)) == 0;
+  HGLOBAL text = add(GPOT_TEXT);
+  set(text, 0x50B, reinterpret_cast<GPVALUE>("{\\rtf1\\ansi0{\\fonttbl\\f0\\fnil Arial;}{\\b Run} 1}"));
+  set(text, 0x509, GPVALUE(DWORD(LONG(-900))));
+  add(GPOT_LINE);
+  add(GPOT_SOLID);
+  HGLOBAL outer = add(GPOT_BAG);
+  HGLOBAL inner = member(outer, GPOT_BAG);
+  set(member(inner, GPOT_TEXT), 0x502, reinterpret_cast<GPVALUE>("Inside"));
+  member(inner, GPOT_LINE);
+  add(GPOT_EXTERNAL);
+  return ok;
+}
+
 int LiveGlobalBlocks() {
   int n = 0;
   for (unsigned h = 1; h <= 0xFFFF; ++h)

@@ -17,6 +17,11 @@ size_t PageTreeObjects(HGLOBAL page);
 // The picture without the values the model normalises when they are set
 // back (a zero label divisor, explode mode, fit and band flags).
 std::string WithoutNormalised(const std::string& tree);
+// Fills the page with one of every kind the KWB page keeps: the three
+// ready-made graphs, a rotated rich text, a line, a solid, a bag of a text
+// and a line inside a bag, and an External. False when the model refused
+// a step.
+bool FillRoundTripPage(HGLOBAL page);
 // Global blocks alive now: a page and all it made must leave none behind.
 int LiveGlobalBlocks();
 

@@ -47,11 +47,29 @@ typedef struct GPAxisWork {
   short edgeViewQ;
 } GPAxisWork;
 
+// The label prefix and suffix with their terminators.
+#define GP_LABEL_PREFIX_MAX 31
+#define GP_LABEL_SUFFIX_MAX 479
+
 typedef struct GPTickSetWork {
   WORD exponentNotation;  // the formatters' exponent flag, computed
   WORD labelRows;         // rows of the label column
   WORD labelRow;          // the next of them
   BYTE reserved;
+  // Label layout, per side: the labels' offset across the axis from the
+  // side's position, their alignment code and their measured size across.
+  short labelOffset[2];
+  WORD labelAlign[2];
+  short labelSize[2];
+  // The first and last tick value inside the axis.
+  long double firstTick;
+  long double lastTick;
+  // Decimals found for labels with automatic decimals (valid when set).
+  WORD autoDecimalsSet;
+  short autoDecimals;
+  // Drawn before and after every label's value text, as typed.
+  char prefix[GP_LABEL_PREFIX_MAX];
+  char suffix[GP_LABEL_SUFFIX_MAX];
 } GPTickSetWork;
 
 struct GPTickSet;

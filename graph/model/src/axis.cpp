@@ -329,7 +329,11 @@ GPVALUE GetTickSet(LPGPAXIS a, WORD wAttr, LPVOID lpArg) {
     case 0x425: return Signed(set->labelValue425);
     case 0x426: return Signed(set->labelValue426);
     case 0x427: return Number(set->labelDistance);
-    case 0x42B: return Number(WORD(std::abs(set->labelDecimals)));
+    // Automatic decimals read as the count validation found, so that a
+    // page written and read again shows its labels alike.
+    case 0x42B:
+      if (set->labelDecimals < 0 && set->work.autoDecimalsSet) return Number(WORD(set->work.autoDecimals));
+      return Number(WORD(std::abs(set->labelDecimals)));
     case 0x42C: return set->labelBits & 1;
     case 0x42E: return Number(set->tickLength);
   }

@@ -397,7 +397,10 @@ BOOL GPPageChildSet(LPGPPAGE page, WORD wAttr, GPVALUE value, GPVALUE FAR* resul
       redraw = false;
       break;
     case SPA_SELECTADD:
-      if (low) {
+      // As with a single selection, only the page's own children.
+      if (low && !IsChild(page, low)) {
+        *result = GPERR_BADVALUE;
+      } else if (low) {
         Set(low, SOA_SELECTED, 1);
         Notify(page, low);
         page->hSelected = low;

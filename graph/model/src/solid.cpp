@@ -140,7 +140,9 @@ void MakeDrawingObjects(LPGPSOLID solid) {
     solid->fillBrush = CreateSolidBrush(plain);
   }
   if (fill != kClear) solid->backBrush = CreateSolidBrush(fill);
-  solid->framePen = CreatePen(PS_INSIDEFRAME, 1, frame);
+  // A clear frame is drawn by no one: the colour's high byte is no colour a
+  // pen could take, and would come out black.
+  solid->framePen = frame == kClear ? CreatePen(PS_NULL, 0, 0) : CreatePen(PS_INSIDEFRAME, 1, frame);
 }
 
 // --- Get --------------------------------------------------------------------

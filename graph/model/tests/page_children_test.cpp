@@ -208,6 +208,10 @@ TEST_F(PageChildren, SelectionChangesAreNotified) {
     EXPECT_EQ(Notified(), std::vector<WORD>{0});
     EXPECT_EQ(Get(page, SPA_SELECTEDCOUNT), 0);
     EXPECT_EQ(Get(page, SPA_SELECTION), 0);
+    lorva::testing::ClearRenderLog();
+    EXPECT_EQ(Set(page, SPA_SELECTADD, GPWord(h)), GPERR_BADVALUE);
+    EXPECT_TRUE(Notified().empty());
+    EXPECT_EQ(Get(page, SPA_SELECTION), 0);
   }
   GPDELETEOBJECTDIRECT(stray);
   Set(page, SPA_SELECTONLY, GPWord(graph));

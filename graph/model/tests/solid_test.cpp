@@ -204,7 +204,9 @@ TEST_F(SolidTest, ClearColoursGiveNullObjects) {
   EXPECT_EQ(r.fillBrush, HBRUSH(GetStockObject(NULL_BRUSH)));
   EXPECT_FALSE(r.backBrush);
   EXPECT_EQ(Pen(r.pen).lopnStyle, UINT(PS_NULL));
+  EXPECT_EQ(Pen(r.framePen).lopnStyle, UINT(PS_NULL)) << "a clear frame is not drawn black";
   Set(SOA_FREEDRAWOBJECTS, 0);
+  EXPECT_EQ(GetObject(r.framePen, 0, nullptr), 0) << "the null frame pen is the solid's own";
   EXPECT_EQ(Brush(HBRUSH(GetStockObject(NULL_BRUSH))).lbStyle, UINT(BS_NULL))
       << "the stock brush is never deleted";
 }

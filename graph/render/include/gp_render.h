@@ -462,6 +462,50 @@ short GPTickLabelStart(GPAxisRecord FAR* axis, short first, short major);
 short GPTickLabelNext(GPAxisRecord FAR* axis, LPQZREAL value, LPSTR text, short major);
 void GPGetNumberRegionTexts(HGLOBAL hText, WORD which, LPSTR buffer);
 void GPSetNumberRegionTexts(HGLOBAL hText, WORD which, LPCSTR text);
+// A text copied with "\\", "{" and "}" escaped, so that rich text shows it
+// as typed; at most size bytes with the terminator.
+void GPEscapeRichText(LPCSTR in, LPSTR out, int size);
+
+// Axis validation and label layout. The exponent flag, the first and last
+// tick value inside the axis and the automatic decimals of one tick set
+// (major nonzero: the major set); the labels' angle on a side (tenths of a
+// degree); one set's label layout on one side; the widest labels of a set
+// measured on the page's scale (0, or the rich text library's error); one
+// side's rectangle, title and extent; the axis's whole extent.
+void GPLabelExponentCheck(GPAxisRecord FAR* axis, short major);
+void GPLabelTickExtremes(GPAxisRecord FAR* axis, short major);
+void GPLabelAutoDecimals(GPAxisRecord FAR* axis, short major);
+short GPLabelAngle(WORD orientation, short side);
+// A set's labels measured once for both sides of one validation.
+typedef struct GPLabelMetrics {
+  BOOL measured;
+  RTFExtentMetrics metrics;
+} GPLabelMetrics;
+void GPLabelLayout(GPAxisRecord FAR* axis, short major, short side, short sideAngle,
+                   GPLabelMetrics FAR* measured);
+short GPLabelMeasure(GPAxisRecord FAR* axis, short major, RTFExtentMetrics FAR* out);
+void GPAxisSideLayout(GPAxisRecord FAR* axis, short side);
+void GPAxisFullExtent(GPAxisRecord FAR* axis);
+// The alignment code of a side's labels from their drawing angle and
+// alignment kind (the signs of the first and last tick value matter at 900
+// and 2700).
+WORD GPLabelAlignmentCode(short drawingAngle, WORD kind, BOOL signsDiffer);
+// A label's whole text: prefix, value text and suffix, the prefix and
+// suffix escaped.
+#define GP_LABEL_TEXT_MAX (2 * GP_LABEL_PREFIX_MAX + GP_TICK_LABEL_MAX + 2 * GP_LABEL_SUFFIX_MAX)
+void GPComposeLabelText(const GPTickSet FAR* set, LPCSTR value, LPSTR out);
+
+// Axis drawing: both sides of the axis with grid lines over the plot's
+// crossing axis (0, 0x8D04 for an axis that cannot be locked, 0x8D06 for
+// a missing crossing axis); a break mark of a style (1 none, 2 diagonal, 3
+// perpendicular, 4 S-curve) with the line's pen at a position along and
+// across the axis; whether a major tick at the position is left out for
+// the break's marks.
+WORD GPRenderAxis(GPDrawContext FAR* context, HGLOBAL hAxis, HWND hwndCaller, LPVOID lpPage,
+                  GPPlotRecord FAR* plot);
+void GPAxisBreakMark(GPDrawContext FAR* context, WORD style, HGLOBAL hLine, short along,
+                     short across, short size, BOOL vertical);
+short GPAxisBreakHidesTick(const GPAxisRecord FAR* axis, short position);
 
 // --- Page windows ------------------------------------------------------------
 

@@ -2,7 +2,9 @@
 // the children in list order with the subscribers asked between them, and
 // the selection handles; the entries printing and the picture draw through.
 #include <qz_diag.h>
+#include <qz_list.h>
 
+#include <unordered_set>
 #include <vector>
 
 #include <gp_render.h>
@@ -70,8 +72,35 @@ bool Renders(WORD type) {
   }
 }
 
+// A key of 0 ends the children, as it does for the index lookups.
+WORD CALLBACK CollectChild(LPLISTNODE node, LONG_PTR user) {
+  if (!node->key) return 1;
+  reinterpret_cast<std::vector<WORD>*>(user)->push_back(node->key);
+  return 0;
+}
+
+// The page's children as they stand, and a set of them for the lookups.
+struct ChildList {
+  std::vector<WORD> keys;
+  std::unordered_set<WORD> members;
+  HLOCAL head = HLOCAL();
+  DWORD changeCount = 0;
+
+  bool Stale(HLOCAL now) const { return now != head || ListChangeCount() != changeCount; }
+  void Take(HLOCAL now) {
+    head = now;
+    keys.clear();
+    ListEnum(now, CollectChild, reinterpret_cast<LONG_PTR>(&keys));
+    members.clear();
+    members.insert(keys.begin(), keys.end());
+    changeCount = ListChangeCount();
+  }
+};
+
 // The children are taken from a snapshot: subscribers asked between them may
-// change the page, and a child no longer the page's is passed over.
+// change the page, and a child no longer the page's is passed over. The list
+// is read again only when some list has changed since, so that a page that
+// stays put is walked once rather than once per child.
 short Children(LPGPPAGE page, GPDrawContext FAR* c) {
   GPRenderRequest request{c, HWND(), page, 0};
   if (page->dwPageFlags & 0x10000) {
@@ -79,15 +108,13 @@ short Children(LPGPPAGE page, GPDrawContext FAR* c) {
     return short(GPSETOBJECTATTRIBUTEDIRECT(GPHandle(page->hCurrentGraph), SOA_RENDER,
                                             reinterpret_cast<GPVALUE>(&request)));
   }
-  std::vector<WORD> children;
-  for (LONG i = 0;; ++i) {
-    WORD child = GPChildAt(page->hChildren, i);
-    if (!child) break;
-    children.push_back(child);
-  }
+  ChildList current;
+  current.Take(page->hChildren);
+  const std::vector<WORD> children = current.keys;
   for (WORD child : children) {
     if (GPNotifyPageSubscribers(page, GPN_RENDEROBJECT, page->header.hEgo, 0)) return short(GPERR_STOPPED);
-    if (GPIndexOfChild(page->hChildren, child) < 0) continue;
+    if (current.Stale(page->hChildren)) current.Take(page->hChildren);
+    if (!current.members.count(child)) continue;
     if (!Renders(GPGETOBJECTTYPE(GPHandle(child)))) {
       AUXprintf(0, "Unhandled object type in RenderAllObjects");
       continue;

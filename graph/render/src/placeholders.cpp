@@ -114,27 +114,7 @@ void GPSelectionExtent(LPGPPAGE page, LPRECT16 out) {
 }
 
 
-// --- Axes (axis drawing issue) -------------------------------------------------
 
-// Tick arithmetic, segments and extents are the drawing's; until then an
-// axis keeps what its record holds.
-WORD GPValidateAxis(LPGPOBJECT rec) {
-  Record("GPValidateAxis", rec ? rec->hEgo : 0, 0, 0);
-  return rec ? GPCheckObject(rec) : 1;
-}
-
-// Range code 0 (missing value) and no coordinate until the scales exist.
-// Where a label template keeps its prefix (0) and suffix (1) is the
-// drawing's; until then they read empty and are not kept.
-void GPGetNumberRegionTexts(HGLOBAL hText, WORD which, LPSTR buffer) {
-  Record("GPGetNumberRegionTexts", GPWord(hText), which, 0);
-  if (buffer) buffer[0] = 0;
-}
-
-void GPSetNumberRegionTexts(HGLOBAL hText, WORD which, LPCSTR text) {
-  (void)text;
-  Record("GPSetNumberRegionTexts", GPWord(hText), which, 0);
-}
 
 // --- Tools and undo (selection and tools issue) --------------------------------
 
@@ -164,12 +144,7 @@ WORD GPGraphDimensionClass(const GPGraphRecord FAR* g) {
   }
 }
 
-// --- Y8 (axis rendering, label layout) -------------------------------------------
-
-WORD GPRenderAxis(GPDrawContext FAR* context, HGLOBAL hAxis, HWND, LPVOID, GPPlotRecord FAR*) {
-  Record("GPRenderAxis", GPWord(hAxis), 0, reinterpret_cast<GPVALUE>(context));
-  return 0;
-}
+// --- Y8 (label layout) -------------------------------------------
 
 // The label layout's per-side offset and the side layout's title distance
 // (both 0 until the axis validation keeps them).

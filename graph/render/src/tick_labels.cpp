@@ -15,7 +15,12 @@ namespace {
 QZREAL Real(long double v) { return QZRealFromLongDouble(v); }
 long double Value(const QZREAL& r) { return QZRealToLongDouble(r); }
 
-int Decimals(const GPTickSet* set) { return set->labelDecimals < 0 ? -set->labelDecimals : set->labelDecimals; }
+// Automatic decimals keep their sign in the record, so that the next
+// validation finds them again; the count validation found is in the work.
+int Decimals(const GPTickSet* set) {
+  if (set->labelDecimals < 0 && set->work.autoDecimalsSet) return set->work.autoDecimals;
+  return set->labelDecimals < 0 ? -set->labelDecimals : set->labelDecimals;
+}
 
 // The Part's Fixed(v): 32 bytes at most.
 void Fixed(long double v, LPSTR text, int size, int decimals) {
@@ -143,9 +148,11 @@ void TrimmedForm(const GPTickSet*, long double v, LPSTR text, int size) {
   Fixed(v, text, size, decimals);
 }
 
+}  // namespace
+
 // Backslashes and braces of a cell's text are escaped: the label is rich
 // text and shows the cell as typed.
-void EscapedText(LPCSTR in, LPSTR out, int size) {
+void GPEscapeRichText(LPCSTR in, LPSTR out, int size) {
   int used = 0;
   for (; *in && used + 1 < size; ++in) {
     if ((*in == '\\' || *in == '{' || *in == '}') && used + 2 < size) out[used++] = '\\';
@@ -154,6 +161,8 @@ void EscapedText(LPCSTR in, LPSTR out, int size) {
   }
   out[used] = 0;
 }
+
+namespace {
 
 bool IsLogScale(WORD type) { return type == 2 || type == 3; }
 
@@ -226,6 +235,6 @@ short GPTickLabelNext(GPAxisRecord FAR* axis, LPQZREAL value, LPSTR text, short 
   char raw[512] = "";
   DWGETTEXT(&cell, raw);
   raw[sizeof raw - 1] = 0;
-  EscapedText(raw, text, GP_TICK_LABEL_MAX);
+  GPEscapeRichText(raw, text, GP_TICK_LABEL_MAX);
   return 1;
 }

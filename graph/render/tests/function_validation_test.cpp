@@ -204,9 +204,7 @@ TEST_F(FunctionValidation, GraphsTakeInTheirTitleAndAxes) {
   HGLOBAL graph = NewGraph();
   HGLOBAL axes[2] = {NewAxis(), NewAxis()};
   for (HGLOBAL a : axes) ASSERT_EQ(Set(graph, 0x20E, GPWord(a)), 0);
-  const RECT16 axisExtents[2] = {{-300, 900, -10, 100}, {100, -50, 1900, -400}};
   // An axis adds its full extent, labels and titles included.
-  for (int i = 0; i < 2; ++i) GPObjectLock(axes[i]).as<GPAxisRecord>()->fullExtent = axisExtents[i];
   const WORD title = GraphRec(graph).title;
   ASSERT_TRUE(title);
   const WORD frame = GraphRec(graph).frameLine1;
@@ -238,7 +236,10 @@ TEST_F(FunctionValidation, GraphsTakeInTheirTitleAndAxes) {
     // The title's own extent, whatever its layout makes of it.
     RECT16 titleExtent = {};
     Get(GPHandle(title), SOA_EXTENT, &titleExtent);
-    const RECT16 want = Union(Union(Union(rec->rcExtent, titleExtent), axisExtents[0]), axisExtents[1]);
+    // The axes validate with their graph and lay out their own full extents.
+    RECT16 axisNow[2];
+    for (int i = 0; i < 2; ++i) axisNow[i] = GPObjectLock(axes[i]).as<GPAxisRecord>()->fullExtent;
+    const RECT16 want = Union(Union(Union(rec->rcExtent, titleExtent), axisNow[0]), axisNow[1]);
     EXPECT_EQ(std::memcmp(&g->overallExtent, &want, sizeof want), 0)
         << g->overallExtent.left << " " << g->overallExtent.top << " " << g->overallExtent.right << " "
         << g->overallExtent.bottom;

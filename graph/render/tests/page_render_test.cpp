@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "../../model/src/testing_seams.h"
@@ -18,14 +19,18 @@ namespace {
 std::vector<WORD> g_codes;
 WORD g_stopAt = 0;  // answer 1 to this 0x0D0C notification (1-based)
 HGLOBAL g_recolourAtEnd{};  // recoloured whenever a drawing ends
+std::function<void(int)> g_betweenChildren;  // told the 1-based 0x0D0C count
+
 
 WORD CALLBACK Watcher(HWND, HWND, WORD code, WORD, LPARAM) {
   g_codes.push_back(code);
   if (code == GPN_ENDRENDER && g_recolourAtEnd)
     GPSETOBJECTATTRIBUTEDIRECT(g_recolourAtEnd, SOA_COLOR, GPVALUE(g_codes.size()));
-  if (code != GPN_RENDEROBJECT || !g_stopAt) return 0;
+  if (code != GPN_RENDEROBJECT) return 0;
   int seen = 0;
   for (WORD c : g_codes) seen += c == GPN_RENDEROBJECT;
+  if (g_betweenChildren) g_betweenChildren(seen);
+  if (!g_stopAt) return 0;
   return seen == g_stopAt ? 1 : 0;
 }
 
@@ -36,6 +41,7 @@ class PageRender : public PageWindowTest {
     g_codes.clear();
     g_stopAt = 0;
     g_recolourAtEnd = HGLOBAL();
+    g_betweenChildren = nullptr;
     window = OpenPage();
     ASSERT_TRUE(window);
     page = PageOf(window);
@@ -55,6 +61,7 @@ class PageRender : public PageWindowTest {
     g_codes.clear();
   }
   void TearDown() override {
+    g_betweenChildren = nullptr;
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
@@ -117,6 +124,29 @@ TEST_F(PageRender, SubscribersHearTheDrawingAndMayStopItBetweenChildren) {
   ASSERT_FALSE(g_codes.empty());
   EXPECT_EQ(g_codes.back(), GPN_ENDRENDER) << "the end is still told";
   EXPECT_EQ(GPGETOBJECTATTRIBUTEDIRECT(page, SOA_FLAGS, nullptr) & GPF_BUSY, 0);
+}
+
+// What a subscriber does to the page between two children shows at once:
+// a child it takes off (or deletes) is not drawn, and one it adds is not
+// drawn in this pass; the rest keep their order.
+TEST_F(PageRender, ChildrenTakenOffBetweenTwoOthersAreNotDrawn) {
+  std::vector<HGLOBAL> lines;
+  for (int i = 0; i < 6; ++i) lines.push_back(AddLine());
+  Mapped();
+  g_betweenChildren = [&](int seen) {
+    if (seen == 1) GPSETPAGEATTRIBUTEDIRECT(page, SPA_REMOVECHILD, GPVALUE(GPWord(lines[2])));
+    if (seen == 2) GPSETPAGEATTRIBUTEDIRECT(page, SPA_DELETECHILD, GPVALUE(GPWord(lines[4])));
+    if (seen == 4) AddLine();
+  };
+  lorva::testing::ClearRenderLog();
+  EXPECT_EQ(GPRenderPageDirect(page, dc, window), 0);
+  std::vector<WORD> drawn;
+  for (const auto& call : lorva::testing::RenderLog())
+    if (call.name == "GPRenderLine") drawn.push_back(call.handle);
+  EXPECT_EQ(drawn, (std::vector<WORD>{GPWord(lines[0]), GPWord(lines[1]), GPWord(lines[3]),
+                                      GPWord(lines[5])}));
+  g_betweenChildren = nullptr;
+  GPDELETEOBJECTDIRECT(lines[2]);
 }
 
 TEST_F(PageRender, OnlyTheCurrentGraphOrNothingUnbound) {

@@ -132,6 +132,8 @@ GPVALUE PlotFixture::SetReal(HGLOBAL h, WORD id, long double v) {
 
 void PlotFixture::SetAxis(HGLOBAL graph, HGLOBAL axis, const PlotAxisSpec& spec) {
   ASSERT_TRUE(axis);
+  // The range given stays when the axis validates: no automatic range.
+  Set(axis, 0x403, 0x0A);
   Set(axis, 0x401, spec.scaleType);
   SetReal(axis, 0x406, spec.minimum);
   SetReal(axis, 0x407, spec.maximum);

@@ -47,6 +47,9 @@ TEST_F(PlotMemoryFaults, ErrorBarsFromWorksheetColumns) {
   SetAxis(graph, AxisOf(plot, 0), {.minimum = 0, .maximum = 100, .breakFrom = 40, .breakTo = 45});
   SetAxis(graph, AxisOf(plot, 1), {.minimum = 0, .maximum = 100});
   HGLOBAL tuple = BindTuple(plot, {.x = 0, .y = 1, .xError = 2, .yError = 3});
+  // The axes validated beforehand (their labels are measured then): only the
+  // bars' own needs are counted.
+  for (int d = 0; d < 2; ++d) Set(AxisOf(plot, d), SOA_VALIDATE, 0);
   const unsigned allocations = EachFailure(
       [&](GPDrawContext FAR* c) {
         GPObjectLock p(plot);

@@ -48,13 +48,14 @@ BOOL GraphGet(LPGPOBJECT, WORD wAttr, LPVOID lpArg, GPVALUE FAR* result) {
   *result = 0;
   return TRUE;
 }
-BOOL GraphSet(LPGPOBJECT, WORD wAttr, GPVALUE value, GPVALUE FAR* result, WORD FAR* request) {
+BOOL GraphSet(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result, WORD FAR* request) {
   *request = 0;
   *result = 0;
   if (wAttr == 0x20C) {
+    // As a graph walks its plots: with its user value.
     auto proc = reinterpret_cast<GPCHILDLISTPROC>(value);
     for (WORD plot : g_plots)
-      if (GPVALUE r = proc(GPHandle(plot), 0, 0, 0)) return *result = r, TRUE;
+      if (GPVALUE r = proc(GPHandle(plot), 0, 0, rec->dwUser)) return *result = r, TRUE;
     return TRUE;
   }
   return wAttr == 0x3AD;

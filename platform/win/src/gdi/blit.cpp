@@ -7,6 +7,7 @@
 #include "gdi/rop.h"
 
 #include <algorithm>
+#include <array>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -62,6 +63,14 @@ class Converter {
     return v;
   }
   bool identity() const { return kind_ == Kind::Same; }
+  // The two destination values of a one-bit source, when that is what the
+  // conversion is.
+  bool twoValues(uint32_t& zero, uint32_t& one) const {
+    if (kind_ != Kind::Lut || lut_.size() != 2) return false;
+    zero = lut_[0];
+    one = lut_[1];
+    return true;
+  }
   // The table that turns each source byte into the destination's, when the
   // conversion is one.
   const uint32_t* byteTable() const { return kind_ == Kind::Lut && lut_.size() == 256 ? lut_.data() : nullptr; }
@@ -325,6 +334,11 @@ std::vector<BitRun> mapBitRuns(const AxisMap& cols, int b0) {
   return runs;
 }
 
+// The eight bits that start sh bits into the byte at p (p[1] is read too).
+unsigned eightBitsAt(const uint8_t* p, int sh) {
+  return ((unsigned(p[0]) << 8 | p[1]) >> (8 - sh)) & 0xFFu;
+}
+
 uint64_t loadBigEndian64(const uint8_t* p) {
   uint64_t w;
   std::memcpy(&w, p, 8);
@@ -342,6 +356,33 @@ bool combine8(uint8_t idx, uint8_t* d, const uint32_t* s, size_t n) {
     case 0xEE: for (size_t i = 0; i < n; ++i) d[i] = uint8_t(d[i] | s[i]); return true;   // SRCPAINT
     case 0x66: for (size_t i = 0; i < n; ++i) d[i] = uint8_t(d[i] ^ s[i]); return true;   // SRCINVERT
     default: return false;
+  }
+}
+
+// The common source-and-destination operations on rows of 8-bit pixels,
+// eight at a time; idx is one of those that bytesOp accepts.
+template <class Op>
+void combineByteRow(uint8_t* d, const uint8_t* s, size_t n, Op op) {
+  size_t j = 0;
+  for (; j + 8 <= n; j += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, d + j, 8);
+    std::memcpy(&b, s + j, 8);
+    a = op(a, b);
+    std::memcpy(d + j, &a, 8);
+  }
+  for (; j < n; ++j) d[j] = uint8_t(op(d[j], s[j]));
+}
+
+bool bytesOp(uint8_t idx) { return idx == 0xCC || idx == 0x88 || idx == 0xEE || idx == 0x66; }
+
+void applyBytes(uint8_t idx, uint8_t* d, const uint8_t* s, size_t n) {
+  switch (idx) {
+    case 0xCC: std::memmove(d, s, n); return;
+    case 0x88: combineByteRow(d, s, n, [](auto a, auto b) { return a & b; }); return;
+    case 0xEE: combineByteRow(d, s, n, [](auto a, auto b) { return a | b; }); return;
+    case 0x66: combineByteRow(d, s, n, [](auto a, auto b) { return a ^ b; }); return;
+    default: return;
   }
 }
 
@@ -494,6 +535,71 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
 
   std::vector<uint8_t> packed;
   std::vector<BitRun> bitRuns;
+  // A one-bit source onto 8-bit pixels under a copy, AND, OR or XOR (the
+  // overlay planes): each destination row is made as device bytes straight
+  // from the source bits and laid on the destination a word at a time,
+  // without the general path's per-pixel values.
+  uint32_t zeroValue = 0, oneValue = 0;
+  const bool bitsToBytes = src.bpp() == 1 && surface_.bpp() == 8 && haveAll && bytesOp(idx) &&
+                           convert.twoValues(zeroValue, oneValue);
+  const uint8_t zeroByte = uint8_t(zeroValue), flipByte = uint8_t(zeroValue ^ oneValue);
+  // A source bit (0 or 1) as its device byte, without a branch.
+  auto deviceByte = [zeroByte, flipByte](unsigned bit) { return uint8_t(zeroByte ^ (flipByte & -bit)); };
+  // The destination row as device bytes, with room for a whole last group
+  // of eight.
+  std::vector<uint8_t> brow;
+  // Each source byte as the eight device bytes of its pixels, for rows read
+  // one to one.
+  std::vector<std::array<uint8_t, 8>> spread;
+  // Each column's byte and bit in a source row, for enlarged rows.
+  std::vector<uint32_t> colByte;
+  std::vector<uint8_t> colShift;
+  // Room past the row for a whole last store of every kind below.
+  if (bitsToBytes) brow.assign(size_t(vw) + 40, 0);
+  // An enlargement by a whole factor of at most 8 across (zoom 2, 4, 8):
+  // each source pixel is one 8-byte store of its device byte, the next one
+  // `widen` bytes on; the first source pixel shows in the first `lead` columns.
+  int widen = 0, lead = 0, widenFrom = 0;
+  if (bitsToBytes && singleCols && !mirrorX && W > WS && W % WS == 0 && W / WS <= 8) {
+    const int f = W / WS, from = vis.left - dst.left;
+    widenFrom = cols.first[0];
+    lead = f - from % f;
+    bool even = true;
+    for (int i = 0; even && i < vw; ++i) even = cols.first[size_t(i)] == widenFrom + (i + from % f) / f;
+    if (even) widen = f;
+  }
+  // By 2 or 4, eight source pixels at a time: each source byte as its
+  // 8 * widen device bytes.
+  std::vector<uint8_t> widenTable;
+  if (widen == 2 || widen == 4) {
+    widenTable.resize(size_t(256) * 8 * size_t(widen));
+    for (int b = 0; b < 256; ++b)
+      for (int k = 0; k < 8 * widen; ++k)
+        widenTable[size_t(b) * 8 * size_t(widen) + size_t(k)] =
+            deviceByte((b >> (7 - k / widen)) & 1u);
+  }
+  // A shrink by 2, 4 or 8 across, each column of its own run of source bits
+  // side by side (the overlay planes at zoom 1/2, 1/4 and 1/8): each eight
+  // bits of the combined row give 8 / runBits device bytes from one table.
+  int runBits = 0;
+  std::vector<std::array<uint8_t, 4>> runTable;
+  if (bitsToBytes && combine && !mirrorX) {
+    const int n = cols.count[0];
+    bool even = n == 2 || n == 4 || n == 8;
+    for (int i = 0; even && i < vw; ++i)
+      even = cols.count[size_t(i)] == n && cols.first[size_t(i)] == cmin + n * i;
+    if (even) {
+      runBits = n;
+      runTable.resize(256);
+      const unsigned full = (1u << n) - 1;
+      for (unsigned b = 0; b < 256; ++b)
+        for (int j = 0; j < 8 / n; ++j) {
+          const unsigned run = (b >> (8 - n * (j + 1))) & full;
+          const bool on = useAnd ? run == full : run != 0;
+          runTable[b][size_t(j)] = deviceByte(on ? 1u : 0u);
+        }
+    }
+  }
   // The columns of the combined source row into the converted row.
   auto combineColumns = [&] {
     for (int i = 0; i < vw; ++i) {
@@ -517,7 +623,62 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
     if (sr != lastRow || rows.count[ri] != lastCount) {
       lastRow = sr;
       lastCount = rows.count[ri];
-      if (rows.count[ri] == 1 && straight) {
+      bool bytesMade = bitsToBytes;
+      if (bitsToBytes && rows.count[ri] == 1 && straight) {
+        // Columns one to one: the row's bits from cmin on, eight at a time,
+        // each group of eight through the spread table.
+        if (spread.empty()) {
+          spread.resize(256);
+          for (int b = 0; b < 256; ++b)
+            for (int k = 0; k < 8; ++k)
+              spread[size_t(b)][size_t(k)] = deviceByte((b >> (7 - k)) & 1u);
+        }
+        const int b0 = cmin >> 3, nb = ((cmax + 7) >> 3) - b0, sh = cmin & 7;
+        packed.assign(size_t(nb) + 2, 0);
+        std::memcpy(packed.data(), src.row(sr) + b0, size_t(nb));
+        const uint8_t* p = packed.data();
+        uint8_t* out = brow.data();
+        for (int g = 0; g < vw; g += 8, ++p, out += 8) {
+          const unsigned byte = eightBitsAt(p, sh);
+          std::memcpy(out, spread[byte].data(), 8);
+        }
+      } else if (bitsToBytes && rows.count[ri] == 1 && widen) {
+        const uint8_t* r = src.row(sr);
+        uint8_t* out = brow.data();
+        uint8_t* const end = out + vw;
+        int step = lead, c = widenFrom;
+        for (; out < end && (c == widenFrom || widenTable.empty()); ++c, out += step, step = widen) {
+          const uint8_t v = deviceByte((r[c >> 3] >> (7 - (c & 7))) & 1u);
+          const uint64_t word = uint64_t(v) * 0x0101010101010101u;
+          std::memcpy(out, &word, 8);
+        }
+        if (out < end) {
+          // The rest from source pixel c on, a byte of them at a time, read
+          // from a copy padded past the pixels in play.
+          const int left = int((end - out + widen - 1) / widen);
+          const int b0 = c >> 3, nb = ((c + left - 1) >> 3) - b0 + 1, sh = c & 7;
+          packed.assign(size_t(nb) + 2, 0);
+          std::memcpy(packed.data(), r + b0, size_t(nb));
+          const size_t span = size_t(8 * widen);
+          for (const uint8_t* p = packed.data(); out < end; ++p, out += span) {
+            const unsigned byte = eightBitsAt(p, sh);
+            std::memcpy(out, widenTable.data() + byte * span, span);
+          }
+        }
+      } else if (bitsToBytes && rows.count[ri] == 1 && singleCols) {
+        // Enlarged: each column's bit from where it lies in the row.
+        if (colByte.empty()) {
+          colByte.resize(size_t(vw));
+          colShift.resize(size_t(vw));
+          for (int i = 0; i < vw; ++i) {
+            colByte[size_t(i)] = uint32_t(cols.first[size_t(i)] >> 3);
+            colShift[size_t(i)] = uint8_t(7 - (cols.first[size_t(i)] & 7));
+          }
+        }
+        const uint8_t* r = src.row(sr);
+        for (int i = 0; i < vw; ++i)
+          brow[size_t(i)] = deviceByte((r[colByte[size_t(i)]] >> colShift[size_t(i)]) & 1u);
+      } else if (rows.count[ri] == 1 && straight) {
         // One source pixel per destination pixel: the run reads in as it is.
         src.readRow(cmin, sr, cmax - cmin, srow.data() + firstHave);
       } else if (rows.count[ri] == 1 && singleCols) {
@@ -535,33 +696,46 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
         packed.assign(nb + 8, 0);
         std::memcpy(packed.data(), src.row(sr) + b0, nb);
         for (int k = 1; k < rows.count[ri]; ++k) combineBytes(packed.data(), src.row(sr + k) + b0, nb, useAnd);
-        if (bitRuns.empty()) bitRuns = mapBitRuns(cols, b0);
-        const uint64_t flipBits = useAnd ? ~uint64_t(0) : 0;
-        const uint32_t flipAnswer = useAnd ? 1u : 0u;
-        // Each destination column from its run of source bits.
-        for (int i = 0; i < vw; ++i) {
-          const int c = cols.first[size_t(i)];
-          if (c < 0) {
-            srow[size_t(i)] = 0;
-            continue;
+        if (runBits) {
+          // Groups of eight bits from cmin on, as in a row read one to one.
+          const int sh = cmin & 7, per = 8 / runBits;
+          const uint8_t* p = packed.data();
+          uint8_t* out = brow.data();
+          for (int i = 0; i < vw; i += per, ++p, out += per) {
+            const unsigned byte = eightBitsAt(p, sh);
+            std::memcpy(out, runTable[byte].data(), 4);
           }
-          const BitRun& run = bitRuns[size_t(i)];
-          if (run.mask) {
-            // Under AND the run is 1 when none of its bits is clear: the
-            // bits are flipped and the answer with them.
-            const uint64_t v = ((loadBigEndian64(packed.data() + run.offset) ^ flipBits) >> run.shift) & run.mask;
-            srow[size_t(i)] = uint32_t(v != 0) ^ flipAnswer;
-            continue;
+        } else {
+          bytesMade = false;
+          if (bitRuns.empty()) bitRuns = mapBitRuns(cols, b0);
+          const uint64_t flipBits = useAnd ? ~uint64_t(0) : 0;
+          const uint32_t flipAnswer = useAnd ? 1u : 0u;
+          // Each destination column from its run of source bits.
+          for (int i = 0; i < vw; ++i) {
+            const int c = cols.first[size_t(i)];
+            if (c < 0) {
+              srow[size_t(i)] = 0;
+              continue;
+            }
+            const BitRun& run = bitRuns[size_t(i)];
+            if (run.mask) {
+              // Under AND the run is 1 when none of its bits is clear: the
+              // bits are flipped and the answer with them.
+              const uint64_t v = ((loadBigEndian64(packed.data() + run.offset) ^ flipBits) >> run.shift) & run.mask;
+              srow[size_t(i)] = uint32_t(v != 0) ^ flipAnswer;
+              continue;
+            }
+            uint32_t v = useAnd ? 1u : 0u;
+            for (int k = 0; k < cols.count[size_t(i)]; ++k) {
+              const int cc = c + k;
+              const uint32_t bit = (packed[size_t((cc >> 3) - b0)] >> (7 - (cc & 7))) & 1u;
+              v = useAnd ? v & bit : v | bit;
+            }
+            srow[size_t(i)] = v;
           }
-          uint32_t v = useAnd ? 1u : 0u;
-          for (int k = 0; k < cols.count[size_t(i)]; ++k) {
-            const int cc = c + k;
-            const uint32_t bit = (packed[size_t((cc >> 3) - b0)] >> (7 - (cc & 7))) & 1u;
-            v = useAnd ? v & bit : v | bit;
-          }
-          srow[size_t(i)] = v;
         }
       } else {
+        bytesMade = false;
         acc.resize(size_t(cmax - cmin));
         src.readRow(cmin, sr, cmax - cmin, acc.data());
         if (rows.count[ri] > 1) {
@@ -576,7 +750,17 @@ void Rasterizer::stretchBlt(int x, int y, int w, int h, const Surface& src, int 
         }
         combineColumns();
       }
-      convert.convertRow(srow.data() + firstHave, lastHave - firstHave);
+      if (bitsToBytes && !bytesMade) {
+        for (int i = 0; i < vw; ++i) brow[size_t(i)] = deviceByte(srow[size_t(i)] & 1u);
+      } else if (!bitsToBytes) {
+        convert.convertRow(srow.data() + firstHave, lastHave - firstHave);
+      }
+    }
+    if (bitsToBytes) {
+      forSpans(yy, vis.left, vis.right, [&](int a, int b) {
+        applyBytes(idx, surface_.row(yy) + a, brow.data() + (a - vis.left), size_t(b - a));
+      });
+      continue;
     }
     forSpans(yy, vis.left, vis.right, [&](int a, int b) {
       uint32_t pat[kChunk], out[kChunk];

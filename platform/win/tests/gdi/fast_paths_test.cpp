@@ -134,6 +134,63 @@ TEST(FastPaths, OneBitStretchMatchesTheSameBitsAsBytes) {
   }
 }
 
+// A one-bit source onto 8-bit pixels at whole factors (the overlay planes'
+// zooms), under every stretch mode and the four ROPs that lay bytes straight
+// on: clipped so that a widened pixel is cut at the left, started at odd
+// bits, and with device values that are neither 0 nor 1, it gives what the
+// same pixels as 8-bit values give through their table.
+TEST(FastPaths, OneBitAtWholeFactorsMatchesTheSamePixelsAsBytes) {
+  std::mt19937 rng(1227);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  struct Factor {
+    int num, den;  // destination = source * num / den
+  };
+  const Factor factors[] = {{1, 1}, {1, 2}, {1, 4}, {1, 8}, {2, 1}, {3, 1}, {4, 1}, {8, 1}, {1, 3}, {3, 2}};
+  const uint8_t zero = 0x5A, one = 0xC3;
+  for (const Factor f : factors)
+    for (int mode : {BLACKONWHITE, WHITEONBLACK, COLORONCOLOR})
+      for (uint32_t rop : {SRCCOPY, SRCAND, SRCPAINT, SRCINVERT})
+        for (int trial = 0; trial < 4; ++trial) {
+          const int sw = pick(8, 160) / f.num * f.den + pick(0, 1), sh = pick(4, 24) / f.num * f.den + 1;
+          Surface bits = std::move(*Surface::create(sw, sh, 1));
+          Surface bytes = std::move(*Surface::create(sw, sh, 8));
+          const int setPerMille = std::array{100, 500, 900}[size_t(trial % 3)];
+          for (int y = 0; y < sh; ++y)
+            for (int x = 0; x < sw; ++x) {
+              const uint32_t v = int(rng() % 1000) < setPerMille ? 1u : 0u;
+              bits.setPixel(x, y, v);
+              bytes.setPixel(x, y, v);
+            }
+          const int xs = pick(0, 9), ys = pick(0, 2);
+          const int ws = (sw - xs) / f.den * f.den, hs = (sh - ys) / f.den * f.den;
+          if (ws <= 0 || hs <= 0) continue;
+          const int w = ws * f.num / f.den, h = hs * f.num / f.den;
+          const int x = pick(-9, 20), y = pick(-3, 5);
+          const Rect clip{pick(0, 15), pick(0, 4), pick(150, 240), pick(20, 40)};
+          SCOPED_TRACE(::testing::Message() << f.num << "/" << f.den << " mode " << mode << " rop "
+                                            << rop << ": " << sw << "x" << sh << " from " << xs
+                                            << "," << ys << " onto " << x << "," << y);
+          Canvas got(240, 40, 8, 0), want(240, 40, 8, 0);
+          for (Canvas* cv : {&got, &want}) {
+            cv->state.stretchMode = mode;
+            cv->setClip(Region(clip));
+            for (int yy = 0; yy < 40; ++yy)
+              for (int xx = 0; xx < 240; ++xx) cv->surface.setPixel(xx, yy, uint32_t(xx * 7 + yy * 3) & 0xFF);
+          }
+          BlitColors mono;
+          mono.zeroValue = zero;
+          mono.oneValue = one;
+          BlitColors table;
+          table.sourceColor = [](uint32_t v) { return COLORREF(v); };
+          table.toDevice = [&](COLORREF v) { return uint32_t(v == 1 ? one : zero); };
+          table.translateSameFormat = true;
+          got.raster().stretchBlt(x, y, w, h, bits, xs, ys, ws, hs, rop, mono);
+          want.raster().stretchBlt(x, y, w, h, bytes, xs, ys, ws, hs, rop, table);
+          for (int yy = 0; yy < 40; ++yy)
+            for (int xx = 0; xx < 240; ++xx) ASSERT_EQ(got.at(xx, yy), want.at(xx, yy)) << xx << "," << yy;
+        }
+}
+
 // The foreground realisation's colour index against the rule it stands
 // for: a collapsible entry takes the static of its colour, else the first
 // entry this pass placed unreserved with it; the rest take the next free
