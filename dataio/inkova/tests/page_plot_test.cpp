@@ -232,6 +232,25 @@ TEST_F(RWGPlotTest, TwoDimensionalKindsStepByStep) {
                               "328 mean", "312 9", "312 A", "329 524"}));
   EXPECT_EQ(Count(Log(), "917 67"), 2u) << "the bars of each tuple, no more";
 
+  // Kind 1: stacked bars, a bar width of a value (50 % of the 80 % left
+  // by the gap), a fill of a pattern, errors in y with a flag bit and the
+  // code of each tuple.
+  Log().clear();
+  Bytes stacked = PlotRecord(1, "Stacked");
+  PutWord(stacked, 55 + 8, 0);
+  PutWord(stacked, 55 + 28, 1);
+  PutWord(stacked, 150 + 1, 1);
+  PutWord(stacked, 150 + 3, 50);
+  PutWord(stacked, 150 + 18, 20);
+  PutWord(stacked, 170 + 1, 1);
+  stacked[195 + 2] = 1;
+  stacked[195 + 18] = 1;
+  stacked[195 + 19] = 8;
+  ASSERT_EQ(Walk(0, {stacked}), 0);
+  EXPECT_TRUE(InOrder(Log(), {"301 3", "340 3", "33C 1", "338 190", "339 190", "337 2", "807 2",
+                              "308 2", "304 0", "917 5F", "324 0", "30E 8"}));
+  EXPECT_EQ(Count(Log(), "917 5F"), 1u) << "one tuple";
+
   // Kind 2: bar details, width, line colour, fill and symbol.
   Log().clear();
   Bytes hilo = PlotRecord(2, "HiLo");

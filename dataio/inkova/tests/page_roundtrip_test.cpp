@@ -59,4 +59,15 @@ TEST_F(RWGRoundTripTest, EveryKindThroughAKwbFile) {
   EXPECT_EQ(GPDELETEOBJECTDIRECT(page), 0);
 }
 
+// The fuzz corpus's pages in the Macintosh layouts and in the old layouts
+// of RW410 import whole: the walk's code would end the import early.
+TEST_F(RWGRoundTripTest, EveryKindPageImportsFromEachLayout) {
+  for (const auto& [order, version] : {std::pair{Order::Mac, "RW500"}, std::pair{Order::Pc, "RW410"}}) {
+    HGLOBAL page = GPCREATEPAGE(HWND(), "Imported");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(Build(EveryKindPage(order, version), page), 0) << version;
+    EXPECT_EQ(GPDELETEOBJECTDIRECT(page), 0);
+  }
+}
+
 }  // namespace

@@ -94,15 +94,48 @@ void Colour(Bytes& p, size_t at, int index) {
   p[at + 2] = BYTE(index);
 }
 
+// An axis over [minimum, maximum] with its first side shown: the line,
+// outward ticks, their labels and the title.
+Bytes ShownAxis(BYTE kind, const std::string& title, double minimum, double maximum) {
+  Bytes r = AxisRecord(kind, 0, title);
+  PutDouble(r, 88, minimum);
+  PutDouble(r, 96, maximum);
+  PutDouble(r, 104, (maximum - minimum) / 4);
+  PutWord(r, 74, 400);  // title size
+  PutWord(r, 72, 300);  // label size
+  PutWord(r, 40, 100);  // tick length
+  // Colour 0 is white: the title, labels and both line parts in black.
+  for (size_t at : {62, 64, 66, 68, 70}) PutWord(r, at, 1);
+  PutWord(r, 200, 2);   // major ticks outward
+  r[204] = 1;           // side and axis line shown
+  r[206] = 1;           // with the title
+  r[207] = 1;           // and the tick labels
+  r[300] = 1;           // title shown
+  r[301] = 1;           // labels shown
+  return r;
+}
+
+// A page text in a size that reads on the picture.
+Bytes ShownText(int x, int y, const std::string& text) {
+  Bytes t = TextRecord(x, y, text);
+  PutWord(t, 14, 400);
+  t[9] = 1;  // black
+  return t;
+}
+
+// A plot's row range (switch byte, then first and last row counted from 1,
+// then the step) over the file's 20 rows.
+void Rows(Bytes& plot, size_t at) {
+  plot[at] = 0;
+  PutWord(plot, at + 1, 1);
+  PutWord(plot, at + 3, 20);
+  PutWord(plot, at + 5, 1);
+}
+
 TEST_F(RWGScreenTest, TwoDimensionalGraph) {
   PageStore s = Page();
-  const WORD x = s.Add(kAxisClass, AxisRecord(0, 0, "Dose"));
-  const WORD y = s.Add(kAxisClass, AxisRecord(1, 0, "Response"));
-  for (WORD a : {x, y}) {
-    Bytes& r = s.slots[kAxisClass][a];
-    PutDouble(r, 96, a == x ? 1100 : 2020);
-    PutDouble(r, 88, a == x ? 1000 : 2000);
-  }
+  const WORD x = s.Add(kAxisClass, ShownAxis(0, "Dose", 0, 20));
+  const WORD y = s.Add(kAxisClass, ShownAxis(1, "Response", 0, 2400));
   s.List(200, {{kAxisClass, x}, {kAxisClass, y}});
   s.List(210, {{kAxisClass, x}, {kAxisClass, y}});
   // Bars of column 1 against column 0 with error bars, and a line with
@@ -111,6 +144,7 @@ TEST_F(RWGScreenTest, TwoDimensionalGraph) {
   PutWord(bars, 55 + 8, 0);
   PutWord(bars, 55 + 28, 1);
   Colour(bars, 38, 2);
+  Rows(bars, 143);
   PutWord(bars, 170 + 1, 1);
   bars[195 + 18] = 1;
   bars[195 + 2] = 1;
@@ -118,6 +152,7 @@ TEST_F(RWGScreenTest, TwoDimensionalGraph) {
   PutWord(line, 55 + 8, 0);
   PutWord(line, 55 + 28, 2);
   Colour(line, 38, 4);
+  Rows(line, 143);
   PutWord(line, 175 + 3, 1);
   line[175 + 5] = 1;
   PutWord(line, 175 + 20, 300);
@@ -137,7 +172,7 @@ TEST_F(RWGScreenTest, TwoDimensionalGraph) {
   }
   s.List(100, {{kPlotClass, s.Add(kPlotClass, bars)},
                {kPlotClass, s.Add(kPlotClass, line)},
-               {kDrawingClass, s.Add(kDrawingClass, TextRecord(4000, 8000, "Run 1"))}});
+               {kDrawingClass, s.Add(kDrawingClass, ShownText(4000, 8000, "Run 1"))}});
   s.List(1, {{kGraphClass, s.Add(kGraphClass, g)}});
   Show(s, "rwg_2d.png", 2);
 }
@@ -151,6 +186,7 @@ TEST_F(RWGScreenTest, PieGraph) {
   PutWord(pie, 87, 1);
   PutWord(pie, 89, 1);
   PutWord(pie, 111, 20);
+  Rows(pie, 104);
   s.List(100, {{kPlotClass, s.Add(kPlotClass, pie)}});
   s.List(1, {{kGraphClass, s.Add(kGraphClass, GraphRecord(1, 2000, 2000, 12000, 12000, 100, "Pie"))}});
   Show(s, "rwg_pie.png", 1);
@@ -159,7 +195,11 @@ TEST_F(RWGScreenTest, PieGraph) {
 TEST_F(RWGScreenTest, ThreeDimensionalGraph) {
   PageStore s = Page();
   std::vector<std::pair<WORD, WORD>> axes;
-  for (BYTE kind : {0, 1, 4}) axes.push_back({kAxisClass, s.Add(kAxisClass, AxisRecord(kind, 0, ""))});
+  // x over column 0, y over column 1, z over column 2.
+  for (BYTE kind : {0, 1, 4}) {
+    const double low = kind == 0 ? 0 : kind == 1 ? 1000 : 2000;
+    axes.push_back({kAxisClass, s.Add(kAxisClass, ShownAxis(kind, "", low, low + 20))});
+  }
   s.List(200, axes);
   s.List(210, axes);
   Bytes mesh = PlotRecord(100, "Mesh", 200);
@@ -168,10 +208,12 @@ TEST_F(RWGScreenTest, ThreeDimensionalGraph) {
   PutWord(mesh, 64, 1);
   PutWord(mesh, 66, 2);
   Colour(mesh, 34, 3);
+  Rows(mesh, 156);
   Bytes scatter = PlotRecord(101, "Scatter", 210);
   PutWord(scatter, 60, 0);
   PutWord(scatter, 62, 1);
   PutWord(scatter, 64, 2);
+  Rows(scatter, 156);
   PutWord(scatter, 199 + 3, 1);
   scatter[199 + 5] = 2;
   PutWord(scatter, 199 + 20, 300);
