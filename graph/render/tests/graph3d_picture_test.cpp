@@ -71,9 +71,18 @@ TEST_F(Graph3DPictureTest, OneScatterFromSixViews) {
   for (int i = 0; i < 6; ++i) {
     // Room below the window's top and between the rows for the titles,
     // and the right column inside the window.
-    const short left = short(-1980 + (i % 3) * 1330), top = short(1200 - (i / 3) * 1450);
-    ASSERT_TRUE(Scatter3D(RECT16{left, top, short(left + 1250), short(top - 1150)},
-                          views[i].azimuth, views[i].elevation, true));
+    const short left = short(-1980 + (i % 3) * 1330), top = short(880 - (i / 3) * 1480);
+    HGLOBAL graph = Scatter3D(RECT16{left, top, short(left + 1250), short(top - 620)},
+                              views[i].azimuth, views[i].elevation, true);
+    ASSERT_TRUE(graph);
+    // Three titles abreast fit the window's width only a size smaller.
+    HGLOBAL title;
+    {
+      GPObjectLock g(graph);
+      title = GPHandle(g.as<GPGraphRecord>()->title);
+    }
+    ASSERT_TRUE(title);
+    Set(title, 0x503, GPVALUE(DWORD(Get(title, 0x503)) * 2 / 3));
   }
   EXPECT_EQ(ShowPage(), 0);
   EXPECT_TRUE(Matches("graph3d_views.png"));
