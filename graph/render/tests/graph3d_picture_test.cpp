@@ -13,7 +13,7 @@ class Graph3DPictureTest : public PlotFixture {
  protected:
   // A 3D scatter graph over the extent at the view (tenths of a degree),
   // reading columns 0, 1 and 2, each axis 0 .. 100.
-  HGLOBAL Scatter3D(RECT16 extent, short azimuth, short elevation) {
+  HGLOBAL Scatter3D(RECT16 extent, short azimuth, short elevation, bool labels = false) {
     EXPECT_EQ(GPSETPAGEATTRIBUTEDIRECT(Page(), SPA_NEWGRAPH, GPVALUE(MAKELONG(2, 5))), 0);
     HGLOBAL graph = HGLOBAL();
     {
@@ -39,8 +39,10 @@ class Graph3DPictureTest : public PlotFixture {
       SetReal(axis, 0x409, 25);
       GPObjectLock a(axis);
       a.as<GPAxisRecord>()->flags &= ~DWORD(GPAF_AUTOINTERVAL | 0x20 | 0x80);
-      // Tick labels and titles wait for the axes' label layout.
-      for (GPAxisSide& side : a.as<GPAxisRecord>()->sides) side.sideFlags &= ~DWORD(0x40 | 0x80 | 0x10000);
+      // Without labels and titles, unless asked: the tests of the labels
+      // switch on only the ones they look at.
+      if (!labels)
+        for (GPAxisSide& side : a.as<GPAxisRecord>()->sides) side.sideFlags &= ~DWORD(0x40 | 0x80 | 0x10000);
     }
     Set(plot, 0x303, GPVALUE(DWORD(Get(plot, 0x303)) | 0x2000 | 0x4000 | 0x8000));
     HGLOBAL tuple = BindTuple(plot, {.x = 0, .y = 1});
@@ -67,9 +69,20 @@ TEST_F(Graph3DPictureTest, OneScatterFromSixViews) {
     short azimuth, elevation;
   } views[] = {{300, 300}, {1200, 300}, {2100, 300}, {3000, 300}, {300, -300}, {2100, -300}};
   for (int i = 0; i < 6; ++i) {
-    const short left = short(-2000 + (i % 3) * 1350), top = short(1500 - (i / 3) * 1500);
-    ASSERT_TRUE(Scatter3D(RECT16{left, top, short(left + 1250), short(top - 1400)},
-                          views[i].azimuth, views[i].elevation));
+    // Room below the window's top and between the rows for the titles,
+    // and the right column inside the window.
+    const short left = short(-1980 + (i % 3) * 1330), top = short(880 - (i / 3) * 1480);
+    HGLOBAL graph = Scatter3D(RECT16{left, top, short(left + 1250), short(top - 620)},
+                              views[i].azimuth, views[i].elevation, true);
+    ASSERT_TRUE(graph);
+    // Three titles abreast fit the window's width only a size smaller.
+    HGLOBAL title;
+    {
+      GPObjectLock g(graph);
+      title = GPHandle(g.as<GPGraphRecord>()->title);
+    }
+    ASSERT_TRUE(title);
+    Set(title, 0x503, GPVALUE(DWORD(Get(title, 0x503)) * 2 / 3));
   }
   EXPECT_EQ(ShowPage(), 0);
   EXPECT_TRUE(Matches("graph3d_views.png"));
