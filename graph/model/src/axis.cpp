@@ -376,7 +376,11 @@ BOOL SetOwn(LPGPOBJECT rec, WORD wAttr, GPVALUE value, GPVALUE FAR* result, WORD
       *result = a->orientation + 1;
       if (low >= 1 && low <= 3 && low - 1 != a->orientation) {
         a->orientation = low - 1;
-        if (TitleHasText(a->sides[0].title))
+        // Titles with text turn with the axis; so do titles that are both
+        // still empty, which would otherwise keep the placement of the old
+        // orientation and show it once they get their text.
+        const bool empty = !TitleHasText(a->sides[0].title) && !TitleHasText(a->sides[1].title);
+        if (empty || TitleHasText(a->sides[0].title))
           for (int s = 0; s < 2; ++s) PlaceTitle(a->sides[s].title, a->orientation, s);
       }
       return TRUE;
@@ -964,6 +968,17 @@ HGLOBAL CreateAxis(HGLOBAL hPage, HGLOBAL hTemplate) {
     // Grid lines of a new axis are grey: darker for the major ones.
     if (!hTemplate && i >= 4 && i <= 7)
       GPSETOBJECTATTRIBUTEDIRECT(made[i], SOA_COLOR, (i % 2 == 0) ? 0x808080 : 0xC0C0C0);
+  }
+  // New titles face the reader from their side; a template's copies keep
+  // the template's placement.
+  if (!hTemplate) {
+    WORD orientation = 0;
+    {
+      GPObjectLock rec(h);
+      orientation = rec.as<GPAxisRecord>()->orientation;
+    }
+    PlaceTitle(GPWord(made[10]), orientation, 0);
+    PlaceTitle(GPWord(made[11]), orientation, 1);
   }
   return h;
 }

@@ -366,6 +366,37 @@ TEST_F(AxisTest, TitlesTurnWithTheOrientation) {
   EXPECT_EQ(Get(0x453), r.sides[0].title);
 }
 
+// Titles made with the axis are placed for their side before they ever get
+// text, also when the axis turns while they are still empty; a top title
+// left unplaced would be drawn upside down.
+TEST_F(AxisTest, NewTitlesArePlacedForTheirSide) {
+  struct Case {
+    WORD orientation;  // 0: as created
+    int side;
+    WORD align;
+    POINT16 offset;
+    short angle;
+  } cases[] = {{0, 0, 0x301, {0, -125}, 0},  {0, 1, 0x201, {0, 125}, 1800},
+               {2, 0, 0x201, {-125, 0}, 0},  {2, 1, 0x201, {125, 0}, 0},
+               {1, 0, 0x301, {0, -125}, 0},  {1, 1, 0x201, {0, 125}, 1800}};
+  for (const Case& c : cases) {
+    if (c.orientation) Set(0x402, c.orientation);
+    HGLOBAL title = GPHandle(Rec().sides[c.side].title);
+    ASSERT_TRUE(title);
+    POINT16 offset{};
+    GPGETOBJECTATTRIBUTEDIRECT(title, 0x515, &offset);
+    EXPECT_EQ(GPGETOBJECTATTRIBUTEDIRECT(title, 0x512, nullptr), c.align) << c.orientation << c.side;
+    EXPECT_EQ(offset.x, c.offset.x) << c.orientation << c.side;
+    EXPECT_EQ(offset.y, c.offset.y) << c.orientation << c.side;
+    EXPECT_EQ(short(GPGETOBJECTATTRIBUTEDIRECT(title, 0x50A, nullptr)), c.angle)
+        << c.orientation << c.side;
+  }
+  // Text given after the turn keeps the new orientation's placement.
+  Set(0x402, 2);
+  Set(0x400, reinterpret_cast<GPVALUE>("Count"));
+  EXPECT_EQ(GPGETOBJECTATTRIBUTEDIRECT(GPHandle(Rec().sides[0].title), 0x512, nullptr), 0x201u);
+}
+
 TEST_F(AxisTest, PlotWalkAndOwnerNotices) {
   Own();
   g_axis = a_;

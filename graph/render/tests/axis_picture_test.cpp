@@ -71,13 +71,8 @@ TEST_F(AxisPicture, AxesOnBothSidesBreaksLogAndProbability) {
   Set(y, 0x400, reinterpret_cast<GPVALUE>("Count"));
   Set(x, 0x450, 1);
   Set(y, 0x450, 1);
-  // The titles take the placement of an orientation set while they have
-  // text, and a smaller size (selector 1 reaches both titles).
-  for (HGLOBAL a : {x, y}) {
-    Set(a, 0x402, a == x ? 2 : 1);
-    Set(a, 0x402, a == x ? 1 : 2);
-    Set(a, 0x503, 130);
-  }
+  // A smaller size for the titles (selector 1 reaches both).
+  for (HGLOBAL a : {x, y}) Set(a, 0x503, 130);
 
   // Broken axes, one for each mark style.
   const short tops[3] = {1250, 700, 150};
