@@ -3,6 +3,7 @@
 // selected objects and brings the page's picture up to date.
 #include <gp_render.h>
 
+#include "page_library.h"
 #include "testing_seams.h"
 
 void GPRefreshSelection(HWND hwnd, GPDrawContext FAR*, LPGPPAGEVIEW view) {
@@ -19,11 +20,17 @@ GPVALUE GPSelectionOp(HWND hwnd, LPGPPAGEVIEW view, WORD wAttr, GPVALUE value, B
   GPDrawContext FAR* c = dc ? GPCreateDrawContext(dc, HDC()) : nullptr;
   if (c) GPSetCallerWindow(c, hwnd);
   const GPVALUE handles = reinterpret_cast<GPVALUE>(c);
+  // The updates run here tell the subscribers, who may close the window:
+  // its record is then gone and is not read again.
+  lorva::render::ViewHold hold(view);
+  GPVALUE result = 0;
   if (refresh) GPRefreshSelection(hwnd, c, view);
-  if (c) GPSETOBJECTATTRIBUTEDIRECT(page, SOA_DRAWHANDLES, handles);
-  GPVALUE result = GPSETPAGEATTRIBUTEDIRECT(page, wAttr, value);
-  if (c) GPSETOBJECTATTRIBUTEDIRECT(page, SOA_DRAWHANDLES, handles);
-  if (refresh) GPRefreshSelection(hwnd, c, view);
+  if (!hold.gone()) {
+    if (c) GPSETOBJECTATTRIBUTEDIRECT(page, SOA_DRAWHANDLES, handles);
+    result = GPSETPAGEATTRIBUTEDIRECT(page, wAttr, value);
+    if (c) GPSETOBJECTATTRIBUTEDIRECT(page, SOA_DRAWHANDLES, handles);
+    if (refresh && !hold.gone()) GPRefreshSelection(hwnd, c, view);
+  }
   if (c) GPDestroyDrawContext(c);
   if (dc) GPReleasePageViewDC(hwnd, dc);
   GPCancelPageUpdate(page);

@@ -338,3 +338,21 @@ TEST_F(Subscribers, AWindowClosedByTheUpdateItsPaintRunsPaintsNothing) {
   for (const Call& c : g_calls) began |= c.code == GPN_BEGINRENDER;
   EXPECT_TRUE(began) << "the update ran inside the paint";
 }
+
+TEST_F(Subscribers, AWindowClosedWhileItsSelectionIsRefreshedIsNotReadAgain) {
+  HWND a = NewListener();
+  ASSERT_EQ(Subscribe(a, 0x11), 0);
+  static HWND s_page;
+  s_page = page;
+  g_answer = [](const Call& c) -> WORD {
+    if (c.code == GPN_BEGINRENDER && IsWindow(s_page))
+      SendMessage(GetParent(s_page), WM_MDIDESTROY, WPARAM(WORD(s_page)), 0);
+    return 0;
+  };
+  // The refresh before the operation runs the pending update, whose notice
+  // closes the window; the operation and the second refresh do not follow.
+  GPSchedulePageUpdate(PageOf(page));
+  EXPECT_EQ(GPSelectionOp(page, GPGetPageViewRecord(page), SPA_DESELECT, 0, TRUE), 0);
+  EXPECT_FALSE(IsWindow(page));
+  EXPECT_EQ(GPGetPageViewRecord(page), nullptr);
+}
