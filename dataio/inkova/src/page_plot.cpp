@@ -95,7 +95,7 @@ void Set2DPlot(const RWGImport& im, HGLOBAL plot, const BYTE* p) {
     case 0:
     case 1:
       SetRWGBarWidth(im, plot, p + 150);
-      SetRWGFillSpec(im, plot, p + 170);
+      SetRWGFillBlock(im, plot, p + 170);
       SetRWGErrorBars(im, plot, p + 195, flags & 2 ? 1 : 2, flags);
       break;
     case 2:
@@ -103,7 +103,7 @@ void Set2DPlot(const RWGImport& im, HGLOBAL plot, const BYTE* p) {
       im.set(plot, 0x33E, Clear(p[151]));
       SetRWGBarWidth(im, plot, p + 152);
       SetRWGLineColour(im, plot, p + 196);
-      SetRWGFillSpec(im, plot, p + 172);
+      SetRWGFillBlock(im, plot, p + 172);
       SetRWGSymbol(im, plot, p + 215);
       break;
     case 6:
@@ -188,7 +188,7 @@ void SetPiePlot(const RWGImport& im, HGLOBAL plot, const BYTE* p) {
   im.set(plot, 0x308, 1);
   im.set(plot, 0x30A, RWGColumnReference(im, p + 31, 15));
   SetRWGFill(im, plot, p + 46);
-  SetRWGFillSpec(im, plot, p + 63);
+  SetRWGFillBlock(im, plot, p + 63);
   const WORD mode = RWGWord(p + 87), number = RWGWord(p + 89);
   if (mode == 0 || (mode == 1 && number == 0)) {
     im.set(plot, 0x336, 1);

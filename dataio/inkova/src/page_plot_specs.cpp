@@ -1,4 +1,4 @@
-// Plot specification blocks. Kinds 1 and 2 are fixed values (the model's
+// Plot setting blocks. Kinds 1 and 2 are fixed values (the model's
 // sources 2 and 3); kind 3 takes the values from a worksheet column named by
 // its title (source 4).
 #include "page_plot_specs.h"
@@ -19,15 +19,15 @@ WORD Column(const RWGImport& im, const BYTE* title) {
 }
 
 // A fixed colour or a column, as (source id, value id, column id).
-void SetColour(const RWGImport& im, HGLOBAL plot, const BYTE* spec, WORD sourceId, WORD colourId,
+void SetColour(const RWGImport& im, HGLOBAL plot, const BYTE* block, WORD sourceId, WORD colourId,
                WORD columnId) {
-  const WORD kind = RWGWord(spec);
+  const WORD kind = RWGWord(block);
   if (kind == 1 || kind == 2) {
     im.set(plot, sourceId, WORD(kind + 1));
-    im.set(plot, colourId, RWGColour(spec[2]));
+    im.set(plot, colourId, RWGColour(block[2]));
   } else if (kind == 3) {
     im.set(plot, sourceId, 4);
-    im.set(plot, columnId, Column(im, spec + 2));
+    im.set(plot, columnId, Column(im, block + 2));
   }
 }
 
@@ -60,63 +60,63 @@ WORD WriteSymbolColumn(const RWGImport& im, BYTE code) {
 
 }  // namespace
 
-void SetRWGFill(const RWGImport& im, HGLOBAL plot, const BYTE* spec) {
+void SetRWGFill(const RWGImport& im, HGLOBAL plot, const BYTE* block) {
   im.set(plot, 0x808, 1);
   im.set(plot, 0x70D, 1);
-  const WORD kind = RWGWord(spec);
+  const WORD kind = RWGWord(block);
   if (kind == 1 || kind == 2) {
     im.set(plot, 0x809, WORD(kind + 1));
     im.set(plot, 0x70E, WORD(kind + 1));
-    const COLORREF colour = RWGColour(spec[2]);
+    const COLORREF colour = RWGColour(block[2]);
     im.set(plot, 0x708, colour);
     im.set(plot, 0x805, colour);
   } else if (kind == 3) {
     im.set(plot, 0x809, 4);
     im.set(plot, 0x70E, 4);
-    const WORD column = Column(im, spec + 2);
+    const WORD column = Column(im, block + 2);
     im.set(plot, 0x80C, column);
     im.set(plot, 0x710, column);
   }
 }
 
-void SetRWGBarColour(const RWGImport& im, HGLOBAL plot, const BYTE* spec) {
-  SetColour(im, plot, spec, 0x808, 0x803, 0x80B);
+void SetRWGBarColour(const RWGImport& im, HGLOBAL plot, const BYTE* block) {
+  SetColour(im, plot, block, 0x808, 0x803, 0x80B);
 }
 
-void SetRWGLineColour(const RWGImport& im, HGLOBAL plot, const BYTE* spec) {
-  SetColour(im, plot, spec, 0x613, 0x606, 0x615);
+void SetRWGLineColour(const RWGImport& im, HGLOBAL plot, const BYTE* block) {
+  SetColour(im, plot, block, 0x613, 0x606, 0x615);
 }
 
-void SetRWGLineStyle(const RWGImport& im, HGLOBAL plot, const BYTE* spec) {
-  const WORD kind = RWGWord(spec);
-  im.set(plot, 0x602, kind == 3 ? 0 : RWGLineStyle(spec[2]));
+void SetRWGLineStyle(const RWGImport& im, HGLOBAL plot, const BYTE* block) {
+  const WORD kind = RWGWord(block);
+  im.set(plot, 0x602, kind == 3 ? 0 : RWGLineStyle(block[2]));
   if (kind == 1) im.set(plot, 0x612, 2);
   else if (kind == 2) im.set(plot, 0x612, 3);
   else if (kind == 3) {
     im.set(plot, 0x612, 4);
-    im.set(plot, 0x614, Column(im, spec + 2));
+    im.set(plot, 0x614, Column(im, block + 2));
   }
 }
 
-void SetRWGFillSpec(const RWGImport& im, HGLOBAL plot, const BYTE* spec) {
-  const WORD kind = RWGWord(spec + 1);
+void SetRWGFillBlock(const RWGImport& im, HGLOBAL plot, const BYTE* block) {
+  const WORD kind = RWGWord(block + 1);
   if (kind == 3) {
     im.set(plot, 0x807, 4);
-    im.set(plot, 0x80A, Column(im, spec + 7));
+    im.set(plot, 0x80A, Column(im, block + 7));
     return;
   }
   im.set(plot, 0x807, kind == 2 ? 3 : 2);
-  im.set(plot, 0x801, RWGFill(RWGWord(spec + 3), RWGWord(spec + 5)));
+  im.set(plot, 0x801, RWGFill(RWGWord(block + 3), RWGWord(block + 5)));
 }
 
-void SetRWGBarWidth(const RWGImport& im, HGLOBAL plot, const BYTE* spec) {
-  const WORD kind = RWGWord(spec + 1);
-  LONG width = (100 - LONG(RWGShort(spec + 18))) * 1000 / 100;
-  if (kind == 1) width = width * RWGShort(spec + 3) / 100;
+void SetRWGBarWidth(const RWGImport& im, HGLOBAL plot, const BYTE* block) {
+  const WORD kind = RWGWord(block + 1);
+  LONG width = (100 - LONG(RWGShort(block + 18))) * 1000 / 100;
+  if (kind == 1) width = width * RWGShort(block + 3) / 100;
   if (kind == 0) im.set(plot, 0x33C, 0);
   else if (kind == 1) im.set(plot, 0x33C, 1);
   else if (kind == 2) {
-    im.set(plot, 0x33B, Column(im, spec + 3));
+    im.set(plot, 0x33B, Column(im, block + 3));
     im.set(plot, 0x33A, 1);
   }
   im.set(plot, 0x338, RWGSigned(width));
@@ -145,9 +145,9 @@ WORD SetRWGMeanLine(const RWGImport& im, HGLOBAL plot, const BYTE* b) {
   return 1;
 }
 
-void SetRWGSymbol(const RWGImport& im, HGLOBAL plot, const BYTE* spec) {
-  const WORD kind = RWGWord(spec + 3);
-  const BYTE code = spec[5];
+void SetRWGSymbol(const RWGImport& im, HGLOBAL plot, const BYTE* block) {
+  const WORD kind = RWGWord(block + 3);
+  const BYTE code = block[5];
   WORD shape = 2;
   bool listed = true;
   if (kind != 3) {
@@ -167,11 +167,11 @@ void SetRWGSymbol(const RWGImport& im, HGLOBAL plot, const BYTE* spec) {
   else if (kind == 2) im.set(plot, 0x704, 3);
   else if (kind == 3) {
     im.set(plot, 0x704, 4);
-    im.set(plot, 0x706, Column(im, spec + 5));
+    im.set(plot, 0x706, Column(im, block + 5));
   }
-  im.set(plot, 0x707, spec[1] || shape == 1 ? 0x202 : 0x201);
-  im.set(plot, 0x707, spec[1] && spec[2] ? 0x401 : 0x402);
-  im.set(plot, 0x701, RWGSigned(RWGLength(RWGShort(spec + 20))));
+  im.set(plot, 0x707, block[1] || shape == 1 ? 0x202 : 0x201);
+  im.set(plot, 0x707, block[1] && block[2] ? 0x401 : 0x402);
+  im.set(plot, 0x701, RWGSigned(RWGLength(RWGShort(block + 20))));
 }
 
 void SetRWGErrorBars(const RWGImport& im, HGLOBAL plot, const BYTE* b, WORD d, WORD flags) {

@@ -1,4 +1,4 @@
-// A plot's specification blocks as tables of blocks and the Sets they make.
+// A plot's setting blocks as tables of blocks and the Sets they make.
 #include <gtest/gtest.h>
 #include <qz_real.h>
 
@@ -58,7 +58,7 @@ struct Case {
   Sets sets;
 };
 
-TEST(RWGPlotSpecs, SpecificationBlocks) {
+TEST(RWGPlotSpecs, SettingBlocks) {
   const Case cases[] = {
       {"colour, fixed", SetRWGFill, 17, {{{0, 1}}, {{2, 2}}, {}},
        {"808 1", "70D 1", "809 2", "70E 2", "708 99", "805 99"}},
@@ -77,11 +77,11 @@ TEST(RWGPlotSpecs, SpecificationBlocks) {
       {"line style from a column", SetRWGLineStyle, 19, {{{0, 3}}, {{2, 3}}, {}},
        {"602 0", "612 4", "614 0"}},
       {"line style of another kind", SetRWGLineStyle, 19, {{{0, 0}}, {{2, 1}}, {}}, {"602 2"}},
-      {"fill kind 2", SetRWGFillSpec, 24, {{{1, 2}, {3, 3}, {5, 1}}, {}, {}},
+      {"fill kind 2", SetRWGFillBlock, 24, {{{1, 2}, {3, 3}, {5, 1}}, {}, {}},
        {"807 3", "801 C80004"}},
-      {"fill kind 1", SetRWGFillSpec, 24, {{{1, 1}, {3, 0}, {5, 0}}, {}, {}},
+      {"fill kind 1", SetRWGFillBlock, 24, {{{1, 1}, {3, 0}, {5, 0}}, {}, {}},
        {"807 2", "801 640001"}},
-      {"fill from a column: nothing more", SetRWGFillSpec, 24, {{{1, 3}, {3, 4}}, {}, {}},
+      {"fill from a column: nothing more", SetRWGFillBlock, 24, {{{1, 3}, {3, 4}}, {}, {}},
        {"807 4", "80A 0"}},
       {"bar width kind 0", SetRWGBarWidth, 20, {{{1, 0}, {18, 20}}, {}, {}},
        {"33C 0", "338 320", "339 320", "337 2"}},

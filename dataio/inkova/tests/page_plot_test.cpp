@@ -157,7 +157,7 @@ Bytes TitlePlot(WORD format, const std::string& name) {
   return p;
 }
 
-// A colour specification of a fixed colour.
+// A colour setting block of a fixed colour.
 void Colour(Bytes& p, size_t at, int index) {
   PutWord(p, at, 1);
   p[at + 2] = BYTE(index);
