@@ -45,6 +45,9 @@ typedef struct GPAxisWork {
   short sideEdges[2];
   short edgeViewE;
   short edgeViewQ;
+  // How far each side reaches outside its position (ticks and labels), as
+  // side layout found it: a 3D axis's title sits that far out from its edge.
+  short titleDistance[2];
 } GPAxisWork;
 
 // The label prefix and suffix with their terminators.

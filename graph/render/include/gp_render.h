@@ -724,8 +724,6 @@ void GPDrawErrorBars(GPDrawContext FAR* context, GPPlotRecord FAR* plot, short x
                      DWORD index);
 
 // --- 3D graphs: frame, mesh and scatter ------------------------------------------
-// A side's title distance, from the axis's side layout.
-short GPAxisTitleDistance(const GPAxisRecord FAR* axis, WORD side);
 
 // The view classes of the context's angles: elevation flag (1 when the
 // elevation is at least 0), quadrant and octant of the azimuth.

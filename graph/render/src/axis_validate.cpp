@@ -106,6 +106,22 @@ int DecimalsShown(LPSTR text, char decimal) {
   return point ? int(std::strlen(point + 1)) : 0;
 }
 
+// How far the side's rectangle, as side layout left it, reaches outside
+// the side's position: its ticks and labels. Kept because a 3D axis has
+// no rectangle of its own to place its title against.
+short OutsideReach(const GPAxisRecord FAR* axis, short s) {
+  const GPAxisSide& side = axis->sides[s];
+  const RECT16& axisRect = axis->header.rcExtent;
+  const RECT16& r = side.header.rcExtent;
+  const bool vertical = axis->orientation == 1;
+  const long edge = vertical ? (s == 0 ? axisRect.left : axisRect.right)
+                             : (s == 0 ? axisRect.bottom : axisRect.top);
+  const long position = edge + side.offset;
+  const long reach =
+      s == 0 ? position - (vertical ? r.left : r.bottom) : (vertical ? r.right : r.top) - position;
+  return short(std::clamp<long>(reach, 0, 32767));
+}
+
 void ValidateLine(WORD line) {
   if (line) GPSETOBJECTATTRIBUTEDIRECT(GPHandle(line), SOA_VALIDATE, 0);
 }
@@ -202,6 +218,7 @@ WORD GPValidateAxis(LPGPOBJECT rec) {
     GPLabelLayout(axis, 0, side, angle, &measured[0]);
     GPLabelLayout(axis, 1, side, angle, &measured[1]);
     GPAxisSideLayout(axis, side);
+    axis->work.titleDistance[side] = OutsideReach(axis, side);
   }
   GPAxisFullExtent(axis);
   for (WORD line : {axis->axisLine, axis->breakLine, axis->majorTicks.tickLine,

@@ -436,6 +436,32 @@ short DrawLabels(Frame& f, bool back) {
   return result;
 }
 
+// Where an axis side's title goes: out from the edge's midpoint, on the
+// page, the way its labels are offset, by the title distance. That distance
+// is a page length (side layout measures the ticks and labels on the page);
+// taken in box units it would shrink with the box's fit and put the title
+// on the labels. Labels lie out by their box offset plus their base
+// offset, so the title also goes at least as far as they reach.
+POINT16 TitlePoint(Frame& f, const GPAxisRecord FAR* axis, int side, GPPoint3D mid, int edge) {
+  long long distance = axis->work.titleDistance[side];
+  const POINT16 from = GPProject3DFitted(f.context, mid.a, mid.b, mid.c);
+  constexpr long long kProbe = 1000;
+  const POINT16 toward = OffsetPoint(f, mid, edge, kProbe);
+  const double dx = double(toward.x) - from.x, dy = double(toward.y) - from.y;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  // Seen end on, the offset has no direction on the page.
+  if (length < 1) return OffsetPoint(f, mid, edge, distance);
+  const DWORD flags = axis->sides[side].sideFlags;
+  for (const GPTickSet* set : {&axis->majorTicks, &axis->minorTicks}) {
+    if (!(flags & (set == &axis->majorTicks ? 0x40 : 0x80)) || !set->labelText) continue;
+    const double out = double(std::llabs(set->work.labelOffset[side]) + short(set->labelDistance));
+    const long long reach = std::llround(out * length / kProbe) + set->work.labelSize[side];
+    if (reach > distance) distance = reach;
+  }
+  const double scale = double(distance) / length;
+  return {Clamp16(std::llround(from.x + dx * scale)), Clamp16(std::llround(from.y + dy * scale))};
+}
+
 short TitleOn(Frame& f, const SideOnEdge& s) {
   GPAxisRecord FAR* axis = f.axes[s.axis];
   const GPAxisSide& side = axis->sides[s.side];
@@ -450,7 +476,7 @@ short TitleOn(Frame& f, const SideOnEdge& s) {
     GPPoint3D a = EdgePoint(f, s.edge, false), b = EdgePoint(f, s.edge, true);
     GPPoint3D mid{short((long(a.a) + b.a) / 2), short((long(a.b) + b.b) / 2),
                   short((long(a.c) + b.c) / 2)};
-    POINT16 at = OffsetPoint(f, mid, s.edge, GPAxisTitleDistance(axis, WORD(s.side)));
+    POINT16 at = TitlePoint(f, axis, s.side & 1, mid, s.edge);
     GPSETOBJECTATTRIBUTEDIRECT(hTitle, 0x513, reinterpret_cast<GPVALUE>(&at));
   }
   return RenderFlat(f.context, side.title, nullptr, nullptr, 0);

@@ -144,7 +144,3 @@ WORD GPGraphDimensionClass(const GPGraphRecord FAR* g) {
   }
 }
 
-// --- Y8 (label layout) -------------------------------------------
-
-// The side layout's title distance (0 until the axis validation keeps it).
-short GPAxisTitleDistance(const GPAxisRecord FAR*, WORD) { return 0; }

@@ -2,6 +2,8 @@
 // with drop lines seen from six views, walls in three colours.
 #include <gp_render.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "plot_fixture.h"
@@ -83,6 +85,19 @@ TEST_F(Graph3DPictureTest, OneScatterFromSixViews) {
     }
     ASSERT_TRUE(title);
     Set(title, 0x503, GPVALUE(DWORD(Get(title, 0x503)) * 2 / 3));
+    // Labels and axis titles half their size, so that a box this small
+    // keeps its texts apart.
+    HGLOBAL plot = FirstPlot(graph);
+    for (int d = 0; d < 3; ++d) {
+      std::vector<HGLOBAL> texts;
+      {
+        GPObjectLock a(AxisOf(plot, d));
+        const auto* axis = a.as<GPAxisRecord>();
+        for (WORD t : {axis->majorTicks.labelText, axis->sides[0].title, axis->sides[1].title})
+          if (t) texts.push_back(GPHandle(t));
+      }
+      for (HGLOBAL t : texts) Set(t, 0x503, GPVALUE(DWORD(Get(t, 0x503)) / 2));
+    }
   }
   EXPECT_EQ(ShowPage(), 0);
   EXPECT_TRUE(Matches("graph3d_views.png"));
@@ -155,6 +170,72 @@ TEST_F(Graph3DPictureTest, EndLabelsOverlappingEarlierOnesAreLeftOut) {
   EXPECT_EQ(calls(texts[2]), 0);
   GPObjectLock g(graph);
   EXPECT_EQ(g.as<GPGraphRecord>()->endLabelCount, 4);
+}
+
+// Each axis's title on its own, with the labels of its side: the pixels
+// the title paints and those the labels paint are apart, and the title
+// lies farther from the box than the labels.
+TEST_F(Graph3DPictureTest, AnAxisTitleLiesBeyondItsLabels) {
+  Cells({{10, 20, 30}, {80, 30, 60}, {50, 90, 20}, {30, 60, 90}, {70, 70, 50}});
+  const RECT16 extent{-1500, 1000, 1500, -1200};
+  HGLOBAL graph = Scatter3D(extent, 300, 300);
+  ASSERT_TRUE(graph);
+  HGLOBAL plot = FirstPlot(graph);
+  const POINT centre = ClientPoint(0, -100);
+  // The pixels that differ from the picture without labels and title.
+  using Pixels = std::vector<POINT>;
+  auto picture = [&] {
+    std::vector<COLORREF> image;
+    EXPECT_EQ(ShowPage(), 0);
+    for (int y = 0; y < kCanvasHeight; ++y)
+      for (int x = 0; x < kCanvasWidth; ++x) image.push_back(PixelAt(x, y));
+    return image;
+  };
+  auto differing = [](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+    Pixels out;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) out.push_back({LONG(i % kCanvasWidth), LONG(i / kCanvasWidth)});
+    return out;
+  };
+  auto meanDistance = [&](const Pixels& pixels) {
+    double sum = 0;
+    for (const POINT& p : pixels) sum += std::hypot(double(p.x - centre.x), double(p.y - centre.y));
+    return pixels.empty() ? 0 : sum / double(pixels.size());
+  };
+  for (int d = 0; d < 3; ++d) {
+    SCOPED_TRACE(d);
+    HGLOBAL axis = AxisOf(plot, d);
+    auto show = [&](DWORD parts, bool layout) {
+      {
+        GPObjectLock a(axis);
+        DWORD& flags = a.as<GPAxisRecord>()->sides[0].sideFlags;
+        flags = (flags & ~DWORD(0x40 | 0x10000)) | parts;
+        // Laid out again with the labels shown, so that the side's
+        // reach covers them.
+        if (layout) a->wFlags |= GPF_NEEDSVALIDATION;
+      }
+      if (layout) {
+        GPObjectLock g(graph);
+        g.as<GPGraphRecord>()->state3D |= GPGRAPH_LAYOUT3D;
+      }
+      return picture();
+    };
+    const std::vector<COLORREF> both = show(0x40 | 0x10000, true);
+    // The title stays where it was placed while the layout is unchanged.
+    const std::vector<COLORREF> title = show(0x10000, false);
+    const std::vector<COLORREF> labels = show(0x40, false);
+    const std::vector<COLORREF> neither = show(0, false);
+    const Pixels titlePixels = differing(title, neither), labelPixels = differing(labels, neither);
+    ASSERT_FALSE(titlePixels.empty());
+    ASSERT_FALSE(labelPixels.empty());
+    EXPECT_NE(differing(both, labels).size(), 0u);
+    int shared = 0;
+    for (const POINT& t : titlePixels)
+      for (const POINT& l : labelPixels)
+        shared += std::abs(t.x - l.x) <= 1 && std::abs(t.y - l.y) <= 1;
+    EXPECT_EQ(shared, 0) << "the title runs over the labels";
+    EXPECT_GT(meanDistance(titlePixels), meanDistance(labelPixels));
+  }
 }
 
 }  // namespace
