@@ -828,8 +828,23 @@ BOOL AxisGet(LPGPOBJECT rec, WORD wAttr, LPVOID lpArg, GPVALUE FAR* result) {
   return FALSE;
 }
 
+// A side's hit polygon (the band around the 3D edge it is drawn on) is
+// the axis's own block, like the header's.
+void FreeSidePolygons(LPGPAXIS a) {
+  for (GPAxisSide& side : a->sides) {
+    if (side.header.hPolygon) GlobalFree(GPHandle(side.header.hPolygon));
+    side.header.hPolygon = 0;
+  }
+}
+
+// A copy names none of the template's side polygons until it has its own.
+void RestoreFields(LPGPOBJECT copy) {
+  for (GPAxisSide& side : Axis(copy)->sides) side.header.hPolygon = 0;
+}
+
 WORD DeleteParts(LPGPOBJECT rec) {
   LPGPAXIS a = Axis(rec);
+  FreeSidePolygons(a);
   WORD lineResult = 0, textResult = 0;
   for (WORD s = 1; s <= 8; ++s) {
     WORD FAR* slot = GPAxisSelectedLine(a, s);
@@ -882,6 +897,7 @@ const GPTypeEntry kGPAxisType = {
     .create = CreateAxis,
     .reportAllocFailure = TRUE,
     .initDefaults = InitDefaults,
+    .restoreFields = RestoreFields,
     .ownGet = AxisGet,
     .ownSet = AxisSet,
     .table = kAxisTable,
@@ -968,6 +984,21 @@ HGLOBAL CreateAxis(HGLOBAL hPage, HGLOBAL hTemplate) {
     // Grid lines of a new axis are grey: darker for the major ones.
     if (!hTemplate && i >= 4 && i <= 7)
       GPSETOBJECTATTRIBUTEDIRECT(made[i], SOA_COLOR, (i % 2 == 0) ? 0x808080 : 0xC0C0C0);
+  }
+  // The copy's own side polygons, once nothing can undo it any more;
+  // without memory a side is hit nowhere until it is drawn again.
+  if (hTemplate) {
+    WORD polygons[2] = {};
+    {
+      GPObjectLock templ(hTemplate);
+      if (templ)
+        for (int s = 0; s < 2; ++s)
+          polygons[s] = templ.as<GPAxisRecord>()->sides[s].header.hPolygon;
+    }
+    GPObjectLock rec(h);
+    for (int s = 0; s < 2; ++s)
+      if (polygons[s])
+        GPCopyPointList(&rec.as<GPAxisRecord>()->sides[s].header.hPolygon, GPHandle(polygons[s]));
   }
   // New titles face the reader from their side; a template's copies keep
   // the template's placement.

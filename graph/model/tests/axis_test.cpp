@@ -512,6 +512,58 @@ TEST_F(AxisTest, CopiesAndFailedCreations) {
   EXPECT_TRUE(AllUnlocked({a_, copy}));
 }
 
+// The bands a 3D box gives its sides to be hit along its edges are the
+// axis's own blocks: freed with it, and copied (not shared) by a copy, which
+// leaves nothing behind when it cannot be finished.
+TEST_F(AxisTest, SidePolygonsAreTheAxisOwn) {
+  auto band = [](short x) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, sizeof(WORD) + 4 * sizeof(POINT16));
+    auto* p = static_cast<BYTE*>(GlobalLock(h));
+    const WORD count = 4;
+    const POINT16 corners[4] = {{x, 0}, {short(x + 100), 0}, {short(x + 100), 50}, {x, 50}};
+    std::memcpy(p, &count, sizeof count);
+    std::memcpy(p + sizeof count, corners, sizeof corners);
+    GlobalUnlock(h);
+    return GPWord(h);
+  };
+  {
+    GPObjectLock rec(a_);
+    auto* a = rec.as<GPAxisRecord>();
+    a->sides[0].header.hPolygon = band(10);
+    a->sides[1].header.hPolygon = band(500);
+  }
+  const GPAxisRecord templ = Rec();
+  auto firstX = [](WORD block) {
+    auto* p = static_cast<const BYTE*>(GlobalLock(GPHandle(block)));
+    POINT16 first{};
+    std::memcpy(&first, p + sizeof(WORD), sizeof first);
+    GlobalUnlock(GPHandle(block));
+    return first.x;
+  };
+
+  ForEachFailedCreation(GPOT_AXIS, a_, 40, [&](HGLOBAL h, int) {
+    if (!h) return;
+    const GPAxisRecord m = Rec(h);
+    for (int s = 0; s < 2; ++s)
+      EXPECT_NE(m.sides[s].header.hPolygon, templ.sides[s].header.hPolygon);
+  });
+  EXPECT_EQ(Rec().sides[0].header.hPolygon, templ.sides[0].header.hPolygon)
+      << "the template's stays";
+
+  HGLOBAL copy = GPCreateTypedObject(page_, GPOT_AXIS, a_, 0);
+  ASSERT_TRUE(copy);
+  const GPAxisRecord c = Rec(copy);
+  ASSERT_TRUE(c.sides[0].header.hPolygon && c.sides[1].header.hPolygon);
+  int before = LiveGlobalBlocks();
+  EXPECT_EQ(GPDELETEAXISDIRECT(a_), 0);
+  EXPECT_EQ(LiveGlobalBlocks(), before - 15) << "the axis, its twelve parts and both bands";
+  EXPECT_EQ(firstX(c.sides[0].header.hPolygon), 10) << "the copy's bands outlive the template";
+  EXPECT_EQ(firstX(c.sides[1].header.hPolygon), 500);
+  before = LiveGlobalBlocks();
+  EXPECT_EQ(GPDELETEAXISDIRECT(copy), 0);
+  EXPECT_EQ(LiveGlobalBlocks(), before - 15);
+}
+
 TEST_F(AxisTest, HitsPartsHandlesAndSideDrags) {
   {
     GPObjectLock rec(a_);
