@@ -3,9 +3,12 @@
 // far things before near ones (in reverse on a plotter).
 #include <gp_render.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "hit_band.h"
+#include "point_list.h"
 #include "render3d.h"
 #include "text_layout.h"
 #include "testing_seams.h"
@@ -202,6 +205,34 @@ WORD EdgeLine(const Frame& f, int edge, bool back) {
   return back ? g->frameLine1 : 0;
 }
 
+// A side drawn with its line on the edge is hit along the edge as the
+// page shows it. Its rectangle, which a hit must fall in before the band
+// is asked, takes in the whole band: a nearly level or upright edge would
+// otherwise be hit only on its own few units.
+void SidesHitAlong(Frame& f, int edge) {
+  GPAxisRecord FAR* axis = f.axes[edge / 4];
+  for (int s = 0; s < 2; ++s) {
+    GPAxisSide& side = axis->sides[s];
+    if (axis->work.sideEdges[s] != edge || !(side.sideFlags & 0x4) || !(side.sideFlags & 0x8))
+      continue;
+    const GPPoint3D a = EdgePoint(f, edge, false), b = EdgePoint(f, edge, true);
+    const POINT16 pa = GPProject3DFitted(f.context, a.a, a.b, a.c);
+    const POINT16 pb = GPProject3DFitted(f.context, b.a, b.b, b.c);
+    side.header.rcExtent = {std::min(pa.x, pb.x), std::max(pa.y, pb.y), std::max(pa.x, pb.x),
+                            std::min(pa.y, pb.y)};
+    lorva::render::HitBand(&side.header, pa, pb);
+    if (side.header.wShape != GPSHAPE_POLYGONFILLED) continue;
+    lorva::render::PointList band(GPHandle(side.header.hPolygon));
+    RECT16& r = side.header.rcExtent;
+    for (WORD i = 0; band.valid() && i < band.count(); ++i) {
+      r.left = std::min(r.left, band[i].x);
+      r.right = std::max(r.right, band[i].x);
+      r.top = std::max(r.top, band[i].y);
+      r.bottom = std::min(r.bottom, band[i].y);
+    }
+  }
+}
+
 void DrawEdges(Frame& f, bool back) {
   const BYTE FAR* edges =
       back ? GP3DBackEdges(f.view.e, f.view.q) : GP3DFrontEdges(f.view.e, f.view.q);
@@ -210,6 +241,7 @@ void DrawEdges(Frame& f, bool back) {
     WORD line = EdgeLine(f, edge, back);
     if (!line) continue;
     Line3D(f.context, line, EdgePoint(f, edge, false), EdgePoint(f, edge, true));
+    SidesHitAlong(f, edge);
   }
 }
 

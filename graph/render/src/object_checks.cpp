@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "hit_band.h"
 #include "testing_seams.h"
 
 namespace {
@@ -81,14 +82,14 @@ WORD GPCheckObject(LPGPOBJECT rec) {
 }
 
 namespace {
-
 constexpr short kBand = 150;  // page units on each side of a line
+}  // namespace
 
-// A sloped line is hit inside a band around it: its four corners, both at
-// the end and then both at the start, go round it one way. The block is
-// made once and kept; without memory the previous hit region stays. A
-// level or upright line is hit in its extent, widened across it.
-void HitBand(LPGPOBJECT rec, POINT16 a, POINT16 b, int dx, int dy) {
+// The band's four corners, both at the end and then both at the start, go
+// round it one way. The block is made once and kept; without memory the
+// previous hit region stays.
+void lorva::render::HitBand(LPGPOBJECT rec, POINT16 a, POINT16 b) {
+  const int dx = int(b.x) - a.x, dy = int(b.y) - a.y;
   if (dx != 0 && dy != 0) {
     POINT16 corners[4];
     GPArrowPoints(a, b, kBand, 900, &corners[0], &corners[1]);
@@ -128,8 +129,6 @@ void HitBand(LPGPOBJECT rec, POINT16 a, POINT16 b, int dx, int dy) {
   GPInflateSigned(&rec->rcExtent, dx == 0 ? kBand : 0, dy == 0 ? kBand : 0);
 }
 
-}  // namespace
-
 // The extent from the two points, the orientation class, the effective
 // values (186 with 0), then the common check. The hit band around a sloped
 // line comes with the line's drawing.
@@ -145,7 +144,7 @@ WORD GPValidateLine(LPGPOBJECT rec) {
   int dx = int(b.x) - a.x;
   int dy = int(b.y) - a.y;
   line->orientationClass = dx == 0 ? short(-2) : short(Sign(dy) * Sign(dx));
-  HitBand(rec, a, b, dx, dy);
+  lorva::render::HitBand(rec, a, b);
   GPSETOBJECTATTRIBUTEDIRECT(self, SOA_SETCURVE, 0);
   return GPCheckObject(rec);
 }

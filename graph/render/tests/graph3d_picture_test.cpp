@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "plot_fixture.h"
@@ -235,6 +236,64 @@ TEST_F(Graph3DPictureTest, AnAxisTitleLiesBeyondItsLabels) {
         shared += std::abs(t.x - l.x) <= 1 && std::abs(t.y - l.y) <= 1;
     EXPECT_EQ(shared, 0) << "the title runs over the labels";
     EXPECT_GT(meanDistance(titlePixels), meanDistance(labelPixels));
+  }
+}
+
+// A side drawn with its line is hit along the box edge it lies on, as the
+// page shows the edge, and not away from it.
+TEST_F(Graph3DPictureTest, AnAxisIsHitAlongItsDrawnEdge) {
+  Cells({{10, 20, 30}, {80, 30, 60}, {50, 90, 20}, {30, 60, 90}, {70, 70, 50}});
+  HGLOBAL graph = Scatter3D(RECT16{-1500, 1000, 1500, -1200}, 300, 300, true);
+  ASSERT_TRUE(graph);
+  EXPECT_EQ(ShowPage(), 0);
+  const POINT16 centre{0, -100};
+  for (int d = 0; d < 3; ++d) {
+    SCOPED_TRACE(d);
+    HGLOBAL axis = AxisOf(FirstPlot(graph), d);
+    // The edge's middle and a step of 150 units across it: from the
+    // band's corners (two at the edge's end, two at its start), or for an
+    // upright edge from its widened extent.
+    double mx = 0, my = 0, nx = 150, ny = 0;
+    {
+      GPObjectLock a(axis);
+      const GPAxisSide& side = a.as<GPAxisRecord>()->sides[0];
+      const RECT16& r = side.header.rcExtent;
+      if (side.header.wShape == GPSHAPE_POLYGONFILLED) {
+        ASSERT_TRUE(side.header.hPolygon);
+        POINT16 corners[4] = {};
+        auto* p = static_cast<const BYTE*>(GlobalLock(GPHandle(side.header.hPolygon)));
+        std::memcpy(corners, p + sizeof(WORD), sizeof corners);
+        GlobalUnlock(GPHandle(side.header.hPolygon));
+        for (const POINT16& c : corners) mx += c.x / 4.0, my += c.y / 4.0;
+        nx = (corners[0].x - corners[1].x) / 2.0;
+        ny = (corners[0].y - corners[1].y) / 2.0;
+      } else {
+        ASSERT_EQ(side.header.wShape, GPSHAPE_RECT);
+        ASSERT_EQ(r.right - r.left, 300) << "an upright edge";
+        mx = (r.left + r.right) / 2.0;
+        my = (r.top + r.bottom) / 2.0;
+      }
+    }
+    // Towards the box's centre: the labels and title lie the other way.
+    if (nx * (centre.x - mx) + ny * (centre.y - my) < 0) nx = -nx, ny = -ny;
+    const struct {
+      double steps;
+      bool hit;
+    } cases[] = {{0, true}, {0.6, true}, {3, false}};
+    for (const auto& c : cases) {
+      POINT16 pt{short(std::lround(mx + nx * c.steps)), short(std::lround(my + ny * c.steps))};
+      const WORD hit = WORD(Get(Page(), SOA_HITTEST, &pt));
+      WORD child = 0;
+      {
+        GPObjectLock g(graph);
+        child = g.as<GPGraphRecord>()->hitChild;
+      }
+      EXPECT_EQ(hit, GPWord(graph)) << c.steps;
+      EXPECT_EQ(child == GPWord(axis), c.hit) << c.steps;
+      if (c.hit) {
+        EXPECT_EQ(Get(axis, 198), 1u) << "side 0";
+      }
+    }
   }
 }
 
