@@ -225,6 +225,7 @@ TEST_F(RWGScreenTest, ThreeDimensionalGraph) {
   PutWord(scatter, 62, 1);
   PutWord(scatter, 64, 2);
   Rows(scatter, 156);
+  scatter[198] = 1;  // symbols shown
   PutWord(scatter, 199 + 3, 1);
   scatter[199 + 5] = 2;
   PutWord(scatter, 199 + 20, 300);
