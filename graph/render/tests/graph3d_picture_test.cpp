@@ -6,6 +6,7 @@
 
 #include "plot_fixture.h"
 #include "../src/testing_seams.h"
+#include "../../model/src/list_keys.h"
 
 namespace {
 
@@ -13,8 +14,9 @@ class Graph3DPictureTest : public PlotFixture {
  protected:
   // A 3D scatter graph over the extent at the view (tenths of a degree),
   // reading columns 0, 1 and 2, each axis 0 .. 100.
-  HGLOBAL Scatter3D(RECT16 extent, short azimuth, short elevation, bool labels = false) {
-    EXPECT_EQ(GPSETPAGEATTRIBUTEDIRECT(Page(), SPA_NEWGRAPH, GPVALUE(MAKELONG(2, 5))), 0);
+  HGLOBAL Scatter3D(RECT16 extent, short azimuth, short elevation, bool labels = false,
+                    WORD plotType = 5) {
+    EXPECT_EQ(GPSETPAGEATTRIBUTEDIRECT(Page(), SPA_NEWGRAPH, GPVALUE(MAKELONG(2, plotType))), 0);
     HGLOBAL graph = HGLOBAL();
     {
       GPObjectLock page(Page());
@@ -44,13 +46,33 @@ class Graph3DPictureTest : public PlotFixture {
       if (!labels)
         for (GPAxisSide& side : a.as<GPAxisRecord>()->sides) side.sideFlags &= ~DWORD(0x40 | 0x80 | 0x10000);
     }
-    Set(plot, 0x303, GPVALUE(DWORD(Get(plot, 0x303)) | 0x2000 | 0x4000 | 0x8000));
+    if (plotType == 5) Set(plot, 0x303, GPVALUE(DWORD(Get(plot, 0x303)) | 0x2000 | 0x4000 | 0x8000));
     HGLOBAL tuple = BindTuple(plot, {.x = 0, .y = 1});
     Set(plot, 0x308, 3);
     Set(plot, 0x30A, 2);
     Set(plot, 0x308, 1);
     Validate(tuple);
     return graph;
+  }
+  // The plot's Solid filled plainly with the colour and framed; fill
+  // mode 3 gives each of a pie's wedges the next colour.
+  static void Plain(HGLOBAL plot, COLORREF fill, WORD fillMode, COLORREF frame = RGB(0, 0, 0)) {
+    WORD solid;
+    {
+      GPObjectLock rec(plot);
+      solid = rec.as<GPPlotRecord>()->solid;
+    }
+    {
+      GPObjectLock rec(GPHandle(solid));
+      ASSERT_TRUE(rec);
+      auto* s = rec.as<GPSolidRecord>();
+      s->pattern = 1;
+      s->patternMode = s->frameMode = 2;
+      s->header.crColor = fill;
+      s->frameColour = frame;
+    }
+    // Set through the attribute, so that the colours in use follow.
+    Set(GPHandle(solid), 0x808, fillMode);
   }
   static std::vector<WORD> Children(LPGPPAGE page) {
     std::vector<WORD> out;
@@ -155,6 +177,47 @@ TEST_F(Graph3DPictureTest, EndLabelsOverlappingEarlierOnesAreLeftOut) {
   EXPECT_EQ(calls(texts[2]), 0);
   GPObjectLock g(graph);
   EXPECT_EQ(g.as<GPGraphRecord>()->endLabelCount, 4);
+}
+
+// A mesh of a page's graph takes its colours from its Solid: a new Solid
+// has worked out none until it is validated, and its cells would come out
+// black, frames and fill alike.
+TEST_F(Graph3DPictureTest, AMeshOnAPageIsFilledAndFramedInItsSolidsColours) {
+  // A flat 3 x 3 grid at mid height: four cells, X slowest.
+  std::vector<std::vector<long double>> rows;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) rows.push_back({i * 50.0L, j * 50.0L, 50});
+  Cells(rows);
+  const RECT16 extent{-1500, 1000, 1500, -1200};
+  HGLOBAL graph = Scatter3D(extent, 300, 450, false, 6);
+  ASSERT_TRUE(graph);
+  const COLORREF fill = RGB(0, 255, 0), frame = RGB(255, 0, 255);
+  Plain(FirstPlot(graph), fill, 2, frame);
+  EXPECT_EQ(ShowPage(), 0);
+  GPDrawContext view{};
+  {
+    GPObjectLock g(graph);
+    auto* rec = g.as<GPGraphRecord>();
+    GPSet3DView(&view, QZRealToLongDouble(rec->viewAngle1), QZRealToLongDouble(rec->viewAngle2),
+                QZRealToLongDouble(rec->perspective), &extent);
+  }
+  auto at = [&](short x, short y) {
+    const POINT16 p = GPProject3DFitted(&view, x, y, 0);
+    return ClientPoint(p.x, p.y);
+  };
+  // Cell middles show the fill; the frame crosses a cell's edge within a
+  // pixel of where it projects.
+  for (auto [x, y] : {std::pair{-2500, -2500}, {2500, -2500}, {-2500, 2500}, {2500, 2500}}) {
+    const POINT p = at(short(x), short(y));
+    EXPECT_EQ(PixelAt(p.x, p.y), fill) << "cell middle at " << x << ", " << y;
+  }
+  for (auto [x, y] : {std::pair{0, -2500}, {0, 2500}, {-2500, 0}, {2500, 0}}) {
+    const POINT p = at(short(x), short(y));
+    int framed = 0;
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) framed += PixelAt(p.x + dx, p.y + dy) == frame;
+    EXPECT_GT(framed, 0) << "inner edge at " << x << ", " << y;
+  }
 }
 
 }  // namespace
