@@ -2,16 +2,27 @@
 // and a 10,000-point scatter with circles and drop lines, each drawn into a
 // memory metafile with the screen as information DC and played into a
 // 1024 x 768 bitmap; the box alone with walls, grids, edges and ticks; and
-// one cell cut to the box, inside and across the top face.
+// one cell cut to the box, inside and across the top face. Then a whole
+// page as a user builds it (a 2D graph with a 10,000-point line/scatter plot
+// and its fit, the mesh, a 12-wedge pie) recorded and played the same way,
+// beside each of its graphs drawn alone.
+#include <gp_graph.h>
+#include <gp_model.h>
 #include <gp_render.h>
+#include <qz_real.h>
+#include <tabrin.h>
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "../../graph/model/src/list_keys.h"
+#include "../../graph/model/src/testing_seams.h"
 #include "../../graph/render/src/render3d.h"
+#include "../../graph/render/src/testing_seams.h"
 #include "../../graph/render/tests/segment_axis.h"
 #include "../../graph/render/tests/triplet_tuple.h"
 
@@ -247,5 +258,226 @@ void BM_ClipInsideCell(benchmark::State& state) { ClipCell(state, false); }
 void BM_ClipCutCell(benchmark::State& state) { ClipCell(state, true); }
 BENCHMARK(BM_ClipInsideCell);
 BENCHMARK(BM_ClipCutCell);
+
+
+// --- The milestone page ------------------------------------------------------
+
+const HINSTANCE kClient = HINSTANCE(WORD(0x58));
+
+GPVALUE Set(HGLOBAL h, WORD id, GPVALUE v) { return GPSETOBJECTATTRIBUTEDIRECT(h, id, v); }
+GPVALUE SetReal(HGLOBAL h, WORD id, long double v) {
+  QZREAL r = QZRealFromLongDouble(v);
+  return Set(h, id, reinterpret_cast<GPVALUE>(&r));
+}
+
+// A page over a worksheet of its own: columns 0..2 the mesh's triplets (X
+// slowest), 3 and 4 the line's points, 5 the pie's values. The page's graphs
+// are made by the page, as a user makes them.
+class MilestonePage {
+ public:
+  MilestonePage() {
+    GPLoadPageLibrary(GetModuleHandle("LORVA"));
+    started_ = INITDATAWS(HINSTANCE());
+    INITPAGE(kClient);
+    GPSetUnfinishedWarning(FALSE);
+    hdw_ = DWOPENWORKSHEET(nullptr, 0, DWOPENFLAGS(DWF_EXCLUSIVE | DWF_MUSTBENEW, 0));
+    for (WORD c = 0; c < 100; ++c)
+      for (WORD r = 0; r < 100; ++r) {
+        const long double x = -99 + 2 * c, y = -99 + 2 * r;
+        const WORD row = WORD(c * 100 + r);
+        Put(0, row, x);
+        Put(1, row, y);
+        // As the mesh above: about a tenth of the cells cross the top face.
+        Put(2, row, 40 * std::sin(x / 20) * std::cos(y / 25) + (c + r > 170 ? 90 : 0));
+      }
+    for (WORD i = 0; i < 10000; ++i) {
+      const long double x = i / 100.0L;
+      Put(3, i, x);
+      Put(4, i, 50 + 0.3L * x + 30 * std::sin(x / 4));
+    }
+    for (WORD i = 0; i < 12; ++i) Put(5, i, 1 + i % 5);
+    page_ = GPCREATEPAGE(HWND(), "Milestone");
+    // No handles, frame or shadow: the graphs and what they hold.
+    GPSETPAGEATTRIBUTEDIRECT(page_, SPA_FLAGS, 0x800 | 0x40 | 1);
+    GPSETPAGEATTRIBUTEDIRECT(page_, SPA_WORKSHEET, GPVALUE(hdw_));
+
+    graphs_[0] = NewGraph(MAKELONG(1, 1), RECT16{-3000, 2000, -300, -2000});
+    HGLOBAL line = FirstPlot(graphs_[0]);
+    Range(graphs_[0], line, 0, 0, 100);
+    Range(graphs_[0], line, 1, 0, 100);
+    Bind(line, {3, 4, -1});
+    {
+      GPObjectLock rec(line);
+      auto* p = rec.as<GPPlotRecord>();
+      p->fitFlags = 0x8;      // the plot's own fit curves
+      p->plotFlags |= 0x10;   // a straight-line fit
+      p->plotFlags |= 0x200;  // in front of the data
+    }
+
+    graphs_[1] = NewGraph(MAKELONG(2, 6), RECT16{300, 2200, 3000, 0});
+    HGLOBAL mesh = FirstPlot(graphs_[1]);
+    for (int d = 0; d < 3; ++d) Range(graphs_[1], mesh, d, -100, 100);
+    Bind(mesh, {0, 1, 2});
+
+    graphs_[2] = NewGraph(3, RECT16{900, -700, 2500, -2300});
+    HGLOBAL wedges{};
+    {
+      GPObjectLock rec(graphs_[2]);
+      wedges = GPHandle(rec.as<GPGraphRecord>()->currentPlot);
+    }
+    Bind(wedges, {5, -1, -1});
+    {
+      GPObjectLock rec(wedges);
+      rec.as<GPPlotRecord>()->explodeMode = 2;
+      rec.as<GPPlotRecord>()->explodedWedge = 1;
+    }
+  }
+  ~MilestonePage() {
+    GPDELETEOBJECTDIRECT(page_);
+    DWCLOSEWORKSHEET(hdw_, 0);
+    if (started_) SHUTDOWNDATAWS(HINSTANCE());
+    while (lorva::testing::PageLibraryUses()) SHUTDOWNPAGE(kClient);
+    lorva::testing::ResetPageLibrary();
+    lorva::testing::ResetLibraryState();
+  }
+  HGLOBAL page() const { return page_; }
+  HGLOBAL graph(int i) const { return graphs_[i]; }
+
+ private:
+  void Put(WORD column, WORD row, long double v) {
+    DWCell cell;
+    QZREAL r = QZRealFromLongDouble(v);
+    DWBUILDNUMERIC(&cell, &r);
+    DWPUTN(hdw_, &cell, column, row, 1);
+  }
+  HGLOBAL NewGraph(DWORD kind, RECT16 extent) {
+    GPSETPAGEATTRIBUTEDIRECT(page_, SPA_NEWGRAPH, GPVALUE(kind));
+    HGLOBAL graph{};
+    {
+      GPObjectLock rec(page_);
+      std::vector<WORD> children = GPListKeys(rec.as<GPPageRecord>()->hChildren);
+      if (!children.empty()) graph = GPHandle(children.back());
+    }
+    Set(graph, SOA_EXTENT, reinterpret_cast<GPVALUE>(&extent));
+    // The new graph and its plots read the page's worksheet.
+    GPSETPAGEATTRIBUTEDIRECT(page_, SPA_WORKSHEET, 0);
+    return graph;
+  }
+  static HGLOBAL FirstPlot(HGLOBAL graph) {
+    GPObjectLock rec(graph);
+    std::vector<WORD> plots = GPListKeys(rec.as<GPGraphRecord>()->plots);
+    return plots.empty() ? HGLOBAL() : GPHandle(plots.front());
+  }
+  // A fixed linear range over the graph's extent.
+  static void Range(HGLOBAL graph, HGLOBAL plot, int d, long double lo, long double hi) {
+    HGLOBAL axis;
+    {
+      GPObjectLock rec(plot);
+      axis = GPHandle(rec.as<GPPlotRecord>()->axes[d]);
+    }
+    Set(axis, 0x403, 0x0A);
+    Set(axis, 0x401, 1);
+    SetReal(axis, 0x406, lo);
+    SetReal(axis, 0x407, hi);
+    RECT16 extent{};
+    GPGETOBJECTATTRIBUTEDIRECT(graph, SOA_EXTENT, &extent);
+    GPObjectLock rec(axis);
+    auto* a = rec.as<GPAxisRecord>();
+    a->header.rcExtent = extent;
+    GPAxisSetupSegments(a, &a->minimum, &a->maximum);
+  }
+  // The plot's tuple reads the columns (-1: none) and is validated.
+  void Bind(HGLOBAL plot, std::array<short, 3> columns) {
+    for (WORD d = 0; d < 3; ++d) {
+      if (columns[d] < 0) continue;
+      Set(plot, 0x308, d + 1);
+      Set(plot, 0x30A, GPVALUE(columns[d]));
+    }
+    Set(plot, 0x308, 1);
+    HGLOBAL tuple = GPHandle(WORD(GPGETOBJECTATTRIBUTEDIRECT(plot, 0x341, nullptr)));
+    Set(tuple, 0x3A7, GPVALUE(hdw_));
+    GPObjectLock rec(tuple);
+    rec->wFlags |= GPF_NEEDSVALIDATION;
+    GPValidateTuple(rec.get());
+  }
+
+  bool started_ = false;
+  HDW hdw_{};
+  HGLOBAL page_{};
+  HGLOBAL graphs_[3]{};
+};
+
+// A drawing of the page, or of one graph as the page renderer hands it its
+// part, into a memory metafile with the screen as information DC.
+HMETAFILE RecordPage(const MilestonePage& m, int graph = -1) {
+  HDC screen = GetDC(HWND());
+  HDC meta = CreateMetaFile(nullptr);
+  if (graph < 0) {
+    GPRenderPageEx(m.page(), meta, screen, HWND());
+  } else {
+    GPDrawContext* c = GPCreateDrawContext(meta, screen);
+    c->renderMode = 1;
+    GPObjectLock page(m.page());
+    GPRenderRequest request{c, HWND(), page.as<GPPageRecord>(), 0};
+    GPSETOBJECTATTRIBUTEDIRECT(m.graph(graph), SOA_RENDER, reinterpret_cast<GPVALUE>(&request));
+    GPDestroyDrawContext(c);
+  }
+  ReleaseDC(HWND(), screen);
+  return CloseMetaFile(meta);
+}
+
+void BM_MilestonePageRender(benchmark::State& state) {
+  MilestonePage m;
+  DeleteMetaFile(RecordPage(m));  // validation and the mapped sets, once
+  HMETAFILE last{};
+  for (auto _ : state) {
+    if (last) DeleteMetaFile(last);
+    last = RecordPage(m);
+  }
+  SizeAndFree(state, last);
+}
+BENCHMARK(BM_MilestonePageRender)->Unit(benchmark::kMillisecond);
+
+void BM_MilestonePagePlayback(benchmark::State& state) {
+  MilestonePage m;
+  DeleteMetaFile(RecordPage(m));
+  HMETAFILE mf = RecordPage(m);
+  Play(state, mf);
+  SizeAndFree(state, mf);
+}
+BENCHMARK(BM_MilestonePagePlayback)->Unit(benchmark::kMillisecond);
+
+// Each graph alone (0 the 2D graph, 1 the mesh, 2 the pie), and the three
+// one after another: the page should cost no more than their sum.
+void BM_MilestoneGraphAlone(benchmark::State& state) {
+  MilestonePage m;
+  const int graph = int(state.range(0));
+  DeleteMetaFile(RecordPage(m, graph));
+  HMETAFILE last{};
+  for (auto _ : state) {
+    if (last) DeleteMetaFile(last);
+    last = RecordPage(m, graph);
+  }
+  SizeAndFree(state, last);
+}
+BENCHMARK(BM_MilestoneGraphAlone)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_MilestoneGraphAlonePlayback(benchmark::State& state) {
+  MilestonePage m;
+  const int graph = int(state.range(0));
+  DeleteMetaFile(RecordPage(m, graph));
+  HMETAFILE mf = RecordPage(m, graph);
+  Play(state, mf);
+  SizeAndFree(state, mf);
+}
+BENCHMARK(BM_MilestoneGraphAlonePlayback)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_MilestoneGraphsOneByOne(benchmark::State& state) {
+  MilestonePage m;
+  for (int g = 0; g < 3; ++g) DeleteMetaFile(RecordPage(m, g));
+  for (auto _ : state)
+    for (int g = 0; g < 3; ++g) DeleteMetaFile(RecordPage(m, g));
+}
+BENCHMARK(BM_MilestoneGraphsOneByOne)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -151,7 +151,11 @@ void Set2DPlot(const RWGImport& im, HGLOBAL plot, const BYTE* p) {
 
 void Set3DPlot(const RWGImport& im, HGLOBAL plot, const BYTE* p, const BYTE* graph) {
   const WORD kind = RWGWord(p + 25);
-  im.set(plot, 0x301, kind == 100 ? 6 : 1);
+  // A three-dimensional graph draws only the model's mesh and scatter
+  // types: a line/scatter plot there would never show. Elsewhere a scatter
+  // stays a line/scatter plot, which a two-dimensional graph draws.
+  const bool threeD = RWGWord(graph + 40) == 2;
+  im.set(plot, 0x301, kind == 100 ? 6 : threeD ? 5 : 1);
   im.set(plot, 0x303, p[31] ? 5 : 6);
   im.set(plot, 0x303, p[32] ? 9 : 10);
   SetRWGFill(im, plot, p + 34);

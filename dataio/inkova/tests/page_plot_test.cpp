@@ -172,10 +172,10 @@ TEST_F(RWGPlotTest, DispatchByGraphTypeAndKind) {
   const Case cases[] = {
       {0, 0, 0, "301 2"},   {0, 1, 0, "301 3"},   {0, 2, 0, "301 4"},
       {0, 6, 0, "301 1"},   {0, 3, 0, "301 1"},   {0, 200, 0, "301 7"},
-      {0, 100, 0, "301 6"}, {0, 8, kRWGUnknownKind, nullptr},
+      {0, 100, 0, "301 6"}, {0, 101, 0, "301 1"}, {0, 8, kRWGUnknownKind, nullptr},
       {1, 0, 0, "301 7"},   {1, 800, 0, "301 7"}, {1, 101, 0, "301 1"},
       {1, 1, kRWGUnknownKind, nullptr},
-      {2, 100, 0, "301 6"}, {2, 101, 0, "301 1"}, {2, 0, kRWGUnknownKind, nullptr},
+      {2, 100, 0, "301 6"}, {2, 101, 0, "301 5"}, {2, 0, kRWGUnknownKind, nullptr},
       {2, 200, kRWGUnknownKind, nullptr},
   };
   for (const Case& c : cases) {
@@ -402,18 +402,22 @@ TEST_F(RWGPlotTest, TitleModeCannotRunWithoutEnd) {
   }
 }
 
+// Each becomes a plot of a type the three-dimensional graph draws: a mesh
+// (6) or a scatter (5); a line/scatter plot (1) there would never show
+// (in other graphs a scatter stays one, see the dispatch).
 TEST_F(RWGPlotTest, ThreeDimensionalPlots) {
   struct Case {
     WORD kind;
     int z, zEnd;
     Sets want;
+    GPVALUE type;
   };
   const Case cases[] = {
       {100, 4, 9, {"301 6", "308 1", "30A 1", "308 2", "30A 2", "308 3", "30A 4", "302 4",
-                   "32A 6", "601 0"}},
-      {100, 9, 4, {"302 4", "32A 6"}},
-      {101, 4, -1, {"301 1", "302 3", "32A 1", "702 5", "704 3", "704 1", "32E 1", "32E 2",
-                    "32E 3"}},
+                   "32A 6", "601 0"}, 6},
+      {100, 9, 4, {"302 4", "32A 6"}, 6},
+      {101, 4, -1, {"301 5", "302 3", "32A 1", "702 5", "704 3", "704 1", "32E 1", "32E 2",
+                    "32E 3"}, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -425,8 +429,10 @@ TEST_F(RWGPlotTest, ThreeDimensionalPlots) {
     PutWord(p, 66, c.zEnd);
     PutWord(p, 199 + 3, 2);
     p[199 + 5] = 2;
+    g_plots.clear();
     ASSERT_EQ(Walk(2, {p}), 0);
     EXPECT_TRUE(InOrder(Log(), c.want));
+    EXPECT_EQ(GPGETOBJECTATTRIBUTEDIRECT(Plot(0), 0x301, nullptr), c.type);
   }
 }
 

@@ -48,10 +48,13 @@ class RWGScreenTest : public dataio::testing::PluginTest {
     w16::testing::WriteHostFile(cDrive() + "/DATA/" + name, std::string(b.begin(), b.end()));
     return "C:\\DATA\\" + name;
   }
-  // The store's page with 20 rows of three columns ("Column 0" to
-  // "Column 2": 1000 × column + row) as one file, imported and drawn.
+  // The store's page with 20 rows of four columns as one file, imported and
+  // drawn: "Column 0" to "Column 2" hold 1000 × column + row, "Column 3"
+  // error sizes of 40 + 5 × row.
   void Show(const PageStore& store, const char* picture, LONG pageChildren) {
-    File f = ColumnsFile(Order::Pc, 3, 20, [](WORD c, WORD row) { return PcDouble(1000.0 * c + row); });
+    File f = ColumnsFile(Order::Pc, 4, 20, [](WORD c, WORD row) {
+      return PcDouble(c == 3 ? 40.0 + 5 * row : 1000.0 * c + row);
+    });
     f.pg = store.Build().pg;
     const std::string file = Write("PAGE.RWG", f);
     ASSERT_EQ(ImportData(inkova_, file.c_str(), 1, 0, 0), 0);
@@ -138,16 +141,24 @@ TEST_F(RWGScreenTest, TwoDimensionalGraph) {
   const WORD y = s.Add(kAxisClass, ShownAxis(1, "Response", 0, 2400));
   s.List(200, {{kAxisClass, x}, {kAxisClass, y}});
   s.List(210, {{kAxisClass, x}, {kAxisClass, y}});
-  // Bars of column 1 against column 0 with error bars, and a line with
-  // symbols of column 2 against column 0.
+  // Bars of column 1 against column 0 with error bars up and down of the
+  // sizes in column 3, and a line with symbols of column 2 against column
+  // 0. Error bars not taken from a column would make the plot one bar of
+  // the column's mean (a column average).
   Bytes bars = PlotRecord(0, "Bars", 200);
   PutWord(bars, 55 + 8, 0);
   PutWord(bars, 55 + 28, 1);
+  PutWord(bars, 55 + 68, 3);
   Colour(bars, 38, 2);
   Rows(bars, 143);
+  PutWord(bars, 150 + 18, 30);  // 30 % of the spacing between bars
   PutWord(bars, 170 + 1, 1);
+  PutWord(bars, 170 + 3, 2);  // hatched, coarse
   bars[195 + 18] = 1;
+  bars[195 + 17] = 1;
   bars[195 + 2] = 1;
+  bars[195 + 3] = 1;
+  PutWord(bars, 195 + 35, 200);  // cap width
   Bytes line = PlotRecord(6, "Line", 210);
   PutWord(line, 55 + 8, 0);
   PutWord(line, 55 + 28, 2);
@@ -214,6 +225,7 @@ TEST_F(RWGScreenTest, ThreeDimensionalGraph) {
   PutWord(scatter, 62, 1);
   PutWord(scatter, 64, 2);
   Rows(scatter, 156);
+  scatter[198] = 1;  // symbols shown
   PutWord(scatter, 199 + 3, 1);
   scatter[199 + 5] = 2;
   PutWord(scatter, 199 + 20, 300);

@@ -195,7 +195,12 @@ short GPRender3DMesh(GPDrawContext FAR* context, const GPRenderRequest FAR* requ
   const GPSolidRecord FAR* solid = solidLock && *solidLock && (*solidLock)->type == GPOT_SOLID
                                        ? solidLock->as<GPSolidRecord>()
                                        : nullptr;
-  if (solid) GPSETOBJECTATTRIBUTEDIRECT(hSolid, SOA_MAKEDRAWOBJECTS, 0);
+  // A Solid changed since its last drawing (a new one too) works out its
+  // colours first: the drawing objects are made from them.
+  if (solid) {
+    GPSETOBJECTATTRIBUTEDIRECT(hSolid, SOA_VALIDATE, 0);
+    GPSETOBJECTATTRIBUTEDIRECT(hSolid, SOA_MAKEDRAWOBJECTS, 0);
+  }
   HPEN oldPen = GPSelectPen(context, solid && solid->framePen ? solid->framePen
                                                              : HPEN(GetStockObject(NULL_PEN)));
   HBRUSH oldBrush = GPSelectBrush(context, solid && solid->fillBrush

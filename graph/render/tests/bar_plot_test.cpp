@@ -238,6 +238,62 @@ TEST_F(BarPlotTest, ErrorBarsStandAtTheValueEnd) {
   EXPECT_EQ(Pixel(middle(5), Device(1, 0.5L)), kWhite) << "nothing at zero";
 }
 
+// A bar plot set up only through the model's attributes, as a file import
+// sets it: 20 rows of x = row, y = 10 + 2 row, full-width bars centred on
+// their positions, y error bars of the standard deviation. BarsDrawn
+// answers how many rows show a bar at y 5.
+class ImportedBarPlotTest : public BarPlotTest {
+ protected:
+  int BarsDrawn(WORD format) {
+    Bars(2, {.minimum = -1, .maximum = 20}, {.minimum = -20, .maximum = 80});
+    std::vector<std::vector<long double>> rows;
+    for (int r = 0; r < 20; ++r) rows.push_back({(long double)r, 10.0L + 2 * r});
+    Cells(rows);
+    Set(plot, 0x340, format);
+    Set(plot, 0x307, 0);
+    Set(plot, 0x306, 0);
+    Set(plot, 0x308, 1);
+    Set(plot, 0x30A, 0);
+    Set(plot, 0x308, 2);
+    Set(plot, 0x30A, 1);
+    Set(plot, 0x314, 1);
+    Set(plot, 0x315, 0);
+    Set(plot, 0x316, 19);
+    Set(plot, 0x317, 1);
+    Set(plot, 0x33C, 0);
+    Set(plot, 0x338, 1000);
+    Set(plot, 0x339, 1000);
+    Set(plot, 0x337, 2);
+    Set(plot, 0x308, 2);
+    for (DWORD i = 0; Set(plot, 0x304, GPVALUE(i)) == 0; ++i) {
+      Set(plot, 0x308, 2);
+      Set(plot, 0x917, 102);
+    }
+    Set(plot, 0x324, 10);
+    Set(plot, 0x30E, 0x08);
+    Set(GPHandle(WORD(Get(plot, 0x341))), 0x3A7, GPVALUE(Worksheet()));
+    EXPECT_EQ(Stage(), 0);
+    int drawn = 0;
+    for (int r = 0; r < 20; ++r) drawn += Pixel(Device(0, r), Device(1, 5)) == kRed;
+    return drawn;
+  }
+};
+
+TEST_F(ImportedBarPlotTest, TheStandardFormatDrawsABarPerRow) { EXPECT_EQ(BarsDrawn(2), 20); }
+
+// "Column Average Y" makes y the column's mean (29) with its standard
+// deviation (11.8) as the error bar: one bar, at the first x, one spacing
+// wide.
+TEST_F(ImportedBarPlotTest, ColumnAverageYDrawsOneBarOfTheMeanWithItsDeviation) {
+  EXPECT_EQ(BarsDrawn(5), 1);
+  const short beside = Device(0, 0.3L), middle = Device(0, 0);
+  EXPECT_EQ(Pixel(beside, Device(1, 27)), kRed) << "the mean's bar";
+  EXPECT_EQ(Pixel(beside, Device(1, 31)), kWhite) << "no higher than the mean";
+  EXPECT_EQ(Pixel(Device(0, 0.7L), Device(1, 27)), kWhite) << "no wider than the spacing";
+  EXPECT_EQ(Pixel(middle, Device(1, 39)), kBlack) << "the error bar above the mean";
+  EXPECT_EQ(Pixel(middle, Device(1, 43)), kWhite) << "no longer than the deviation";
+}
+
 TEST_F(BarPlotTest, SpacingByScaleTypeAndTheOrigin) {
   struct Case {
     WORD type;

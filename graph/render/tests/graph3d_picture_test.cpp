@@ -9,6 +9,7 @@
 
 #include "plot_fixture.h"
 #include "../src/testing_seams.h"
+#include "../../model/src/list_keys.h"
 
 namespace {
 
@@ -16,8 +17,9 @@ class Graph3DPictureTest : public PlotFixture {
  protected:
   // A 3D scatter graph over the extent at the view (tenths of a degree),
   // reading columns 0, 1 and 2, each axis 0 .. 100.
-  HGLOBAL Scatter3D(RECT16 extent, short azimuth, short elevation, bool labels = false) {
-    EXPECT_EQ(GPSETPAGEATTRIBUTEDIRECT(Page(), SPA_NEWGRAPH, GPVALUE(MAKELONG(2, 5))), 0);
+  HGLOBAL Scatter3D(RECT16 extent, short azimuth, short elevation, bool labels = false,
+                    WORD plotType = 5) {
+    EXPECT_EQ(GPSETPAGEATTRIBUTEDIRECT(Page(), SPA_NEWGRAPH, GPVALUE(MAKELONG(2, plotType))), 0);
     HGLOBAL graph = HGLOBAL();
     {
       GPObjectLock page(Page());
@@ -47,13 +49,33 @@ class Graph3DPictureTest : public PlotFixture {
       if (!labels)
         for (GPAxisSide& side : a.as<GPAxisRecord>()->sides) side.sideFlags &= ~DWORD(0x40 | 0x80 | 0x10000);
     }
-    Set(plot, 0x303, GPVALUE(DWORD(Get(plot, 0x303)) | 0x2000 | 0x4000 | 0x8000));
+    if (plotType == 5) Set(plot, 0x303, GPVALUE(DWORD(Get(plot, 0x303)) | 0x2000 | 0x4000 | 0x8000));
     HGLOBAL tuple = BindTuple(plot, {.x = 0, .y = 1});
     Set(plot, 0x308, 3);
     Set(plot, 0x30A, 2);
     Set(plot, 0x308, 1);
     Validate(tuple);
     return graph;
+  }
+  // The plot's Solid filled plainly with the colour and framed; fill
+  // mode 3 gives each of a pie's wedges the next colour.
+  static void Plain(HGLOBAL plot, COLORREF fill, WORD fillMode, COLORREF frame = RGB(0, 0, 0)) {
+    WORD solid;
+    {
+      GPObjectLock rec(plot);
+      solid = rec.as<GPPlotRecord>()->solid;
+    }
+    {
+      GPObjectLock rec(GPHandle(solid));
+      ASSERT_TRUE(rec);
+      auto* s = rec.as<GPSolidRecord>();
+      s->pattern = 1;
+      s->patternMode = s->frameMode = 2;
+      s->header.crColor = fill;
+      s->frameColour = frame;
+    }
+    // Set through the attribute, so that the colours in use follow.
+    Set(GPHandle(solid), 0x808, fillMode);
   }
   static std::vector<WORD> Children(LPGPPAGE page) {
     std::vector<WORD> out;
@@ -295,6 +317,145 @@ TEST_F(Graph3DPictureTest, AnAxisIsHitAlongItsDrawnEdge) {
       }
     }
   }
+}
+
+// A mesh of a page's graph takes its colours from its Solid: a new Solid
+// has worked out none until it is validated, and its cells would come out
+// black, frames and fill alike.
+TEST_F(Graph3DPictureTest, AMeshOnAPageIsFilledAndFramedInItsSolidsColours) {
+  // A flat 3 x 3 grid at mid height: four cells, X slowest.
+  std::vector<std::vector<long double>> rows;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) rows.push_back({i * 50.0L, j * 50.0L, 50});
+  Cells(rows);
+  const RECT16 extent{-1500, 1000, 1500, -1200};
+  HGLOBAL graph = Scatter3D(extent, 300, 450, false, 6);
+  ASSERT_TRUE(graph);
+  const COLORREF fill = RGB(0, 255, 0), frame = RGB(255, 0, 255);
+  Plain(FirstPlot(graph), fill, 2, frame);
+  EXPECT_EQ(ShowPage(), 0);
+  GPDrawContext view{};
+  {
+    GPObjectLock g(graph);
+    auto* rec = g.as<GPGraphRecord>();
+    GPSet3DView(&view, QZRealToLongDouble(rec->viewAngle1), QZRealToLongDouble(rec->viewAngle2),
+                QZRealToLongDouble(rec->perspective), &extent);
+  }
+  auto at = [&](short x, short y) {
+    const POINT16 p = GPProject3DFitted(&view, x, y, 0);
+    return ClientPoint(p.x, p.y);
+  };
+  // Cell middles show the fill; the frame crosses a cell's edge within a
+  // pixel of where it projects.
+  for (auto [x, y] : {std::pair{-2500, -2500}, {2500, -2500}, {-2500, 2500}, {2500, 2500}}) {
+    const POINT p = at(short(x), short(y));
+    EXPECT_EQ(PixelAt(p.x, p.y), fill) << "cell middle at " << x << ", " << y;
+  }
+  for (auto [x, y] : {std::pair{0, -2500}, {0, 2500}, {-2500, 0}, {2500, 0}}) {
+    const POINT p = at(short(x), short(y));
+    int framed = 0;
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) framed += PixelAt(p.x + dx, p.y + dy) == frame;
+    EXPECT_GT(framed, 0) << "inner edge at " << x << ", " << y;
+  }
+}
+
+// One page as a user would lay it out: a 2D graph with a line/scatter plot,
+// its fit in front and a bar plot, axes with titles; a 3D mesh whose hill
+// rises through its box's top; a pie with one wedge pulled out.
+TEST_F(Graph3DPictureTest, APageWithA2DGraphAMeshAndAPie) {
+  // Columns 0..2 a 9 x 9 grid of triplets, X slowest; 6..8 the 2D data; 9
+  // the pie's values.
+  std::vector<std::vector<long double>> rows;
+  for (int i = 0; i < 9; ++i)
+    for (int j = 0; j < 9; ++j) {
+      const long double x = i * 12.5L, y = j * 12.5L;
+      const long double r2 = (x - 50) * (x - 50) + (y - 50) * (y - 50);
+      rows.push_back({x, y, 10 + 120 * std::exp(-r2 / 1500)});
+    }
+  const long double data[8][3] = {{1, 2.1L, 3}, {2, 3.9L, 5}, {3, 6.2L, 4}, {4, 7.8L, 6},
+                                  {5, 10.1L, 3}, {6, 12.2L, 7}, {7, 13.8L, 5}, {8, 16.1L, 4}};
+  const long double pie[5] = {4, 3, 2, 2, 1};
+  for (int r = 0; r < 8; ++r) {
+    rows[r].insert(rows[r].end(), {kNoCell, kNoCell, kNoCell, data[r][0], data[r][1], data[r][2],
+                                   r < 5 ? pie[r] : kNoCell});
+  }
+  Cells(rows);
+  // The canvas is small: every graph's title a size smaller.
+  auto smallerTitle = [&](HGLOBAL g) {
+    HGLOBAL title;
+    {
+      GPObjectLock rec(g);
+      title = GPHandle(rec.as<GPGraphRecord>()->title);
+    }
+    ASSERT_TRUE(title);
+    Set(title, 0x503, GPVALUE(DWORD(Get(title, 0x503)) * 2 / 3));
+  };
+
+  HGLOBAL graph = Graph2D(RECT16{-1250, 750, -150, -750}, 1);
+  ASSERT_TRUE(graph);
+  smallerTitle(graph);
+  HGLOBAL line = FirstPlot(graph);
+  const struct {
+    long double maximum, interval;
+  } ranges[2] = {{9, 3}, {18, 6}};
+  for (int d = 0; d < 2; ++d) {
+    HGLOBAL axis = AxisOf(line, d);
+    SetAxis(graph, axis, {.minimum = 0, .maximum = ranges[d].maximum});
+    SetReal(axis, 0x409, ranges[d].interval);
+    GPObjectLock a(axis);
+    a.as<GPAxisRecord>()->flags &= ~DWORD(GPAF_AUTOINTERVAL);
+  }
+  BindTuple(line, {.x = 6, .y = 7});
+  {
+    GPObjectLock rec(line);
+    auto* p = rec.as<GPPlotRecord>();
+    p->fitFlags = 0x8;        // the plot's own fit curves
+    p->plotFlags |= 0x10;     // a straight-line fit
+    p->plotFlags |= 0x200;    // in front of the data
+  }
+  ASSERT_EQ(Set(graph, 0x246, 2), 0);
+  HGLOBAL bars{};
+  {
+    GPObjectLock rec(graph);
+    std::vector<WORD> plots = GPListKeys(rec.as<GPGraphRecord>()->plots);
+    ASSERT_EQ(plots.size(), 2u);
+    bars = GPHandle(plots.back());
+  }
+  BindTuple(bars, {.x = 6, .y = 8});
+
+  // The box without labels: at this size they would cover the mesh.
+  HGLOBAL mesh = Scatter3D(RECT16{300, 850, 1800, -50}, 300, 300, false, 6);
+  ASSERT_TRUE(mesh);
+  smallerTitle(mesh);
+  Plain(FirstPlot(mesh), RGB(0, 255, 0), 2, RGB(0, 128, 0));
+
+  ASSERT_EQ(GPSETPAGEATTRIBUTEDIRECT(Page(), SPA_NEWGRAPH, 3), 0);
+  HGLOBAL pieGraph{};
+  {
+    GPObjectLock page(Page());
+    pieGraph = GPHandle(Children(page.as<GPPageRecord>()).back());
+  }
+  RECT16 pieExtent{750, -800, 1350, -1400};
+  Set(pieGraph, SOA_EXTENT, reinterpret_cast<GPVALUE>(&pieExtent));
+  GPSETPAGEATTRIBUTEDIRECT(Page(), SPA_WORKSHEET, 0);
+  smallerTitle(pieGraph);
+  HGLOBAL wedges{};
+  {
+    GPObjectLock rec(pieGraph);
+    wedges = GPHandle(rec.as<GPGraphRecord>()->currentPlot);
+  }
+  ASSERT_TRUE(wedges);
+  BindTuple(wedges, {.x = 9, .y = -1});
+  {
+    GPObjectLock rec(wedges);
+    rec.as<GPPlotRecord>()->explodeMode = 2;
+    rec.as<GPPlotRecord>()->explodedWedge = 1;
+  }
+  Plain(wedges, RGB(255, 0, 0), 3);
+
+  EXPECT_EQ(ShowPage(), 0);
+  EXPECT_TRUE(Matches("page_2d_3d_pie.png"));
 }
 
 }  // namespace
