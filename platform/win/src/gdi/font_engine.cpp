@@ -184,9 +184,7 @@ RealizedFontPtr FontEngine::RealizeStock(int stockId, int logPixelsX, int logPix
 }
 
 SIZE FontEngine::Extent(const RealizedFont& font, std::string_view text) const noexcept {
-  int width = 0;
-  for (char c : text) width += font.Advance(static_cast<BYTE>(c));
-  return SIZE{width, font.Metrics().tmHeight};
+  return SIZE{Width(font, text), font.Metrics().tmHeight};
 }
 
 GlyphMaskPtr FontEngine::Glyph(const RealizedFont& font, BYTE b) {
@@ -197,9 +195,25 @@ GlyphMaskPtr FontEngine::Glyph(const RealizedFont& font, BYTE b) {
   return m;
 }
 
-TextLayout FontEngine::Layout(const RealizedFont& font, std::string_view text,
-                              const int* dx) noexcept {
+int FontEngine::Width(const RealizedFont& font, std::string_view text, const int* dx) const noexcept {
+  int width = 0;
+  for (size_t i = 0; i < text.size(); ++i) width += dx ? dx[i] : font.Advance(BYTE(text[i]));
+  return width;
+}
+
+TextLayout FontEngine::Layout(const RealizedFont& font, std::string_view text, const int* dx,
+                              const Rect* visible) noexcept {
   TextLayout out;
+  // However a glyph is turned, its ink lies within this reach of its pen
+  // position; a glyph whose reach misses the visible box is not rendered (a
+  // label in a huge font far off the surface would otherwise rasterise every
+  // glyph for nothing).
+  const TEXTMETRIC& tm = font.Metrics();
+  const int64_t reach = 2 * (int64_t(tm.tmHeight) + tm.tmMaxCharWidth + tm.tmOverhang) + 2;
+  auto canReach = [&](int x, int y) {
+    return !visible || (x + reach > visible->left && x - reach < visible->right &&
+                        y + reach > visible->top && y - reach < visible->bottom);
+  };
   try {
     out.glyphs.reserve(text.size() + 2);
     int along = 0;  // pixels along the baseline
@@ -211,11 +225,10 @@ TextLayout FontEngine::Layout(const RealizedFont& font, std::string_view text,
         // the pixel nearest to it.
         int64_t px, py;
         font.Rotate26(int64_t(along) * 64, 0, &px, &py);
-        GlyphMaskPtr m = Glyph(font, b);
-        if (m && m->width > 0 && m->height > 0) {
-          int ox = int((px + 32) >> 6), oy = int((py + 32) >> 6);
+        const int ox = int((px + 32) >> 6), oy = int((py + 32) >> 6);
+        GlyphMaskPtr m = canReach(ox, oy) ? Glyph(font, b) : nullptr;
+        if (m && m->width > 0 && m->height > 0)
           out.glyphs.push_back(PlacedGlyph{ox + m->left, oy - m->top, std::move(m)});
-        }
       }
       along += adv;
     }

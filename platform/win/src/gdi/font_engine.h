@@ -4,6 +4,7 @@
 #define W16_GDI_FONT_ENGINE_H
 
 #include "gdi/font_glyph_cache.h"
+#include "gdi/geometry.h"
 #include "gdi/font_realized.h"
 #include "gdi/font_source.h"
 
@@ -75,9 +76,13 @@ class FontEngine {
   // GetTextExtent on the device: the sum of the advances and tmHeight.
   SIZE Extent(const RealizedFont& font, std::string_view text) const noexcept;
   // The glyphs of a string with their positions. `dx`, when given, holds one
-  // advance per byte in device pixels, as ExtTextOut's lpDx.
+  // advance per byte in device pixels, as ExtTextOut's lpDx. With `visible`
+  // (device pixels from the pen's start), glyphs that cannot reach it are
+  // left out without being rendered; the extent and the end stay whole.
   TextLayout Layout(const RealizedFont& font, std::string_view text,
-                    const int* dx = nullptr) noexcept;
+                    const int* dx = nullptr, const Rect* visible = nullptr) noexcept;
+  // The string's width in device pixels: the sum of its advances, or of `dx`.
+  int Width(const RealizedFont& font, std::string_view text, const int* dx = nullptr) const noexcept;
 
   // False when no font file at all was found.
   bool HasFonts();

@@ -101,8 +101,11 @@ POINT DrawRun(DeviceContext& dc, const RealizedFont& font, const TextRun& run) {
     devDx.resize(run.text.size());
     for (size_t i = 0; i < run.text.size(); ++i) devDx[i] = LogicalToDeviceX(dc, run.dx[i]);
   }
-  TextLayout layout = engine.Layout(font, run.text, run.dx ? devDx.data() : nullptr);
-  if (!DrawableSurface(&dc)) return layout.end;
+  const int* dx = run.dx ? devDx.data() : nullptr;
+  // Nothing is painted where there is no surface: the pen's end needs no glyph.
+  static constexpr Rect kNowhere{};
+  if (!DrawableSurface(&dc)) return engine.Layout(font, run.text, dx, &kNowhere).end;
+  const int width = engine.Width(font, run.text, dx);
 
   DrawScope s(dc);
   std::optional<Region> own = ClipFor(dc, run.clipRect);
@@ -116,15 +119,15 @@ POINT DrawRun(DeviceContext& dc, const RealizedFont& font, const TextRun& run) {
   }
 
   POINT ref = dc.toSurface(run.x, run.y);
-  POINT off = AlignmentOffset(font, run.align, layout.extent.cx);
+  POINT off = AlignmentOffset(font, run.align, width);
   const int px = ref.x + off.x, py = ref.y + off.y;
 
-  if (run.opaqueCell && layout.extent.cx > 0) {
+  if (run.opaqueCell && width > 0) {
     // The cell: along the baseline for the width, from the ascent above to
     // the descent below, turned with the baseline.
     const TEXTMETRIC& tm = font.Metrics();
-    POINT c[4] = {font.Rotate(0, -tm.tmAscent), font.Rotate(layout.extent.cx, -tm.tmAscent),
-                  font.Rotate(layout.extent.cx, tm.tmDescent), font.Rotate(0, tm.tmDescent)};
+    POINT c[4] = {font.Rotate(0, -tm.tmAscent), font.Rotate(width, -tm.tmAscent),
+                  font.Rotate(width, tm.tmDescent), font.Rotate(0, tm.tmDescent)};
     Region cell;
     if (font.DeviceEscapement() == 0) {
       cell = Region(Rect{px + c[0].x, py + c[0].y, px + c[2].x, py + c[2].y}.normalized());
@@ -139,6 +142,9 @@ POINT DrawRun(DeviceContext& dc, const RealizedFont& font, const TextRun& run) {
   RasterState st = CopyState(s);
   Rasterizer r(s.surface, clip, st);
   const uint32_t fg = s.matcher.ToDevice(dc.st.textColor);
+  const Rect cb = r.clipBox();
+  const Rect visible{cb.left - px, cb.top - py, cb.right - px, cb.bottom - py};
+  TextLayout layout = engine.Layout(font, run.text, dx, &visible);
   Rect touched;
   for (const PlacedGlyph& g : layout.glyphs) {
     const GlyphMask& m = *g.mask;

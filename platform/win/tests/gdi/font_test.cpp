@@ -257,6 +257,29 @@ TEST(FontEngineTest, LayoutPlacesGlyphsOnTheBaseline) {
   EXPECT_EQ(spaced.extent.cx, 60);
 }
 
+TEST(FontEngineTest, GlyphsThatCannotReachTheVisibleBoxAreNotRendered) {
+  FontEngine e;
+  for (int escapement : {0, 450, 2700}) {
+    auto f = e.Realize(Font("Arial", -40, FW_NORMAL, ANSI_CHARSET, escapement), FontScale{});
+    const std::string text = "Wavelength of the emitted light";
+    TextLayout whole = e.Layout(*f, text);
+    // A box over the first glyph's pen position only.
+    const Rect near{-5, -5, 5, 5};
+    TextLayout part = e.Layout(*f, text, nullptr, &near);
+    const Rect far{100000, 100000, 100010, 100010};
+    TextLayout none = e.Layout(*f, text, nullptr, &far);
+    EXPECT_EQ(part.extent.cx, whole.extent.cx) << escapement;
+    EXPECT_EQ(none.end.x, whole.end.x) << escapement;
+    EXPECT_EQ(none.end.y, whole.end.y) << escapement;
+    EXPECT_TRUE(none.glyphs.empty()) << escapement;
+    ASSERT_FALSE(part.glyphs.empty()) << escapement;
+    EXPECT_LT(part.glyphs.size(), whole.glyphs.size()) << escapement;
+    // Those kept sit where the whole layout has them.
+    EXPECT_EQ(part.glyphs[0].x, whole.glyphs[0].x);
+    EXPECT_EQ(part.glyphs[0].y, whole.glyphs[0].y);
+  }
+}
+
 TEST(FontEngineTest, EscapementTurnsTheBaselineFromPlusXTowardMinusY) {
   FontEngine e;
   const char* text = "Wavelength";

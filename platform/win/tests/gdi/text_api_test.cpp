@@ -430,6 +430,34 @@ TEST(TextApiTest, TabbedTextUsesTheStopsGiven) {
       ASSERT_EQ(GetPixel(c.dc, x, y), GetPixel(d.dc, x, y)) << x << "," << y;
 }
 
+TEST(TextApiTest, TextRunningOffTheSurfaceShowsWhatAWiderSurfaceShowsThere) {
+  // Glyphs beyond the surface are skipped unrendered; those that reach it
+  // must still be drawn whole, turned or not.
+  constexpr int kOx = 300, kOy = 200;
+  struct {
+    int escapement, x, y;  // a start from which the text crosses the surface
+  } cases[] = {{0, -120, 30}, {300, -120, 60}, {900, 40, 200}, {2250, 150, -80}};
+  for (const auto& [escapement, x0, y0] : cases) {
+    Canvas small(80, 60), wide(80 + 2 * kOx, 60 + 2 * kOy);
+    HFONT font = Arial(-48, escapement);
+    HGDIOBJ a = SelectObject(small.dc, font), b = SelectObject(wide.dc, font);
+    const char* text = "MWgjQ@W";
+    TextOut(small.dc, x0, y0, text, 7);
+    TextOut(wide.dc, kOx + x0, kOy + y0, text, 7);
+    int inked = 0;
+    for (int y = 0; y < small.h; ++y)
+      for (int x = 0; x < small.w; ++x) {
+        const COLORREF p = GetPixel(small.dc, x, y);
+        inked += p != kWhite;
+        ASSERT_EQ(p, GetPixel(wide.dc, x + kOx, y + kOy)) << escapement << ": " << x << "," << y;
+      }
+    EXPECT_GT(inked, 0) << escapement;
+    SelectObject(small.dc, a);
+    SelectObject(wide.dc, b);
+    DeleteObject(font);
+  }
+}
+
 TEST(TextApiTest, InformationContextMeasuresAndMetafileMeasuresNothing) {
   Canvas c;
   HDC ic = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
