@@ -103,4 +103,37 @@ void BM_StretchRgbOntoPage(benchmark::State& state) {
 }
 BENCHMARK(BM_StretchRgbOntoPage)->Unit(benchmark::kMillisecond);
 
+// 10,000 plot symbols: circles 9 pixels across, filled, scattered over the
+// screen, with no pen (0), a one-pixel pen (1) and a three-pixel pen (3).
+void BM_SmallCircles(benchmark::State& state) {
+  Surface dst = std::move(*Surface::create(kW, kH, 8));
+  RasterState st;
+  st.pen = Pen{state.range(0) == 0 ? PS_NULL : PS_SOLID, int(state.range(0)), 1};
+  st.brush = Brush::solid(2);
+  std::vector<Rect> boxes;
+  for (int i = 0; i < 10000; ++i) {
+    const int x = (i * 7919) % (kW - 9), y = (i * 104729) % (kH - 9);
+    boxes.push_back(Rect{x, y, x + 9, y + 9});
+  }
+  for (auto _ : state) {
+    Rasterizer r(dst, nullptr, st);
+    for (const Rect& b : boxes) r.ellipse(b);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SmallCircles)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// One ellipse filling the screen, one-pixel pen, filled.
+void BM_ScreenEllipse(benchmark::State& state) {
+  Surface dst = std::move(*Surface::create(kW, kH, 8));
+  RasterState st;
+  st.pen = Pen{PS_SOLID, 1, 1};
+  st.brush = Brush::solid(2);
+  for (auto _ : state) {
+    Rasterizer(dst, nullptr, st).ellipse(Rect{0, 0, kW, kH});
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ScreenEllipse)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

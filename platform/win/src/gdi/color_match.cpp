@@ -56,6 +56,9 @@ uint32_t ColorMatcher::MatchRgb(Rgb c) const noexcept {
         if (d < bestDistance) {
           bestDistance = d;
           best = uint32_t(e);
+          // Pens and brushes are mostly of the static colours themselves:
+          // nothing later can come nearer than an exact match.
+          if (d == 0) break;
         }
       }
       return best;

@@ -297,6 +297,66 @@ void Rasterizer::ellipse(const Rect& given) {
   Rect r = given.normalized();
   if (r.empty()) return;
   const Pen& pen = st_.pen;
+  if (pen.isDashed()) return ellipseFromRegions(r);
+  // Symbols and markers draw thousands of small ellipses: each row's inside
+  // and outline are worked out once and painted at once, without building
+  // regions. Inside and outline never share a pixel, so painting them row
+  // by row gives what painting each whole figure in turn gives.
+  const int y0 = std::max(r.top, clipBox_.top);
+  auto inside = [&](int y, int a, int b) { fillSpanBrush(y, a, b, st_.brush, st_.rop2); };
+  auto outline = [&](int y, int a, int b) { fillSpanValue(y, a, b, pen.value, st_.rop2); };
+  if (pen.isNull()) {
+    for (int y = y0, y1 = std::min(r.bottom, clipBox_.bottom); y < y1; ++y) {
+      RowRange row = ellipseRow(r, y);
+      inside(y, row.left, row.right + 1);
+    }
+  } else if (pen.pixels() == 1) {
+    // The outline is the pixels with a 4-neighbour outside: a row's own
+    // ends, widened to reach past the rows above and below it. Each row is
+    // worked out once and carried down as the next one's `up`.
+    const int y1 = std::min(r.bottom, clipBox_.bottom);
+    if (y0 >= y1) return;
+    RowRange up = y0 > r.top ? ellipseRow(r, y0 - 1) : RowRange{};
+    RowRange row = ellipseRow(r, y0);
+    for (int y = y0; y < y1; ++y) {
+      RowRange dn = y + 1 < r.bottom ? ellipseRow(r, y + 1) : row;
+      int il = std::max({up.left, dn.left, row.left + 1});
+      int ir = std::min({up.right, dn.right, row.right - 1});
+      if (y == r.top || y == r.bottom - 1 || il > ir) {
+        outline(y, row.left, row.right + 1);
+      } else {
+        inside(y, il, ir + 1);
+        outline(y, row.left, il);
+        outline(y, ir + 1, row.right + 1);
+      }
+      up = row;
+      row = dn;
+    }
+  } else {
+    // A wide pen: the outer ellipse less the inner one, which the brush fills.
+    FrameBoxes fb = frameBoxes(r, pen.pixels(), pen.style == PS_INSIDEFRAME);
+    const Rect& o = fb.outer;
+    const Rect& in = fb.inner;
+    for (int y = std::max(o.top, clipBox_.top), y1 = std::min(o.bottom, clipBox_.bottom); y < y1; ++y) {
+      RowRange outer = ellipseRow(o, y);
+      int a = outer.left, b = outer.right + 1;  // outer span
+      if (in.empty() || y < in.top || y >= in.bottom) {
+        outline(y, a, b);
+        continue;
+      }
+      RowRange inner = ellipseRow(in, y);
+      int ia = inner.left, ib = inner.right + 1;
+      inside(y, ia, ib);
+      outline(y, a, std::min(b, ia));
+      outline(y, std::max(a, ib), b);
+    }
+  }
+}
+
+void Rasterizer::ellipseFromRegions(const Rect& given) {
+  Rect r = given.normalized();
+  if (r.empty()) return;
+  const Pen& pen = st_.pen;
   EllipseParts p = ellipseParts(r, pen, pen.isDashed() ? curveLimit(r) : rowLimit());
   fillRegion(p.inside);
   if (pen.isDashed())

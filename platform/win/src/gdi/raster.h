@@ -80,6 +80,10 @@ class Rasterizer {
   // Figures: outline with the pen, inside with the brush.
   void rectangle(const Rect& r);
   void ellipse(const Rect& r);
+  // The ellipse as its inside and outline regions, built whole and painted
+  // in turn. Dashed outlines are drawn so, as they need the whole outline
+  // in order; ellipse() paints the same pixels row by row for other pens.
+  void ellipseFromRegions(const Rect& r);
   void arc(const Rect& r, Point start, Point end);
   void pie(const Rect& r, Point start, Point end);
   void polygon(std::span<const Point> pts);

@@ -13,10 +13,10 @@ namespace {
 
 using i128 = __int128;
 
-struct RowRange {
-  int left;   // inclusive
-  int right;  // inclusive
-};
+// Up to this width and height an ellipse row is worked out in 64 bits.
+constexpr int64_t kSmallFigure = int64_t(1) << 15;
+
+}  // namespace
 
 // Row y of the ellipse inscribed in r, r non-empty. With w = r.width() and
 // h = r.height(), pixel x is inside when
@@ -28,13 +28,25 @@ struct RowRange {
 RowRange ellipseRow(const Rect& r, int y) {
   int64_t w = r.width(), h = r.height();
   int64_t v = 2 * int64_t(y) + 1 - (int64_t(r.top) + r.bottom);
-  i128 m = (i128(w) * w * h * h - i128(v) * v * w * w);
+  // The widest k with k^2 h^2 <= m, m = w^2 (h^2 - v^2): floor(sqrt(m / h^2)).
   int64_t k = 0;
-  if (m > 0) {
-    i128 q = m / (i128(h) * h);
-    k = int64_t(std::sqrt(static_cast<long double>(q)));
-    while (i128(k) * k > q) --k;
-    while (i128(k + 1) * (k + 1) <= q) ++k;
+  if (w <= kSmallFigure && h <= kSmallFigure) {
+    // Every product fits 64 bits (w, h and |v| at most 2^15), so the common
+    // figure needs no 128-bit division; the estimate is then made exact.
+    int64_t m = v > -h && v < h ? w * w * (h * h - v * v) : 0;
+    if (m > 0) {
+      k = int64_t(double(w) * std::sqrt(double(h * h - v * v)) / double(h));
+      while (k > 0 && k * h * k * h > m) --k;
+      while ((k + 1) * h * (k + 1) * h <= m) ++k;
+    }
+  } else {
+    i128 m = (i128(w) * w * h * h - i128(v) * v * w * w);
+    if (m > 0) {
+      i128 q = m / (i128(h) * h);
+      k = int64_t(std::sqrt(static_cast<long double>(q)));
+      while (i128(k) * k > q) --k;
+      while (i128(k + 1) * (k + 1) <= q) ++k;
+    }
   }
   int64_t parity = (w + 1) & 1;
   if ((k & 1) != parity) --k;
@@ -43,6 +55,8 @@ RowRange ellipseRow(const Rect& r, int y) {
   int64_t lr = int64_t(r.left) + r.right;
   return RowRange{int((-k + lr - 1) / 2), int((k + lr - 1) / 2)};
 }
+
+namespace {
 
 int rowFrom(const Rect& r, const Rect& limit) { return std::max(r.top, limit.top - 1); }
 int rowTo(const Rect& r, const Rect& limit) { return std::min(r.bottom, limit.bottom + 1); }

@@ -12,6 +12,14 @@
 
 namespace w16::gdi {
 
+// Pixels left..right of one row, both inclusive.
+struct RowRange {
+  int left;
+  int right;
+};
+// Row y (r.top <= y < r.bottom) of the ellipse inscribed in the non-empty r.
+RowRange ellipseRow(const Rect& r, int y);
+
 // The pixels of the ellipse inscribed in r: centres inside it, every row and
 // column of r holding at least one pixel, symmetric about both axes.
 Region ellipseRegion(const Rect& r, const Rect& limit);

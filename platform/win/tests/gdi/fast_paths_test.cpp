@@ -1,9 +1,11 @@
-// The wide forms of the blit loops against the plain ones, on random input.
+// The fast forms of the blit loops and of the ellipse rows against the plain
+// ones, on random input and tables of cases.
 #include "gdi/byte_lookup.h"
 #include "gdi/palette_logical.h"
 #include "gdi/palette_realize.h"
 #include "gdi/palette_system.h"
 #include "gdi/raster.h"
+#include "gdi/shapes.h"
 #include "raster_fixture.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace w16::gdi {
@@ -312,6 +315,125 @@ TEST(FastPaths, IndexedRealisationMatchesThePlainWalk) {
       }
     }
   }
+}
+
+// Ellipses are painted row by row; the pixels must be those of the figure's
+// inside and outline regions painted whole, for every pen the row form takes,
+// every brush, ROP, clip and placement. XOR shows a pixel painted twice.
+TEST(FastPaths, EllipseRowByRowMatchesItsRegionsPixelByPixel) {
+  struct PenCase {
+    const char* name;
+    Pen pen;
+  };
+  const PenCase pens[] = {
+      {"null", Pen{PS_NULL, 1, 5}},
+      {"solid 0", Pen{PS_SOLID, 0, 5}},
+      {"solid 1", Pen{PS_SOLID, 1, 5}},
+      {"solid 2", Pen{PS_SOLID, 2, 5}},
+      {"solid 3", Pen{PS_SOLID, 3, 5}},
+      {"solid 6", Pen{PS_SOLID, 6, 5}},
+      {"inside frame 1", Pen{PS_INSIDEFRAME, 1, 5}},
+      {"inside frame 4", Pen{PS_INSIDEFRAME, 4, 5}},
+      {"inside frame 7", Pen{PS_INSIDEFRAME, 7, 5}},
+      {"dashed wide (solid)", Pen{PS_DASH, 3, 5}},
+  };
+  struct BrushCase {
+    const char* name;
+    Brush brush;
+  };
+  const BrushCase brushes[] = {
+      {"hollow", Brush::hollow()},
+      {"solid", Brush::solid(9)},
+      {"hatch opaque", Brush::hatch(HS_DIAGCROSS, 9, 12, true)},
+      {"hatch transparent", Brush::hatch(HS_CROSS, 9, 12, false)},
+  };
+  // Sizes from a dot to wider than the canvas, thin and square, odd and even.
+  const Rect boxes[] = {
+      {20, 20, 21, 21}, {20, 20, 22, 22}, {20, 20, 23, 21}, {20, 20, 21, 26}, {20, 20, 23, 23},
+      {20, 20, 24, 24}, {20, 20, 25, 25}, {20, 20, 23, 25}, {20, 20, 26, 24}, {16, 17, 25, 26},
+      {16, 17, 26, 26}, {18, 18, 25, 25},
+      {18, 18, 26, 26}, {17, 19, 29, 26}, {10, 12, 51, 14}, {4, 4, 60, 44},   {30, 8, 3, 40},
+      {-9, -7, 13, 20}, {50, 40, 75, 71}, {-30, -20, 94, 84},
+  };
+  struct ClipCase {
+    const char* name;
+    bool clipped;
+    Region clip;
+  };
+  Region holes = Region(Rect{0, 0, 64, 64})
+                     .subtracted(Region(Rect{15, 0, 22, 64}))
+                     .subtracted(Region(Rect{0, 21, 64, 24}));
+  const ClipCase clips[] = {
+      {"none", false, Region()},
+      {"box", true, Region(Rect{19, 17, 41, 39})},
+      {"holes", true, holes},
+      {"elsewhere", true, Region(Rect{62, 62, 64, 64})},
+  };
+  for (const PenCase& pc : pens)
+    for (const BrushCase& bc : brushes)
+      for (const ClipCase& cc : clips)
+        for (int rop : {R2_COPYPEN, R2_XORPEN})
+          for (const Rect& box : boxes) {
+            Canvas fast(64, 64, 8, 3), whole(64, 64, 8, 3);
+            for (Canvas* cv : {&fast, &whole}) {
+              cv->state.pen = pc.pen;
+              cv->state.brush = bc.brush;
+              cv->state.rop2 = rop;
+              cv->state.brushOrg = Point{3, 5};
+              if (cc.clipped) cv->setClip(cc.clip);
+            }
+            fast.raster().ellipse(box);
+            whole.raster().ellipseFromRegions(box);
+            bool same = true;
+            for (int y = 0; y < 64 && same; ++y)
+              for (int x = 0; x < 64 && same; ++x) same = fast.at(x, y) == whole.at(x, y);
+            ASSERT_TRUE(same) << pc.name << ", " << bc.name << ", clip " << cc.name << ", rop " << rop
+                              << ", box " << box.left << "," << box.top << "," << box.right << ","
+                              << box.bottom << "\nrow by row:\n"
+                              << fast.dump(fast.surface.bounds()) << "regions:\n"
+                              << whole.dump(whole.surface.bounds());
+          }
+}
+
+// The rows of small ellipses are worked out in 64 bits; they must be the
+// rows of the exact rule, done here the plain way in 128 bits: the widest
+// run of |u| <= k (u of the width's parity) with u^2 h^2 + v^2 w^2 <= w^2 h^2.
+TEST(FastPaths, EllipseRowsMatchTheExactRule) {
+  using i128 = __int128;
+  auto plainRow = [](const Rect& r, int y) {
+    const i128 w = r.width(), h = r.height();
+    const i128 v = 2 * i128(y) + 1 - (i128(r.top) + r.bottom);
+    i128 k = 0;
+    // Binary search for the largest k with k^2 h^2 <= w^2 (h^2 - v^2).
+    for (i128 lo = 0, hi = w + 1; lo <= hi;) {
+      i128 mid = (lo + hi) / 2;
+      if (mid * mid * h * h <= w * w * (h * h - v * v))
+        k = mid, lo = mid + 1;
+      else
+        hi = mid - 1;
+    }
+    const i128 parity = (w + 1) & 1;
+    if ((k & 1) != parity) --k;
+    if (k < parity) k = parity;
+    if (v >= -1 && v <= 1) k = w - 1;
+    const i128 lr = i128(r.left) + r.right;
+    return std::pair<int, int>(int((-k + lr - 1) / 2), int((k + lr - 1) / 2));
+  };
+  auto check = [&](const Rect& r) {
+    for (int y = r.top; y < r.bottom; ++y) {
+      RowRange got = ellipseRow(r, y);
+      ASSERT_EQ(std::make_pair(got.left, got.right), plainRow(r, y))
+          << r.width() << " x " << r.height() << " at " << r.left << "," << r.top << ", row " << y;
+    }
+  };
+  for (int w = 1; w <= 70; ++w)
+    for (int h = 1; h <= 70; ++h) check(Rect{-3, 7, -3 + w, 7 + h});
+  // Both sides of the 64-bit limit, where the products come close to it.
+  for (int w : {32767, 32768, 32769})
+    for (int h : {1, 2, 3, 32767, 32768, 32769}) {
+      check(Rect{-w / 2, -h / 2, w - w / 2, h - h / 2});
+      check(Rect{1000, -2000, 1000 + w, -2000 + h});
+    }
 }
 
 }  // namespace
