@@ -59,8 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto in = record;
         TranslateMacDrawing(r, std::span<const BYTE, kRWDrawingSize>(in.data(), kRWDrawingSize),
                             version);
-        if ((record[0] | record[1]) == 0) Ended(record.data(), 21, 276);
-        if (record[9] > 15) __builtin_trap();
+        // The colour byte lies at 9 for a text and at 13 for lines and shapes;
+        // elsewhere those bytes belong to other fields.
+        const unsigned drawingKind = record[0] | (record[1] << 8);
+        if (drawingKind == 0) {
+          Ended(record.data(), 21, 276);
+          if (record[9] > 15) __builtin_trap();
+        } else if (drawingKind <= 3 && record[13] > 15) {
+          __builtin_trap();
+        }
       }
       TranslateOldDrawing(version, r);
       break;
