@@ -2,7 +2,9 @@
 // and a 10,000-point scatter with circles and drop lines, each drawn into a
 // memory metafile with the screen as information DC and played into a
 // 1024 x 768 bitmap; the box alone with walls, grids, edges and ticks; and
-// one cell cut to the box, inside and across the top face. Then a whole
+// one cell cut to the box, inside and across the top face; the frame of a
+// 3D graph made on a page, with walls in three colours, grids, tick labels
+// and titles, recorded and played the same way. Then a whole
 // page as a user builds it (a 2D graph with a 10,000-point line/scatter plot
 // and its fit, the mesh, a 12-wedge pie) recorded and played the same way,
 // beside each of its graphs drawn alone.
@@ -270,17 +272,108 @@ GPVALUE SetReal(HGLOBAL h, WORD id, long double v) {
   return Set(h, id, reinterpret_cast<GPVALUE>(&r));
 }
 
-// A page over a worksheet of its own: columns 0..2 the mesh's triplets (X
-// slowest), 3 and 4 the line's points, 5 the pie's values. The page's graphs
-// are made by the page, as a user makes them.
-class MilestonePage {
+// A page over a worksheet of its own, its graphs made by the page as a user
+// makes them.
+class UserPage {
  public:
-  MilestonePage() {
+  UserPage(const UserPage&) = delete;
+  UserPage& operator=(const UserPage&) = delete;
+  ~UserPage() {
+    GPDELETEOBJECTDIRECT(page_);
+    DWCLOSEWORKSHEET(hdw_, 0);
+    if (started_) SHUTDOWNDATAWS(HINSTANCE());
+    while (lorva::testing::PageLibraryUses()) SHUTDOWNPAGE(kClient);
+    lorva::testing::ResetPageLibrary();
+    lorva::testing::ResetLibraryState();
+  }
+  HGLOBAL page() const { return page_; }
+  HGLOBAL graph(int i) const { return graphs_[i]; }
+
+ protected:
+  UserPage() {
     GPLoadPageLibrary(GetModuleHandle("LORVA"));
     started_ = INITDATAWS(HINSTANCE());
     INITPAGE(kClient);
     GPSetUnfinishedWarning(FALSE);
     hdw_ = DWOPENWORKSHEET(nullptr, 0, DWOPENFLAGS(DWF_EXCLUSIVE | DWF_MUSTBENEW, 0));
+  }
+  // The page, once its worksheet holds the data.
+  void Open(const char* name) {
+    page_ = GPCREATEPAGE(HWND(), name);
+    // No handles, frame or shadow: the graphs and what they hold.
+    GPSETPAGEATTRIBUTEDIRECT(page_, SPA_FLAGS, 0x800 | 0x40 | 1);
+    GPSETPAGEATTRIBUTEDIRECT(page_, SPA_WORKSHEET, GPVALUE(hdw_));
+  }
+  void Put(WORD column, WORD row, long double v) {
+    DWCell cell;
+    QZREAL r = QZRealFromLongDouble(v);
+    DWBUILDNUMERIC(&cell, &r);
+    DWPUTN(hdw_, &cell, column, row, 1);
+  }
+  HGLOBAL NewGraph(DWORD kind, RECT16 extent) {
+    GPSETPAGEATTRIBUTEDIRECT(page_, SPA_NEWGRAPH, GPVALUE(kind));
+    HGLOBAL graph{};
+    {
+      GPObjectLock rec(page_);
+      std::vector<WORD> children = GPListKeys(rec.as<GPPageRecord>()->hChildren);
+      if (!children.empty()) graph = GPHandle(children.back());
+    }
+    Set(graph, SOA_EXTENT, reinterpret_cast<GPVALUE>(&extent));
+    // The new graph and its plots read the page's worksheet.
+    GPSETPAGEATTRIBUTEDIRECT(page_, SPA_WORKSHEET, 0);
+    return graph;
+  }
+  static HGLOBAL FirstPlot(HGLOBAL graph) {
+    GPObjectLock rec(graph);
+    std::vector<WORD> plots = GPListKeys(rec.as<GPGraphRecord>()->plots);
+    return plots.empty() ? HGLOBAL() : GPHandle(plots.front());
+  }
+  static HGLOBAL AxisOf(HGLOBAL plot, int d) {
+    GPObjectLock rec(plot);
+    return GPHandle(rec.as<GPPlotRecord>()->axes[d]);
+  }
+  // A fixed linear range over the graph's extent.
+  static void Range(HGLOBAL graph, HGLOBAL plot, int d, long double lo, long double hi) {
+    HGLOBAL axis = AxisOf(plot, d);
+    Set(axis, 0x403, 0x0A);
+    Set(axis, 0x401, 1);
+    SetReal(axis, 0x406, lo);
+    SetReal(axis, 0x407, hi);
+    RECT16 extent{};
+    GPGETOBJECTATTRIBUTEDIRECT(graph, SOA_EXTENT, &extent);
+    GPObjectLock rec(axis);
+    auto* a = rec.as<GPAxisRecord>();
+    a->header.rcExtent = extent;
+    GPAxisSetupSegments(a, &a->minimum, &a->maximum);
+  }
+  // The plot's tuple reads the columns (-1: none) and is validated.
+  void Bind(HGLOBAL plot, std::array<short, 3> columns) {
+    for (WORD d = 0; d < 3; ++d) {
+      if (columns[d] < 0) continue;
+      Set(plot, 0x308, d + 1);
+      Set(plot, 0x30A, GPVALUE(columns[d]));
+    }
+    Set(plot, 0x308, 1);
+    HGLOBAL tuple = GPHandle(WORD(GPGETOBJECTATTRIBUTEDIRECT(plot, 0x341, nullptr)));
+    Set(tuple, 0x3A7, GPVALUE(hdw_));
+    GPObjectLock rec(tuple);
+    rec->wFlags |= GPF_NEEDSVALIDATION;
+    GPValidateTuple(rec.get());
+  }
+
+  HGLOBAL graphs_[3]{};
+
+ private:
+  bool started_ = false;
+  HDW hdw_{};
+  HGLOBAL page_{};
+};
+
+// Columns 0..2 the mesh's triplets (X slowest), 3 and 4 the line's points,
+// 5 the pie's values.
+class MilestonePage : public UserPage {
+ public:
+  MilestonePage() {
     for (WORD c = 0; c < 100; ++c)
       for (WORD r = 0; r < 100; ++r) {
         const long double x = -99 + 2 * c, y = -99 + 2 * r;
@@ -296,10 +389,7 @@ class MilestonePage {
       Put(4, i, 50 + 0.3L * x + 30 * std::sin(x / 4));
     }
     for (WORD i = 0; i < 12; ++i) Put(5, i, 1 + i % 5);
-    page_ = GPCREATEPAGE(HWND(), "Milestone");
-    // No handles, frame or shadow: the graphs and what they hold.
-    GPSETPAGEATTRIBUTEDIRECT(page_, SPA_FLAGS, 0x800 | 0x40 | 1);
-    GPSETPAGEATTRIBUTEDIRECT(page_, SPA_WORKSHEET, GPVALUE(hdw_));
+    Open("Milestone");
 
     graphs_[0] = NewGraph(MAKELONG(1, 1), RECT16{-3000, 2000, -300, -2000});
     HGLOBAL line = FirstPlot(graphs_[0]);
@@ -332,84 +422,48 @@ class MilestonePage {
       rec.as<GPPlotRecord>()->explodedWedge = 1;
     }
   }
-  ~MilestonePage() {
-    GPDELETEOBJECTDIRECT(page_);
-    DWCLOSEWORKSHEET(hdw_, 0);
-    if (started_) SHUTDOWNDATAWS(HINSTANCE());
-    while (lorva::testing::PageLibraryUses()) SHUTDOWNPAGE(kClient);
-    lorva::testing::ResetPageLibrary();
-    lorva::testing::ResetLibraryState();
-  }
-  HGLOBAL page() const { return page_; }
-  HGLOBAL graph(int i) const { return graphs_[i]; }
+};
 
- private:
-  void Put(WORD column, WORD row, long double v) {
-    DWCell cell;
-    QZREAL r = QZRealFromLongDouble(v);
-    DWBUILDNUMERIC(&cell, &r);
-    DWPUTN(hdw_, &cell, column, row, 1);
-  }
-  HGLOBAL NewGraph(DWORD kind, RECT16 extent) {
-    GPSETPAGEATTRIBUTEDIRECT(page_, SPA_NEWGRAPH, GPVALUE(kind));
-    HGLOBAL graph{};
-    {
-      GPObjectLock rec(page_);
-      std::vector<WORD> children = GPListKeys(rec.as<GPPageRecord>()->hChildren);
-      if (!children.empty()) graph = GPHandle(children.back());
+// One 3D scatter graph, room left around it for its texts, whose plot holds a single point in the
+// box's middle, so that what it draws is its frame: the three walls, each in
+// its own colour, major grid lines on both walls of every axis, the twelve
+// edges, ticks, tick labels and a title on each axis, and the graph's title.
+class FramePage : public UserPage {
+ public:
+  FramePage() {
+    Put(0, 0, 50);
+    Put(1, 0, 50);
+    Put(2, 0, 50);
+    Open("Frame");
+    graphs_[0] = NewGraph(MAKELONG(2, 5), RECT16{-2000, 1400, 2000, -1400});
+    HGLOBAL graph = graphs_[0];
+    Set(graph, 0x204, 300);
+    Set(graph, 0x205, 300);
+    Set(graph, 0x206, 0);
+    const COLORREF walls[3] = {RGB(192, 192, 192), RGB(0, 255, 255), RGB(255, 255, 0)};
+    for (WORD w = 0; w < 3; ++w) {
+      Set(graph, WORD(0x210 + 2 * w), walls[w]);
+      Set(graph, WORD(0x230 + w), 1);  // the wall painted
     }
-    Set(graph, SOA_EXTENT, reinterpret_cast<GPVALUE>(&extent));
-    // The new graph and its plots read the page's worksheet.
-    GPSETPAGEATTRIBUTEDIRECT(page_, SPA_WORKSHEET, 0);
-    return graph;
-  }
-  static HGLOBAL FirstPlot(HGLOBAL graph) {
-    GPObjectLock rec(graph);
-    std::vector<WORD> plots = GPListKeys(rec.as<GPGraphRecord>()->plots);
-    return plots.empty() ? HGLOBAL() : GPHandle(plots.front());
-  }
-  // A fixed linear range over the graph's extent.
-  static void Range(HGLOBAL graph, HGLOBAL plot, int d, long double lo, long double hi) {
-    HGLOBAL axis;
-    {
-      GPObjectLock rec(plot);
-      axis = GPHandle(rec.as<GPPlotRecord>()->axes[d]);
+    HGLOBAL plot = FirstPlot(graph);
+    for (int d = 0; d < 3; ++d) {
+      Range(graph, plot, d, 0, 100);
+      HGLOBAL axis = AxisOf(plot, d);
+      SetReal(axis, 0x409, 20);
+      GPObjectLock a(axis);
+      auto* rec = a.as<GPAxisRecord>();
+      // Ticks every 20, major grid lines on both walls, minor ones off.
+      rec->flags = (rec->flags & ~DWORD(GPAF_AUTOINTERVAL | 0x20 | 0x80)) | 0x10 | 0x40;
+      // Side 0 with its major ticks, their labels and the axis title.
+      rec->sides[0].sideFlags |= GPSF_SHOWN | 0x10 | 0x40 | 0x10000;
     }
-    Set(axis, 0x403, 0x0A);
-    Set(axis, 0x401, 1);
-    SetReal(axis, 0x406, lo);
-    SetReal(axis, 0x407, hi);
-    RECT16 extent{};
-    GPGETOBJECTATTRIBUTEDIRECT(graph, SOA_EXTENT, &extent);
-    GPObjectLock rec(axis);
-    auto* a = rec.as<GPAxisRecord>();
-    a->header.rcExtent = extent;
-    GPAxisSetupSegments(a, &a->minimum, &a->maximum);
+    Bind(plot, {0, 1, 2});
   }
-  // The plot's tuple reads the columns (-1: none) and is validated.
-  void Bind(HGLOBAL plot, std::array<short, 3> columns) {
-    for (WORD d = 0; d < 3; ++d) {
-      if (columns[d] < 0) continue;
-      Set(plot, 0x308, d + 1);
-      Set(plot, 0x30A, GPVALUE(columns[d]));
-    }
-    Set(plot, 0x308, 1);
-    HGLOBAL tuple = GPHandle(WORD(GPGETOBJECTATTRIBUTEDIRECT(plot, 0x341, nullptr)));
-    Set(tuple, 0x3A7, GPVALUE(hdw_));
-    GPObjectLock rec(tuple);
-    rec->wFlags |= GPF_NEEDSVALIDATION;
-    GPValidateTuple(rec.get());
-  }
-
-  bool started_ = false;
-  HDW hdw_{};
-  HGLOBAL page_{};
-  HGLOBAL graphs_[3]{};
 };
 
 // A drawing of the page, or of one graph as the page renderer hands it its
 // part, into a memory metafile with the screen as information DC.
-HMETAFILE RecordPage(const MilestonePage& m, int graph = -1) {
+HMETAFILE RecordPage(const UserPage& m, int graph = -1) {
   HDC screen = GetDC(HWND());
   HDC meta = CreateMetaFile(nullptr);
   if (graph < 0) {
@@ -425,6 +479,35 @@ HMETAFILE RecordPage(const MilestonePage& m, int graph = -1) {
   ReleaseDC(HWND(), screen);
   return CloseMetaFile(meta);
 }
+
+// The frame of a 3D graph as the page renderer hands the graph its part,
+// with its labels and titles; the texts drawn in one drawing come along as
+// a counter, so that a frame without them shows.
+void BM_Frame3DGraphRender(benchmark::State& state) {
+  FramePage f;
+  DeleteMetaFile(RecordPage(f, 0));  // validation and the label layout, once
+  lorva::testing::ClearRenderLog();
+  DeleteMetaFile(RecordPage(f, 0));
+  int texts = 0;
+  for (const auto& call : lorva::testing::RenderLog()) texts += call.name == "GPRenderTextObject";
+  state.counters["texts"] = texts;
+  HMETAFILE last{};
+  for (auto _ : state) {
+    if (last) DeleteMetaFile(last);
+    last = RecordPage(f, 0);
+  }
+  SizeAndFree(state, last);
+}
+BENCHMARK(BM_Frame3DGraphRender)->Unit(benchmark::kMillisecond);
+
+void BM_Frame3DGraphPlayback(benchmark::State& state) {
+  FramePage f;
+  DeleteMetaFile(RecordPage(f, 0));
+  HMETAFILE mf = RecordPage(f, 0);
+  Play(state, mf);
+  SizeAndFree(state, mf);
+}
+BENCHMARK(BM_Frame3DGraphPlayback)->Unit(benchmark::kMillisecond);
 
 void BM_MilestonePageRender(benchmark::State& state) {
   MilestonePage m;
