@@ -14,6 +14,7 @@
 namespace {
 
 using namespace axisreals;
+using axiswalk::Clamp;
 using axiswalk::Set;
 
 constexpr WORD kTextSize = 0x503;
@@ -22,7 +23,6 @@ constexpr WORD kTextRelativeAngle = 0x50A;
 constexpr WORD kTextBasePoint = 0x514;
 constexpr WORD kGraphSize = 2;
 
-short Clamp(long v) { return short(std::clamp<long>(v, -32767, 32767)); }
 
 bool IsLog(WORD type) { return type == 2 || type == 3; }
 bool Vertical(const GPAxisRecord FAR* axis) { return axis->orientation == 1; }

@@ -9,11 +9,10 @@
 
 namespace {
 
+using axiswalk::Clamp;
 using axiswalk::Set;
 
 constexpr short kNoPosition = short(0x8000);
-
-short Clamp(long v) { return short(std::clamp<long>(v, -32767, 32767)); }
 
 bool Vertical(const GPAxisRecord FAR* axis) { return axis->orientation == 1; }
 

@@ -11,6 +11,9 @@ namespace axiswalk {
 // would not end, beside the tick iteration's own bounds.
 constexpr long kMaxSteps = 250000;
 
+// A page offset or position held inside the 16-bit page.
+inline short Clamp(long v) { return short(v < -32767 ? -32767 : v > 32767 ? 32767 : v); }
+
 // A Probit axis is walked as the internal type 0 (probit units) while the
 // object lives.
 class ProbitAsType0 {

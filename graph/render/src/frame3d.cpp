@@ -13,6 +13,7 @@
 #include "text_layout.h"
 #include "testing_seams.h"
 
+using lorva::render3d::Clamp16;
 using lorva::render3d::DeviceEnd;
 using lorva::render3d::DeviceStart;
 using lorva::render3d::HasThreeAxes;
@@ -80,8 +81,6 @@ int Group(short octant) {
     default: return 0;
   }
 }
-
-short Clamp16(long long v) { return short(v > 32767 ? 32767 : v < -32768 ? -32768 : v); }
 
 // --- The box -------------------------------------------------------------------
 

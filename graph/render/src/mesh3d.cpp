@@ -10,6 +10,7 @@
 #include "render3d.h"
 #include "testing_seams.h"
 
+using lorva::render3d::Clamp16;
 using lorva::render3d::DeviceEnd;
 using lorva::render3d::DeviceStart;
 using lorva::render3d::HasThreeAxes;
@@ -69,8 +70,6 @@ bool Crossing(const Vertex& p1, const Vertex& p2, int outside, const Box& box, V
   }
   return false;
 }
-
-short Clamp16(long long v) { return short(v > 32767 ? 32767 : v < -32768 ? -32768 : v); }
 
 // The indices a loop visits: 1 upward by the step, or the same in reverse.
 std::vector<WORD> Indices(DWORD size, bool sampled, bool reversed) {

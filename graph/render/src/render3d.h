@@ -31,6 +31,9 @@ inline void Line3D(GPDrawContext FAR* context, WORD hLine, GPPoint3D from, GPPoi
   PutPenBack(context, old);
 }
 
+// A page or device coordinate held to 16 bits.
+inline short Clamp16(long long v) { return short(v > 32767 ? 32767 : v < -32768 ? -32768 : v); }
+
 inline const GPAxisRecord FAR* LockedAxis(const GPPlotRecord FAR* plot, int d) {
   return plot ? static_cast<const GPAxisRecord FAR*>(plot->clips[d].lockedAxis) : nullptr;
 }

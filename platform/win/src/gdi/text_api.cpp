@@ -102,10 +102,9 @@ POINT DrawRun(DeviceContext& dc, const RealizedFont& font, const TextRun& run) {
     for (size_t i = 0; i < run.text.size(); ++i) devDx[i] = LogicalToDeviceX(dc, run.dx[i]);
   }
   const int* dx = run.dx ? devDx.data() : nullptr;
-  // Nothing is painted where there is no surface: the pen's end needs no glyph.
-  static constexpr Rect kNowhere{};
-  if (!DrawableSurface(&dc)) return engine.Layout(font, run.text, dx, &kNowhere).end;
   const int width = engine.Width(font, run.text, dx);
+  // Nothing is painted where there is no surface: the pen's end needs no glyph.
+  if (!DrawableSurface(&dc)) return font.Rotate(width, 0);
 
   DrawScope s(dc);
   std::optional<Region> own = ClipFor(dc, run.clipRect);
