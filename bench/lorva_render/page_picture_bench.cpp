@@ -9,10 +9,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "../../graph/model/src/testing_seams.h"
 #include "../../graph/render/src/testing_seams.h"
+#include "metafile_records.h"
 
 namespace {
 
@@ -95,19 +95,7 @@ long Records(HGLOBAL pict) {
   if (!bits) return 0;
   const auto* b = static_cast<const BYTE*>(GlobalLock(bits));
   const DWORD size = GlobalSize(bits);
-  long n = 0;
-  for (DWORD at = 18; at + 6 <= size; ++n) {
-    DWORD words;
-    WORD function;
-    std::memcpy(&words, b + at, 4);
-    std::memcpy(&function, b + at + 4, 2);
-    if (words < 3) break;
-    at += words * 2;
-    if (function == 0) {
-      ++n;
-      break;
-    }
-  }
+  const long n = MetafileRecords(b, size);
   GlobalUnlock(bits);
   GlobalFree(bits);
   return n;

@@ -16,10 +16,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 
 #include "../../graph/model/src/list_keys.h"
+#include "metafile_records.h"
 #include "../../graph/model/src/testing_seams.h"
 
 namespace {
@@ -169,19 +169,7 @@ void Describe(benchmark::State& state, HMETAFILE mf) {
   if (!bits) return;
   const auto* b = static_cast<const BYTE*>(GlobalLock(bits));
   const DWORD size = GlobalSize(bits);
-  long n = 0;
-  for (DWORD at = 18; at + 6 <= size; ++n) {
-    DWORD words;
-    WORD function;
-    std::memcpy(&words, b + at, 4);
-    std::memcpy(&function, b + at + 4, 2);
-    if (words < 3) break;
-    at += words * 2;
-    if (function == 0) {
-      ++n;
-      break;
-    }
-  }
+  const long n = MetafileRecords(b, size);
   GlobalUnlock(bits);
   GlobalFree(bits);
   state.counters["bytes"] = double(size);
